@@ -1,0 +1,66 @@
+#include "app/Messages.h"
+
+#include <QMessageBox>
+#include <QtGlobal>
+
+namespace Messages {
+namespace {
+bool g_scripted = false;
+bool g_open = false;
+QList<bool> g_answers;
+QList<Record> g_records;
+
+QMessageBox::Icon toQt(Icon icon) {
+    switch (icon) {
+    case Icon::Exclamation: return QMessageBox::Warning;
+    case Icon::Critical: return QMessageBox::Critical;
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+bool show(QWidget* parent, const QString& title, const QString& text, Icon icon, bool yesNo) {
+    QMessageBox box(toQt(icon), title, text,
+                    yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, parent);
+    box.setWindowModality(Qt::ApplicationModal);
+    g_open = true;
+    const int result = box.exec();
+    g_open = false;
+    return !yesNo || result == QMessageBox::Yes;
+}
+} // namespace
+
+bool ask(QWidget* parent, const QString& title, const QString& text) {
+    if (!g_scripted)
+        return show(parent, title, text, Icon::Exclamation, true);
+    bool answer = false;
+    if (g_answers.isEmpty())
+        qWarning("Messages: unscripted question \"%s\" answered No", qPrintable(text));
+    else
+        answer = g_answers.takeFirst();
+    g_records.append({title, text, Icon::Exclamation, true, answer});
+    return answer;
+}
+
+void tell(QWidget* parent, const QString& title, const QString& text, Icon icon) {
+    if (!g_scripted) {
+        show(parent, title, text, icon, false);
+        return;
+    }
+    g_records.append({title, text, icon, false, true});
+}
+
+void setScripted(bool scripted) { g_scripted = scripted; }
+bool isScripted() { return g_scripted; }
+void queueAnswers(const QList<bool>& answers) { g_answers.append(answers); }
+QList<Record> takeRecords() { return std::exchange(g_records, {}); }
+const QList<Record>& records() { return g_records; }
+void clear() {
+    g_records.clear();
+    g_answers.clear();
+}
+bool boxOpen() { return g_open; }
+
+} // namespace Messages

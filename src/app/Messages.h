@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+// The one place that shows message boxes. Tests switch it to scripted mode, where
+// every box is recorded and answered from a queue instead of shown.
+namespace Messages {
+
+enum class Icon { None, Exclamation, Critical, Information, Question };
+
+// Yes/No with the exclamation icon; true for Yes.
+bool ask(QWidget* parent, const QString& title, const QString& text);
+// OK only.
+void tell(QWidget* parent, const QString& title, const QString& text, Icon icon = Icon::None);
+
+// The program's name, the title of every box that names no other.
+inline const QString AppTitle = QStringLiteral("Hoofline");
+
+struct Record {
+    QString title;
+    QString text;
+    Icon icon = Icon::None;
+    bool yesNo = false;
+    bool answer = false; // Yes for a question; always true for an OK box
+};
+
+// --- test seam ---
+void setScripted(bool scripted);
+bool isScripted();
+void queueAnswers(const QList<bool>& answers); // for ask(); an unanswered ask returns No
+QList<Record> takeRecords();
+const QList<Record>& records();
+void clear();
+// True while a box is on the screen (real mode), so activation after it can be told apart.
+bool boxOpen();
+
+} // namespace Messages

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+// The program's entry procedure: screen check, settings, database, first window.
+namespace Startup {
+
+inline const QString DatabaseFileName = QStringLiteral("ZELAZorozovod2006.mdb");
+inline const QString LabelFolderName = QStringLiteral("LabelFiles");
+
+// Twips per side the screen needs: 800 x 600 pixels.
+inline constexpr int MinWidthTwips = 12000;
+inline constexpr int MinHeightTwips = 9000;
+
+bool screenLargeEnough(int widthTwips, int heightTwips);
+
+// The two settings as stored, and whether they are what the program writes.
+struct StoredSettings {
+    QString district;
+    int rings = 0;
+    bool valid = false;
+};
+StoredSettings readSettings();
+// A stored ring count is valid only as the text "1" to "4"; the district must not be empty.
+StoredSettings interpretSettings(const QString& district, const QString& rings);
+
+enum class Outcome { ScreenTooSmall, DatabaseFailed, MainWindowShown, SettingsShown };
+
+// Runs start-up for the program in appFolder on a screen of the given logical pixels.
+Outcome run(const QString& appFolder, QSize screenPixels);
+
+QString databasePath(const QString& appFolder);
+QString labelFolder(const QString& appFolder);
+
+} // namespace Startup

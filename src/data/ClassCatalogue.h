@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The 17 classes of a meet as a new database holds them, and the two line-ups of rows 2 and 3.
+namespace ClassCatalogue {
+
+struct ClassRow {
+    int number;
+    QString name;
+    double maxEntries;
+    QString imagePath;
+};
+
+const QList<ClassRow>& asCreated();
+
+enum Lineup { Standard = 0, Modified = 1 };
+
+// Rows 2 and 3 as the line-up switch writes them.
+ClassRow row2(Lineup lineup);
+ClassRow row3(Lineup lineup);
+
+// The line-up a database holds, read from the name of class 2.
+Lineup lineupOf(const QString& class2Name);
+
+inline constexpr int RelayClass = 17;
+
+} // namespace ClassCatalogue

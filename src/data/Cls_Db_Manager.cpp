@@ -1,0 +1,146 @@
+#include "data/Cls_Db_Manager.h"
+
+#include "data/ClassCatalogue.h"
+#include "data/Db.h"
+#include "data/FrmLabelBuilder.h"
+#include "data/Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+Cls_Db_Manager::Cls_Db_Manager()
+    : m_connection("Cls_Db_Manager-" + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+
+Cls_Db_Manager::~Cls_Db_Manager() { closeDatabase(); }
+
+bool Cls_Db_Manager::fail(const QString& what) {
+    m_error = what;
+    return false;
+}
+
+bool Cls_Db_Manager::Create_Database(const QString& path) {
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        return fail(QString("The old unfinished file %1 could not be removed.")
+                        .arg(QDir::toNativeSeparators(path)));
+    m_db = QSqlDatabase::addDatabase("QSQLITE", m_connection);
+    m_db.setDatabaseName(path);
+    if (!m_db.open())
+        return fail(m_db.lastError().text());
+    // open() is lazy: the first statement is what really creates the file.
+    const Db::Result probe = Db::exec("SELECT count(*) FROM sqlite_master", {}, m_db);
+    return probe.ok || fail(probe.message());
+}
+
+void Cls_Db_Manager::closeDatabase() {
+    if (m_db.isValid()) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+}
+
+bool Cls_Db_Manager::createTable(const QString& name) {
+    if (interruptAfterTables >= 0 && m_tablesMade++ >= interruptAfterTables)
+        return fail("The build was interrupted.");
+    const Db::Result r = Db::exec(Schema::createStatement(Schema::table(name)), {}, m_db);
+    return r.ok || fail(r.message());
+}
+
+bool Cls_Db_Manager::Populate_Class() {
+    for (const ClassCatalogue::ClassRow& c : ClassCatalogue::asCreated()) {
+        const Db::Result r = Db::exec(
+            "INSERT INTO TblClass (ClassNumber, ClassName, MaxEntries, ImagePath) VALUES (?, ?, ?, ?)",
+            {c.number, c.name, c.maxEntries, c.imagePath}, m_db);
+        if (!r.ok || r.rowsAffected != 1)
+            return fail(r.message());
+    }
+    return true;
+}
+
+Cls_Db_Manager::BuildOutcome Cls_Db_Manager::Build_Database(const QString& dbname,
+                                                           const QString& labelFolder) {
+    BuildOutcome out;
+    if (QFileInfo::exists(dbname))
+        return out;
+
+    // Built under another name and renamed when complete, so an interrupted first start
+    // never leaves a half-made file that later starts would take as it is.
+    const QString building = dbname + ".building";
+    const QString shown = QDir::toNativeSeparators(dbname);
+    auto abandon = [&](const QString& why) {
+        closeDatabase();
+        QFile::remove(building);
+        out.error = QString("The database file %1 could not be created.\n\n%2").arg(shown, why);
+        return out;
+    };
+
+    if (!Create_Database(building))
+        return abandon(m_error);
+    const bool built = Db::inTransaction(
+        [&] {
+            return Create_Class_Table() && Create_Coach_Table() && Create_Entry_Table() &&
+                   Create_Pairing_Table() && Create_Person_Table() && Create_Placing_Table() &&
+                   Create_Ring_Table() && Create_Team_Table() && Populate_Class();
+        },
+        m_db);
+    if (!built)
+        return abandon(m_error.isEmpty() ? m_db.lastError().text() : m_error);
+    closeDatabase();
+    if (!QFile::rename(building, dbname))
+        return abandon("The finished file could not be given its name.");
+    out.created = true;
+
+    if (!QDir().mkpath(labelFolder)) {
+        out.warnings << QString("The folder %1 for the class heading images could not be made.")
+                            .arg(QDir::toNativeSeparators(labelFolder));
+        return out;
+    }
+    m_db = QSqlDatabase::addDatabase("QSQLITE", m_connection);
+    m_db.setDatabaseName(dbname);
+    m_db.setConnectOptions("QSQLITE_OPEN_READONLY");
+    QStringList failed;
+    if (m_db.open())
+        failed = FrmLabelBuilder().Build_Labels(m_db, labelFolder);
+    closeDatabase();
+    if (!failed.isEmpty()) {
+        QStringList names;
+        for (const QString& f : failed)
+            names << QDir::toNativeSeparators(f);
+        out.warnings << "These class heading images could not be written:\n" + names.join('\n');
+    }
+    return out;
+}
+
+namespace {
+QString probeDatabaseFile(const QString& path, const QString& connectionName) {
+    if (QFileInfo(path).isDir())
+        return "A folder stands where the file must be.";
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connectionName);
+    db.setDatabaseName(path);
+    if (!db.open())
+        return db.lastError().text();
+    const Db::Result probe = Db::exec("SELECT count(*) FROM sqlite_master", {}, db);
+    if (!probe.ok)
+        return probe.message();
+    // Taking the write lock and letting it go proves the file can be written, and changes nothing.
+    const Db::Result lock = Db::exec("BEGIN IMMEDIATE", {}, db);
+    if (!lock.ok)
+        return lock.message();
+    Db::exec("ROLLBACK", {}, db);
+    return {};
+}
+} // namespace
+
+QString openDatabaseFile(const QString& path, const QString& connectionName) {
+    const QString why = probeDatabaseFile(path, connectionName);
+    if (why.isEmpty())
+        return {};
+    if (QSqlDatabase::contains(connectionName)) {
+        QSqlDatabase::database(connectionName, false).close();
+        QSqlDatabase::removeDatabase(connectionName);
+    }
+    return QString("The database file %1 could not be opened.\n\n%2")
+        .arg(QDir::toNativeSeparators(path), why);
+}

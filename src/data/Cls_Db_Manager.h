@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// Creates database files: the season's main file on the first start.
+class Cls_Db_Manager {
+public:
+    struct BuildOutcome {
+        bool created = false;   // a new file was made
+        QString error;          // set when the file could not be made: start-up cannot go on
+        QStringList warnings;   // images or their folder that could not be written
+        bool ok() const { return error.isEmpty(); }
+    };
+
+    Cls_Db_Manager();
+    ~Cls_Db_Manager();
+    Cls_Db_Manager(const Cls_Db_Manager&) = delete;
+    Cls_Db_Manager& operator=(const Cls_Db_Manager&) = delete;
+
+    // Creates the main file at dbname with its tables and classes and renders the class
+    // heading images into labelFolder, unless a file already exists there.
+    BuildOutcome Build_Database(const QString& dbname, const QString& labelFolder);
+
+    // Writes the class line-up into the database being built.
+    bool Populate_Class();
+
+    QString lastError() const { return m_error; }
+
+    // Test seam: make the build fail after this many tables, as a crash or a full disk would.
+    static inline int interruptAfterTables = -1;
+
+private:
+    bool Create_Database(const QString& path);
+    void closeDatabase();
+    bool createTable(const QString& name);
+    bool Create_Class_Table() { return createTable("TblClass"); }
+    bool Create_Coach_Table() { return createTable("TblCoach"); }
+    bool Create_Entry_Table() { return createTable("TblEntry"); }
+    bool Create_Pairing_Table() { return createTable("TblPairing"); }
+    bool Create_Person_Table() { return createTable("TblPerson"); }
+    bool Create_Placing_Table() { return createTable("TblPlacing"); }
+    bool Create_Ring_Table() { return createTable("TblRing"); }
+    bool Create_Team_Table() { return createTable("TblTeam"); }
+    bool fail(const QString& what);
+
+    QString m_connection;
+    QSqlDatabase m_db;
+    QString m_error;
+    int m_tablesMade = 0;
+};
+
+// Opens an existing database file as a named connection and proves it is a database that
+// can be written, without changing a byte of it. Returns an empty text or what went wrong.
+QString openDatabaseFile(const QString& path, const QString& connectionName);

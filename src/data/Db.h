@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QHash>
+#include <QSharedPointer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+// The record access path: small helpers over QSqlDatabase so screens never handle
+// QSqlQuery themselves. Every outside value travels as a bound parameter.
+namespace Db {
+
+inline constexpr const char* MainConnection = "MainDb";
+
+// One row of a result, fields found by name without regard to case.
+class Row {
+public:
+    Row() = default;
+    Row(QSharedPointer<const QHash<QString, int>> index, QVector<QVariant> values)
+        : m_index(std::move(index)), m_values(std::move(values)) {}
+
+    QVariant value(const QString& field) const;
+    QVariant value(int column) const { return m_values.value(column); }
+    QString text(const QString& field) const { return value(field).toString(); }
+    int toInt(const QString& field) const { return value(field).toInt(); }
+    bool has(const QString& field) const;
+    int size() const { return int(m_values.size()); }
+    QStringList fieldNames() const;
+
+private:
+    QSharedPointer<const QHash<QString, int>> m_index; // lower-case name -> column
+    QVector<QVariant> m_values;
+};
+
+using Rows = QVector<Row>;
+
+// The outcome of a statement. `ok` false carries the engine's error.
+struct Result {
+    bool ok = false;
+    QSqlError error;
+    int rowsAffected = 0;
+    QVariant lastInsertId;
+
+    QString message() const { return error.text(); }
+    // True when the write was refused by a key (duplicate or null key value).
+    bool isKeyViolation() const;
+    // True for any CHECK, NOT NULL or key refusal.
+    bool isConstraintViolation() const;
+};
+
+QSqlDatabase main();
+
+// Runs a query and returns all of its rows; the query is read to its end so it
+// holds no lock once this returns. `ok` (optional) reports failure.
+Rows rows(const QString& sql, const QVariantList& binds = {}, Result* outcome = nullptr,
+          const QSqlDatabase& db = main());
+
+// The first value of the first row, or an invalid QVariant when there is none.
+QVariant scalar(const QString& sql, const QVariantList& binds = {},
+                const QSqlDatabase& db = main());
+
+// Runs one statement.
+Result exec(const QString& sql, const QVariantList& binds = {}, const QSqlDatabase& db = main());
+
+// Runs an INSERT and returns the auto-number the database gave the new row (-1 on failure).
+int insertReturningId(const QString& sql, const QVariantList& binds, Result* outcome = nullptr,
+                      const QSqlDatabase& db = main());
+
+bool begin(const QSqlDatabase& db = main());
+bool commit(const QSqlDatabase& db = main());
+bool rollback(const QSqlDatabase& db = main());
+
+// Text for a bind: never NULL, so an empty box is refused where empty text is not allowed.
+inline QVariant text(const QString& s) { return s.isNull() ? QVariant(QString("")) : QVariant(s); }
+
+// A NULL of no particular type, for fields left without a value.
+inline QVariant null() { return QVariant(); }
+
+// Runs `work` inside a transaction: commits when it returns true, rolls back otherwise.
+template <typename F> bool inTransaction(F&& work, const QSqlDatabase& db = main()) {
+    if (!begin(db))
+        return false;
+    if (!work()) {
+        rollback(db);
+        return false;
+    }
+    if (!commit(db)) {
+        rollback(db);
+        return false;
+    }
+    return true;
+}
+
+} // namespace Db

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The tables of the season database, written once as SQLite DDL that enforces their rules:
+// text sizes, the empty-text rule, integer and single ranges, the keys named PrimaryKey.
+namespace Schema {
+
+enum class Type { Int16, Int32, Single, Text };
+
+struct Field {
+    QString name;
+    Type type;
+    int size = 0;               // text only
+    bool allowEmpty = false;    // text only
+    bool key = false;
+    bool autoNumber = false;
+};
+
+struct Table {
+    QString name;
+    QList<Field> fields;
+};
+
+// The eight tables in creation order.
+const QList<Table>& tables();
+const Table& table(const QString& name);
+
+// CREATE TABLE statement for one table.
+QString createStatement(const Table& table);
+
+} // namespace Schema

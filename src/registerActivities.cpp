@@ -1,0 +1,3 @@
+#include "registerActivities.h"
+
+void registerActivities() {}

@@ -1,0 +1,71 @@
+#include "TestFixture.h"
+
+#include "app/Globals.h"
+#include "app/Messages.h"
+#include "app/SettingsStore.h"
+#include "app/Startup.h"
+#include "data/Cls_Db_Manager.h"
+#include "data/Db.h"
+#include "results/report/ZELAConnection.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QSqlDatabase>
+#include <QWidget>
+#include <stdexcept>
+
+TestFixture::TestFixture(bool buildDatabase) : m_dir(std::make_unique<QTemporaryDir>()) {
+    if (!m_dir->isValid())
+        throw std::runtime_error("no temporary folder");
+    Messages::setScripted(true);
+    Messages::clear();
+    SettingsStore::setFilePath(settingsFile());
+    Global::AppFolder = folder();
+    Global::ScreenWidth = 12000;
+    Global::ScreenHeight = 9000;
+    Global::DistrictNum = QString("");
+    Global::NumRings = 0;
+    if (buildDatabase) {
+        const auto outcome =
+            Cls_Db_Manager().Build_Database(databasePath(), Startup::labelFolder(folder()));
+        if (!outcome.ok())
+            throw std::runtime_error(outcome.error.toStdString());
+        openMainDb();
+    }
+}
+
+TestFixture::~TestFixture() {
+    closeAllWindows();
+    closeMainDb();
+    Messages::clear();
+}
+
+QString TestFixture::path(const QString& name) const { return QDir(folder()).filePath(name); }
+QString TestFixture::databasePath() const { return Startup::databasePath(folder()); }
+
+void TestFixture::storeSettings(const QString& district, const QString& rings) {
+    SettingsStore::write(SettingsStore::DistrictKey, district);
+    SettingsStore::write(SettingsStore::RingsKey, rings);
+}
+
+void TestFixture::openMainDb() {
+    const QString error = openDatabaseFile(databasePath(), Db::MainConnection);
+    if (!error.isEmpty())
+        throw std::runtime_error(error.toStdString());
+    ZELAConnection::instance().setDataSource(databasePath());
+}
+
+void TestFixture::closeMainDb() {
+    if (QSqlDatabase::contains(Db::MainConnection)) {
+        QSqlDatabase::database(Db::MainConnection, false).close();
+        QSqlDatabase::removeDatabase(Db::MainConnection);
+    }
+}
+
+void TestFixture::closeAllWindows() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        w->close();
+        w->deleteLater();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what Hoofline needs, builds it and runs the whole test suite headless.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/tools/install-packages.sh"
+
+# Both of these fail only at run time, and then in confusing ways; stop early instead.
+if ! ls /usr/lib/*/qt6/plugins/sqldrivers/libqsqlite.so >/dev/null 2>&1; then
+  echo "The Qt SQLite driver (libqt6sql6-sqlite) is missing: install it and run again." >&2
+  exit 1
+fi
+if ! fc-list | grep -q 'Liberation Sans' || ! fc-list | grep -q 'Liberation Serif'; then
+  echo "The Liberation fonts (fonts-liberation2) are missing: install them and run again." >&2
+  exit 1
+fi
+
+"$root/tools/build.sh" "$root/build"
+cd "$root/build"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" "$@"
