@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+
+class ActivityScreen;
+class QWidget;
+
+// The table of activities the main window opens: 1 to 12 from the menus, 13 the settings
+// screen, 14 the data export. Filled once by registerActivities(); an activity without an
+// entry is inert in the main window.
+namespace Activities {
+
+// Builds a fresh screen inside host (the main window).
+using ScreenFactory = std::function<ActivityScreen*(QWidget* host)>;
+// Builds and shows a report; meet is the current meet, or 0 for reports that need none.
+using ReportAction = std::function<void(int meet)>;
+
+void registerScreen(int activity, ScreenFactory factory);
+void registerReport(int activity, ReportAction action);
+void clear();
+
+const ScreenFactory* screen(int activity);
+const ReportAction* report(int activity);
+bool isRegistered(int activity);
+
+} // namespace Activities
