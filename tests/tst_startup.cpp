@@ -1,0 +1,162 @@
+#include "TestFixture.h"
+
+#include "app/FrmMain.h"
+#include "app/Globals.h"
+#include "app/Messages.h"
+#include "app/SettingsStore.h"
+#include "app/Startup.h"
+#include "data/Db.h"
+#include "results/report/ZELAConnection.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QtTest>
+
+namespace {
+QWidget* visibleWindow(const QString& title) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == title)
+            return w;
+    return nullptr;
+}
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void screenBoundary_data();
+    void screenBoundary();
+    void tooSmallScreenTouchesNothing();
+    void settingsDecideFirstWindow_data();
+    void settingsDecideFirstWindow();
+    void firstStartCreatesFileAndImages();
+    void missingFileIsRecreatedWithSettingsKept();
+    void imageFailureIsToldAndStartGoesOn();
+};
+
+void TestStartup::screenBoundary_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("enough");
+    QTest::newRow("exactly 12000 x 9000") << 12000 << 9000 << true;
+    QTest::newRow("one twip narrower") << 11999 << 9000 << false;
+    QTest::newRow("one twip lower") << 12000 << 8999 << false;
+    QTest::newRow("large") << 28800 << 16200 << true;
+}
+
+void TestStartup::screenBoundary() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(bool, enough);
+    QCOMPARE(Startup::screenLargeEnough(width, height), enough);
+}
+
+void TestStartup::tooSmallScreenTouchesNothing() {
+    TestFixture fx(false);
+    fx.storeSettings("7", "3");
+    QCOMPARE(Startup::run(fx.folder(), QSize(799, 600)), Startup::Outcome::ScreenTooSmall);
+    const auto boxes = Messages::takeRecords();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, QString("Hoofline"));
+    QCOMPARE(boxes[0].text, QString("Hoofline cannot be used on a machine having a screen "
+                                    "resolution less than 800X600 DPI"));
+    QCOMPARE(boxes[0].icon, Messages::Icon::None);
+    QVERIFY(!QFileInfo::exists(fx.databasePath()));
+    QVERIFY(!QFileInfo::exists(fx.path("LabelFiles")));
+    QVERIFY(!QSqlDatabase::contains(Db::MainConnection));
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void TestStartup::settingsDecideFirstWindow_data() {
+    QTest::addColumn<QString>("district");
+    QTest::addColumn<QString>("rings");
+    QTest::addColumn<bool>("mainShown");
+    QTest::newRow("both stored") << "12" << "3" << true;
+    QTest::newRow("letters and spaces in district") << "7 North" << "4" << true;
+    QTest::newRow("none stored") << "" << "" << false;
+    QTest::newRow("rings missing") << "7" << "" << false;
+    QTest::newRow("district missing") << "" << "2" << false;
+    QTest::newRow("rings 0") << "7" << "0" << false;
+    QTest::newRow("rings 7") << "7" << "7" << false;
+    QTest::newRow("rings not a number") << "7" << "three" << false;
+    QTest::newRow("rings with a space") << "7" << " 2" << false;
+    QTest::newRow("empty district") << "<empty>" << "2" << false;
+}
+
+void TestStartup::settingsDecideFirstWindow() {
+    QFETCH(QString, district);
+    QFETCH(QString, rings);
+    QFETCH(bool, mainShown);
+    TestFixture fx(false);
+    if (!district.isEmpty())
+        SettingsStore::write(SettingsStore::DistrictKey, district == "<empty>" ? "" : district);
+    if (!rings.isEmpty())
+        SettingsStore::write(SettingsStore::RingsKey, rings);
+
+    const auto outcome = Startup::run(fx.folder(), QSize(800, 600));
+    QCOMPARE(Messages::takeRecords().size(), 0);
+    QCOMPARE(Global::ScreenWidth, 12000);
+    QCOMPARE(Global::ScreenHeight, 9000);
+    QCOMPARE(Global::AppFolder, fx.folder());
+    QVERIFY(QSqlDatabase::contains(Db::MainConnection));
+    QCOMPARE(ZELAConnection::instance().dataSource(), fx.databasePath());
+    QVERIFY(FrmMain::instance());
+    if (mainShown) {
+        QCOMPARE(outcome, Startup::Outcome::MainWindowShown);
+        QVERIFY(FrmMain::instance()->isVisible());
+        QCOMPARE(Global::DistrictNum, district);
+        QCOMPARE(Global::NumRings, rings.toInt());
+        auto* title = FrmMain::instance()->findChild<QLabel*>("LblTitle");
+        QVERIFY(title);
+        QCOMPARE(title->text(), "District " + district + " Data Hoofline");
+        QVERIFY(!visibleWindow("District Settings"));
+    } else {
+        QCOMPARE(outcome, Startup::Outcome::SettingsShown);
+        QVERIFY(!FrmMain::instance()->isVisible());
+        QCOMPARE(Global::DistrictNum, QString(""));
+        QCOMPARE(Global::NumRings, 0);
+        QVERIFY(visibleWindow("District Settings"));
+    }
+}
+
+void TestStartup::firstStartCreatesFileAndImages() {
+    TestFixture fx(false);
+    QCOMPARE(Startup::run(fx.folder(), QSize(1024, 768)), Startup::Outcome::SettingsShown);
+    QVERIFY(QFileInfo(fx.databasePath()).isFile());
+    QCOMPARE(Db::scalar("SELECT count(*) FROM TblClass").toInt(), 17);
+    QCOMPARE(QDir(fx.path("LabelFiles")).entryList({"*.bmp"}, QDir::Files).size(), 35);
+    QCOMPARE(Global::ScreenWidth, 1024 * 15);
+}
+
+void TestStartup::missingFileIsRecreatedWithSettingsKept() {
+    TestFixture fx;
+    QVERIFY(Db::exec("INSERT INTO TblTeam (TeamName, Division) VALUES ('Oakwood', 'B')").ok);
+    fx.closeMainDb();
+    QVERIFY(QFile::remove(fx.databasePath()));
+    fx.storeSettings("7", "2");
+    QCOMPARE(Startup::run(fx.folder(), QSize(800, 600)), Startup::Outcome::MainWindowShown);
+    QCOMPARE(Db::scalar("SELECT count(*) FROM TblClass").toInt(), 17);
+    QCOMPARE(Db::scalar("SELECT count(*) FROM TblTeam").toInt(), 0);
+    QCOMPARE(SettingsStore::read(SettingsStore::DistrictKey), QString("7"));
+}
+
+void TestStartup::imageFailureIsToldAndStartGoesOn() {
+    TestFixture fx(false);
+    // A folder where one image must go makes that one file unwritable.
+    QVERIFY(QDir().mkpath(QDir(fx.path("LabelFiles")).filePath("reportT.bmp")));
+    QVERIFY(QDir().mkpath(QDir(fx.path("LabelFiles")).filePath("formT.bmp")));
+    fx.storeSettings("7", "2");
+    QCOMPARE(Startup::run(fx.folder(), QSize(800, 600)), Startup::Outcome::MainWindowShown);
+    const auto boxes = Messages::takeRecords();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, QString("Hoofline"));
+    QVERIFY(boxes[0].text.contains("formT.bmp"));
+    QVERIFY(boxes[0].text.contains("reportT.bmp"));
+    QVERIFY(!boxes[0].text.contains("reportSSP.bmp"));
+    QVERIFY(QFileInfo::exists(QDir(fx.path("LabelFiles")).filePath("reportSSP.bmp")));
+    QCOMPARE(Db::scalar("SELECT count(*) FROM TblClass").toInt(), 17);
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
