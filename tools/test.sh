@@ -9,7 +9,8 @@ if ! ls /usr/lib/*/qt6/plugins/sqldrivers/libqsqlite.so >/dev/null 2>&1; then
   echo "The Qt SQLite driver (libqt6sql6-sqlite) is missing: install it and run again." >&2
   exit 1
 fi
-if ! fc-list | grep -q 'Liberation Sans' || ! fc-list | grep -q 'Liberation Serif'; then
+fonts="$(fc-list 2>/dev/null || true)"
+if ! grep -q 'Liberation Sans' <<<"$fonts" || ! grep -q 'Liberation Serif' <<<"$fonts"; then
   echo "The Liberation fonts (fonts-liberation2) are missing: install them and run again." >&2
   exit 1
 fi
