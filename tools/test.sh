@@ -15,6 +15,11 @@ if ! grep -q 'Liberation Sans' <<<"$fonts" || ! grep -q 'Liberation Serif' <<<"$
   exit 1
 fi
 
+export QT_QPA_PLATFORM=offscreen
 "$root/tools/build.sh" "$root/build"
-cd "$root/build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" "$@"
+(cd "$root/build" && ctest --output-on-failure --parallel "$(nproc)" "$@")
+
+# The same suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+"$root/tools/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DHOOFLINE_SANITIZE=ON
+(cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --output-on-failure --parallel "$(nproc)" "$@")
