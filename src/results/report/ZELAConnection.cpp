@@ -1,8 +1,166 @@
 #include "results/report/ZELAConnection.h"
 
+#include "results/report/ReportDefinition.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+CommandSource CommandSource::flat(const QString& sql, const QVariantList& binds,
+                                  const QString& levelName) {
+    CommandSource s;
+    s.m_queries.append(Query{sql, binds, levelName, {}, {}});
+    return s;
+}
+
+CommandSource CommandSource::grouped(const QString& sql, const QVariantList& binds,
+                                     const QStringList& groupColumns, const QString& parentName,
+                                     const QString& childName) {
+    CommandSource s = flat(sql, binds, parentName);
+    s.m_groupColumns = groupColumns;
+    s.m_childName = childName;
+    return s;
+}
+
+CommandSource& CommandSource::relate(const QString& sql, const QVariantList& binds,
+                                     const QString& parentField, const QString& childField,
+                                     const QString& levelName) {
+    m_queries.append(Query{sql, binds, levelName, parentField, childField});
+    return *this;
+}
+
+bool ReportCommand::open() {
+    return open(m_design);
+}
+
+bool ReportCommand::open(const CommandSource& source) {
+    close();
+    if (source.queries().isEmpty()) {
+        m_error = QString("The report command %1 has no query.").arg(m_name);
+        return false;
+    }
+    QSqlDatabase db = ZELAConnection::instance().database();
+    if (!db.isOpen()) {
+        m_error = QString("The report data could not be read from %1.")
+                      .arg(ZELAConnection::instance().dataSource());
+        return false;
+    }
+    Report::Data data;
+    for (int i = 0; i < source.queries().size(); ++i) {
+        const CommandSource::Query& q = source.queries()[i];
+        Db::Result outcome;
+        const Db::Rows rows = Db::rows(q.sql, q.binds, &outcome, db);
+        if (!outcome.ok) {
+            m_error = outcome.message();
+            return false;
+        }
+        if (i == 0)
+            data = source.groupColumns().isEmpty()
+                       ? Report::Data::flat(rows, q.levelName)
+                       : Report::Data::grouped(rows, source.groupColumns(), q.levelName,
+                                               source.childName());
+        else
+            data.relate(rows, q.parentField, q.childField, q.levelName);
+    }
+    m_data = std::move(data);
+    m_open = true;
+    m_error.clear();
+    return true;
+}
+
+void ReportCommand::close() {
+    m_data = Report::Data();
+    m_open = false;
+}
+
 ZELAConnection& ZELAConnection::instance() {
     static ZELAConnection connection;
     return connection;
 }
 
-void ZELAConnection::setDataSource(const QString& path) { m_path = path; }
+void ZELAConnection::setDataSource(const QString& path) {
+    if (path != m_path)
+        closeConnection();
+    m_path = path;
+}
+
+void ZELAConnection::closeConnection() {
+    closeAll();
+    if (QSqlDatabase::contains(ConnectionName)) {
+        QSqlDatabase::database(ConnectionName, false).close();
+        QSqlDatabase::removeDatabase(ConnectionName);
+    }
+}
+
+QSqlDatabase ZELAConnection::database() {
+    if (!QSqlDatabase::contains(ConnectionName)) {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", ConnectionName);
+        db.setDatabaseName(m_path);
+        // Reports only read; a read-only connection can never hold a write lock.
+        db.setConnectOptions("QSQLITE_OPEN_READONLY");
+    }
+    QSqlDatabase db = QSqlDatabase::database(ConnectionName, false);
+    if (!db.isOpen() && !m_path.isEmpty())
+        db.open();
+    return db;
+}
+
+ReportCommand& ZELAConnection::define(const QString& name, const CommandSource& design) {
+    auto& slot = m_commands[name.toLower()];
+    if (!slot)
+        slot = std::make_shared<ReportCommand>(name);
+    slot->setDesign(design);
+    return *slot;
+}
+
+bool ZELAConnection::isDefined(const QString& name) const {
+    return m_commands.contains(name.toLower());
+}
+
+ReportCommand& ZELAConnection::command(const QString& name) {
+    auto it = m_commands.find(name.toLower());
+    if (it == m_commands.end())
+        throw Report::NameError(
+            QString("ZELAConnection has no command %1").arg(name).toStdString());
+    return **it;
+}
+
+std::function<void()> ZELAConnection::closer(const QString& name) {
+    std::weak_ptr<ReportCommand> weak = m_commands.value(name.toLower());
+    if (weak.expired())
+        command(name); // fails loudly for an unknown name
+    return [weak] {
+        if (auto cmd = weak.lock())
+            cmd->close();
+    };
+}
+
+void ZELAConnection::closeAll() {
+    for (auto& cmd : m_commands)
+        cmd->close();
+}
+
+QString ZELAConnection::allColumns(const QStringList& tables) {
+    QSqlDatabase db = database();
+    QVector<QPair<QString, QString>> columns;
+    QHash<QString, int> seen;
+    for (const QString& table : tables) {
+        const Db::Rows info =
+            Db::rows("SELECT name FROM pragma_table_info(?) ORDER BY cid", {table}, nullptr, db);
+        if (info.isEmpty())
+            throw Report::NameError(
+                QString("The database has no table %1").arg(table).toStdString());
+        for (const Db::Row& r : info) {
+            columns.append({table, r.text("name")});
+            seen[r.text("name").toLower()] += 1;
+        }
+    }
+    QStringList list;
+    for (const auto& [table, column] : columns) {
+        const QString qualified = QString("\"%1\".\"%2\"").arg(table, column);
+        if (seen.value(column.toLower()) > 1)
+            list << QString("%1 AS \"%2.%3\"").arg(qualified, table, column);
+        else
+            list << QString("%1 AS \"%2\"").arg(qualified, column);
+    }
+    return list.join(", ");
+}
