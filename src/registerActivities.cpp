@@ -1,3 +1,8 @@
 #include "registerActivities.h"
 
-void registerActivities() {}
+#include "app/Activities.h"
+#include "app/FrmSettings.h"
+
+void registerActivities() {
+    Activities::registerWindow(Activities::Settings, [] { return new FrmSettings; });
+}

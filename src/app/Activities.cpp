@@ -12,33 +12,56 @@ QHash<int, ReportAction>& reports() {
     static QHash<int, ReportAction> table;
     return table;
 }
+QHash<int, WindowFactory>& windows() {
+    static QHash<int, WindowFactory> table;
+    return table;
+}
+
+template <typename T> const T* find(const QHash<int, T>& table, int activity) {
+    auto it = table.constFind(activity);
+    return it == table.constEnd() ? nullptr : &*it;
+}
 } // namespace
 
-void registerScreen(int activity, ScreenFactory factory) {
+void unregister(int activity) {
+    screens().remove(activity);
     reports().remove(activity);
+    windows().remove(activity);
+}
+
+void registerScreen(int activity, ScreenFactory factory) {
+    unregister(activity);
     screens().insert(activity, std::move(factory));
 }
 
 void registerReport(int activity, ReportAction action) {
-    screens().remove(activity);
+    unregister(activity);
     reports().insert(activity, std::move(action));
+}
+
+void registerWindow(int activity, WindowFactory factory) {
+    unregister(activity);
+    windows().insert(activity, std::move(factory));
 }
 
 void clear() {
     screens().clear();
     reports().clear();
+    windows().clear();
 }
 
 const ScreenFactory* screen(int activity) {
-    auto it = screens().constFind(activity);
-    return it == screens().constEnd() ? nullptr : &*it;
+    return find(screens(), activity);
 }
-
 const ReportAction* report(int activity) {
-    auto it = reports().constFind(activity);
-    return it == reports().constEnd() ? nullptr : &*it;
+    return find(reports(), activity);
+}
+const WindowFactory* window(int activity) {
+    return find(windows(), activity);
 }
 
-bool isRegistered(int activity) { return screen(activity) || report(activity); }
+bool isRegistered(int activity) {
+    return screen(activity) || report(activity) || window(activity);
+}
 
 } // namespace Activities

@@ -1,21 +1,88 @@
 #include "app/FrmMain.h"
 
+#include "app/Activities.h"
+#include "app/ActivityScreen.h"
 #include "app/Globals.h"
+#include "app/LinkLabel.h"
+#include "app/Messages.h"
+#include "app/Placement.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 FrmMain* g_main = nullptr;
+
+const std::array<QString, 5> MenuCaptions = {"", "Administration", "Meet Setup", "Entry Booth",
+                                             "Reports"};
+const std::array<QString, 5> MenuNames = {"", "CmdAdmin", "CmdMeetSetup", "CmdEntryBooth",
+                                          "CmdReports"};
+const std::array<QString, 5> FrameNames = {"FraMainMenu", "FraAdmin", "FraMeetSetup",
+                                           "FraEntryBooth", "FraReports"};
+const std::array<QString, 13> ActivityCaptions = {"",
+                                                  "Teams",
+                                                  "Coaches",
+                                                  "Riders",
+                                                  "Ring Assignments",
+                                                  "Slot Sheets",
+                                                  "Judges Cards",
+                                                  "Rider Entries",
+                                                  "Class Sheets",
+                                                  "Placings",
+                                                  "Meet Standings",
+                                                  "Rider Results",
+                                                  "Overall Standings"};
+
+// Light grey normally, grey while open. A style sheet, because Fusion paints palette
+// backgrounds as gradients; the focus frame keeps the keyboard position visible.
+QString buttonStyle(bool selected) {
+    const QString back = selected ? "rgb(128, 128, 128)" : "rgb(192, 192, 192)";
+    return QString("QPushButton { background-color: %1; color: black; border: 1px solid "
+                   "rgb(64, 64, 64); padding: 4px; }"
+                   "QPushButton:focus { border: 2px solid rgb(0, 0, 160); }")
+        .arg(back);
 }
+
+QString linkStyle(bool selected) {
+    const QString back = selected ? "rgb(128, 128, 128)" : "rgb(192, 192, 192)";
+    return QString("QLabel { background-color: %1; color: rgb(0, 0, 96); "
+                   "text-decoration: underline; padding: 2px 8px; border: 1px solid %1; }"
+                   "QLabel:focus { border: 1px dotted black; }")
+        .arg(back);
+}
+
+int menuOf(int activity) {
+    return activity >= 1 && activity <= 12 ? (activity - 1) / 3 + 1 : 0;
+}
+bool needsMeet(int activity) {
+    return activity >= 4 && activity <= 10;
+}
+bool meetBound(int activity) {
+    return activity == 4 || activity == 5 || (activity >= 7 && activity <= 9);
+}
+
+QWidget* widgetOf(QWindow* window) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == window)
+            return w;
+    return nullptr;
+}
+} // namespace
 
 FrmMain::FrmMain(QWidget* parent) : QWidget(parent) {
     g_main = this;
     setWindowTitle("Main");
-    auto* layout = new QVBoxLayout(this);
-    m_title = new QLabel(this);
-    m_title->setObjectName("LblTitle");
-    layout->addWidget(m_title);
+    setFixedSize(WindowWidth, WindowHeight);
+    buildWindow();
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &FrmMain::focusWindowChanged);
     Form_Initialize();
 }
 
@@ -24,8 +91,315 @@ FrmMain::~FrmMain() {
         g_main = nullptr;
 }
 
-FrmMain* FrmMain::instance() { return g_main; }
+FrmMain* FrmMain::instance() {
+    return g_main;
+}
+
+int FrmMain::rememberedActivity(int menu) const {
+    return menu >= 1 && menu <= 4 ? m_remembered[menu] : 0;
+}
+
+int FrmMain::currentMeet() const {
+    return m_meet->currentIndex() >= 0 ? m_meet->currentIndex() + 1 : 0;
+}
+
+// --- building the window ---
+
+void FrmMain::buildWindow() {
+    // Created top to bottom, so Tab goes from the meet choice through the menu to the links.
+    m_title = new QLabel(this);
+    m_title->setObjectName("LblTitle");
+    m_title->setAlignment(Qt::AlignCenter);
+    QFont titleFont = m_title->font();
+    titleFont.setPointSize(16);
+    titleFont.setBold(true);
+    m_title->setFont(titleFont);
+    m_title->setGeometry(10, 10, WindowWidth - 20, 36);
+
+    auto* meetLabel = new QLabel("Meet", this);
+    meetLabel->setObjectName("Label2");
+    meetLabel->setGeometry(20, 60, 40, 26);
+    m_meet = new QComboBox(this);
+    m_meet->setObjectName("CbMeet");
+    m_meet->setGeometry(64, 60, 80, 26);
+    meetLabel->setBuddy(m_meet);
+    connect(m_meet, &QComboBox::activated, this, &FrmMain::meetChosen);
+
+    auto* rule = new QFrame(this);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    rule->setGeometry(10, 94, WindowWidth - 20, 4);
+
+    for (int menu = 0; menu <= 4; ++menu)
+        m_frames[menu] = buildFrame(menu);
+
+    m_settingsLink = buildLink(Activities::Settings, "Settings", 420);
+    m_settingsLink->setObjectName("LblSettings");
+    m_utilitiesLink = buildLink(Activities::DataExport, "Utilities", 456);
+    m_utilitiesLink->setObjectName("LblUtilities");
+}
+
+// Every frame repeats the four menu buttons; a sub-menu shows its three activities under
+// its own button.
+QFrame* FrmMain::buildFrame(int menu) {
+    auto* frame = new QFrame(this);
+    frame->setObjectName(FrameNames[menu]);
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setGeometry(10, ActivityTop, 185, 292);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+    for (int kind = 1; kind <= 4; ++kind) {
+        layout->addWidget(buildMenuButton(kind, menu, frame));
+        if (kind != menu)
+            continue;
+        auto* activities = new QVBoxLayout;
+        activities->setContentsMargins(14, 0, 0, 0);
+        activities->setSpacing(6);
+        for (int a = 3 * menu - 2; a <= 3 * menu; ++a)
+            activities->addWidget(buildActivityButton(a, frame));
+        layout->addLayout(activities);
+    }
+    layout->addStretch();
+    return frame;
+}
+
+QPushButton* FrmMain::buildMenuButton(int kind, int frame, QWidget* parent) {
+    auto* button = new QPushButton(MenuCaptions[kind], parent);
+    button->setObjectName(MenuNames[kind] + "_" + QString::number(frame));
+    button->setAutoDefault(true);
+    button->setMinimumHeight(28);
+    QFont bold = button->font();
+    bold.setBold(true);
+    button->setFont(bold);
+    connect(button, &QPushButton::clicked, this, [this, kind] { menuButtonClicked(kind); });
+    m_menuButtons[kind][frame] = button;
+    return button;
+}
+
+QPushButton* FrmMain::buildActivityButton(int activity, QWidget* parent) {
+    auto* button = new QPushButton(ActivityCaptions[activity], parent);
+    button->setObjectName("CmdActivity_" + QString::number(activity));
+    button->setAutoDefault(true);
+    button->setMinimumHeight(28);
+    button->setStyleSheet(buttonStyle(false));
+    connect(button, &QPushButton::clicked, this, [this, activity] { Select_Activity(activity); });
+    m_activityButtons[activity] = button;
+    return button;
+}
+
+LinkLabel* FrmMain::buildLink(int activity, const QString& caption, int top) {
+    auto* link = new LinkLabel(caption, this);
+    link->setStyleSheet(linkStyle(false));
+    link->setGeometry(20, top, 100, 26);
+    link->setAction([this, activity] { openLinkWindow(activity); });
+    return link;
+}
+
+// --- the protocol ---
 
 void FrmMain::Form_Initialize() {
     m_title->setText("District " + Global::DistrictNum + " Data Hoofline");
+    // Normally nothing is open here; should a screen be, it must not be left orphaned.
+    if (m_currentActivity != 0) {
+        Deselect_Button(m_currentActivity);
+        Close_Activity(m_currentActivity);
+    }
+    for (int menu = 0; menu <= 4; ++menu)
+        m_frames[menu]->setVisible(menu == 0);
+    {
+        const QSignalBlocker blocker(m_meet);
+        m_meet->clear();
+        m_meet->addItems({"1", "2", "3"});
+        m_meet->setCurrentIndex(-1); // a filled combo box would otherwise choose "1"
+    }
+    m_currentMenu = 0;
+    m_currentActivity = 0;
+}
+
+void FrmMain::Close_Current_Activity() {
+    Select_Activity(m_currentActivity);
+}
+
+void FrmMain::reportClosed(int activity) {
+    if (activity != 0 && activity == m_currentActivity)
+        Close_Current_Activity();
+}
+
+void FrmMain::menuButtonClicked(int kind) {
+    const bool hadFocus = m_menuButtons[kind][m_currentMenu]->hasFocus();
+    Show_Menu(kind);
+    // The clicked button's frame is hidden now; keep the keyboard on the same button.
+    if (hadFocus)
+        m_menuButtons[kind][m_currentMenu]->setFocus();
+}
+
+void FrmMain::Show_Menu(int menu) {
+    if (menu == m_currentMenu) {
+        m_frames[menu]->hide();
+        m_frames[0]->show();
+        Select_Activity(0);
+        m_currentMenu = 0;
+        return;
+    }
+    m_frames[m_currentMenu]->hide();
+    m_frames[menu]->show();
+    Select_Activity(m_remembered[menu]);
+    m_currentMenu = menu;
+}
+
+void FrmMain::Select_Activity(int activity) {
+    if (activity == m_currentActivity) {
+        Deselect_Button(m_currentActivity);
+        Close_Activity(m_currentActivity);
+        if (const int menu = menuOf(m_currentActivity))
+            m_remembered[menu] = 0;
+        m_currentActivity = 0;
+        return;
+    }
+    if (activity != 0 && !Activities::isRegistered(activity))
+        return; // not built yet: the button does nothing at all
+    if (needsMeet(activity) && !Meet_Selected())
+        return;
+    Deselect_Button(m_currentActivity);
+    Close_Activity(m_currentActivity);
+    Select_Button(activity);
+    if (const int menu = menuOf(activity))
+        m_remembered[menu] = activity;
+    // Current before it opens, so a report whose preview closes at once finds itself current.
+    m_currentActivity = activity;
+    Open_Activity(activity);
+}
+
+bool FrmMain::Meet_Selected() {
+    if (m_meet->currentIndex() >= 0)
+        return true;
+    Messages::tell(this, Messages::AppTitle,
+                   "You must select a meet before you can use this option");
+    return false;
+}
+
+void FrmMain::Open_Activity(int activity) {
+    if (const auto* report = Activities::report(activity)) {
+        (*report)(activity == 6 || activity == 10 ? currentMeet() : 0);
+        return;
+    }
+    const auto* factory = Activities::screen(activity);
+    if (!factory)
+        return;
+    ActivityScreen* screen = (*factory)(this);
+    if (!screen)
+        return;
+    if (screen->parentWidget() != this)
+        screen->setParent(this);
+    screen->setAttribute(Qt::WA_DeleteOnClose); // its unload steps run on close()
+    m_screen = screen;
+    Position_Activity(activity);
+    if (meetBound(activity))
+        screen->Set_Meet(currentMeet());
+    screen->show();
+    screen->raise();
+    screen->unsetCursor();
+    screen->becameActive();
+}
+
+void FrmMain::Close_Activity(int activity) {
+    Q_UNUSED(activity);
+    // Reports keep their preview open; only an embedded screen closes.
+    if (m_screen)
+        m_screen->close();
+    m_screen = nullptr;
+}
+
+void FrmMain::Select_Button(int activity) {
+    if (activity >= 1 && activity <= 12)
+        m_activityButtons[activity]->setStyleSheet(buttonStyle(true));
+}
+
+void FrmMain::Deselect_Button(int activity) {
+    if (activity >= 1 && activity <= 12)
+        m_activityButtons[activity]->setStyleSheet(buttonStyle(false));
+}
+
+void FrmMain::Position_Activity(int activity) {
+    Q_UNUSED(activity);
+    // Embedded in the window, the screen moves with it; it fills the area right of the menu.
+    if (m_screen)
+        m_screen->setGeometry(ActivityLeft, ActivityTop, WindowWidth - ActivityLeft - 8,
+                              WindowHeight - ActivityTop - 8);
+}
+
+void FrmMain::meetChosen(int index) {
+    if (index >= 0 && meetBound(m_currentActivity) && m_screen)
+        m_screen->Set_Meet(index + 1);
+}
+
+// --- the two links ---
+
+void FrmMain::openLinkWindow(int activity) {
+    const auto* factory = Activities::window(activity);
+    if (!factory || m_linkWindow)
+        return;
+    setLinkSelected(activity, true);
+    QWidget* window = (*factory)();
+    if (!window) {
+        setLinkSelected(activity, false);
+        return;
+    }
+    m_linkWindow = window;
+    // Whatever closes the window, the main window must not stay disabled.
+    connect(window, &QObject::destroyed, this, [this, activity] {
+        setEnabled(true);
+        deselectLink(activity);
+    });
+    window->show();
+    window->unsetCursor();
+    // Kept in front of the main window without being its child, which disabling would reach.
+    if (window->windowHandle() && windowHandle())
+        window->windowHandle()->setTransientParent(windowHandle());
+    setEnabled(false);
+}
+
+void FrmMain::deselectLink(int activity) {
+    setLinkSelected(activity, false);
+}
+
+void FrmMain::setLinkSelected(int activity, bool selected) {
+    LinkLabel* link = activity == Activities::Settings ? m_settingsLink : m_utilitiesLink;
+    if (activity == Activities::Settings || activity == Activities::DataExport)
+        link->setStyleSheet(linkStyle(selected));
+}
+
+// --- window events ---
+
+void FrmMain::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        Placement::centre(this, RaiseTwips);
+    }
+}
+
+void FrmMain::closeEvent(QCloseEvent* event) {
+    event->accept();
+    // The program ends with the main window, whatever previews or forms are still open.
+    // exit() rather than quit(): quit() would first ask every other window to close, and
+    // one that refuses (or asks a question) would keep the program alive.
+    QCoreApplication::exit(0);
+}
+
+void FrmMain::focusWindowChanged(QWindow* window) {
+    if (!window)
+        return;
+    if (window == windowHandle()) {
+        if (m_visitedOtherWindow && m_screen)
+            m_screen->becameActive();
+        m_visitedOtherWindow = false;
+        return;
+    }
+    // Popups (an open drop-down list) and message boxes are not other windows of the program.
+    const QWidget* widget = widgetOf(window);
+    const Qt::WindowType type = widget ? widget->windowType() : Qt::Popup;
+    if ((type == Qt::Window || type == Qt::Dialog || type == Qt::Tool) && !Messages::isBox(widget))
+        m_visitedOtherWindow = true;
 }

@@ -1,6 +1,210 @@
 #include "app/FrmSettings.h"
 
+#include "app/Activities.h"
+#include "app/FrmMain.h"
+#include "app/Globals.h"
+#include "app/Messages.h"
+#include "app/Placement.h"
+#include "app/SettingsStore.h"
+#include "data/ClassCatalogue.h"
+#include "data/Db.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+const QString ConfirmTitle = QStringLiteral("Confirm Cancel");
+
+bool writeClassRow(const ClassCatalogue::ClassRow& row) {
+    const Db::Result result =
+        Db::exec("UPDATE TblClass SET ClassName = ?, MaxEntries = ?, ImagePath = ? "
+                 "WHERE ClassNumber = ?",
+                 {Db::text(row.name), row.maxEntries, Db::text(row.imagePath), row.number});
+    return result.ok && result.rowsAffected == 1;
+}
+
+ClassCatalogue::Lineup loadedLineup() {
+    const Db::Rows classes = Db::rows("SELECT * FROM TblClass ORDER BY ClassNumber");
+    for (const Db::Row& row : classes)
+        if (row.toInt("ClassNumber") == 2)
+            return ClassCatalogue::lineupOf(row.text("ClassName"));
+    return ClassCatalogue::lineupOf(QString());
+}
+} // namespace
+
 FrmSettings::FrmSettings(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("District Settings");
+    buildWindow();
+
+    if (FrmMain* main = FrmMain::instance())
+        main->Close_Current_Activity();
+
+    {
+        const QSignalBlocker blocker(m_rings);
+        m_rings->addItems({"1", "2", "3", "4"});
+        m_rings->setCurrentIndex(-1);
+    }
+    if (!Global::DistrictNum.isEmpty() && Global::NumRings != 0) {
+        m_district->setText(Global::DistrictNum);
+        m_rings->setCurrentIndex(Global::NumRings - 1);
+    } else {
+        m_cancel->setEnabled(false); // first set-up: only Submit or the close box leave
+    }
+
+    m_loadedLineup = loadedLineup();
+    {
+        const QSignalBlocker blocker(m_lineup);
+        m_lineup->addItems({"My district uses the standard class line up",
+                            "My district uses the modified class lineup"});
+        m_lineup->setCurrentIndex(m_loadedLineup);
+    }
+}
+
+void FrmSettings::buildWindow() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 16, 20, 16);
+    layout->setSpacing(12);
+
+    auto* heading = new QLabel("District Setup Information", this);
+    heading->setObjectName("LblFormTitle");
+    heading->setAlignment(Qt::AlignCenter);
+    QFont bold = heading->font();
+    bold.setPointSize(bold.pointSize() + 3);
+    bold.setBold(true);
+    heading->setFont(bold);
+    layout->addWidget(heading);
+
+    auto* form = new QFormLayout;
+    form->setHorizontalSpacing(12);
+    auto* districtLabel = new QLabel("District Number", this);
+    districtLabel->setObjectName("LblDistrictNum");
+    m_district = new QLineEdit(this);
+    m_district->setObjectName("TxtDistrictNum");
+    m_district->setMaxLength(DistrictMaxLength);
+    // The number becomes part of the export file's name: no characters a file name refuses.
+    m_district->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(R"([^\\/:*?"<>|\x00-\x1f]*)"), this));
+    districtLabel->setBuddy(m_district);
+    form->addRow(districtLabel, m_district);
+
+    auto* ringsLabel = new QLabel("Number of Rings", this);
+    ringsLabel->setObjectName("LblNumRings");
+    m_rings = new QComboBox(this);
+    m_rings->setObjectName("CbNumRings");
+    ringsLabel->setBuddy(m_rings);
+    form->addRow(ringsLabel, m_rings);
+    layout->addLayout(form);
+
+    m_lineup = new QComboBox(this);
+    m_lineup->setObjectName("cbClassVersion");
+    m_lineup->setAccessibleName("Class line up");
+    layout->addWidget(m_lineup);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    m_submit = new QPushButton("Submit", this);
+    m_submit->setObjectName("CmdSubmit");
+    m_cancel = new QPushButton("Cancel", this);
+    m_cancel->setObjectName("CmdCancel");
+    for (QPushButton* button : {m_submit, m_cancel}) {
+        button->setAutoDefault(true);
+        button->setMinimumWidth(90);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    connect(m_submit, &QPushButton::clicked, this, &FrmSettings::CmdSubmit_Click);
+    connect(m_cancel, &QPushButton::clicked, this, &FrmSettings::CmdCancel_Click);
+
+    setFixedSize(sizeHint().expandedTo(QSize(440, 0)));
+}
+
+void FrmSettings::CmdSubmit_Click() {
+    if (!Messages::ask(this, ConfirmTitle,
+                       "These settings are vital to the programs operation and should not be "
+                       "changed once information is entered into the program. Are you sure "
+                       "you want to continue?"))
+        return;
+    if (m_district->text().isEmpty() || m_rings->currentIndex() < 0) {
+        Messages::tell(this, Messages::AppTitle,
+                       "Both the District Number and the Number of Rings must be specified "
+                       "before you may Save these settings.");
+        return;
+    }
+    if (!storeSettings())
+        return;
+    if (!Switch_Lineup())
+        Messages::tell(this, Messages::AppTitle, "The class line-up could not be changed.",
+                       Messages::Icon::Critical);
+    close();
+}
+
+// Both keys or neither: a district stored without its ring count would be half a set-up.
+bool FrmSettings::storeSettings() {
+    const QString district = m_district->text();
+    const int rings = m_rings->currentIndex() + 1;
+    const QString previous = SettingsStore::read(SettingsStore::DistrictKey);
+    bool stored = SettingsStore::write(SettingsStore::DistrictKey, district);
+    if (stored && !SettingsStore::write(SettingsStore::RingsKey, QString::number(rings))) {
+        SettingsStore::write(SettingsStore::DistrictKey, previous);
+        stored = false;
+    }
+    if (!stored) {
+        Messages::tell(this, Messages::AppTitle,
+                       "The district settings could not be stored. Check that the settings "
+                       "file can be written, then try again.",
+                       Messages::Icon::Critical);
+        return false;
+    }
+    Global::DistrictNum = district;
+    Global::NumRings = rings;
+    return true;
+}
+
+bool FrmSettings::Switch_Lineup() {
+    const int chosen = m_lineup->currentIndex();
+    if (chosen < 0 || chosen == m_loadedLineup)
+        return true;
+    const auto lineup = ClassCatalogue::Lineup(chosen);
+    return Db::inTransaction([&] {
+        return writeClassRow(ClassCatalogue::row2(lineup)) &&
+               writeClassRow(ClassCatalogue::row3(lineup));
+    });
+}
+
+void FrmSettings::CmdCancel_Click() {
+    if (Messages::ask(this, ConfirmTitle,
+                      "Cancelling will result in a loss of all changes. Are you sure you want "
+                      "to continue?"))
+        close();
+}
+
+void FrmSettings::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        Placement::centre(this);
+    }
+}
+
+void FrmSettings::closeEvent(QCloseEvent* event) {
+    event->accept();
+    FrmMain* main = FrmMain::instance();
+    if (!main)
+        return;
+    main->Form_Initialize();
+    main->show();
+    main->unsetCursor();
+    main->setEnabled(true);
+    main->deselectLink(Activities::Settings);
+    main->activateWindow();
 }

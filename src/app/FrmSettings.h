@@ -2,9 +2,36 @@
 
 #include <QWidget>
 
-// The district settings screen. (Start-up's view of it.)
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// The district settings screen: district number, number of rings and class line-up.
+// It has no parent, so it stays usable while the main window is disabled.
 class FrmSettings : public QWidget {
     Q_OBJECT
 public:
     explicit FrmSettings(QWidget* parent = nullptr);
+
+    // Longest district number accepted; it goes into titles and the export file name.
+    static constexpr int DistrictMaxLength = 15;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildWindow();
+    void CmdSubmit_Click();
+    void CmdCancel_Click();
+    bool storeSettings();
+    bool Switch_Lineup();
+
+    QLineEdit* m_district = nullptr;
+    QComboBox* m_rings = nullptr;
+    QComboBox* m_lineup = nullptr;
+    QPushButton* m_submit = nullptr;
+    QPushButton* m_cancel = nullptr;
+    int m_loadedLineup = 0;
+    bool m_placed = false;
 };

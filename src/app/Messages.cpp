@@ -5,6 +5,7 @@
 
 namespace Messages {
 namespace {
+const char* const BoxProperty = "hooflineMessageBox";
 bool g_scripted = false;
 bool g_open = false;
 QList<bool> g_answers;
@@ -12,11 +13,16 @@ QList<Record> g_records;
 
 QMessageBox::Icon toQt(Icon icon) {
     switch (icon) {
-    case Icon::Exclamation: return QMessageBox::Warning;
-    case Icon::Critical: return QMessageBox::Critical;
-    case Icon::Information: return QMessageBox::Information;
-    case Icon::Question: return QMessageBox::Question;
-    case Icon::None: break;
+    case Icon::Exclamation:
+        return QMessageBox::Warning;
+    case Icon::Critical:
+        return QMessageBox::Critical;
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -25,6 +31,7 @@ bool show(QWidget* parent, const QString& title, const QString& text, Icon icon,
     QMessageBox box(toQt(icon), title, text,
                     yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, parent);
     box.setWindowModality(Qt::ApplicationModal);
+    box.setProperty(BoxProperty, true);
     g_open = true;
     const int result = box.exec();
     g_open = false;
@@ -52,15 +59,30 @@ void tell(QWidget* parent, const QString& title, const QString& text, Icon icon)
     g_records.append({title, text, icon, false, true});
 }
 
-void setScripted(bool scripted) { g_scripted = scripted; }
-bool isScripted() { return g_scripted; }
-void queueAnswers(const QList<bool>& answers) { g_answers.append(answers); }
-QList<Record> takeRecords() { return std::exchange(g_records, {}); }
-const QList<Record>& records() { return g_records; }
+void setScripted(bool scripted) {
+    g_scripted = scripted;
+}
+bool isScripted() {
+    return g_scripted;
+}
+void queueAnswers(const QList<bool>& answers) {
+    g_answers.append(answers);
+}
+QList<Record> takeRecords() {
+    return std::exchange(g_records, {});
+}
+const QList<Record>& records() {
+    return g_records;
+}
 void clear() {
     g_records.clear();
     g_answers.clear();
 }
-bool boxOpen() { return g_open; }
+bool boxOpen() {
+    return g_open;
+}
+bool isBox(const QObject* window) {
+    return window && window->property(BoxProperty).toBool();
+}
 
 } // namespace Messages

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+class QObject;
 class QWidget;
 
 // The one place that shows message boxes. Tests switch it to scripted mode, where
@@ -36,5 +37,8 @@ const QList<Record>& records();
 void clear();
 // True while a box is on the screen (real mode), so activation after it can be told apart.
 bool boxOpen();
+// True for the window of a message box shown here: a window coming back to the front after
+// one must not refresh itself.
+bool isBox(const QObject* window);
 
 } // namespace Messages

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+
+class QWidget;
+
+// Where windows go on the screen measured at start-up (Global::ScreenWidth/ScreenHeight).
+namespace Placement {
+
+// Top-left corner in twips of a window of the given outer size, centred on the screen and
+// raised by raiseTwips; never above or left of the screen, so the title bar stays reachable.
+QPoint centredTwips(QSize screenTwips, QSize windowTwips, int raiseTwips = 0);
+
+// Centres a top-level window by its outer frame; call it once its size is final.
+void centre(QWidget* window, int raiseTwips = 0);
+
+} // namespace Placement

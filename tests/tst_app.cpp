@@ -1,0 +1,424 @@
+#include "AppFixture.h"
+
+#include "app/Activities.h"
+#include "app/FrmMain.h"
+#include "app/Globals.h"
+#include "app/Messages.h"
+#include "app/Placement.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+const QColor LightGrey(192, 192, 192);
+const QColor Grey(128, 128, 128);
+const QString MeetMessage = "You must select a meet before you can use this option";
+
+QString joined(const QList<int>& values) {
+    QStringList texts;
+    for (int v : values)
+        texts << QString::number(v);
+    return texts.join(",");
+}
+
+QWidget* visibleWindow(const QString& title) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == title)
+            return w;
+    return nullptr;
+}
+
+void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Runs a script of user steps on the main window:
+// Mn menu button n, An activity button n, Sn choose meet n, Pn close report n's preview,
+// Un unregister activity n, I Form_Initialize, C Close_Current_Activity.
+void runScript(const AppFixture& fx, const QString& script) {
+    for (const QString& step : script.split(' ', Qt::SkipEmptyParts)) {
+        const int n = step.mid(1).toInt();
+        switch (step.at(0).toLatin1()) {
+        case 'M':
+            fx.clickMenu(n);
+            break;
+        case 'A':
+            fx.clickActivity(n);
+            break;
+        case 'S':
+            fx.chooseMeet(n);
+            break;
+        case 'P': {
+            QPointer<TestPreview> preview = AppFixture::previews().value(n);
+            QVERIFY2(preview, qPrintable("no preview of " + step));
+            preview->close();
+            break;
+        }
+        case 'U':
+            Activities::unregister(n);
+            break;
+        case 'I':
+            fx.main->Form_Initialize();
+            break;
+        case 'C':
+            fx.main->Close_Current_Activity();
+            break;
+        default:
+            QFAIL(qPrintable("unknown step " + step));
+        }
+        if (QTest::currentTestFailed())
+            return;
+        settle();
+    }
+}
+} // namespace
+
+class TestApp : public QObject {
+    Q_OBJECT
+private slots:
+    void mainWindowAsLoaded();
+    void formInitializeEmptiesMeetChoice();
+    void protocol_data();
+    void protocol();
+    void screenIsEmbeddedBesideMenu();
+    void plainScreenIgnoresMeet();
+    void placement_data();
+    void placement();
+    void mainWindowPlacedOnScreen();
+    void becomesActiveAfterOtherWindowNotAfterBox();
+    void closingMainWindowEndsProgram();
+    void keyboard();
+};
+
+void TestApp::mainWindowAsLoaded() {
+    AppFixture fx;
+    QCOMPARE(fx.main->windowTitle(), QString("Main"));
+    QCOMPARE(fx.main->findChild<QLabel*>("LblTitle")->text(), QString("District 7 Data Hoofline"));
+    auto* meet = fx.main->findChild<QComboBox*>("CbMeet");
+    QCOMPARE(meet->count(), 3);
+    QCOMPARE(meet->itemText(0), QString("1"));
+    QCOMPARE(meet->itemText(2), QString("3"));
+    QCOMPARE(meet->currentIndex(), -1);
+    QCOMPARE(meet->currentText(), QString());
+    QCOMPARE(fx.main->findChild<QLabel*>("Label2")->buddy(), meet);
+    QCOMPARE(fx.visibleFrame(), 0);
+    QCOMPARE(fx.main->currentMenu(), 0);
+    QCOMPARE(fx.main->currentActivity(), 0);
+    for (int menu = 1; menu <= 4; ++menu)
+        QCOMPARE(fx.main->rememberedActivity(menu), 0);
+
+    // Every frame repeats the four menu buttons with the same captions.
+    const QStringList menuNames = {"CmdAdmin", "CmdMeetSetup", "CmdEntryBooth", "CmdReports"};
+    const QStringList menuCaptions = {"Administration", "Meet Setup", "Entry Booth", "Reports"};
+    for (int frame = 0; frame <= 4; ++frame)
+        for (int kind = 0; kind < 4; ++kind) {
+            auto* button =
+                fx.main->findChild<QPushButton*>(menuNames[kind] + "_" + QString::number(frame));
+            QVERIFY(button);
+            QCOMPARE(button->text(), menuCaptions[kind]);
+        }
+    const QStringList captions = {
+        "Teams",       "Coaches",        "Riders",        "Ring Assignments",
+        "Slot Sheets", "Judges Cards",   "Rider Entries", "Class Sheets",
+        "Placings",    "Meet Standings", "Rider Results", "Overall Standings"};
+    for (int a = 1; a <= 12; ++a) {
+        QCOMPARE(fx.activityButton(a)->text(), captions[a - 1]);
+        QCOMPARE(AppFixture::shownColour(fx.activityButton(a)), LightGrey);
+    }
+    auto* settings = fx.main->findChild<QLabel*>("LblSettings");
+    auto* utilities = fx.main->findChild<QLabel*>("LblUtilities");
+    QCOMPARE(settings->text(), QString("Settings"));
+    QCOMPARE(utilities->text(), QString("Utilities"));
+    QCOMPARE(AppFixture::shownColour(settings), LightGrey);
+    // The link text must stay readable on its background.
+    QImage shot = settings->grab().toImage();
+    int dark = 0;
+    for (int x = 0; x < shot.width(); ++x)
+        for (int y = 0; y < shot.height(); ++y)
+            if (qGray(shot.pixel(x, y)) < 80)
+                ++dark;
+    QVERIFY2(dark > 20, "the link's caption is not painted in a dark colour");
+}
+
+void TestApp::formInitializeEmptiesMeetChoice() {
+    AppFixture fx;
+    fx.chooseMeet(2);
+    fx.clickMenu(1);
+    Global::DistrictNum = "12";
+    fx.main->Form_Initialize();
+    auto* meet = fx.main->findChild<QComboBox*>("CbMeet");
+    QCOMPARE(meet->count(), 3);
+    QCOMPARE(meet->currentIndex(), -1);
+    QCOMPARE(fx.main->findChild<QLabel*>("LblTitle")->text(), QString("District 12 Data Hoofline"));
+    QCOMPARE(fx.visibleFrame(), 0);
+    QCOMPARE(fx.main->currentMenu(), 0);
+}
+
+void TestApp::protocol_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("menu");
+    QTest::addColumn<int>("activity");
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<QString>("remembered");
+    QTest::addColumn<int>("meetMessages");
+    QTest::addColumn<QString>("reports");
+    QTest::addColumn<QString>("unloaded");
+    QTest::addColumn<QString>("meetsTold");
+
+    // clang-format off
+    QTest::newRow("teams opens without a meet")
+        << "M1 A1" << 1 << 1 << 1 << "1,0,0,0" << 0 << "" << "" << "";
+    QTest::newRow("ring assignments refused without a meet")
+        << "M2 A4" << 2 << 0 << 0 << "0,0,0,0" << 1 << "" << "" << "";
+    QTest::newRow("refusal leaves the open activity open and selected")
+        << "M4 A11 A10" << 4 << 11 << 0 << "0,0,0,11" << 1 << "11:0" << "" << "";
+    QTest::newRow("another activity closes the previous screen")
+        << "M1 A1 A3" << 1 << 3 << 3 << "3,0,0,0" << 0 << "" << "1" << "";
+    QTest::newRow("open activity clicked again closes and is forgotten")
+        << "M1 A2 A2 M4 M1" << 1 << 0 << 0 << "0,0,0,0" << 0 << "" << "2" << "";
+    QTest::newRow("leaving a sub-menu keeps its activity")
+        << "M1 A2 M4 M1" << 1 << 2 << 2 << "2,0,0,0" << 0 << "" << "2" << "";
+    QTest::newRow("own button closes the activity and shows the main menu")
+        << "M1 A2 M1" << 0 << 0 << 0 << "2,0,0,0" << 0 << "" << "2" << "";
+    QTest::newRow("own button again reopens the activity")
+        << "M1 A2 M1 M1" << 1 << 2 << 2 << "2,0,0,0" << 0 << "" << "2" << "";
+    QTest::newRow("another sub-menu closes the open screen")
+        << "S1 M3 A7 M1" << 1 << 0 << 0 << "0,0,7,0" << 0 << "" << "7" << "";
+    QTest::newRow("close current activity")
+        << "M1 A2 C" << 1 << 0 << 0 << "0,0,0,0" << 0 << "" << "2" << "";
+    QTest::newRow("remembered activity needs a meet none is chosen")
+        << "S1 M2 A4 M1 A1 M1 I M1 M2" << 2 << 1 << 1 << "1,4,0,0" << 1 << "" << "4,1" << "";
+    QTest::newRow("report becomes the current activity")
+        << "M4 A11" << 4 << 11 << 0 << "0,0,0,11" << 0 << "11:0" << "" << "";
+    QTest::newRow("meet standings built for the meet")
+        << "S3 M4 A10" << 4 << 10 << 0 << "0,0,0,10" << 0 << "10:3" << "" << "";
+    QTest::newRow("judges cards built for the meet")
+        << "S2 M2 A6" << 2 << 6 << 0 << "0,6,0,0" << 0 << "6:2" << "" << "";
+    QTest::newRow("a report closes the previous screen")
+        << "S1 M2 A5 A6" << 2 << 6 << 0 << "0,6,0,0" << 0 << "6:1" << "5" << "";
+    QTest::newRow("meet-bound screen told the meet and every change")
+        << "S1 M3 A8 S2 S3" << 3 << 8 << 8 << "0,0,8,0" << 0 << "" << "" << "1,2,3";
+    QTest::newRow("meet change does not reach teams")
+        << "M1 A1 S2" << 1 << 1 << 1 << "1,0,0,0" << 0 << "" << "" << "";
+    QTest::newRow("meet change does not rebuild a report")
+        << "S1 M2 A6 S3" << 2 << 6 << 0 << "0,6,0,0" << 0 << "6:1" << "" << "";
+    QTest::newRow("meet told to the new screen only")
+        << "S1 M3 A7 A8 S2" << 3 << 8 << 8 << "0,0,8,0" << 0 << "" << "7" << "1,2";
+    QTest::newRow("unregistered activity is inert")
+        << "U3 M1 A1 A3" << 1 << 1 << 1 << "1,0,0,0" << 0 << "" << "" << "";
+    QTest::newRow("preview closed while its activity is current")
+        << "S1 M4 A10 P10" << 4 << 0 << 0 << "0,0,0,0" << 0 << "10:1" << "" << "";
+    QTest::newRow("preview closed after another screen opened")
+        << "S1 M4 A10 M3 A7 P10" << 3 << 7 << 7 << "0,0,7,10" << 0 << "10:1" << "" << "1";
+    QTest::newRow("preview closed after another report opened")
+        << "M4 A11 A12 P11" << 4 << 12 << 0 << "0,0,0,12" << 0 << "11:0,12:0" << "" << "";
+    // clang-format on
+}
+
+void TestApp::protocol() {
+    QFETCH(QString, script);
+    QFETCH(int, menu);
+    QFETCH(int, activity);
+    QFETCH(int, screen);
+    QFETCH(QString, remembered);
+    QFETCH(int, meetMessages);
+    QFETCH(QString, reports);
+    QFETCH(QString, unloaded);
+    QFETCH(QString, meetsTold);
+
+    AppFixture fx;
+    runScript(fx, script);
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(fx.main->currentMenu(), menu);
+    QCOMPARE(fx.visibleFrame(), menu);
+    QCOMPARE(fx.main->currentActivity(), activity);
+    QList<int> rememberedNow;
+    for (int m = 1; m <= 4; ++m)
+        rememberedNow << fx.main->rememberedActivity(m);
+    QCOMPARE(joined(rememberedNow), remembered);
+
+    RecordingScreen* open = fx.screen();
+    QCOMPARE(open ? open->activity : 0, screen);
+    const auto embedded = fx.main->findChildren<ActivityScreen*>();
+    QCOMPARE(embedded.size(), screen ? 1 : 0); // closed screens are gone, not hidden
+    if (open) {
+        QVERIFY(open->isVisible());
+        QCOMPARE(open->meets.size() > 0 ? joined(open->meets) : QString(), meetsTold);
+    }
+
+    for (int a = 1; a <= 12; ++a) {
+        QVERIFY(fx.activityButton(a)->isEnabled());
+        QCOMPARE(AppFixture::shownColour(fx.activityButton(a)), a == activity ? Grey : LightGrey);
+    }
+
+    const auto boxes = Messages::takeRecords();
+    QCOMPARE(boxes.size(), meetMessages);
+    for (const auto& box : boxes) {
+        QCOMPARE(box.text, MeetMessage);
+        QCOMPARE(box.title, QString("Hoofline"));
+        QCOMPARE(box.icon, Messages::Icon::None);
+        QVERIFY(!box.yesNo);
+    }
+    QCOMPARE(AppFixture::reportsBuilt().join(","), reports);
+    QCOMPARE(joined(AppFixture::unloaded()), unloaded);
+}
+
+void TestApp::screenIsEmbeddedBesideMenu() {
+    AppFixture fx;
+    fx.clickMenu(1);
+    fx.clickActivity(2);
+    RecordingScreen* open = fx.screen();
+    QVERIFY(open);
+    QCOMPARE(open->parentWidget(), fx.main);
+    QVERIFY(!open->isWindow());
+    QCOMPARE(open->pos(), QPoint(205, 105)); // 3070 and 1570 twips
+    QVERIFY(fx.main->rect().contains(open->geometry()));
+    // It sits right of the menu and below the meet choice, covering neither.
+    for (const char* name : {"FraAdmin", "CbMeet", "LblTitle", "LblSettings", "LblUtilities"}) {
+        auto* w = fx.main->findChild<QWidget*>(name);
+        QVERIFY2(!w->geometry().intersects(open->geometry()), name);
+    }
+    const QPoint before = open->mapToGlobal(QPoint(0, 0));
+    fx.main->move(fx.main->pos() + QPoint(30, 20));
+    QTRY_COMPARE(open->mapToGlobal(QPoint(0, 0)), before + QPoint(30, 20));
+}
+
+void TestApp::plainScreenIgnoresMeet() {
+    AppFixture fx;
+    Activities::registerScreen(8, [](QWidget* host) { return new PlainScreen(8, host); });
+    fx.chooseMeet(1);
+    fx.clickMenu(3);
+    fx.clickActivity(8);
+    QVERIFY(fx.main->findChild<PlainScreen*>("PlainScreen_8"));
+    fx.chooseMeet(3);
+    QCOMPARE(fx.main->currentActivity(), 8);
+    fx.clickActivity(8);
+    settle();
+    QCOMPARE(AppFixture::unloaded(), QList<int>{8});
+    QVERIFY(!fx.main->findChild<PlainScreen*>());
+}
+
+void TestApp::placement_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<int>("raise");
+    QTest::addColumn<QPoint>("topLeft");
+    QTest::newRow("main window on 800 x 600")
+        << QSize(12000, 9000) << QSize(11700, 7800) << 200 << QPoint(150, 400);
+    QTest::newRow("centred without raise")
+        << QSize(12000, 9000) << QSize(6000, 3000) << 0 << QPoint(3000, 3000);
+    QTest::newRow("large screen") << QSize(28800, 16200) << QSize(11700, 7800) << 200
+                                  << QPoint(8550, 4000);
+    QTest::newRow("raise never pushes the title bar off the screen")
+        << QSize(12000, 9000) << QSize(11700, 8800) << 200 << QPoint(150, 0);
+}
+
+void TestApp::placement() {
+    QFETCH(QSize, screen);
+    QFETCH(QSize, window);
+    QFETCH(int, raise);
+    QFETCH(QPoint, topLeft);
+    QCOMPARE(Placement::centredTwips(screen, window, raise), topLeft);
+}
+
+void TestApp::mainWindowPlacedOnScreen() {
+    AppFixture fx;
+    const QRect frame = fx.main->frameGeometry();
+    QVERIFY(QRect(0, 0, 800, 600).contains(frame));
+    // Centred across, 200 twips (13 pixels) above the centre.
+    QCOMPARE(frame.left(), (800 - frame.width()) / 2);
+    QVERIFY(qAbs(frame.top() - ((600 - frame.height()) / 2 - 13)) <= 1);
+}
+
+void TestApp::becomesActiveAfterOtherWindowNotAfterBox() {
+    AppFixture fx;
+    fx.main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fx.main));
+    fx.clickMenu(1);
+    fx.clickActivity(1);
+    RecordingScreen* open = fx.screen();
+    QCOMPARE(open->activations, 1); // just opened
+
+    QWidget other;
+    other.setWindowTitle("Another window");
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    fx.main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fx.main));
+    QTRY_COMPARE(open->activations, 2);
+
+    // Answering a real message box must not refresh the screen.
+    Messages::setScripted(false);
+    QTimer::singleShot(100, [] {
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    });
+    Messages::tell(fx.main, "Hoofline", "A message");
+    Messages::setScripted(true);
+    fx.main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fx.main));
+    QTest::qWait(50);
+    QCOMPARE(open->activations, 2);
+}
+
+void TestApp::closingMainWindowEndsProgram() {
+    AppFixture fx;
+    QApplication::setQuitOnLastWindowClosed(false);
+    fx.clickMenu(4);
+    fx.clickActivity(11);
+    QPointer<TestPreview> preview = AppFixture::previews().value(11);
+    QVERIFY(preview && preview->isVisible());
+    bool ended = false;
+    QTimer::singleShot(0, fx.main, [&] { fx.main->close(); });
+    // Should the main window fail to end the program, this ends the loop with a failure.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(5000);
+    ended = QApplication::exec() == 0;
+    QVERIFY2(ended, "closing the main window did not end the program");
+    QVERIFY(preview && preview->isVisible()); // the preview did not keep the program alive
+    QCOMPARE(Messages::takeRecords().size(), 0);
+}
+
+void TestApp::keyboard() {
+    AppFixture fx;
+    fx.main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fx.main));
+    auto* meet = fx.main->findChild<QComboBox*>("CbMeet");
+    meet->setFocus();
+    QStringList order;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(order, QStringList({"CmdAdmin_0", "CmdMeetSetup_0", "CmdEntryBooth_0", "CmdReports_0",
+                                 "LblSettings", "LblUtilities"}));
+
+    // Enter on a focused menu button opens it, with the keyboard on the same button.
+    fx.main->findChild<QPushButton*>("CmdAdmin_0")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(fx.main->currentMenu(), 1);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("CmdAdmin_1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("CmdActivity_1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    QCOMPARE(fx.main->currentActivity(), 1);
+
+    // Space on the focused link opens the settings screen.
+    auto* link = fx.main->findChild<QLabel*>("LblSettings");
+    QCOMPARE(link->focusPolicy(), Qt::StrongFocus);
+    link->setFocus();
+    QTest::keyClick(link, Qt::Key_Space);
+    QVERIFY(visibleWindow("District Settings"));
+}
+
+QTEST_MAIN(TestApp)
+#include "tst_app.moc"
