@@ -61,7 +61,6 @@ private:
     void placeSlice(const BandContent& band, int from, int to);
     void newPage();
     void finishPage();
-    int bodyTop() const { return m_bodyTop; }
     int bodyBottom() const { return m_bodyBottom; }
 
     const Definition& m_def;
@@ -75,9 +74,9 @@ private:
     BandContent m_pageHeaderBand;
     BandContent m_pageFooterBand;
     int m_y = 0;
-    int m_bodyTop = 0;
     int m_bodyBottom = 0;
     bool m_pageOpen = false;
+    bool m_hasContent = false; // anything but the page bands on the current page
     bool m_pendingBreak = false;
     QVector<BandContent> m_deferred; // blank bands waiting behind a pending page break
 
@@ -260,6 +259,7 @@ BandContent Layouter::build(const Section* section, const QVector<const Node*>& 
 void Layouter::newPage() {
     m_doc.pages.append(Page{});
     m_pageOpen = true;
+    m_hasContent = false;
     m_y = m_def.topMargin();
     const int pageHeight = m_doc.pageSize.height();
     m_bodyBottom = pageHeight - m_def.bottomMargin() - (m_pageFooter ? m_pageFooterBand.height : 0);
@@ -268,6 +268,7 @@ void Layouter::newPage() {
             const BandContent band = build(rh, {}, -1);
             placeSlice(band, 0, qMin(band.height, qMax(0, m_bodyBottom - m_y)));
             m_y += qMin(band.height, qMax(0, m_bodyBottom - m_y));
+            m_hasContent = !band.blank || band.height > 0;
             m_pendingBreak = rh->pageBreakAfter();
         }
     }
@@ -275,7 +276,6 @@ void Layouter::newPage() {
         placeSlice(m_pageHeaderBand, 0, qMin(m_pageHeaderBand.height, qMax(0, m_bodyBottom - m_y)));
         m_y += m_pageHeaderBand.height;
     }
-    m_bodyTop = m_y;
 }
 
 void Layouter::finishPage() {
@@ -360,9 +360,10 @@ void Layouter::place(const BandContent& band) {
     if (h <= room) {
         placeSlice(band, 0, h);
         m_y += h;
+        m_hasContent = true;
         return;
     }
-    const bool pageHasContent = m_y > bodyTop();
+    const bool pageHasContent = m_hasContent;
     const int fullBody =
         bodyBottom() - (m_def.topMargin() + (m_pageHeader ? m_pageHeaderBand.height : 0));
     if (pageHasContent && (band.keepTogether ? h <= fullBody : room <= 0)) {
@@ -371,6 +372,7 @@ void Layouter::place(const BandContent& band) {
         if (h <= bodyBottom() - m_y) {
             placeSlice(band, 0, h);
             m_y += h;
+            m_hasContent = true;
             return;
         }
     }
@@ -389,6 +391,7 @@ void Layouter::place(const BandContent& band) {
         placeSlice(band, from, from + take);
         from += take;
         m_y += take;
+        m_hasContent = true;
     }
 }
 
@@ -399,7 +402,7 @@ void Layouter::flow(BandContent band) {
             return;
         }
         m_pendingBreak = false;
-        if (m_y > bodyTop()) {
+        if (m_hasContent) {
             finishPage();
             newPage();
         }

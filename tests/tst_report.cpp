@@ -1,0 +1,781 @@
+#include "TestFixture.h"
+
+#include "data/Db.h"
+#include "results/report/Report.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <QtTest>
+#include <algorithm>
+
+using namespace Report;
+
+namespace {
+
+const Font Serif12 = Font::regular("Times New Roman", 12);
+const Font Bold825 = Font::bolded("Times New Roman", 8.25);
+
+// Rows built in code, the way the standings builders feed the engine.
+Db::Rows rowsOf(const QStringList& fields, const QList<QVariantList>& values) {
+    RecordSet rs(fields);
+    for (const QVariantList& v : values)
+        rs.addRow(v);
+    return rs.rows();
+}
+
+// A report in the shape of the rider list: title, page header, a team band, riders, a
+// team footer and "Page n of m" at the bottom.
+Definition riderList() {
+    Definition d("RptRiderList");
+    d.setWidth(9360).setMargins(1440, 1440, 1440, 1440).setDefaultFont(Serif12);
+    d.reportHeader("ReportHeader", 600)
+        .label("LblTitle", {0, 0, 9360, 400}, "Complete Rider's List",
+               Font::bolded("Times New Roman", 14.25), Align::Centre)
+        .hline("LnTitle", 0, 9360, 500);
+    d.pageHeader("PageHeader", 500)
+        .label("LblHead", {0, 0, 9360, 0}, "Rider's List", Font::bolded("Times New Roman", 14.25),
+               Align::Centre);
+    d.section("PageHeader").setVisible(false);
+    d.groupHeader("TeamHeader", 700, 0)
+        .label("LblTeam", {0, 0, 800, 0}, "Team:")
+        .field("TxtDivision", {900, 0, 300, 0}, "Division")
+        .field("TxtTeamName", {1400, 0, 4000, 0}, "TeamName");
+    d.detail("RiderDetail", 300)
+        .field("TxtRiderNumber", {0, 0, 800, 0}, "RiderNumber")
+        .field("TxtFirstName", {1000, 0, 2000, 0}, "FirstName");
+    d.groupFooter("TeamFooter", 200, 0).hline("LnTeam", 0, 9360, 100);
+    d.pageFooter("PageFooter", 300)
+        .label("LblPage", {5000, 0, 4360, 0}, "Page %p of %P", Bold825, Align::Right);
+    d.reportFooter("ReportFooter", 0);
+    return d;
+}
+
+Db::Rows riders(int teams, int perTeam) {
+    QList<QVariantList> values;
+    for (int t = 0; t < teams; ++t)
+        for (int r = 0; r < perTeam; ++r)
+            values.append({"B", QString("Team %1").arg(t + 1), QString::number(t * 100 + r),
+                           QString("Rider%1x%2").arg(t + 1).arg(r + 1)});
+    return rowsOf({"Division", "TeamName", "RiderNumber", "FirstName"}, values);
+}
+
+Data riderData(int teams, int perTeam) {
+    return Data::grouped(riders(teams, perTeam), {"Division", "TeamName"});
+}
+
+// Rider results: team, rider, placing, with sums per rider and per team.
+Definition results() {
+    Definition d("RptIndividualResults");
+    d.setWidth(10083).setMargins(720, 720, 1440, 1440).setDefaultFont(Serif12);
+    d.groupHeader("RptTeam_Header", 600, 0).field("TxtTeamName", {576, 0, 4620, 0}, "TeamName");
+    d.groupHeader("RptRider_Header", 400, 1).field("TxtRider", {720, 0, 800, 0}, "RiderNumber");
+    d.detail("RptPlacings_Detail", 330)
+        .field("TxtClass", {1152, 0, 435, 0}, "ClassNumber", Serif12, Align::Right)
+        .field("TxtPoints", {8208, 0, 800, 0}, "Points", Serif12, Align::Centre);
+    d.groupFooter("RptRider_Footer", 510, 1)
+        .sum("SumRider", {8208, 144, 800, 0}, "Points", 2, Serif12, Align::Centre)
+        .count("CountRider", {9100, 144, 800, 0}, 2, Serif12);
+    d.groupFooter("RptTeam_Footer", 600, 0)
+        .sum("SumTeam", {9360, 144, 700, 0}, "Points", 2, Serif12)
+        .setPageBreakAfter();
+    d.reportFooter("ReportFooter", 300).count("CountAll", {0, 0, 800, 0}, 2, Serif12);
+    return d;
+}
+
+Data resultsData() {
+    const Db::Rows teams =
+        rowsOf({"TeamCode", "TeamName", "Division"}, {{1, "Oakwood", "A"}, {2, "Elm", "B"}});
+    const Db::Rows people =
+        rowsOf({"RiderNumber", "TeamCode"}, {{"10", 1}, {"9", 1}, {"77", 3}, {"11", 1}});
+    const Db::Rows placings =
+        rowsOf({"RiderNumber", "ClassNumber", "Points"},
+               {{"10", 2, 8.0}, {"9", 5, 5.0}, {"10", 4, 3.5}, {"77", 1, 8.0}, {"10", 4, 1.0}});
+    return Data::flat(teams)
+        .relate(people, "TeamCode", "TeamCode")
+        .relate(placings, "RiderNumber", "RiderNumber");
+}
+
+QStringList elementTexts(const Page& page, const QString& element) {
+    QStringList out;
+    for (const TextItem& t : page.texts)
+        if (t.element == element)
+            out << t.text;
+    return out;
+}
+
+QImage solidImage(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+} // namespace
+
+class TestReport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { ReportPreview::setScreenSize(12000, 9000); }
+    void cleanup() { TestFixture::closeAllWindows(); }
+
+    void fontsAreTheMetricTwins();
+    void pageOneStacksReportHeaderThenPageHeader();
+    void groupingGathersNonAdjacentRows();
+    void relatedLevelsKeepChildlessParentsAndDropOrphans();
+    void sumsAndCountsFollowTheirScope();
+    void keepTogetherBandMovesWhole_data();
+    void keepTogetherBandMovesWhole();
+    void pageBreakAfterLeavesNoTrailingPage_data();
+    void pageBreakAfterLeavesNoTrailingPage();
+    void emptySourceGivesOnePageWithCountZero();
+    void hiddenThingsTakeNoSpace();
+    void changesByNameDoNotStick();
+    void unknownNamesFailLoudly_data();
+    void unknownNamesFailLoudly();
+    void valuesPrintAsPlainText_data();
+    void valuesPrintAsPlainText();
+    void imagesKeepTheirOwnSize();
+    void textBoxesWrapOnlyWhenTallEnough();
+    void landscapeTurnsThePage();
+    void recordSetSortsByColumnList();
+    void pdfHoldsTheTexts();
+    void previewIsOneWindowPerDefinition();
+    void previewGeometryFollowsTheScreen_data();
+    void previewGeometryFollowsTheScreen();
+    void previewOutlivesItsOwner();
+    void previewPagesAndZooms();
+    void saveToUnwritablePlaceIsTold();
+    void commandsGroupRowsFromTheDatabase();
+    void commandRowsHoldNoLock();
+    void commandClosesWithItsPreview();
+    void allColumnsAliasesDuplicates();
+};
+
+void TestReport::fontsAreTheMetricTwins() {
+    // Without the Liberation fonts the designed boxes overflow.
+    QCOMPARE(QFontInfo(qtFont(Font::regular("Times New Roman", 12))).family(),
+             QString("Liberation Serif"));
+    QCOMPARE(QFontInfo(qtFont(Font::regular("Arial", 12))).family(), QString("Liberation Sans"));
+}
+
+void TestReport::pageOneStacksReportHeaderThenPageHeader() {
+    Definition d = riderList();
+    d.section("PageHeader").setVisible(true);
+    const Document doc = layout(d, riderData(2, 2));
+    QCOMPARE(doc.pageCount(), 1);
+    const Page& p = doc.pages[0];
+    QCOMPARE(p.bandList(), QStringList({"ReportHeader", "PageHeader", "TeamHeader", "RiderDetail",
+                                        "RiderDetail", "TeamFooter", "TeamHeader", "RiderDetail",
+                                        "RiderDetail", "TeamFooter", "PageFooter"}));
+    // Bands stack from the top margin without gaps; the footer sits on the bottom margin.
+    QCOMPARE(p.bands[0].top, 1440);
+    QCOMPARE(p.bands[1].top, 1440 + 600);
+    QCOMPARE(p.bands[2].top, 1440 + 600 + 500);
+    QCOMPARE(p.bands[3].top, 1440 + 600 + 500 + 700);
+    QCOMPARE(p.bands.last().top, 15840 - 1440 - 300);
+    // Elements stand at the left margin plus their x; the title is centred on the report.
+    const TextItem* team = p.findText("Team 1");
+    QVERIFY(team);
+    QCOMPARE(team->box.left(), 1440 + 1400);
+    QCOMPARE(team->top, 1440.0 + 600 + 500);
+    const TextItem* title = p.findText("Complete Rider's List");
+    QVERIFY(title);
+    QVERIFY(qAbs(title->x + title->width / 2 - (1440 + 4680)) < 1);
+    QVERIFY(title->font.bold);
+    const TextItem* page = p.findText("Page 1 of 1");
+    QVERIFY(page);
+    QVERIFY(qAbs(page->x + page->width - (1440 + 9360)) < 1);
+    QCOMPARE(p.lines.first().width, ThinRule);
+}
+
+void TestReport::groupingGathersNonAdjacentRows() {
+    // The ring report's rows come by division and name, not by ring.
+    const Db::Rows rows =
+        rowsOf({"RingNumber", "TeamName"},
+               {{2, "Ash"}, {1, "Birch"}, {2, "Cedar"}, {3, "Dogwood"}, {1, "Elm"}});
+    const Data data = Data::grouped(rows, {"ringnumber"});
+    QCOMPARE(data.levelCount(), 2);
+    Definition d("RptRingAssignments");
+    d.setWidth(9000);
+    d.groupHeader("RingHeader", 300, 0).field("TxtRing", {0, 0, 2000, 0}, "RingNumber");
+    d.detail("Teams_Detail", 300).field("TxtTeam", {2000, 0, 3000, 0}, "TeamName");
+    const Document doc = layout(d, data);
+    QCOMPARE(doc.pages[0].textList(),
+             QStringList({"2", "Ash", "Cedar", "1", "Birch", "Elm", "3", "Dogwood"}));
+}
+
+void TestReport::relatedLevelsKeepChildlessParentsAndDropOrphans() {
+    const Data data = resultsData();
+    QCOMPARE(data.levelCount(), 3);
+    QCOMPARE(data.rowCount(0), 2);
+    QCOMPARE(data.rowCount(1), 3); // rider 77's team does not exist
+    QCOMPARE(data.rowCount(2), 4); // nor does its placing reach the report
+    const Document doc = layout(results(), data);
+    QCOMPARE(doc.pageCount(), 3); // the report footer follows the last page break
+    QCOMPARE(elementTexts(doc.pages[0], "TxtRider"), QStringList({"10", "9", "11"}));
+    // Children keep the order of their own query.
+    QCOMPARE(elementTexts(doc.pages[0], "TxtClass"), QStringList({"2", "4", "4", "5"}));
+    // The team without riders still has its header and footer.
+    QCOMPARE(doc.pages[1].bandList(), QStringList({"RptTeam_Header", "RptTeam_Footer"}));
+    QCOMPARE(doc.pages[2].bandList(), QStringList({"ReportFooter"}));
+    QCOMPARE(elementTexts(doc.pages[1], "TxtTeamName"), QStringList({"Elm"}));
+}
+
+void TestReport::sumsAndCountsFollowTheirScope() {
+    const Document doc = layout(results(), resultsData());
+    const Page& p = doc.pages[0];
+    // Rider 10: 8 + 3.5 + 1; rider 9: 5; rider 11 has no placing.
+    QCOMPARE(elementTexts(p, "SumRider"), QStringList({"12.5", "5", "0"}));
+    QCOMPARE(elementTexts(p, "CountRider"), QStringList({"3", "1", "0"}));
+    QCOMPARE(elementTexts(p, "SumTeam"), QStringList({"17.5"}));
+    QCOMPARE(elementTexts(doc.pages[1], "SumTeam"), QStringList({"0"}));
+    QCOMPARE(elementTexts(doc.pages[2], "CountAll"), QStringList({"4"}));
+}
+
+void TestReport::keepTogetherBandMovesWhole_data() {
+    QTest::addColumn<bool>("keep");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QList<int>>("pagesOfSecondBand"); // pages its slices stand on
+    // Body: 15840 - 2 * 1440 = 12960; the first band takes 12000.
+    QTest::newRow("kept together: moved") << true << 2000 << QList<int>{1};
+    QTest::newRow("free: split") << false << 2000 << QList<int>{0, 1};
+    QTest::newRow("taller than a page: split") << true << 14000 << QList<int>{0, 1, 2};
+}
+
+void TestReport::keepTogetherBandMovesWhole() {
+    QFETCH(bool, keep);
+    QFETCH(int, height);
+    QFETCH(QList<int>, pagesOfSecondBand);
+    Definition d("RptBlocks");
+    d.setWidth(9000);
+    d.reportHeader("Filler", 12000);
+    d.detail("Block", height).label("LblTop", {0, 0, 3000, 0}, "top").vrule("LnSide", 100);
+    d.section("Block").setKeepTogether(keep);
+    const Document doc = layout(d, Data::flat(rowsOf({"Id"}, {{1}})));
+    QList<int> pages;
+    int total = 0;
+    for (int i = 0; i < doc.pageCount(); ++i)
+        for (const BandItem& b : doc.pages[i].bands)
+            if (b.section == "Block") {
+                pages << i;
+                total += b.height;
+            }
+    QCOMPARE(pages, pagesOfSecondBand);
+    QCOMPARE(total, height);
+    // The label stands once, at the band's top; the rule runs on over the pages.
+    int labels = 0, rule = 0;
+    for (const Page& p : doc.pages) {
+        labels += int(elementTexts(p, "LblTop").size());
+        for (const LineItem& l : p.lines)
+            rule += l.to.y() - l.from.y();
+    }
+    QCOMPARE(labels, 1);
+    QCOMPARE(rule, height);
+    const Page& start = doc.pages[pages.first()];
+    QCOMPARE(start.findText("top")->top, double(start.bands.last().top));
+    if (keep && pages.size() == 1)
+        QCOMPARE(start.bands.last().top, 1440);
+}
+
+void TestReport::pageBreakAfterLeavesNoTrailingPage_data() {
+    QTest::addColumn<int>("teams");
+    QTest::addColumn<QStringList>("pageTexts");
+    QTest::newRow("one team") << 1 << QStringList({"Page 1 of 1"});
+    QTest::newRow("three teams") << 3 << QStringList({"Page 1 of 3", "Page 2 of 3", "Page 3 of 3"});
+}
+
+void TestReport::pageBreakAfterLeavesNoTrailingPage() {
+    QFETCH(int, teams);
+    QFETCH(QStringList, pageTexts);
+    Definition d = riderList();
+    d.section("ReportHeader").setVisible(false);
+    d.section("PageHeader").setVisible(true);
+    d.section("TeamFooter").setPageBreakAfter(true);
+    d.section("ReportFooter").setHeight(400); // empty: it opens no page of its own
+    const Document doc = layout(d, riderData(teams, 3));
+    QCOMPARE(doc.pageCount(), teams);
+    for (int i = 0; i < teams; ++i) {
+        const Page& p = doc.pages[i];
+        QCOMPARE(elementTexts(p, "LblPage"), QStringList({pageTexts[i]}));
+        QCOMPARE(p.textList().first(), QString("Rider's List"));
+        QCOMPARE(elementTexts(p, "TxtTeamName"), QStringList({QString("Team %1").arg(i + 1)}));
+        QVERIFY(!p.findText("Complete Rider's List"));
+    }
+}
+
+void TestReport::emptySourceGivesOnePageWithCountZero() {
+    Definition d("RptClassEntries");
+    d.setWidth(8655).setDefaultFont(Font::regular("Arial", 8.25));
+    d.reportHeader("Section4", 375).label("LblReportTitle", {1008, 0, 3165, 0}, "Class Sheet");
+    d.pageHeader("Section2", 960).label("RhTitle", {1008, 0, 7050, 0}, "Rider List");
+    d.detail("Section1", 480).field("TxtRider", {1008, 0, 570, 0}, "RiderNumber");
+    d.reportFooter("Section5", 600)
+        .label("LblTotal", {1008, 0, 1400, 0}, "Total Entries:")
+        .count("CountEntries", {2448, 0, 800, 0}, 0, Font::regular("Arial", 8.25));
+    const Document doc = layout(d, Data::flat({}));
+    QCOMPARE(doc.pageCount(), 1);
+    QCOMPARE(doc.pages[0].textList(),
+             QStringList({"Class Sheet", "Rider List", "Total Entries:", "0"}));
+    QCOMPARE(doc.pages[0].bandList(), QStringList({"Section4", "Section2", "Section5"}));
+    QCOMPARE(doc.pages[0].bands[2].top, 1440 + 375 + 960);
+}
+
+void TestReport::hiddenThingsTakeNoSpace() {
+    Definition d = riderList();
+    d.section("ReportHeader").setVisible(false);
+    d.section("TeamHeader").element("LblTeam").setVisible(false);
+    d.section("TeamFooter").element("LnTeam").setVisible(false);
+    const Document doc = layout(d, riderData(1, 1));
+    const Page& p = doc.pages[0];
+    QCOMPARE(p.bandList(), QStringList({"TeamHeader", "RiderDetail", "TeamFooter", "PageFooter"}));
+    QCOMPARE(p.bands[0].top, 1440);
+    QVERIFY(!p.findText("Team:"));
+    QVERIFY(p.lines.isEmpty());
+}
+
+void TestReport::changesByNameDoNotStick() {
+    // One definition built once, copied for every request, as the sheets do.
+    static const Definition design = [] {
+        Definition d("RptClassEntries");
+        d.setWidth(8655);
+        d.pageHeader("Section2", 960)
+            .label("RhTitle", {1008, 0, 7050, 0}, "Rider List")
+            .label("LblTime", {72, 576, 800, 0}, "Time");
+        d.section("Section2").element("LblTime").setVisible(false);
+        d.detail("Section1", 480).field("TxtRider", {1008, 0, 570, 0}, "RiderNumber");
+        return d;
+    }();
+    const Data data = Data::flat(rowsOf({"RiderNumber"}, {{"4"}}));
+
+    Definition class16 = design;
+    class16.section("Section2").element("rhtitle").setCaption("Class: 16 - Timed Event");
+    class16.section("Section2").element("LblTime").setVisible(true);
+    class16.setLandscape();
+    QCOMPARE(layout(class16, data).pages[0].textList(),
+             QStringList({"Class: 16 - Timed Event", "Time", "4"}));
+
+    Definition class13 = design;
+    const Document doc = layout(class13, data);
+    QCOMPARE(doc.pages[0].textList(), QStringList({"Rider List", "4"}));
+    QCOMPARE(doc.pageSize, QSize(12240, 15840));
+}
+
+void TestReport::unknownNamesFailLoudly_data() {
+    QTest::addColumn<int>("which");
+    QTest::newRow("section") << 0;
+    QTest::newRow("element") << 1;
+    QTest::newRow("caption of a field") << 2;
+    QTest::newRow("field the rows lack") << 3;
+    QTest::newRow("levels that do not fit") << 4;
+    QTest::newRow("command") << 5;
+    QTest::newRow("record set field") << 6;
+}
+
+void TestReport::unknownNamesFailLoudly() {
+    QFETCH(int, which);
+    Definition d = riderList();
+    switch (which) {
+    case 0:
+        QVERIFY_THROWS_EXCEPTION(NameError, d.section("NoSuchSection"));
+        break;
+    case 1:
+        QVERIFY_THROWS_EXCEPTION(NameError, d.section("ReportHeader").element("LblNone"));
+        break;
+    case 2:
+        QVERIFY_THROWS_EXCEPTION(NameError,
+                                 d.section("TeamHeader").element("TxtTeamName").setCaption("x"));
+        break;
+    case 3:
+        d.section("RiderDetail").field("TxtNick", {5000, 0, 1000, 0}, "NickName");
+        QVERIFY_THROWS_EXCEPTION(NameError, layout(d, riderData(1, 1)));
+        break;
+    case 4:
+        QVERIFY_THROWS_EXCEPTION(NameError, layout(d, Data::flat(riders(1, 1))));
+        break;
+    case 5:
+        QVERIFY_THROWS_EXCEPTION(NameError, ZELAConnection::instance().command("NoCommand"));
+        break;
+    case 6: {
+        RecordSet rs({"Team"});
+        rs.addRow();
+        QVERIFY_THROWS_EXCEPTION(NameError, rs.set(0, "Points", 3));
+        break;
+    }
+    }
+}
+
+void TestReport::valuesPrintAsPlainText_data() {
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("null") << QVariant() << "";
+    QTest::newRow("whole single") << QVariant(13.0) << "13";
+    QTest::newRow("fraction") << QVariant(2.5) << "2.5";
+    QTest::newRow("large whole") << QVariant(1000000.0) << "1000000";
+    QTest::newRow("integer") << QVariant(17) << "17";
+    QTest::newRow("text") << QVariant("10") << "10";
+}
+
+void TestReport::valuesPrintAsPlainText() {
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+    Definition d("RptValues");
+    d.setWidth(9000);
+    d.detail("Detail", 300)
+        .label("LblBefore", {0, 0, 500, 0}, "[")
+        .field("TxtValue", {600, 0, 2000, 0}, "value");
+    const Document doc = layout(d, Data::flat(rowsOf({"Value"}, {{value}})));
+    QCOMPARE(elementTexts(doc.pages[0], "TxtValue"), QStringList({text}));
+}
+
+void TestReport::imagesKeepTheirOwnSize() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("reportWfandS.bmp");
+    QVERIFY(solidImage(25, 105).save(file));
+    Definition d("RptTeamStandings");
+    d.setWidth(14256).setLandscape().setMargins(600, 350, 360, 360);
+    d.pageHeader("PageHeader", 1605)
+        .image("Class1", {2016, 0, 660, 1575}, file)
+        .image("Class2", {2691, 0, 660, 1000}, file)
+        .image("Class3", {3366, 0, 660, 1575}, dir.filePath("missing.bmp"));
+    d.detail("Detail", 735);
+    const Document doc = layout(d, Data::flat({}));
+    const QVector<ImageItem>& images = doc.pages[0].images;
+    QCOMPARE(images.size(), 2);
+    QCOMPARE(images[0].rect, QRect(600 + 2016, 360, 375, 1575));
+    QCOMPARE(images[0].image.size(), QSize(25, 105));
+    // Clipped to its box, never stretched.
+    QCOMPARE(images[1].rect, QRect(600 + 2691, 360, 375, 1000));
+    QCOMPARE(images[1].image.size(), QSize(25, 67));
+}
+
+void TestReport::textBoxesWrapOnlyWhenTallEnough() {
+    const Font font = Font::bolded("Times New Roman", 12);
+    const double line = TextMetrics::instance().lineHeight(font);
+    Definition d("RptSlotSheets");
+    d.setWidth(14415);
+    d.groupHeader("Header", 1890, 0)
+        .field("TxtTeamTall", {432, 1296, 1716, int(2 * line + 1)}, "TeamName", font)
+        .field("TxtTeamLow", {432, 0, 1716, 0}, "TeamName", font);
+    d.detail("Detail", 695);
+    const QString name = "Riverside Mountain Ranch Riders";
+    const Document doc =
+        layout(d, Data::grouped(rowsOf({"TeamName", "RiderNumber"}, {{name, "1"}}), {"TeamName"}));
+    const Page& p = doc.pages[0];
+    const QStringList tall = elementTexts(p, "TxtTeamTall");
+    QCOMPARE(tall.size(), 2);
+    QCOMPARE(tall.join(' '), name.section(' ', 0, tall.join(' ').count(' ')));
+    QVERIFY(p.findElement("TxtTeamTall", 0)->width <= 1716);
+    QVERIFY(p.findElement("TxtTeamTall", 1)->top > p.findElement("TxtTeamTall", 0)->top + line - 1);
+    // A one-line box never wraps: the text is cut at the box.
+    QCOMPARE(elementTexts(p, "TxtTeamLow"), QStringList({name}));
+    QVERIFY(p.findElement("TxtTeamLow")->clipped);
+    QVERIFY(!p.findElement("TxtTeamTall", 0)->clipped);
+}
+
+void TestReport::landscapeTurnsThePage() {
+    Definition d = riderList();
+    d.setLandscape();
+    const Document doc = layout(d, riderData(10, 10));
+    QCOMPARE(doc.pageSize, QSize(15840, 12240));
+    QCOMPARE(doc.orientation, Orientation::Landscape);
+    for (const Page& p : doc.pages) {
+        QCOMPARE(p.bands.last().section, QString("PageFooter"));
+        QCOMPARE(p.bands.last().top, 12240 - 1440 - 300);
+        for (const BandItem& b : p.bands)
+            QVERIFY(b.top + b.height <= 12240 - 1440);
+    }
+    QVERIFY(doc.pageCount() >= 2);
+    const QString last = QString("Page %1 of %1").arg(doc.pageCount());
+    QCOMPARE(elementTexts(doc.pages.last(), "LblPage"), QStringList({last}));
+}
+
+void TestReport::recordSetSortsByColumnList() {
+    RecordSet rs({"Division", "TeamName", "TotalPoints"});
+    rs.addRow({"B", "Oak", 5});
+    rs.addRow({"A", "Pine", 0});
+    rs.addRow({"B", "Ash", 12});
+    rs.addRow({"A", "Elm", 7});
+    rs.addRow({"B", "Birch", 5});
+    rs.sort({{"division", RecordSet::Order::Ascending},
+             {"TotalPoints", RecordSet::Order::Descending},
+             {"TeamName", RecordSet::Order::Ascending}});
+    QStringList names;
+    for (const Db::Row& r : rs.rows())
+        names << r.text("teamname");
+    QCOMPARE(names, QStringList({"Elm", "Pine", "Ash", "Birch", "Oak"}));
+}
+
+void TestReport::pdfHoldsTheTexts() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("riders.pdf");
+    Definition d = riderList();
+    const Document doc = layout(d, riderData(2, 2));
+    QString error;
+    QVERIFY2(writePdf(doc, path, &error), qPrintable(error));
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-layout", path, "-"});
+    QVERIFY(pdftotext.waitForFinished(30000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    for (const char* expected : {"Complete Rider's List", "Team 1", "Rider2x2", "Page 1 of 1"})
+        QVERIFY2(text.contains(expected), qPrintable(QString(expected) + " missing in:\n" + text));
+    QProcess info;
+    info.start("pdfinfo", {path});
+    QVERIFY(info.waitForFinished(30000));
+    QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains("612 x 792 pts (letter)"));
+}
+
+void TestReport::previewIsOneWindowPerDefinition() {
+    int closedFirst = 0, closedSecond = 0;
+    ReportPreview* first =
+        ReportPreview::open(riderList(), riderData(1, 1), nullptr, [&] { ++closedFirst; });
+    Definition separated = riderList();
+    separated.section("ReportHeader").setVisible(false);
+    ReportPreview* second =
+        ReportPreview::open(separated, riderData(2, 1), nullptr, [&] { ++closedSecond; });
+    QCOMPARE(second, first);
+    QCOMPARE(ReportPreview::find("RptRiderList"), first);
+    QVERIFY(!first->isModal());
+    QVERIFY(!first->document().pages[0].findText("Complete Rider's List"));
+    QCOMPARE(closedFirst, 0); // replaced, not run: the new request owns the rows now
+    int windows = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        windows += w->objectName() == "ReportPreview" && w->isVisible();
+    QCOMPARE(windows, 1);
+    // Another definition gets its own window.
+    ReportPreview* other = ReportPreview::open(results(), resultsData());
+    QVERIFY(other != first);
+
+    QPointer<ReportPreview> guard(first);
+    first->findChild<QPushButton*>("CmdClose")->click();
+    QCOMPARE(closedSecond, 1);
+    QCOMPARE(ReportPreview::find("RptRiderList"), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(guard.isNull());
+    QCOMPARE(closedSecond, 1); // once, however it goes
+    // A new request after closing builds a new window.
+    ReportPreview* again = ReportPreview::open(riderList(), riderData(1, 1));
+    QVERIFY(again);
+    QVERIFY(again->isVisible());
+}
+
+void TestReport::previewGeometryFollowsTheScreen_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("800 x 600") << 12000 << 9000 << QRect(3, 3, 793, 560);
+    QTest::newRow("1024 x 768") << 15360 << 11520 << QRect(3, 3, 1017, 728);
+}
+
+void TestReport::previewGeometryFollowsTheScreen() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QRect, geometry);
+    QCOMPARE(ReportPreview::geometryFor(width, height), geometry);
+    ReportPreview::setScreenSize(width, height);
+    ReportPreview* p = ReportPreview::open(riderList(), riderData(1, 1));
+    QCOMPARE(p->pos(), geometry.topLeft());
+    QCOMPARE(p->size(), geometry.size());
+    // Set when it is created: a later request keeps the user's placement.
+    p->move(100, 120);
+    ReportPreview::open(riderList(), riderData(1, 2));
+    QCOMPARE(p->pos(), QPoint(100, 120));
+}
+
+void TestReport::previewOutlivesItsOwner() {
+    auto* owner = new QWidget;
+    owner->setWindowTitle("Coach Management");
+    owner->show();
+    ReportPreview* p = ReportPreview::open(riderList(), riderData(1, 1), owner);
+    QVERIFY(p->parentWidget() == nullptr);
+    QCOMPARE(p->windowHandle()->transientParent(), owner->windowHandle());
+    QPointer<ReportPreview> guard(p);
+    owner->close();
+    delete owner;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!guard.isNull());
+    QVERIFY(p->isVisible());
+    QCOMPARE(p->owner(), nullptr);
+    QCOMPARE(p->windowHandle()->transientParent(), nullptr);
+}
+
+void TestReport::previewPagesAndZooms() {
+    Definition d = riderList();
+    d.section("TeamFooter").setPageBreakAfter(true);
+    ReportPreview* p = ReportPreview::open(d, riderData(3, 2));
+    auto* label = p->findChild<QLabel*>("LblPage");
+    auto* next = p->findChild<QPushButton*>("CmdNextPage");
+    auto* last = p->findChild<QPushButton*>("CmdLastPage");
+    auto* first = p->findChild<QPushButton*>("CmdFirstPage");
+    QCOMPARE(label->text(), QString("Page 1 of 3"));
+    QVERIFY(!first->isEnabled());
+    next->click();
+    QCOMPARE(p->currentPage(), 1);
+    QCOMPARE(label->text(), QString("Page 2 of 3"));
+    last->click();
+    QCOMPARE(p->currentPage(), 2);
+    QVERIFY(!next->isEnabled());
+    QWidget* view = p->findChild<QWidget*>("PageView");
+    const int before = view->width();
+    p->setZoom(2.0);
+    QCOMPARE(p->zoom(), 2.0);
+    QVERIFY(view->width() > before * 3 / 2);
+    QCOMPARE(p->currentPage(), 2);
+    // What the preview paints is the document's page.
+    QImage shot(view->size(), QImage::Format_RGB32);
+    view->render(&shot);
+    QCOMPARE(shot.pixelColor(view->width() / 2, 20), QColor(Qt::white));
+}
+
+void TestReport::saveToUnwritablePlaceIsTold() {
+    QTemporaryDir dir;
+    QStringList told;
+    ReportPreview::setErrorReporter([&](QWidget*, const QString& text) { told << text; });
+    // A regular file where the folder must be: the PDF cannot be written.
+    QFile blocker(dir.filePath("notAFolder"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString bad = dir.filePath("notAFolder/report.pdf");
+    const QString good = dir.filePath("report.pdf");
+    QString chosen = bad;
+    QString suggested;
+    ReportPreview::setFileChooser([&](QWidget*, const QString& s) {
+        suggested = s;
+        return chosen;
+    });
+    ReportPreview* p = ReportPreview::open(riderList(), riderData(1, 1));
+    p->findChild<QPushButton*>("CmdSavePdf")->click();
+    QCOMPARE(told.size(), 1);
+    QVERIFY(told[0].startsWith("The report could not be saved as " + bad));
+    QVERIFY(suggested.endsWith("RptRiderList.pdf"));
+    QVERIFY(!QFile::exists(bad));
+
+    chosen = good;
+    QVERIFY(p->saveAsPdf());
+    QCOMPARE(told.size(), 1);
+    QFile pdf(good);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(5) == "%PDF-");
+
+    chosen = QString(); // cancelled
+    QVERIFY(!p->saveAsPdf());
+    QCOMPARE(told.size(), 1);
+    ReportPreview::setFileChooser({});
+    ReportPreview::setErrorReporter({});
+}
+
+void TestReport::commandsGroupRowsFromTheDatabase() {
+    TestFixture fx;
+    QVERIFY(Db::exec("INSERT INTO TblTeam (TeamName, Division) VALUES ('Oakwood', 'B'), "
+                     "('Ash', 'A'), ('Empty', 'A')")
+                .ok);
+    QVERIFY(Db::exec("INSERT INTO TblPerson (FirstName, LastName, TeamCode, RiderNumber) VALUES "
+                     "('Ann', 'Lee', 1, '9'), ('Bo', 'Ray', 2, '10'), ('Cy', 'Fox', 1, '10x')")
+                .ok);
+    ZELAConnection& zela = ZELAConnection::instance();
+    const QString sql = "SELECT " + zela.allColumns({"TblPerson", "TblTeam"}) +
+                        " FROM TblPerson INNER JOIN TblTeam ON TblPerson.TeamCode = "
+                        "TblTeam.TeamCode WHERE TblTeam.Division LIKE ? ORDER BY "
+                        "TblTeam.Division, TblTeam.TeamName, TblPerson.RiderNumber";
+    ReportCommand& cmd = zela.define("RiderListReports_Grouping",
+                                     CommandSource::grouped(sql, {"%"}, {"Division", "TeamName"}));
+    QVERIFY(!cmd.isOpen());
+    QVERIFY2(cmd.open(), qPrintable(cmd.lastError()));
+    QCOMPARE(cmd.data().levelCount(), 2);
+    QCOMPARE(cmd.data().rowCount(0), 2);
+    QCOMPARE(cmd.data().roots()[0].row.text("teamname"), QString("Ash"));
+    QCOMPARE(cmd.data().roots()[1].children.size(), 2);
+    QCOMPARE(cmd.data().roots()[1].children[0].row.text("TblPerson.TeamCode"), QString("1"));
+
+    // Re-run with new text and bound values.
+    QVERIFY(cmd.open(CommandSource::grouped(sql, {"B"}, {"Division", "TeamName"})));
+    QCOMPARE(cmd.data().rowCount(0), 1);
+    QCOMPARE(cmd.data().roots()[0].row.text("TeamName"), QString("Oakwood"));
+
+    // A related source: every team, its riders under it, also a team without riders.
+    QVERIFY(zela.command("riderlistreports_grouping")
+                .open(CommandSource::flat("SELECT * FROM TblTeam ORDER BY Division, TeamName")
+                          .relate("SELECT * FROM TblPerson ORDER BY RiderNumber", {}, "TeamCode",
+                                  "TeamCode")));
+    QCOMPARE(cmd.data().levelCount(), 2);
+    QCOMPARE(cmd.data().rowCount(0), 3);
+    QCOMPARE(cmd.data().roots()[1].row.text("TeamName"), QString("Empty"));
+    QVERIFY(cmd.data().roots()[1].children.isEmpty());
+
+    // A failing query keeps nothing and says why.
+    QVERIFY(!cmd.open(CommandSource::flat("SELECT * FROM TblNothing")));
+    QVERIFY(!cmd.isOpen());
+    QVERIFY(cmd.data().isEmpty());
+    QVERIFY(!cmd.lastError().isEmpty());
+}
+
+void TestReport::commandRowsHoldNoLock() {
+    TestFixture fx;
+    for (int i = 0; i < 300; ++i)
+        QVERIFY(Db::exec("INSERT INTO TblTeam (TeamName, Division) VALUES (?, 'A')",
+                         {QString("Team %1").arg(i)})
+                    .ok);
+    ReportCommand& cmd = ZELAConnection::instance().define(
+        "TeamCoachsReport", CommandSource::flat("SELECT * FROM TblTeam ORDER BY TeamName"));
+    QVERIFY(cmd.open());
+    QCOMPARE(cmd.data().rowCount(0), 300);
+    // While the report holds its rows, a save on the record access path goes through.
+    QVERIFY(Db::inTransaction(
+        [] { return Db::exec("UPDATE TblTeam SET Division = 'C' WHERE TeamCode = 1").ok; }));
+    QCOMPARE(Db::scalar("SELECT Division FROM TblTeam WHERE TeamCode = 1").toString(),
+             QString("C"));
+}
+
+void TestReport::commandClosesWithItsPreview() {
+    TestFixture fx;
+    QVERIFY(Db::exec("INSERT INTO TblTeam (TeamName, Division) VALUES ('Oakwood', 'B')").ok);
+    ZELAConnection& zela = ZELAConnection::instance();
+    ReportCommand& cmd =
+        zela.define("RingAssignmentReport_Grouping",
+                    CommandSource::grouped("SELECT 1 AS RingNumber, TeamName FROM TblTeam", {},
+                                           {"RingNumber"}));
+    QVERIFY(cmd.open());
+    Definition d("RptRingAssignments");
+    d.setWidth(9000);
+    d.groupHeader("RingHeader", 300, 0).field("TxtRing", {0, 0, 2000, 0}, "RingNumber");
+    d.detail("Teams_Detail", 300).field("TxtTeam", {2000, 0, 3000, 0}, "TeamName");
+    ReportPreview* p =
+        ReportPreview::open(d, cmd.data(), nullptr, zela.closer("RingAssignmentReport_Grouping"));
+    QCOMPARE(p->document().pages[0].textList(), QStringList({"1", "Oakwood"}));
+    QVERIFY(cmd.isOpen());
+    p->close();
+    QVERIFY(!cmd.isOpen());
+    QVERIFY_THROWS_EXCEPTION(NameError, zela.closer("NoSuchCommand"));
+}
+
+void TestReport::allColumnsAliasesDuplicates() {
+    TestFixture fx;
+    QVERIFY(Db::exec("INSERT INTO TblTeam (TeamName, Division) VALUES ('Oakwood', 'B')").ok);
+    QVERIFY(Db::exec("INSERT INTO TblPerson (FirstName, LastName, TeamCode, RiderNumber) VALUES "
+                     "('Ann', 'Lee', 1, '12')")
+                .ok);
+    QVERIFY(
+        Db::exec("INSERT INTO TblEntry (ClassNumber, RiderNumber, Week) VALUES (5, '12', 2)").ok);
+    ZELAConnection& zela = ZELAConnection::instance();
+    const Db::Rows rows = Db::rows(
+        "SELECT " + zela.allColumns({"TblEntry", "TblPerson"}) +
+            " FROM TblEntry INNER JOIN TblPerson ON TblEntry.RiderNumber = TblPerson.RiderNumber",
+        {}, nullptr, zela.database());
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].text("TblEntry.RiderNumber"), QString("12"));
+    QCOMPARE(rows[0].text("tblperson.ridernumber"), QString("12"));
+    QCOMPARE(rows[0].text("Week"), QString("2"));
+    QCOMPARE(rows[0].text("FirstName"), QString("Ann"));
+    QVERIFY(!rows[0].has("RiderNumber"));
+    QVERIFY_THROWS_EXCEPTION(NameError, zela.allColumns({"TblNoSuch"}));
+}
+
+QTEST_MAIN(TestReport)
+#include "tst_report.moc"
