@@ -1,0 +1,150 @@
+#include "roster/FrmCoach.h"
+
+#include "app/Messages.h"
+#include "data/Db.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<FrmCoach> g_form;
+
+const QString HeadCoach = QStringLiteral("Head Coach");
+const QString AssistantCoach = QStringLiteral("Assistant Coach");
+
+struct Box {
+    const char* name;
+    const char* label;
+    const char* caption;
+    const char* field;
+    int size;
+};
+const std::array<Box, 8> Boxes = {{
+    {"TxtFirst", "LblFirst", "First Name", "FirstName", 50},
+    {"TxtLast", "LblLast", "Last Name", "LastName", 50},
+    {"TxtAddress", "LblAddress", "Address", "Address", 50},
+    {"TxtCity", "LblCity", "City", "City", 50},
+    {"TxtZip", "LblZip", "Zip", "Zip", 5},
+    {"TxtPrimary", "LblPrimary", "Primary Contact Number", "Primary", 50},
+    {"TxtSecondary", "LblSecondary", "Secondary Contact Number", "Secondary", 50},
+    {"TxtEmail", "LblEmail", "Email Address", "Email", 50},
+}};
+} // namespace
+
+FrmCoach* FrmCoach::load() {
+    if (!g_form || g_form->isClosing())
+        g_form = new FrmCoach;
+    return g_form;
+}
+
+FrmCoach* FrmCoach::openForm() {
+    return g_form && !g_form->isClosing() ? g_form.data() : nullptr;
+}
+
+FrmCoach::FrmCoach() {
+    setObjectName("FrmCoach");
+    setWindowTitle("Coach Entry Form");
+
+    auto* layout = new QVBoxLayout(this);
+    addTitle(layout, "Coach Information Form");
+
+    auto* grid = new QGridLayout;
+    for (int i = 0; i < int(Boxes.size()); ++i)
+        m_boxes[i] =
+            addTextBox(grid, i, Boxes[i].name, Boxes[i].label, Boxes[i].caption, Boxes[i].size);
+    m_position = addChoice(grid, int(Boxes.size()), "CbPosition", "LblPosition", "Position");
+    layout->addLayout(grid);
+
+    connect(addButtons(layout, "CmdSubmit", "Submit"), &QPushButton::clicked, this,
+            &FrmCoach::CmdSubmit_Click);
+
+    setFixedWidth(420);
+    Clear_Coach_Form();
+    adjustSize();
+}
+
+void FrmCoach::Clear_Coach_Form() {
+    for (QLineEdit* box : m_boxes)
+        box->clear();
+    const QSignalBlocker quiet(m_position);
+    m_position->clear();
+    m_position->addItems({HeadCoach, AssistantCoach});
+    m_position->setCurrentIndex(-1);
+}
+
+void FrmCoach::Initialize_add(int teamCode) {
+    m_editMode = false;
+    m_coachCode = -1;
+    m_teamCode = teamCode;
+    Clear_Coach_Form();
+}
+
+bool FrmCoach::Initialize_edit(int coachCode) {
+    const Db::Rows rows = Db::rows("SELECT * FROM TblCoach WHERE CoachCode = ?", {coachCode});
+    if (rows.isEmpty())
+        return false;
+    m_editMode = true;
+    m_coachCode = coachCode;
+    Clear_Coach_Form();
+    const Db::Row& coach = rows.first();
+    for (int i = 0; i < int(Boxes.size()); ++i)
+        m_boxes[i]->setText(coach.text(Boxes[i].field));
+    // An edited coach stays with its team.
+    m_teamCode = coach.toInt("TeamCode");
+    m_position->setCurrentIndex(coach.text("Position") == HeadCoach ? 0 : 1);
+    return true;
+}
+
+void FrmCoach::CmdSubmit_Click() {
+    if (!confirmSave())
+        return;
+    if (m_boxes[0]->text().isEmpty()) {
+        Messages::tell(this, SubmitError, "The First Name box must be filled in");
+        return;
+    }
+    if (m_boxes[1]->text().isEmpty()) {
+        Messages::tell(this, SubmitError, "The Last Name box must be filled in");
+        return;
+    }
+    if (m_position->currentIndex() < 0) {
+        Messages::tell(this, SubmitError, "The Position box must have a valid entry");
+        return;
+    }
+    if (writeCoach())
+        close();
+}
+
+bool FrmCoach::writeCoach() {
+    QVariantList values;
+    for (QLineEdit* box : m_boxes)
+        values << Db::text(box->text());
+    values << m_position->currentText() << m_teamCode;
+    Db::Result result;
+    if (m_editMode) {
+        result = Db::exec("UPDATE TblCoach SET FirstName = ?, LastName = ?, Address = ?, "
+                          "City = ?, Zip = ?, \"Primary\" = ?, Secondary = ?, Email = ?, "
+                          "Position = ?, TeamCode = ? WHERE CoachCode = ?",
+                          values + QVariantList{m_coachCode});
+        if (result.ok && result.rowsAffected == 0) {
+            Messages::tell(this, Messages::AppTitle,
+                           "The coach could not be saved: it no longer exists.");
+            return false;
+        }
+    } else {
+        Db::insertReturningId("INSERT INTO TblCoach (FirstName, LastName, Address, City, Zip, "
+                              "\"Primary\", Secondary, Email, Position, TeamCode) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                              values, &result);
+    }
+    if (!result.ok) {
+        Messages::tell(this, Messages::AppTitle,
+                       "The coach could not be saved.\n" + result.message());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "roster/RosterForm.h"
+
+#include <array>
+
+class QComboBox;
+class QLineEdit;
+
+// Adds a coach to a team or edits one. It has no parent and no modality, so the other
+// windows of the program stay usable while it is open.
+class FrmCoach : public RosterForm {
+    Q_OBJECT
+public:
+    // The one coach form: the open one, or a new one.
+    static FrmCoach* load();
+    static FrmCoach* openForm();
+
+    void Initialize_add(int teamCode);
+    // False when no coach has that code.
+    bool Initialize_edit(int coachCode);
+    void Clear_Coach_Form();
+
+    bool isEditMode() const { return m_editMode; }
+    int coachCode() const { return m_coachCode; }
+    int teamCode() const { return m_teamCode; }
+
+private:
+    FrmCoach();
+    void CmdSubmit_Click();
+    bool writeCoach();
+
+    bool m_editMode = false;
+    int m_coachCode = -1;
+    int m_teamCode = -1;
+    // First, last, address, city, zip, primary, secondary, email: the order of TblCoach.
+    std::array<QLineEdit*, 8> m_boxes{};
+    QComboBox* m_position = nullptr;
+};

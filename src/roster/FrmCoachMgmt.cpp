@@ -1,0 +1,177 @@
+#include "roster/FrmCoachMgmt.h"
+
+#include "app/Messages.h"
+#include "data/Db.h"
+#include "roster/FrmCoach.h"
+#include "roster/RosterScreen.h"
+#include "roster/RosterText.h"
+#include "roster/RptCoachList.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+constexpr int NameRole = Qt::UserRole + 1;
+}
+
+FrmCoachMgmt::FrmCoachMgmt(QWidget* parent) : ActivityScreen(parent) {
+    setObjectName("FrmCoachMgmt");
+    RosterScreen screen(this, "Coach Management");
+    QLabel* teamLabel = screen.label("LblTeam", "Team");
+    m_team = new QComboBox(this);
+    m_team->setObjectName("CbTeam");
+    teamLabel->setBuddy(m_team);
+    QLabel* coachLabel = screen.label("LblCoach", "Coaches for:");
+    m_currentTeam = screen.label("LblCurrentTeam", QString());
+    screen.rows()->addWidget(teamLabel, 0, 0);
+    screen.rows()->addWidget(m_team, 0, 1, 1, 2);
+    screen.rows()->addWidget(coachLabel, 1, 0);
+    screen.rows()->addWidget(m_currentTeam, 1, 1, 1, 2);
+    screen.rows()->setColumnStretch(2, 1);
+    m_coaches = screen.list("LbCoaches", "Coaches for:");
+    coachLabel->setBuddy(m_coaches);
+
+    connect(m_team, &QComboBox::activated, this, &FrmCoachMgmt::CbTeam_Click);
+    connect(m_coaches, &QListWidget::itemSelectionChanged, this, &FrmCoachMgmt::LbCoaches_Click);
+    connect(screen.button("CmdAddCoach", "Add Coach"), &QPushButton::clicked, this,
+            &FrmCoachMgmt::CmdAddCoach_Click);
+    connect(screen.button("CmdEditCoach", "Edit Coach"), &QPushButton::clicked, this,
+            &FrmCoachMgmt::CmdEditCoach_Click);
+    connect(screen.button("CmdDeleteCoach", "Delete Coach"), &QPushButton::clicked, this,
+            &FrmCoachMgmt::CmdDeleteCoach_Click);
+    connect(screen.button("CmdCoachReport", "View Complete Coach List"), &QPushButton::clicked,
+            this, &FrmCoachMgmt::CmdCoachReport_Click);
+    screen.finish();
+    {
+        const QSignalBlocker quiet(m_team);
+        m_team->setCurrentIndex(-1);
+    }
+}
+
+void FrmCoachMgmt::refresh() {
+    const Db::Rows teams = Db::rows("SELECT * FROM TblTeam ORDER BY TeamName");
+    {
+        const QSignalBlocker quietTeams(m_team);
+        const QSignalBlocker quietCoaches(m_coaches);
+        m_team->clear();
+        m_coaches->clear();
+        m_currentTeam->clear();
+        for (const Db::Row& team : teams) {
+            m_team->addItem(Roster::teamItem(team.text("TeamName"), team.text("Division")),
+                            team.toInt("TeamCode"));
+            m_team->setItemData(m_team->count() - 1, team.text("TeamName"), NameRole);
+        }
+        m_team->setCurrentIndex(-1);
+    }
+    m_selectedCoach = -1;
+    if (m_selectedTeam < 0)
+        return;
+    const int index = m_team->findData(m_selectedTeam);
+    if (index < 0) {
+        // The team is gone: a new coach must not be added to it.
+        m_selectedTeam = -1;
+        return;
+    }
+    {
+        const QSignalBlocker quiet(m_team);
+        m_team->setCurrentIndex(index);
+    }
+    CbTeam_Click(index);
+}
+
+void FrmCoachMgmt::CbTeam_Click(int index) {
+    if (index < 0)
+        return;
+    m_selectedTeam = m_team->itemData(index).toInt();
+    m_currentTeam->setText(m_team->itemData(index, NameRole).toString());
+    Fill_Coach_List();
+}
+
+void FrmCoachMgmt::Fill_Coach_List() {
+    const QSignalBlocker quiet(m_coaches);
+    m_coaches->clear();
+    m_selectedCoach = -1;
+    const Db::Rows coaches =
+        Db::rows("SELECT CoachCode, FirstName, LastName, Position FROM TblCoach "
+                 "WHERE TeamCode = ? ORDER BY Position DESC, LastName",
+                 {m_selectedTeam});
+    for (const Db::Row& coach : coaches) {
+        auto* item = new QListWidgetItem(Roster::coachItem(
+            coach.text("LastName"), coach.text("FirstName"), coach.text("Position")));
+        item->setData(Qt::UserRole, coach.toInt("CoachCode"));
+        m_coaches->addItem(item);
+    }
+}
+
+void FrmCoachMgmt::LbCoaches_Click() {
+    const QList<QListWidgetItem*> items = m_coaches->selectedItems();
+    if (!items.isEmpty())
+        m_selectedCoach = items.first()->data(Qt::UserRole).toInt();
+}
+
+void FrmCoachMgmt::showCoachForm(FrmCoach* form) {
+    connect(form, &FrmCoach::closed, this, &FrmCoachMgmt::coachFormClosed, Qt::UniqueConnection);
+    form->show();
+    form->raise();
+    form->activateWindow();
+}
+
+void FrmCoachMgmt::CmdAddCoach_Click() {
+    if (m_selectedTeam == -1) {
+        Messages::tell(this, Messages::AppTitle,
+                       "You must first select the team you want to add the coach to.");
+        return;
+    }
+    FrmCoach* form = FrmCoach::load();
+    form->Initialize_add(m_selectedTeam);
+    showCoachForm(form);
+}
+
+void FrmCoachMgmt::CmdEditCoach_Click() {
+    if (m_selectedCoach == -1) {
+        Messages::tell(this, Messages::AppTitle,
+                       "You must first select the coach you want to edit.");
+        return;
+    }
+    FrmCoach* form = FrmCoach::load();
+    if (!form->Initialize_edit(m_selectedCoach)) {
+        if (!form->isVisible())
+            form->close();
+        Messages::tell(this, Messages::AppTitle, "The selected coach no longer exists.");
+        refresh();
+        return;
+    }
+    showCoachForm(form);
+}
+
+void FrmCoachMgmt::coachFormClosed() {
+    refresh();
+    m_coaches->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmCoachMgmt::CmdDeleteCoach_Click() {
+    if (m_selectedCoach == -1) {
+        Messages::tell(this, "Delete Error", "You must select a coach to delete");
+        return;
+    }
+    if (!Messages::ask(this, "Confirm Cancel",
+                       "Clicking OK will delete the selected Coach and cannot be undone. Are "
+                       "you sure you want to continue?"))
+        return;
+    const Db::Result result =
+        Db::exec("DELETE FROM TblCoach WHERE CoachCode = ?", {m_selectedCoach});
+    if (!result.ok) {
+        Messages::tell(this, Messages::AppTitle,
+                       "The coach could not be deleted.\n" + result.message());
+        return;
+    }
+    m_selectedCoach = -1;
+    refresh();
+}
+
+void FrmCoachMgmt::CmdCoachReport_Click() {
+    RptCoachList::preview(this);
+}

@@ -1,0 +1,219 @@
+#include "roster/FrmRider.h"
+
+#include "app/Messages.h"
+#include "data/Db.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<FrmRider> g_form;
+
+struct Box {
+    const char* label;
+    const char* caption;
+    const char* field;
+    int size;
+};
+// The index of RiderListBoxArray fixes the field.
+const std::array<Box, FrmRider::BoxCount> Boxes = {{
+    {"LblRiderNumber", "Rider's Number", "RiderNumber", 3},
+    {"LblFirst", "First", "FirstName", 50},
+    {"LblLast", "Last", "LastName", 50},
+    {"LblAddress", "Address", "Address", 50},
+    {"LblCity", "City", "City", 50},
+    {"LblZip", "Zip", "Zip", 10},
+}};
+// Grid rows of the boxes; row 1 holds the "Rider's Name" caption over first and last.
+constexpr std::array<int, FrmRider::BoxCount> BoxRows = {0, 2, 3, 4, 5, 6};
+
+void failWith(QString* failure, const Db::Result& result) {
+    if (failure)
+        *failure = result.message();
+}
+} // namespace
+
+const QString FrmRider::StateAbbreviation = QStringLiteral("OH");
+
+FrmRider* FrmRider::load() {
+    if (!g_form || g_form->isClosing())
+        g_form = new FrmRider;
+    return g_form;
+}
+
+FrmRider* FrmRider::openForm() {
+    return g_form && !g_form->isClosing() ? g_form.data() : nullptr;
+}
+
+FrmRider::FrmRider() {
+    setObjectName("FrmRider");
+    setWindowTitle("Rider Edit Form");
+
+    auto* layout = new QVBoxLayout(this);
+    addTitle(layout, "Update Rider Information");
+    auto* grid = new QGridLayout;
+    for (int i = 0; i < BoxCount; ++i)
+        m_boxes[i] = addTextBox(grid, BoxRows[i], QString("RiderListBoxArray_%1").arg(i),
+                                Boxes[i].label, Boxes[i].caption, Boxes[i].size);
+    grid->addWidget(addLabel("LblRiderName", "Rider's Name"), 1, 0, 1, 2);
+    grid->addWidget(addLabel("LblState", "State"), BoxRows[4], 2);
+    grid->addWidget(addLabel("LblStateAbbreviation", StateAbbreviation), BoxRows[4], 3);
+    m_team = addChoice(grid, BoxRows[5] + 1, "LbTeamCode", "LblTeamCode", "Team");
+    layout->addLayout(grid);
+    connect(addButtons(layout, "CmdSave", "Save"), &QPushButton::clicked, this,
+            &FrmRider::CmdSave_Click);
+
+    setFixedWidth(440);
+    loadTeams();
+    adjustSize();
+}
+
+void FrmRider::loadTeams() {
+    const Db::Rows teams = Db::rows("SELECT TeamCode, TeamName FROM TblTeam ORDER BY TeamName");
+    const QSignalBlocker quiet(m_team);
+    m_team->clear();
+    for (const Db::Row& team : teams)
+        m_team->addItem(team.text("TeamName"), team.toInt("TeamCode"));
+    m_team->setCurrentIndex(-1);
+}
+
+void FrmRider::Initialize_add() {
+    m_editMode = false;
+    m_editedNumber.clear();
+    for (QLineEdit* b : m_boxes)
+        b->clear();
+    // Teams may have changed since the form was first opened.
+    loadTeams();
+}
+
+bool FrmRider::Initialize_edit(const QString& riderNumber) {
+    const Db::Rows rows =
+        Db::rows("SELECT * FROM TblPerson WHERE RiderNumber = ?", {Db::text(riderNumber)});
+    if (rows.isEmpty())
+        return false;
+    const Db::Row& rider = rows.first();
+    m_editMode = true;
+    m_editedNumber = rider.text("RiderNumber");
+    for (int i = 0; i < BoxCount; ++i)
+        m_boxes[i]->setText(rider.text(Boxes[i].field));
+    loadTeams();
+    const QSignalBlocker quiet(m_team);
+    m_team->setCurrentIndex(
+        rider.value("TeamCode").isNull() ? -1 : m_team->findData(rider.toInt("TeamCode")));
+    return true;
+}
+
+bool FrmRider::ValidTeam() {
+    if (m_team->currentIndex() >= 0)
+        return true;
+    Messages::tell(this, Messages::AppTitle, "A team must be selected in the Team box");
+    return false;
+}
+
+void FrmRider::CmdSave_Click() {
+    if (!confirmSave())
+        return;
+    if (!ValidTeam())
+        return;
+    Save_Rider();
+}
+
+bool FrmRider::Save_Rider() {
+    if (m_boxes[0]->text().isEmpty() || m_boxes[1]->text().isEmpty() ||
+        m_boxes[2]->text().isEmpty() || m_team->currentIndex() < 0) {
+        Messages::tell(this, Messages::AppTitle,
+                       "The rider cannot be saved due to missing information. Make sure you "
+                       "have filled in the riders 'first name', 'last name', 'team', and 'rider "
+                       "number' and try again.",
+                       Messages::Icon::Exclamation);
+        return false;
+    }
+    QString failure;
+    Outcome outcome = Outcome::Failed;
+    const bool committed = Db::inTransaction([&] {
+        outcome = writeRider(&failure);
+        return outcome == Outcome::Saved;
+    });
+    if (committed) {
+        close();
+        return true;
+    }
+    switch (outcome) {
+    case Outcome::NumberTaken:
+        Messages::tell(this, Messages::AppTitle, "The current rider number already exists.");
+        break;
+    case Outcome::NumberInUse:
+        Messages::tell(this, Messages::AppTitle,
+                       "The rider number " + m_boxes[0]->text() +
+                           " cannot be given to this rider: entries, relay partners or "
+                           "placings of an earlier rider still carry it.");
+        break;
+    case Outcome::Gone:
+        Messages::tell(this, Messages::AppTitle,
+                       "The rider could not be saved: it no longer exists.");
+        break;
+    case Outcome::Saved: // written but not committed
+    case Outcome::Failed:
+        Messages::tell(this, Messages::AppTitle, "The rider could not be saved.\n" + failure);
+        break;
+    }
+    return false;
+}
+
+FrmRider::Outcome FrmRider::writeRider(QString* failure) {
+    QVariantList values;
+    for (QLineEdit* b : m_boxes)
+        values << Db::text(b->text());
+    values << m_team->currentData().toInt();
+    Db::Result result;
+    if (m_editMode)
+        result = Db::exec("UPDATE TblPerson SET RiderNumber = ?, FirstName = ?, LastName = ?, "
+                          "Address = ?, City = ?, Zip = ?, TeamCode = ? WHERE RiderNumber = ?",
+                          values + QVariantList{Db::text(m_editedNumber)});
+    else
+        result = Db::exec("INSERT INTO TblPerson (RiderNumber, FirstName, LastName, Address, "
+                          "City, Zip, TeamCode) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                          values);
+    if (!result.ok) {
+        failWith(failure, result);
+        return result.isKeyViolation() ? Outcome::NumberTaken : Outcome::Failed;
+    }
+    if (m_editMode && result.rowsAffected == 0)
+        return Outcome::Gone;
+    if (m_editMode && m_boxes[0]->text() != m_editedNumber)
+        return renumber(m_editedNumber, m_boxes[0]->text(), failure);
+    return Outcome::Saved;
+}
+
+// A renumbered rider keeps its season: its entries, relay pairings and placings follow it.
+// Rows already under the new number belong to an earlier rider and must not merge in.
+FrmRider::Outcome FrmRider::renumber(const QString& from, const QString& to, QString* failure) {
+    Db::Result lookup;
+    const Db::Rows taken =
+        Db::rows("SELECT 1 FROM TblEntry WHERE RiderNumber = ? "
+                 "UNION ALL SELECT 1 FROM TblPairing WHERE RiderNumber = ? OR PartnerNumber = ? "
+                 "UNION ALL SELECT 1 FROM TblPlacing WHERE RiderNumber = ? LIMIT 1",
+                 {Db::text(to), Db::text(to), Db::text(to), Db::text(to)}, &lookup);
+    if (!lookup.ok) {
+        failWith(failure, lookup);
+        return Outcome::Failed;
+    }
+    if (!taken.isEmpty())
+        return Outcome::NumberInUse;
+    for (const char* sql : {"UPDATE TblEntry SET RiderNumber = ? WHERE RiderNumber = ?",
+                            "UPDATE TblPairing SET RiderNumber = ? WHERE RiderNumber = ?",
+                            "UPDATE TblPairing SET PartnerNumber = ? WHERE PartnerNumber = ?",
+                            "UPDATE TblPlacing SET RiderNumber = ? WHERE RiderNumber = ?"}) {
+        const Db::Result r = Db::exec(sql, {Db::text(to), Db::text(from)});
+        if (!r.ok) {
+            failWith(failure, r);
+            return Outcome::Failed;
+        }
+    }
+    return Outcome::Saved;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "roster/RosterForm.h"
+
+#include <array>
+
+class QComboBox;
+class QLineEdit;
+
+// Adds or edits one rider. It has no parent and no modality, so the other windows stay
+// usable; Add or Edit while it is open initialises the same form again.
+class FrmRider : public RosterForm {
+    Q_OBJECT
+public:
+    static constexpr int BoxCount = 6;
+    // The state shown beside the city; riders carry no state of their own.
+    static const QString StateAbbreviation;
+
+    // The one rider form: the open one, or a new one.
+    static FrmRider* load();
+    static FrmRider* openForm();
+
+    void Initialize_add();
+    // False when no rider has that number.
+    bool Initialize_edit(const QString& riderNumber);
+    bool ValidTeam();
+    bool Save_Rider();
+
+    bool isEditMode() const { return m_editMode; }
+    // The number the edited rider had when the form was filled.
+    const QString& editedNumber() const { return m_editedNumber; }
+    // RiderListBoxArray(i): 0 number, 1 first, 2 last, 3 address, 4 city, 5 zip.
+    QLineEdit* box(int index) const { return m_boxes.at(index); }
+
+private:
+    enum class Outcome { Saved, NumberTaken, NumberInUse, Gone, Failed };
+
+    FrmRider();
+    void CmdSave_Click();
+    void loadTeams();
+    Outcome writeRider(QString* failure);
+    Outcome renumber(const QString& from, const QString& to, QString* failure);
+
+    bool m_editMode = false;
+    QString m_editedNumber;
+    std::array<QLineEdit*, BoxCount> m_boxes{};
+    QComboBox* m_team = nullptr;
+};

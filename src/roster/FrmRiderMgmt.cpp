@@ -1,0 +1,176 @@
+#include "roster/FrmRiderMgmt.h"
+
+#include "app/Messages.h"
+#include "data/Db.h"
+#include "roster/FrmRider.h"
+#include "roster/RosterScreen.h"
+#include "roster/RosterText.h"
+#include "roster/RptRiderList.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <array>
+
+namespace {
+// Search-by positions and the field each one searches.
+const std::array<const char*, 4> SearchFields = {"LastName", "FirstName", "RiderNumber",
+                                                 "TeamName"};
+} // namespace
+
+FrmRiderMgmt::FrmRiderMgmt(QWidget* parent) : ActivityScreen(parent) {
+    setObjectName("FrmRiderMgmt");
+    RosterScreen screen(this, "Rider Management");
+    QLabel* byLabel = screen.label("LblSearchBy", "Search By");
+    m_searchBy = new QComboBox(this);
+    m_searchBy->setObjectName("LbSearchBy");
+    m_searchBy->addItems({"Last Name", "First Name", "Rider Number", "Team"});
+    m_searchBy->setCurrentIndex(0);
+    byLabel->setBuddy(m_searchBy);
+    QLabel* forLabel = screen.label("LblSearchFor", "Search For");
+    m_searchFor = new QLineEdit(this);
+    m_searchFor->setObjectName("TxtSearchFor");
+    m_searchFor->setMaxLength(50);
+    forLabel->setBuddy(m_searchFor);
+    auto* search = new QPushButton("Search", this);
+    search->setObjectName("CmdSearch");
+    search->setAutoDefault(true);
+    screen.rows()->addWidget(byLabel, 0, 0);
+    screen.rows()->addWidget(m_searchBy, 0, 1);
+    screen.rows()->addWidget(forLabel, 1, 0);
+    screen.rows()->addWidget(m_searchFor, 1, 1);
+    screen.rows()->addWidget(search, 1, 2);
+    screen.rows()->setColumnStretch(1, 1);
+    m_results = screen.list("LbResults", "Riders found");
+
+    connect(search, &QPushButton::clicked, this, &FrmRiderMgmt::CmdSearch_Click);
+    connect(m_searchFor, &QLineEdit::returnPressed, this, &FrmRiderMgmt::CmdSearch_Click);
+    m_add = screen.button("CmdAdd", "Add Rider");
+    connect(m_add, &QPushButton::clicked, this, &FrmRiderMgmt::CmdAdd_Click);
+    connect(screen.button("CmdEdit", "Edit Rider"), &QPushButton::clicked, this,
+            &FrmRiderMgmt::CmdEdit_Click);
+    connect(screen.button("CmdDelete", "Delete Rider"), &QPushButton::clicked, this,
+            &FrmRiderMgmt::CmdDelete_Click);
+    connect(screen.button("CmdRiderReport", "Complete Rider List"), &QPushButton::clicked, this,
+            &FrmRiderMgmt::CmdRiderReport_Click);
+    connect(screen.button("CmdSeperateReport", "Seperated Rider List"), &QPushButton::clicked, this,
+            &FrmRiderMgmt::CmdSeperateReport_Click);
+    screen.finish();
+}
+
+void FrmRiderMgmt::CmdSearch_Click() {
+    const QString text = m_searchFor->text();
+    if (text.isEmpty())
+        return;
+    const QString field = SearchFields.at(std::max(0, m_searchBy->currentIndex()));
+    // Matched here rather than with LIKE: SQLite folds only ASCII letters, and "%" or "_"
+    // typed by the user must stand for themselves.
+    const Db::Rows riders =
+        Db::rows("SELECT TblPerson.FirstName, TblPerson.LastName, TblPerson.RiderNumber, "
+                 "TblPerson.TeamCode, TblTeam.TeamCode AS TeamTeamCode, TblTeam.TeamName "
+                 "FROM TblPerson INNER JOIN TblTeam ON TblPerson.TeamCode = TblTeam.TeamCode");
+    const QSignalBlocker quiet(m_results);
+    m_results->clear();
+    for (const Db::Row& rider : riders) {
+        if (!Roster::matches(rider.text(field), text))
+            continue;
+        auto* item =
+            new QListWidgetItem(Roster::riderItem(rider.text("RiderNumber"), rider.text("LastName"),
+                                                  rider.text("FirstName"), rider.text("TeamName")));
+        item->setData(Qt::UserRole, rider.text("RiderNumber"));
+        m_results->addItem(item);
+    }
+}
+
+QString FrmRiderMgmt::selectedRider() const {
+    const QList<QListWidgetItem*> items = m_results->selectedItems();
+    return items.isEmpty() ? QString() : items.first()->data(Qt::UserRole).toString();
+}
+
+void FrmRiderMgmt::showRiderForm(FrmRider* form) {
+    connect(form, &FrmRider::closed, this, &FrmRiderMgmt::riderFormClosed, Qt::UniqueConnection);
+    form->show();
+    form->raise();
+    form->activateWindow();
+}
+
+void FrmRiderMgmt::riderFormClosed() {
+    m_add->setFocus(Qt::OtherFocusReason);
+    CmdSearch_Click();
+}
+
+void FrmRiderMgmt::CmdAdd_Click() {
+    FrmRider* form = FrmRider::load();
+    form->Initialize_add();
+    showRiderForm(form);
+}
+
+void FrmRiderMgmt::CmdEdit_Click() {
+    const QString number = selectedRider();
+    if (number.isNull()) {
+        Messages::tell(this, Messages::AppTitle,
+                       "You must first select the rider you want to edit.");
+        return;
+    }
+    FrmRider* form = FrmRider::load();
+    if (!form->Initialize_edit(number)) {
+        if (!form->isVisible())
+            form->close();
+        Messages::tell(this, Messages::AppTitle, "The selected rider no longer exists.");
+        return;
+    }
+    showRiderForm(form);
+}
+
+void FrmRiderMgmt::CmdDelete_Click() {
+    const QString number = selectedRider();
+    if (number.isNull()) {
+        Messages::tell(this, Messages::AppTitle,
+                       "You must first select the rider you want to delete.");
+        return;
+    }
+    Db::Result lookup;
+    const Db::Rows entries = Db::rows("SELECT 1 FROM TblEntry WHERE RiderNumber = ? LIMIT 1",
+                                      {Db::text(number)}, &lookup);
+    if (!lookup.ok) {
+        Messages::tell(this, Messages::AppTitle,
+                       "The rider's entries could not be read.\n" + lookup.message());
+        return;
+    }
+    if (!entries.isEmpty()) {
+        Messages::tell(this, Messages::AppTitle,
+                       "You may not delete a rider who is entered in a class.");
+        return;
+    }
+    if (!Messages::ask(this, "Confirm Cancel",
+                       "You are about to delete the selected rider. This action cannot be "
+                       "undone. Are you sure you want to continue?"))
+        return;
+    const Db::Result result =
+        Db::exec("DELETE FROM TblPerson WHERE RiderNumber = ?", {Db::text(number)});
+    if (!result.ok) {
+        Messages::tell(this, Messages::AppTitle,
+                       "The rider could not be deleted.\n" + result.message());
+        return;
+    }
+    if (m_searchFor->text().isEmpty()) {
+        // No search to run again, but a deleted rider must not stay listed.
+        const QSignalBlocker quiet(m_results);
+        for (int row = m_results->count() - 1; row >= 0; --row)
+            if (m_results->item(row)->data(Qt::UserRole).toString() == number)
+                delete m_results->takeItem(row);
+        return;
+    }
+    CmdSearch_Click();
+}
+
+void FrmRiderMgmt::CmdRiderReport_Click() {
+    RptRiderList::preview(this, false);
+}
+
+void FrmRiderMgmt::CmdSeperateReport_Click() {
+    RptRiderList::preview(this, true);
+}

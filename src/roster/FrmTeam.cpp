@@ -1,0 +1,98 @@
+#include "roster/FrmTeam.h"
+
+#include "app/Messages.h"
+#include "data/Db.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QStringList Divisions = {"A", "B", "C", "D"};
+}
+
+FrmTeam::FrmTeam(QWidget* parent) : RosterForm(parent) {
+    setObjectName("FrmTeam");
+    setWindowTitle("Team Form");
+    setWindowModality(Qt::ApplicationModal);
+
+    auto* layout = new QVBoxLayout(this);
+    addTitle(layout, "Team Form");
+
+    auto* grid = new QGridLayout;
+    m_name = addTextBox(grid, 0, "TxtTeam", "LblTeamName", "Team Name", 50);
+    m_division = addChoice(grid, 1, "CbDivision", "LblDivision", "Division");
+    {
+        const QSignalBlocker quiet(m_division);
+        m_division->addItems(Divisions);
+        m_division->setCurrentIndex(-1);
+    }
+    layout->addLayout(grid);
+
+    connect(addButtons(layout, "CmdSubmit", "Submit"), &QPushButton::clicked, this,
+            &FrmTeam::CmdSubmit_Click);
+
+    setFixedWidth(360);
+    adjustSize();
+}
+
+void FrmTeam::Initialize_add() {
+    m_editMode = false;
+    m_teamCode = -1;
+    m_name->clear();
+    m_division->setCurrentIndex(-1);
+}
+
+bool FrmTeam::Initialize_edit(int teamCode) {
+    const Db::Rows rows =
+        Db::rows("SELECT TeamName, Division FROM TblTeam WHERE TeamCode = ?", {teamCode});
+    if (rows.isEmpty())
+        return false;
+    m_editMode = true;
+    m_teamCode = teamCode;
+    m_name->setText(rows.first().text("TeamName"));
+    // Anything but A to D leaves the division unchosen, so Submit asks for one.
+    m_division->setCurrentIndex(Divisions.indexOf(rows.first().text("Division")));
+    return true;
+}
+
+void FrmTeam::CmdSubmit_Click() {
+    if (!confirmSave())
+        return;
+    if (m_name->text().isEmpty()) {
+        Messages::tell(this, SubmitError, "The Team Name box must be filled in");
+        return;
+    }
+    if (m_division->currentIndex() < 0) {
+        Messages::tell(this, SubmitError, "You must select a division for this team");
+        return;
+    }
+    if (writeTeam())
+        close();
+}
+
+bool FrmTeam::writeTeam() {
+    const QVariantList values = {Db::text(m_name->text()), m_division->currentText()};
+    Db::Result result;
+    if (m_editMode) {
+        result = Db::exec("UPDATE TblTeam SET TeamName = ?, Division = ? WHERE TeamCode = ?",
+                          values + QVariantList{m_teamCode});
+        if (result.ok && result.rowsAffected == 0) {
+            Messages::tell(this, Messages::AppTitle,
+                           "The team could not be saved: it no longer exists.");
+            return false;
+        }
+    } else {
+        Db::insertReturningId("INSERT INTO TblTeam (TeamName, Division) VALUES (?, ?)", values,
+                              &result);
+    }
+    if (!result.ok) {
+        Messages::tell(this, Messages::AppTitle,
+                       "The team could not be saved.\n" + result.message());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "roster/RosterForm.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// Adds one team or edits one. Shown application modal: the main window and the team
+// screen take no input while it is open.
+class FrmTeam : public RosterForm {
+    Q_OBJECT
+public:
+    explicit FrmTeam(QWidget* parent = nullptr);
+
+    void Initialize_add();
+    // False when no team has that code (nothing to edit).
+    bool Initialize_edit(int teamCode);
+
+    bool isEditMode() const { return m_editMode; }
+    int teamCode() const { return m_teamCode; }
+
+private:
+    void CmdSubmit_Click();
+    bool writeTeam();
+
+    bool m_editMode = false;
+    int m_teamCode = -1;
+    QLineEdit* m_name = nullptr;
+    QComboBox* m_division = nullptr;
+};

@@ -1,0 +1,156 @@
+#include "roster/FrmTeamMgmt.h"
+
+#include "app/Messages.h"
+#include "data/Db.h"
+#include "roster/FrmTeam.h"
+#include "roster/RosterScreen.h"
+#include "roster/RosterText.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+const QString DeleteError = QStringLiteral("Delete Error");
+}
+
+FrmTeamMgmt::FrmTeamMgmt(QWidget* parent) : ActivityScreen(parent) {
+    setObjectName("FrmTeamMgmt");
+    RosterScreen screen(this, "Team Management");
+    m_list = screen.list("LbTeam", "Teams");
+    connect(m_list, &QListWidget::itemSelectionChanged, this, &FrmTeamMgmt::LbTeam_Click);
+    connect(screen.button("CmdAddTeam", "Add Team"), &QPushButton::clicked, this,
+            &FrmTeamMgmt::CmdAddTeam_Click);
+    connect(screen.button("CmdEditTeam", "Edit Team"), &QPushButton::clicked, this,
+            &FrmTeamMgmt::CmdEditTeam_Click);
+    connect(screen.button("CmdDeleteTeam", "Delete Team"), &QPushButton::clicked, this,
+            &FrmTeamMgmt::CmdDeleteTeam_Click);
+    screen.finish();
+}
+
+FrmTeamMgmt::~FrmTeamMgmt() {
+    // The form is a window of its own; it must not outlive the screen it reports to, nor
+    // leave the main window disabled behind it.
+    if (m_form) {
+        window()->setEnabled(true);
+        m_form->deleteLater();
+    }
+}
+
+void FrmTeamMgmt::refreshList() {
+    const Db::Rows teams = Db::rows("SELECT * FROM TblTeam ORDER BY TeamName");
+    const QSignalBlocker quiet(m_list);
+    m_list->clear();
+    QListWidgetItem* selected = nullptr;
+    for (const Db::Row& team : teams) {
+        auto* item =
+            new QListWidgetItem(Roster::teamItem(team.text("TeamName"), team.text("Division")));
+        item->setData(Qt::UserRole, team.toInt("TeamCode"));
+        m_list->addItem(item);
+        if (!selected && m_selectedTeam >= 0 && team.toInt("TeamCode") == m_selectedTeam)
+            selected = item;
+    }
+    if (selected) {
+        m_list->setCurrentItem(selected);
+        m_list->scrollToItem(selected);
+    } else {
+        // A team no longer listed cannot stay the one that Edit and Delete act on.
+        m_selectedTeam = -1;
+    }
+}
+
+void FrmTeamMgmt::LbTeam_Click() {
+    const QList<QListWidgetItem*> items = m_list->selectedItems();
+    if (!items.isEmpty())
+        m_selectedTeam = items.first()->data(Qt::UserRole).toInt();
+}
+
+FrmTeam* FrmTeamMgmt::openForm() {
+    if (!m_form) {
+        m_form = new FrmTeam;
+        connect(m_form, &FrmTeam::closed, this, &FrmTeamMgmt::teamFormClosed);
+    }
+    return m_form;
+}
+
+void FrmTeamMgmt::CmdAddTeam_Click() {
+    FrmTeam* form = openForm();
+    form->Initialize_add();
+    m_selectedTeam = -1;
+    {
+        const QSignalBlocker quiet(m_list);
+        m_list->clearSelection();
+    }
+    window()->setEnabled(false);
+    form->show();
+}
+
+void FrmTeamMgmt::CmdEditTeam_Click() {
+    if (m_selectedTeam == -1) {
+        Messages::tell(this, "Edit Error", "You must select a team before you can edit it");
+        return;
+    }
+    FrmTeam* form = openForm();
+    if (!form->Initialize_edit(m_selectedTeam)) {
+        m_form = nullptr;
+        form->deleteLater();
+        Messages::tell(this, Messages::AppTitle, "The selected team no longer exists.");
+        refreshList();
+        return;
+    }
+    window()->setEnabled(false);
+    form->show();
+}
+
+void FrmTeamMgmt::teamFormClosed() {
+    window()->setEnabled(true);
+    refreshList();
+    m_list->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmTeamMgmt::CmdDeleteTeam_Click() {
+    if (m_selectedTeam == -1) {
+        Messages::tell(this, DeleteError, "You must select a team to Delete");
+        return;
+    }
+    Db::Result lookup;
+    const Db::Rows riders = Db::rows("SELECT RiderNumber FROM TblPerson WHERE TeamCode = ? LIMIT 1",
+                                     {m_selectedTeam}, &lookup);
+    if (!lookup.ok) {
+        Messages::tell(this, Messages::AppTitle,
+                       "The team's riders could not be read.\n" + lookup.message());
+        return;
+    }
+    if (!riders.isEmpty()) {
+        Messages::tell(this, DeleteError,
+                       "You cannot delete a team that currently has riders belonging to it");
+        return;
+    }
+    if (!Messages::ask(this, "Confirm Cancel",
+                       "You are about to delete the selected team and coaches assigned to it. "
+                       "This action cannot be undone. Are you sure you want to continue?"))
+        return;
+    if (!deleteTeam(m_selectedTeam))
+        return;
+    m_selectedTeam = -1;
+    refreshList();
+}
+
+bool FrmTeamMgmt::deleteTeam(int teamCode) {
+    // The team and its coaches go together or not at all; its ring rows stay as they are.
+    Db::Result failed;
+    const bool done = Db::inTransaction([&] {
+        for (const char* sql : {"DELETE FROM TblTeam WHERE TeamCode = ?",
+                                "DELETE FROM TblCoach WHERE TeamCode = ?"}) {
+            const Db::Result r = Db::exec(sql, {teamCode});
+            if (!r.ok) {
+                failed = r;
+                return false;
+            }
+        }
+        return true;
+    });
+    if (!done)
+        Messages::tell(this, Messages::AppTitle,
+                       "The team could not be deleted.\n" + failed.message());
+    return done;
+}

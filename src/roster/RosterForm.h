@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QBoxLayout;
+class QComboBox;
+class QGridLayout;
+class QPushButton;
+class QLabel;
+class QLineEdit;
+
+// What the team, coach and rider forms share: a window of its own, centred on the screen
+// once its size is known, the two confirmations, and one signal however it is closed.
+class RosterForm : public QWidget {
+    Q_OBJECT
+public:
+    static const QString ConfirmTitle;
+    static const QString SaveQuestion;
+    static const QString CancelQuestion;
+    static const QString SubmitError;
+
+    explicit RosterForm(QWidget* parent = nullptr);
+
+    // Closed and waiting to be deleted: such a form is never handed out again.
+    bool isClosing() const { return m_closeTold; }
+
+signals:
+    // The form has been closed by Submit/Save, Cancel or its close box.
+    void closed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+    bool confirmSave();
+    // Asks first; Yes closes the form without writing.
+    void cancelAsked();
+
+    // A caption label and its text box in one row of a grid; the label is the box's buddy.
+    QLineEdit* addTextBox(QGridLayout* grid, int row, const QString& boxName,
+                          const QString& labelName, const QString& caption, int maxLength);
+    // A caption label and a drop-down list with nothing chosen.
+    QComboBox* addChoice(QGridLayout* grid, int row, const QString& boxName,
+                         const QString& labelName, const QString& caption);
+    QLabel* addLabel(const QString& name, const QString& caption);
+    // The heading label LblTitle.
+    QLabel* addTitle(QBoxLayout* layout, const QString& caption);
+    // The confirming button and Cancel under the form; Cancel asks before it closes.
+    QPushButton* addButtons(QBoxLayout* layout, const QString& okName, const QString& okCaption);
+
+private:
+    bool m_placed = false;
+    bool m_closeTold = false;
+};

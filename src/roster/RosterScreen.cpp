@@ -1,0 +1,53 @@
+#include "roster/RosterScreen.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+RosterScreen::RosterScreen(QWidget* screen, const QString& title)
+    : m_screen(screen), m_outer(new QVBoxLayout(screen)), m_rows(new QGridLayout),
+      m_body(new QHBoxLayout), m_buttons(new QVBoxLayout) {
+    QLabel* heading = label("LblTitle", title);
+    QFont font = heading->font();
+    font.setPointSizeF(16);
+    font.setBold(true);
+    heading->setFont(font);
+    heading->setAlignment(Qt::AlignCenter);
+    m_outer->addWidget(heading);
+    m_outer->addLayout(m_rows);
+    m_outer->addLayout(m_body, 1);
+}
+
+QLabel* RosterScreen::label(const QString& name, const QString& caption) {
+    auto* l = new QLabel(caption, m_screen);
+    l->setObjectName(name);
+    return l;
+}
+
+QListWidget* RosterScreen::list(const QString& name, const QString& caption) {
+    auto* l = new QListWidget(m_screen);
+    l->setObjectName(name);
+    l->setAccessibleName(caption);
+    // Rows stay in the order of the query that filled them.
+    l->setSortingEnabled(false);
+    l->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_body->addWidget(l, 1);
+    return l;
+}
+
+QPushButton* RosterScreen::button(const QString& name, const QString& caption) {
+    auto* b = new QPushButton(caption, m_screen);
+    b->setObjectName(name);
+    b->setAutoDefault(true);
+    m_buttons->addWidget(b);
+    return b;
+}
+
+void RosterScreen::finish() {
+    m_buttons->addStretch(1);
+    m_body->addLayout(m_buttons);
+    m_screen->resize(Width, Height);
+}

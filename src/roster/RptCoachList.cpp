@@ -1,0 +1,49 @@
+#include "roster/RptCoachList.h"
+
+#include "roster/RosterReport.h"
+
+namespace RptCoachList {
+
+using Report::Align;
+using Report::Font;
+using RosterReport::Family;
+using RosterReport::Width;
+
+Report::Definition definition() {
+    Report::Definition def = RosterReport::sheet(Name, "Complete Coach's List");
+    def.reportHeader("ReportHeader", 600)
+        .label("LblTitle", {0, 0, Width, 0}, "Complete Coach's List", Font::bolded(Family, 14.25),
+               Align::Centre);
+    def.pageHeader("PageHeader", 0);
+    RosterReport::teamLine(def.groupHeader("TeamCoachsReport_Header", 420, 0).setKeepTogether());
+    def.detail("CoachList_Detail", 300)
+        .field("TxtPosition", {720, 0, 2400, 0}, "Position", Font::bolded(Family, 12))
+        .field("TxtFirstName", {3240, 0, 2880, 0}, "FirstName", Font::regular(Family, 12))
+        .field("TxtLastName", {6240, 0, Width - 6240, 0}, "LastName", Font::regular(Family, 12));
+    def.groupFooter("TeamCoachsReport_Footer", 240, 0);
+    RosterReport::pageFooter(def);
+    def.reportFooter("ReportFooter", 0);
+    return def;
+}
+
+CommandSource designSource() {
+    return CommandSource::flat("SELECT * FROM TblTeam", {}, Command)
+        .relate("SELECT * FROM TblCoach", {}, "TeamCode", "TeamCode", "CoachList");
+}
+
+CommandSource orderedSource() {
+    return CommandSource::flat("SELECT * FROM TblTeam ORDER BY Division, TeamName", {}, Command)
+        .relate("SELECT * FROM TblCoach ORDER BY Position DESC, LastName", {}, "TeamCode",
+                "TeamCode", "CoachList");
+}
+
+ReportCommand& command() {
+    return ZELAConnection::instance().define(Command, designSource());
+}
+
+void preview(QWidget* owner) {
+    command();
+    RosterReport::preview(definition(), Command, orderedSource(), owner);
+}
+
+} // namespace RptCoachList

@@ -1,0 +1,77 @@
+#include "roster/RptRiderList.h"
+
+#include "roster/RosterReport.h"
+
+namespace RptRiderList {
+
+using Report::Align;
+using Report::Font;
+using RosterReport::Family;
+using RosterReport::Width;
+
+namespace {
+void title(Report::Section& band, const QString& caption) {
+    band.label("LblTitle", {0, 0, Width, 0}, caption, Font::bolded(Family, 14.25), Align::Centre)
+        .hline("LineTitle", 0, Width, 420);
+}
+
+// Columns of the rider rows and their headings.
+constexpr int NumberX = 360;
+constexpr int FirstX = 1800;
+constexpr int LastX = 5400;
+} // namespace
+
+Report::Definition definition() {
+    Report::Definition def = RosterReport::sheet(Name, "Complete Rider's List");
+    title(def.reportHeader("ReportHeader", 600), "Complete Rider's List");
+    title(def.pageHeader("PageHeader", 600).setVisible(false), "Rider's List");
+
+    Report::Section& header = def.groupHeader("RiderListReports_Grouping_Header", 840, 0);
+    header.setKeepTogether();
+    RosterReport::teamLine(header);
+    const Font heading = Font::boldItalic(Family, 12);
+    header.label("LblRiderNumber", {NumberX, 420, FirstX - NumberX, 0}, "Rider #:", heading)
+        .label("LblFirstName", {FirstX, 420, LastX - FirstX, 0}, "FirstName:", heading)
+        .label("LblLastName", {LastX, 420, Width - LastX, 0}, "LastName:", heading)
+        .hline("LineHeadings", NumberX, Width, 720);
+
+    const Font regular = Font::regular(Family, 12);
+    def.detail("RiderListReports_Detail", 300)
+        .field("TxtRiderNumber", {NumberX, 0, FirstX - NumberX, 0}, "RiderNumber", regular)
+        .field("TxtFirstName", {FirstX, 0, LastX - FirstX, 0}, "FirstName", regular)
+        .field("TxtLastName", {LastX, 0, Width - LastX, 0}, "LastName", regular);
+
+    def.groupFooter("RiderListReports_Grouping_Footer", 240, 0).hline("LineTeam", 0, Width, 90);
+    RosterReport::pageFooter(def);
+    def.reportFooter("ReportFooter", 0);
+    return def;
+}
+
+Report::Definition separated() {
+    Report::Definition def = definition();
+    def.section("ReportHeader").setVisible(false);
+    def.section("PageHeader").setVisible(true);
+    def.section("RiderListReports_Grouping_Footer").setPageBreakAfter(true);
+    return def;
+}
+
+CommandSource source() {
+    const QString sql = "SELECT " +
+                        ZELAConnection::instance().allColumns({"TblPerson", "TblTeam"}) +
+                        " FROM TblPerson INNER JOIN TblTeam ON TblPerson.TeamCode = "
+                        "TblTeam.TeamCode ORDER BY TblTeam.Division, TblTeam.TeamName, "
+                        "TblPerson.RiderNumber";
+    return CommandSource::grouped(sql, {}, {"Division", "TeamName"}, Command, "RiderListReports");
+}
+
+ReportCommand& command() {
+    return ZELAConnection::instance().define(Command, source());
+}
+
+void preview(QWidget* owner, bool separatedList) {
+    command();
+    // Each press starts from the definition as designed.
+    RosterReport::preview(separatedList ? separated() : definition(), Command, source(), owner);
+}
+
+} // namespace RptRiderList
