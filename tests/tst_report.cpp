@@ -8,6 +8,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -111,6 +112,14 @@ QStringList elementTexts(const Page& page, const QString& element) {
     return out;
 }
 
+QString runTool(const QString& tool, const QStringList& args) {
+    QProcess process;
+    process.start(tool, args);
+    if (!process.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
 QImage solidImage(int w, int h) {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -147,6 +156,7 @@ private slots:
     void landscapeTurnsThePage();
     void recordSetSortsByColumnList();
     void pdfHoldsTheTexts();
+    void printGoesToTheChosenPrinter();
     void previewIsOneWindowPerDefinition();
     void previewGeometryFollowsTheScreen_data();
     void previewGeometryFollowsTheScreen();
@@ -520,16 +530,37 @@ void TestReport::pdfHoldsTheTexts() {
     const Document doc = layout(d, riderData(2, 2));
     QString error;
     QVERIFY2(writePdf(doc, path, &error), qPrintable(error));
-    QProcess pdftotext;
-    pdftotext.start("pdftotext", {"-layout", path, "-"});
-    QVERIFY(pdftotext.waitForFinished(30000));
-    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QString text = runTool("pdftotext", {"-layout", path, "-"});
     for (const char* expected : {"Complete Rider's List", "Team 1", "Rider2x2", "Page 1 of 1"})
         QVERIFY2(text.contains(expected), qPrintable(QString(expected) + " missing in:\n" + text));
-    QProcess info;
-    info.start("pdfinfo", {path});
-    QVERIFY(info.waitForFinished(30000));
-    QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains("612 x 792 pts (letter)"));
+    QVERIFY(runTool("pdfinfo", {path}).contains("612 x 792 pts (letter)"));
+}
+
+void TestReport::printGoesToTheChosenPrinter() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("printed.pdf");
+    bool accept = true;
+    ReportPreview::setPrinterChooser([&](QWidget*, QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printer.setPageOrientation(QPageLayout::Portrait); // the sheet's own orientation wins
+        return accept;
+    });
+    Definition d = riderList();
+    d.setLandscape();
+    d.section("TeamFooter").setPageBreakAfter(true);
+    ReportPreview* p = ReportPreview::open(d, riderData(2, 1));
+    accept = false;
+    QVERIFY(!p->printReport());
+    QVERIFY(!QFile::exists(path));
+    accept = true;
+    p->findChild<QPushButton*>("CmdPrint")->click();
+    const QString info = runTool("pdfinfo", {path});
+    QVERIFY2(info.contains("792 x 612 pts (letter)"), qPrintable(info));
+    QVERIFY(info.contains(QRegularExpression("Pages:\\s+2\\n")));
+    const QString text = runTool("pdftotext", {"-f", "2", "-l", "2", path, "-"});
+    QVERIFY2(text.contains("Team 2") && text.contains("Page 2 of 2"), qPrintable(text));
+    ReportPreview::setPrinterChooser({});
 }
 
 void TestReport::previewIsOneWindowPerDefinition() {

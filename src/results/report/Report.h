@@ -15,7 +15,8 @@
 //   def.detail("RiderListReports_Detail", 300).field("TxtRider", {0, 0, 800, 0}, "RiderNumber");
 //   def.groupFooter("RiderListReports_Grouping_Footer", 100, 0).setKeepTogether();
 //   def.pageFooter("PageFooter", 300)
-//       .label("LblPage", {6000, 0, 3360, 0}, "Page %p of %P", bold825, Report::Align::Right);
+//       .label("LblPage", {6000, 0, 3360, 0}, "Page %p of %P",
+//              Report::Font::bolded("Times New Roman", 8.25), Report::Align::Right);
 //
 //   // changes by name (unknown names throw Report::NameError)
 //   def.section("ReportHeader").setVisible(false);

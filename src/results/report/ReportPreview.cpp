@@ -3,6 +3,7 @@
 #include "data/Twips.h"
 #include "results/report/ReportLayout.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -240,6 +241,8 @@ ReportPreview::ReportPreview() : QWidget(nullptr, Qt::Window) {
     connect(print, &QPushButton::clicked, this, [this] { printReport(); });
     connect(save, &QPushButton::clicked, this, [this] { saveAsPdf(); });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+    // Previews have no parent: at the program's end they close, so their close steps run.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &QWidget::close);
 }
 
 ReportPreview::~ReportPreview() {
@@ -347,6 +350,12 @@ bool ReportPreview::printReport() {
         return true;
     reportError(this, QString("The report could not be printed."));
     return false;
+}
+
+void ReportPreview::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (ZoomSteps[m_zoom->currentIndex()] == 0.0)
+        showPage(m_page);
 }
 
 void ReportPreview::closeEvent(QCloseEvent* event) {
