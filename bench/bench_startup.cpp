@@ -12,7 +12,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QWidget>
+#include <QLabel>
 #include <algorithm>
 #include <cstdio>
 
@@ -21,7 +21,9 @@ namespace {
 int child(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const QString mode = argv[1];
-    QWidget bare;
+    // The bare window shows one line of text: a window without any text never loads the font
+    // database, which alone is most of the start-up of any program that shows words.
+    QLabel bare("Hoofline");
     if (mode == "bare") {
         bare.resize(640, 480);
         bare.show();
@@ -32,7 +34,17 @@ int child(int argc, char* argv[]) {
         registerActivities();
         Startup::run(folder, QGuiApplication::primaryScreen()->geometry().size());
     }
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    // Start-up ends when the first window has been painted.
+    struct QuitOnPaint : QObject {
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            return false;
+        }
+    } quitOnPaint;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            w->installEventFilter(&quitOnPaint);
     return app.exec();
 }
 
