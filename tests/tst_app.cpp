@@ -356,8 +356,15 @@ void TestApp::becomesActiveAfterOtherWindowNotAfterBox() {
 
     // Answering a real message box must not refresh the screen.
     Messages::setScripted(false);
-    QTimer::singleShot(100, [] {
+    bool boxWasActive = false;
+    QTimer::singleShot(50, [] {
         if (QWidget* box = QApplication::activeModalWidget())
+            box->activateWindow();
+    });
+    QTimer::singleShot(250, [&boxWasActive] {
+        QWidget* box = QApplication::activeModalWidget();
+        boxWasActive = box && QApplication::activeWindow() == box;
+        if (box)
             box->close();
     });
     Messages::tell(fx.main, "Hoofline", "A message");
@@ -365,6 +372,7 @@ void TestApp::becomesActiveAfterOtherWindowNotAfterBox() {
     fx.main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(fx.main));
     QTest::qWait(50);
+    QVERIFY(boxWasActive);
     QCOMPARE(open->activations, 2);
 }
 

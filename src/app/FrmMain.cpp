@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QThread>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -384,8 +385,10 @@ void FrmMain::closeEvent(QCloseEvent* event) {
     event->accept();
     // The program ends with the main window, whatever previews or forms are still open.
     // exit() rather than quit(): quit() would first ask every other window to close, and
-    // one that refuses (or asks a question) would keep the program alive.
-    QCoreApplication::exit(0);
+    // one that refuses (or asks a question) would keep the program alive. Outside a running
+    // loop exit() would only make every later loop return at once.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 void FrmMain::focusWindowChanged(QWindow* window) {
