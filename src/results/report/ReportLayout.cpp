@@ -91,8 +91,12 @@ private:
 
 QRect Layouter::boxOf(const Element& e) const {
     int width = e.box.width;
-    if (width <= 0)
-        width = qMax(1, m_def.width() - e.box.x);
+    if (width <= 0) {
+        const int reportWidth =
+            m_def.width() > 0 ? m_def.width()
+                              : m_doc.pageSize.width() - m_def.leftMargin() - m_def.rightMargin();
+        width = qMax(1, reportWidth - e.box.x);
+    }
     int height = e.box.height;
     if (height <= 0)
         height = int(std::ceil(m_tm.lineHeight(e.font)));

@@ -86,7 +86,7 @@ QHash<QString, QPointer<ReportPreview>>& openPreviews() {
 }
 
 const double ZoomSteps[] = {0.0, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0}; // 0: the page's width
-constexpr int DefaultZoomIndex = 3;
+constexpr int DefaultZoomIndex = 0;
 
 QString chooseFile(QWidget* parent, const QString& suggested) {
     if (seams().fileChooser)

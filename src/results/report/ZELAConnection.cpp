@@ -78,8 +78,8 @@ ZELAConnection& ZELAConnection::instance() {
 }
 
 void ZELAConnection::setDataSource(const QString& path) {
-    if (path != m_path)
-        closeConnection();
+    // Also for the same path: the file there may have been made anew.
+    closeConnection();
     m_path = path;
 }
 
@@ -141,6 +141,8 @@ void ZELAConnection::closeAll() {
 
 QString ZELAConnection::allColumns(const QStringList& tables) {
     QSqlDatabase db = database();
+    if (!db.isOpen())
+        return QStringLiteral("*"); // the query that uses it then fails and says why
     QVector<QPair<QString, QString>> columns;
     QHash<QString, int> seen;
     for (const QString& table : tables) {

@@ -76,8 +76,8 @@ public:
 
     static constexpr const char* ConnectionName = "ZELADistricts";
 
-    // Points the connection at a file; an open connection to another file is closed and
-    // every open command with it.
+    // Points the connection at a file; an open connection is closed and every open command
+    // with it.
     void setDataSource(const QString& path);
     QString dataSource() const { return m_path; }
     QString connectionDescription() const { return "Data Source=" + m_path; }
