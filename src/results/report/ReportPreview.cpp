@@ -227,6 +227,7 @@ ReportPreview::ReportPreview() : QWidget(nullptr, Qt::Window) {
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_view = new Report::PageView(m_scroll);
     m_scroll->setWidget(m_view);
+    m_scroll->viewport()->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -352,10 +353,12 @@ bool ReportPreview::printReport() {
     return false;
 }
 
-void ReportPreview::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (ZoomSteps[m_zoom->currentIndex()] == 0.0)
+// "Page Width" follows the visible area whenever it changes size.
+bool ReportPreview::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize &&
+        ZoomSteps[m_zoom->currentIndex()] == 0.0)
         showPage(m_page);
+    return QWidget::eventFilter(watched, event);
 }
 
 void ReportPreview::closeEvent(QCloseEvent* event) {
