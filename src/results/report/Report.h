@@ -41,6 +41,11 @@
 //   Report::Document doc = Report::layout(def, data);
 //   doc.pages[0].textList();
 //
+// Start-up gives the previews the screen size and the program's message box:
+//   ReportPreview::setScreenSize(Global::ScreenWidth, Global::ScreenHeight);
+//   ReportPreview::setErrorReporter([](QWidget* w, const QString& text) {
+//       Messages::tell(w, Messages::AppTitle, text, Messages::Icon::Exclamation); });
+//
 // Levels: a flat source has one level (0), a grouped one two (0 parents, 1 rows), a related
 // one up to three. Group header and footer of level L surround each row of level L; the
 // detail band belongs to the deepest level. Field boxes read their section's level unless
