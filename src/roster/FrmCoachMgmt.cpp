@@ -114,9 +114,7 @@ void FrmCoachMgmt::LbCoaches_Click() {
 
 void FrmCoachMgmt::showCoachForm(FrmCoach* form) {
     connect(form, &FrmCoach::closed, this, &FrmCoachMgmt::coachFormClosed, Qt::UniqueConnection);
-    form->show();
-    form->raise();
-    form->activateWindow();
+    form->present();
 }
 
 void FrmCoachMgmt::CmdAddCoach_Click() {

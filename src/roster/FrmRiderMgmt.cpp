@@ -92,9 +92,7 @@ QString FrmRiderMgmt::selectedRider() const {
 
 void FrmRiderMgmt::showRiderForm(FrmRider* form) {
     connect(form, &FrmRider::closed, this, &FrmRiderMgmt::riderFormClosed, Qt::UniqueConnection);
-    form->show();
-    form->raise();
-    form->activateWindow();
+    form->present();
 }
 
 void FrmRiderMgmt::riderFormClosed() {

@@ -38,6 +38,15 @@ void RosterForm::closeEvent(QCloseEvent* event) {
     }
 }
 
+void RosterForm::present() {
+    if (!isVisible()) {
+        show();
+        return;
+    }
+    raise();
+    activateWindow();
+}
+
 bool RosterForm::confirmSave() {
     return Messages::ask(this, ConfirmTitle, SaveQuestion);
 }

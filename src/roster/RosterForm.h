@@ -24,6 +24,8 @@ public:
 
     // Closed and waiting to be deleted: such a form is never handed out again.
     bool isClosing() const { return m_closeTold; }
+    // Shows the form, or brings it to the front when it is already open.
+    void present();
 
 signals:
     // The form has been closed by Submit/Save, Cancel or its close box.

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -116,7 +117,13 @@ bool type(const QObject* root, const QString& name, const QString& text) {
     if (!box)
         return false;
     box->clear();
-    QTest::keyClicks(box, text);
+    // QTest::keyClicks handles only Latin-1 keys; a typed character is a key event with text.
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(box, &press);
+        QApplication::sendEvent(box, &release);
+    }
     return true;
 }
 

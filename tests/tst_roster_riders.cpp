@@ -1,0 +1,509 @@
+#include "RosterFixture.h"
+
+#include "app/Messages.h"
+#include "data/Db.h"
+#include "roster/FrmRider.h"
+#include "roster/FrmRiderMgmt.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QtTest>
+
+namespace {
+const QString Confirm = "Confirm Cancel|This will save all the changes made to this form. Are you "
+                        "sure you want to continue?";
+const QString Missing = "Hoofline|The rider cannot be saved due to missing information. Make sure "
+                        "you have filled in the riders 'first name', 'last name', 'team', and "
+                        "'rider number' and try again.";
+const QString NoTeam = "Hoofline|A team must be selected in the Team box";
+const QString Taken = "Hoofline|The current rider number already exists.";
+
+QString box(int i) {
+    return QString("RiderListBoxArray_%1").arg(i);
+}
+QListWidget* results(FrmRiderMgmt* screen) {
+    return Ui::get<QListWidget>(screen, "LbResults");
+}
+
+bool runSearch(FrmRiderMgmt* screen, int by, const QString& text) {
+    if (!Ui::choose(Ui::get<QComboBox>(screen, "LbSearchBy"), by) ||
+        !Ui::type(screen, "TxtSearchFor", text))
+        return false;
+    return Ui::click(screen, "CmdSearch");
+}
+
+// Rider numbers of the listed items, in list order.
+QStringList listed(FrmRiderMgmt* screen) {
+    QStringList out;
+    for (const QString& item : Ui::items(results(screen)))
+        out << item.section(" - ", 0, 0);
+    return out;
+}
+
+// Fills the open rider form; an empty team leaves the team unchosen.
+bool fill(FrmRider* form, const QStringList& boxes, const QString& team) {
+    for (int i = 0; i < boxes.size(); ++i)
+        if (!Ui::type(form, box(i), boxes[i]))
+            return false;
+    return team.isEmpty() || Ui::choose(Ui::get<QComboBox>(form, "LbTeamCode"), team);
+}
+
+QString riderRow(const QString& number) {
+    const Db::Rows rows = Db::rows("SELECT * FROM TblPerson WHERE RiderNumber = ?", {number});
+    if (rows.isEmpty())
+        return "<none>";
+    QStringList parts;
+    for (const char* f :
+         {"RiderNumber", "FirstName", "LastName", "Address", "City", "Zip", "TeamCode"})
+        parts << rows[0].text(f);
+    return parts.join('/');
+}
+
+// Every row naming a rider in the season's tables, as "table:number".
+QStringList seasonRows() {
+    return RosterFixture::column(
+        "SELECT 'entry:' || RiderNumber FROM TblEntry "
+        "UNION ALL SELECT 'pairing:' || RiderNumber || '>' || PartnerNumber FROM TblPairing "
+        "UNION ALL SELECT 'placing:' || RiderNumber FROM TblPlacing ORDER BY 1");
+}
+} // namespace
+
+class TestRosterRiders : public QObject {
+    Q_OBJECT
+private slots:
+    void loadsWithLastNameAndNothingSelected();
+    void search_data();
+    void search();
+    void emptySearchDoesNothing();
+    void addRiderLeavesWindowsUsable();
+    void saveMessagesInOrder_data();
+    void saveMessagesInOrder();
+    void duplicateNumberLeavesBothRiders_data();
+    void duplicateNumberLeavesBothRiders();
+    void editFillsFormAndSavesInPlace();
+    void renumberingCarriesTheSeason();
+    void renumberingRefusesAMerge();
+    void failedRenumberingChangesNothing();
+    void openFormIsInitialisedAgain();
+    void deleteRider_data();
+    void deleteRider();
+    void boxesLimitInputAndAreLabelled();
+};
+
+void TestRosterRiders::loadsWithLastNameAndNothingSelected() {
+    RosterFixture fx;
+    auto* screen = fx.open<FrmRiderMgmt>();
+    auto* by = Ui::get<QComboBox>(screen, "LbSearchBy");
+    QCOMPARE(Ui::items(by), QStringList({"Last Name", "First Name", "Rider Number", "Team"}));
+    QCOMPARE(by->currentIndex(), 0);
+    QCOMPARE(Ui::items(results(screen)), QStringList());
+    QVERIFY(Ui::click(screen, "CmdEdit"));
+    QVERIFY(Ui::click(screen, "CmdDelete"));
+    QCOMPARE(Ui::boxes(),
+             QStringList({"Hoofline|You must first select the rider you want to edit.",
+                          "Hoofline|You must first select the rider you want to delete."}));
+    for (const Messages::Record& r : Messages::records())
+        QCOMPARE(r.icon, Messages::Icon::None);
+}
+
+void TestRosterRiders::search_data() {
+    QTest::addColumn<int>("by");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("two letters anywhere, any case") << 0 << "eE" << QStringList({"1", "2", "3"});
+    QTest::newRow("percent is itself") << 0 << "%" << QStringList({"5"});
+    QTest::newRow("underscore is itself") << 0 << "_" << QStringList({"6"});
+    QTest::newRow("quote") << 0 << "o'b" << QStringList({"4"});
+    QTest::newRow("non-ASCII folded") << 0 << "müller" << QStringList({"7"});
+    QTest::newRow("non-ASCII capitals") << 0 << "MÜLL" << QStringList({"7"});
+    QTest::newRow("nothing") << 0 << "zz" << QStringList();
+    QTest::newRow("first name") << 1 << "ann" << QStringList({"1", "3"});
+    QTest::newRow("rider number contains") << 2 << "1" << QStringList({"1", "10", "100"});
+    QTest::newRow("team name") << 3 << "OAK" << QStringList({"1", "2", "10", "100"});
+    QTest::newRow("team of quotes") << 3 << "\"" << QStringList({"5", "6", "7"});
+}
+
+void TestRosterRiders::search() {
+    QFETCH(int, by);
+    QFETCH(QString, text);
+    QFETCH(QStringList, found);
+    RosterFixture fx;
+    const int oak = fx.addTeam("Oakwood", "B");
+    const int oaks = fx.addTeam("Red Oaks", "A");
+    const int elm = fx.addTeam("Elm \"Ridge\"", "C");
+    fx.addRider("1", "Ann", "Lee", oak);
+    fx.addRider("2", "Bo", "Leeds", oaks);
+    fx.addRider("3", "Joanne", "McGee", fx.addTeam("Pine", "D"));
+    fx.addRider("4", "Cy", "O'Brien", fx.addTeam("Ash", "A"));
+    fx.addRider("5", "Di", "Per%cent", elm);
+    fx.addRider("6", "Ed", "Under_score", elm);
+    fx.addRider("7", "Flo", "Müller", elm);
+    fx.addRider("10", "Gus", "Ten", oak);
+    fx.addRider("100", "Hal", "Hundred", oaks);
+    fx.addRider("11", "Ann", "Orphan", 999); // no such team: never found
+    auto* screen = fx.open<FrmRiderMgmt>();
+    QVERIFY(runSearch(screen, by, text));
+    QStringList shown = listed(screen);
+    shown.sort();
+    found.sort();
+    QCOMPARE(shown, found);
+    QCOMPARE(Ui::boxes(), QStringList());
+}
+
+void TestRosterRiders::emptySearchDoesNothing() {
+    RosterFixture fx;
+    const int oak = fx.addTeam("Oakwood", "B");
+    fx.addRider("12", "Ann", "Lee", oak);
+    fx.addRider("13", "Bo", "Leeds", oak);
+    auto* screen = fx.open<FrmRiderMgmt>();
+    QVERIFY(runSearch(screen, 0, "Lee"));
+    QCOMPARE(Ui::items(results(screen)),
+             QStringList({"12 - Lee, Ann (Oakwood)", "13 - Leeds, Bo (Oakwood)"}));
+    fx.addRider("14", "Cy", "Leeward", oak);
+    QVERIFY(runSearch(screen, 3, ""));
+    screen->becameActive();
+    QCOMPARE(Ui::items(results(screen)),
+             QStringList({"12 - Lee, Ann (Oakwood)", "13 - Leeds, Bo (Oakwood)"}));
+    // Text present again: activation re-runs the search.
+    QVERIFY(Ui::type(screen, "TxtSearchFor", "Lee"));
+    Ui::get<QComboBox>(screen, "LbSearchBy")->setCurrentIndex(0);
+    screen->becameActive();
+    QCOMPARE(listed(screen), QStringList({"12", "13", "14"}));
+}
+
+void TestRosterRiders::addRiderLeavesWindowsUsable() {
+    RosterFixture fx;
+    fx.addTeam("Oakwood", "B");
+    const int elm = fx.addTeam("Elm", "A");
+    auto* screen = fx.open<FrmRiderMgmt>();
+    QVERIFY(runSearch(screen, 0, "lee"));
+    QVERIFY(Ui::click(screen, "CmdAdd"));
+    QPointer<FrmRider> form = FrmRider::openForm();
+    QVERIFY(form && form->isVisible());
+    QCOMPARE(form->windowTitle(), QString("Rider Edit Form"));
+    QCOMPARE(Ui::get<QLabel>(form, "LblTitle")->text(), QString("Update Rider Information"));
+    QCOMPARE(form->windowModality(), Qt::NonModal);
+    QVERIFY(!form->parentWidget());
+    QVERIFY(fx.host()->isEnabled());
+    auto* team = Ui::get<QComboBox>(form, "LbTeamCode");
+    QCOMPARE(Ui::items(team), QStringList({"Elm", "Oakwood"}));
+    QCOMPARE(team->currentIndex(), -1);
+
+    QVERIFY(fill(form, {"12", "Ann", "Lee", "1 Main St", "Dayton", "45400-1234"}, "Elm"));
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(form, "CmdSave"));
+    QCOMPARE(Ui::boxes(), QStringList({Confirm}));
+    QCOMPARE(riderRow("12"), QString("12/Ann/Lee/1 Main St/Dayton/45400-1234/%1").arg(elm));
+    Ui::settle();
+    QVERIFY(!form);
+    QCOMPARE(Ui::items(results(screen)), QStringList({"12 - Lee, Ann (Elm)"}));
+    QCOMPARE(fx.host()->focusWidget(), Ui::get<QWidget>(screen, "CmdAdd"));
+    QCOMPARE(Ui::selected(results(screen)), QStringList());
+}
+
+void TestRosterRiders::saveMessagesInOrder_data() {
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("team");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QList<int>>("icons");
+    using I = Messages::Icon;
+    QTest::newRow("No skips the checks") << QStringList() << "" << false << QStringList({Confirm})
+                                         << QList<int>{int(I::Exclamation)};
+    QTest::newRow("no team: only the team message")
+        << QStringList() << "" << true << QStringList({Confirm, NoTeam})
+        << QList<int>{int(I::Exclamation), int(I::None)};
+    QTest::newRow("team but no first name")
+        << QStringList({"12", "", "Lee"}) << "Oakwood" << true << QStringList({Confirm, Missing})
+        << QList<int>{int(I::Exclamation), int(I::Exclamation)};
+    QTest::newRow("no number") << QStringList({"", "Ann", "Lee"}) << "Oakwood" << true
+                               << QStringList({Confirm, Missing})
+                               << QList<int>{int(I::Exclamation), int(I::Exclamation)};
+    QTest::newRow("no last name") << QStringList({"12", "Ann", ""}) << "Oakwood" << true
+                                  << QStringList({Confirm, Missing})
+                                  << QList<int>{int(I::Exclamation), int(I::Exclamation)};
+}
+
+void TestRosterRiders::saveMessagesInOrder() {
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, team);
+    QFETCH(bool, answer);
+    QFETCH(QStringList, shown);
+    QFETCH(QList<int>, icons);
+    RosterFixture fx;
+    fx.addTeam("Oakwood", "B");
+    auto* screen = fx.open<FrmRiderMgmt>();
+    QVERIFY(Ui::click(screen, "CmdAdd"));
+    QPointer<FrmRider> form = FrmRider::openForm();
+    QVERIFY(fill(form, boxes, team));
+    Messages::queueAnswers({answer});
+    QVERIFY(Ui::click(form, "CmdSave"));
+    const auto records = Messages::records();
+    QList<int> seen;
+    for (const Messages::Record& r : records)
+        seen << int(r.icon);
+    QCOMPARE(Ui::boxes(), shown);
+    QCOMPARE(seen, icons);
+    QCOMPARE(fx.count("SELECT count(*) FROM TblPerson"), 0);
+    Ui::settle();
+    QVERIFY(form && form->isVisible());
+    for (int i = 0; i < boxes.size(); ++i)
+        QCOMPARE(Ui::text(form, box(i)), boxes[i]);
+}
+
+void TestRosterRiders::duplicateNumberLeavesBothRiders_data() {
+    QTest::addColumn<bool>("editing");
+    QTest::newRow("adding") << false;
+    QTest::newRow("renumbering") << true;
+}
+
+void TestRosterRiders::duplicateNumberLeavesBothRiders() {
+    QFETCH(bool, editing);
+    RosterFixture fx;
+    const int oak = fx.addTeam("Oakwood", "B");
+    fx.addRider("12", "Ann", "Lee", oak);
+    fx.addRider("13", "Bo", "Berg", oak);
+    fx.exec("INSERT INTO TblEntry (ClassNumber, RiderNumber, Week) VALUES (1, '13', 1)");
+    const QString ann = riderRow("12");
+    const QString bo = riderRow("13");
+    auto* screen = fx.open<FrmRiderMgmt>();
+    if (editing) {
+        QVERIFY(runSearch(screen, 2, "13"));
+        QVERIFY(Ui::choose(results(screen), 0));
+        QVERIFY(Ui::click(screen, "CmdEdit"));
+    } else {
+        QVERIFY(Ui::click(screen, "CmdAdd"));
+    }
+    QPointer<FrmRider> form = FrmRider::openForm();
+    QVERIFY(fill(form, {"12", "Cy", "Cole"}, "Oakwood"));
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(form, "CmdSave"));
+    QCOMPARE(Ui::boxes(), QStringList({Confirm, Taken}));
+    QCOMPARE(riderRow("12"), ann);
+    QCOMPARE(riderRow("13"), bo);
+    QCOMPARE(fx.count("SELECT count(*) FROM TblPerson"), 2);
+    QCOMPARE(seasonRows(), QStringList({"entry:13"}));
+    Ui::settle();
+    QVERIFY(form && form->isVisible());
+    QCOMPARE(Ui::text(form, box(1)), QString("Cy"));
+}
+
+void TestRosterRiders::editFillsFormAndSavesInPlace() {
+    RosterFixture fx;
+    fx.addTeam("Oakwood", "B");
+    const int elm = fx.addTeam("Elm", "A");
+    fx.exec("INSERT INTO TblPerson VALUES ('Ann', 'Lee', '1 Main', 'Dayton', '45400', ?, '12')",
+            {elm});
+    auto* screen = fx.open<FrmRiderMgmt>();
+    QVERIFY(runSearch(screen, 1, "ann"));
+    QCOMPARE(Ui::items(results(screen)), QStringList({"12 - Lee, Ann (Elm)"}));
+    QVERIFY(Ui::choose(results(screen), 0));
+    QVERIFY(Ui::click(screen, "CmdEdit"));
+    FrmRider* form = FrmRider::openForm();
+    QVERIFY(form && form->isEditMode());
+    const QStringList expected = {"12", "Ann", "Lee", "1 Main", "Dayton", "45400"};
+    for (int i = 0; i < expected.size(); ++i)
+        QCOMPARE(Ui::text(form, box(i)), expected[i]);
+    QCOMPARE(Ui::get<QComboBox>(form, "LbTeamCode")->currentText(), QString("Elm"));
+    QVERIFY(Ui::type(form, box(2), "Lee-Smith"));
+    QVERIFY(Ui::choose(Ui::get<QComboBox>(form, "LbTeamCode"), "Oakwood"));
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(form, "CmdSave"));
+    QCOMPARE(riderRow("12"), QString("12/Ann/Lee-Smith/1 Main/Dayton/45400/1"));
+    Ui::settle();
+    QCOMPARE(Ui::items(results(screen)), QStringList({"12 - Lee-Smith, Ann (Oakwood)"}));
+}
+
+void TestRosterRiders::renumberingCarriesTheSeason() {
+    RosterFixture fx;
+    const int oak = fx.addTeam("Oakwood", "B");
+    fx.addRider("12", "Ann", "Lee", oak);
+    fx.addRider("13", "Bo", "Berg", oak);
+    fx.exec("INSERT INTO TblEntry (ClassNumber, RiderNumber, Week) VALUES (1, '12', 1), "
+            "(17, '12', 2), (1, '13', 1)");
+    fx.exec("INSERT INTO TblPairing (Week, RiderNumber, PartnerNumber, PartnerFirst, "
+            "PartnerLast) VALUES (2, '12', '13', 'Bo', 'Berg'), (2, '13', '12', 'Ann', 'Lee')");
+    fx.exec("INSERT INTO TblPlacing (ClassNumber, Place, Ring, Week, RiderNumber, Points) "
+            "VALUES (1, 1, 1, 1, '12', 7.0), (1, 2, 1, 1, '13', 5.0)");
+    auto* screen = fx.open<FrmRiderMgmt>();
+    QVERIFY(runSearch(screen, 2, "12"));
+    QVERIFY(Ui::choose(results(screen), 0));
+    QVERIFY(Ui::click(screen, "CmdEdit"));
+    QVERIFY(Ui::type(FrmRider::openForm(), box(0), "21"));
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(FrmRider::openForm(), "CmdSave"));
+    QCOMPARE(Ui::boxes(), QStringList({Confirm}));
+    QCOMPARE(riderRow("12"), QString("<none>"));
+    QCOMPARE(riderRow("21"), QString("21/Ann/Lee////%1").arg(oak));
+    QCOMPARE(seasonRows(), QStringList({"entry:13", "entry:21", "entry:21", "pairing:13>21",
+                                        "pairing:21>13", "placing:13", "placing:21"}));
+}
+
+void TestRosterRiders::renumberingRefusesAMerge() {
+    RosterFixture fx;
+    const int oak = fx.addTeam("Oakwood", "B");
+    fx.addRider("12", "Ann", "Lee", oak);
+    fx.exec("INSERT INTO TblEntry (ClassNumber, RiderNumber, Week) VALUES (1, '12', 1)");
+    // A placing left by a rider 21 deleted since.
+    fx.exec("INSERT INTO TblPlacing (ClassNumber, Place, Ring, Week, RiderNumber, Points) "
+            "VALUES (3, 1, 1, 1, '21', 7.0)");
+    auto* screen = fx.open<FrmRiderMgmt>();
+    QVERIFY(runSearch(screen, 0, "Lee"));
+    QVERIFY(Ui::choose(results(screen), 0));
+    QVERIFY(Ui::click(screen, "CmdEdit"));
+    QPointer<FrmRider> form = FrmRider::openForm();
+    QVERIFY(Ui::type(form, box(0), "21"));
+    QVERIFY(Ui::type(form, box(1), "Anne"));
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(form, "CmdSave"));
+    const auto shown = Messages::takeRecords();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[1].title, Messages::AppTitle);
+    QVERIFY(shown[1].text.contains("21"));
+    QCOMPARE(riderRow("12"), QString("12/Ann/Lee////%1").arg(oak));
+    QCOMPARE(riderRow("21"), QString("<none>"));
+    QCOMPARE(seasonRows(), QStringList({"entry:12", "placing:21"}));
+    Ui::settle();
+    QVERIFY(form && form->isVisible());
+}
+
+void TestRosterRiders::failedRenumberingChangesNothing() {
+    RosterFixture fx;
+    const int oak = fx.addTeam("Oakwood", "B");
+    fx.addRider("12", "Ann", "Lee", oak);
+    fx.exec("INSERT INTO TblEntry (ClassNumber, RiderNumber, Week) VALUES (1, '12', 1)");
+    fx.exec("INSERT INTO TblPlacing (ClassNumber, Place, Ring, Week, RiderNumber, Points) "
+            "VALUES (1, 1, 1, 1, '12', 7.0)");
+    // The last of the carried tables refuses: the rider and its entries must stay as they were.
+    fx.exec("CREATE TRIGGER NoPlacingChange BEFORE UPDATE ON TblPlacing BEGIN "
+            "SELECT RAISE(ABORT, 'disk full'); END");
+    auto* screen = fx.open<FrmRiderMgmt>();
+    QVERIFY(runSearch(screen, 0, "Lee"));
+    QVERIFY(Ui::choose(results(screen), 0));
+    QVERIFY(Ui::click(screen, "CmdEdit"));
+    QVERIFY(Ui::type(FrmRider::openForm(), box(0), "21"));
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(FrmRider::openForm(), "CmdSave"));
+    const auto shown = Messages::takeRecords();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[1].title, Messages::AppTitle);
+    QVERIFY(shown[1].text.contains("disk full"));
+    QCOMPARE(riderRow("12"), QString("12/Ann/Lee////%1").arg(oak));
+    QCOMPARE(seasonRows(), QStringList({"entry:12", "placing:12"}));
+}
+
+void TestRosterRiders::openFormIsInitialisedAgain() {
+    RosterFixture fx;
+    const int oak = fx.addTeam("Oakwood", "B");
+    fx.addRider("12", "Ann", "Lee", oak);
+    fx.addRider("13", "Bo", "Leeds", oak);
+    auto* screen = fx.open<FrmRiderMgmt>();
+    QVERIFY(runSearch(screen, 0, "lee"));
+    QVERIFY(Ui::choose(results(screen), "12 - Lee, Ann (Oakwood)"));
+    QVERIFY(Ui::click(screen, "CmdEdit"));
+    FrmRider* form = FrmRider::openForm();
+    QVERIFY(Ui::choose(results(screen), "13 - Leeds, Bo (Oakwood)"));
+    QVERIFY(Ui::click(screen, "CmdEdit"));
+    QCOMPARE(FrmRider::openForm(), form);
+    QCOMPARE(Ui::text(form, box(0)), QString("13"));
+    QCOMPARE(form->editedNumber(), QString("13"));
+    fx.addTeam("Apple", "A"); // a team added meanwhile is offered
+    QVERIFY(Ui::click(screen, "CmdAdd"));
+    QCOMPARE(FrmRider::openForm(), form);
+    QVERIFY(!form->isEditMode());
+    for (int i = 0; i < FrmRider::BoxCount; ++i)
+        QCOMPARE(Ui::text(form, box(i)), QString());
+    QCOMPARE(Ui::items(Ui::get<QComboBox>(form, "LbTeamCode")), QStringList({"Apple", "Oakwood"}));
+    QCOMPARE(Ui::get<QComboBox>(form, "LbTeamCode")->currentIndex(), -1);
+    int open = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        open += w->isVisible() && w->objectName() == "FrmRider";
+    QCOMPARE(open, 1);
+}
+
+void TestRosterRiders::deleteRider_data() {
+    QTest::addColumn<int>("week"); // of an entry, 0 for none
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("searchAfter");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("left");
+    const QString ask = "Confirm Cancel|You are about to delete the selected rider. This action "
+                        "cannot be undone. Are you sure you want to continue?";
+    const QString entered = "Hoofline|You may not delete a rider who is entered in a class.";
+    for (int week : {1, 2, 3})
+        QTest::addRow("entered in meet %d", week)
+            << week << true << "Lee" << QStringList({entered}) << QStringList({"12", "13"});
+    QTest::newRow("No") << 0 << false << "Lee" << QStringList({ask}) << QStringList({"12", "13"});
+    QTest::newRow("Yes") << 0 << true << "Lee" << QStringList({ask}) << QStringList({"13"});
+    QTest::newRow("Yes with the search text cleared")
+        << 0 << true << "" << QStringList({ask}) << QStringList({"13"});
+}
+
+void TestRosterRiders::deleteRider() {
+    QFETCH(int, week);
+    QFETCH(bool, answer);
+    QFETCH(QString, searchAfter);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, left);
+    RosterFixture fx;
+    const int oak = fx.addTeam("Oakwood", "B");
+    fx.addRider("12", "Ann", "Lee", oak);
+    fx.addRider("13", "Bo", "Leeds", oak);
+    if (week)
+        fx.exec("INSERT INTO TblEntry (ClassNumber, RiderNumber, Week) VALUES (4, '12', ?)",
+                {week});
+    fx.exec("INSERT INTO TblPlacing (ClassNumber, Place, Ring, Week, RiderNumber, Points) "
+            "VALUES (1, 1, 1, 1, '12', 7.0)");
+    auto* screen = fx.open<FrmRiderMgmt>();
+    QVERIFY(runSearch(screen, 0, "Lee"));
+    QVERIFY(Ui::choose(results(screen), "12 - Lee, Ann (Oakwood)"));
+    if (searchAfter.isEmpty())
+        Ui::get<QLineEdit>(screen, "TxtSearchFor")->clear();
+    Messages::queueAnswers({answer});
+    QVERIFY(Ui::click(screen, "CmdDelete"));
+    QCOMPARE(Ui::boxes(), shown);
+    QCOMPARE(fx.column("SELECT RiderNumber FROM TblPerson ORDER BY RiderNumber"), left);
+    QCOMPARE(listed(screen), left);
+    // Other tables are never touched by a deletion.
+    QCOMPARE(fx.count("SELECT count(*) FROM TblPlacing"), 1);
+    if (left.contains("12"))
+        QCOMPARE(Ui::selected(results(screen)), QStringList({"12 - Lee, Ann (Oakwood)"}));
+}
+
+void TestRosterRiders::boxesLimitInputAndAreLabelled() {
+    RosterFixture fx;
+    fx.addTeam("Oakwood", "B");
+    auto* screen = fx.open<FrmRiderMgmt>();
+    QCOMPARE(Ui::get<QLabel>(screen, "LblTitle")->text(), QString("Rider Management"));
+    QCOMPARE(Ui::get<QLabel>(screen, "LblSearchBy")->buddy(),
+             Ui::get<QWidget>(screen, "LbSearchBy"));
+    QCOMPARE(Ui::get<QLabel>(screen, "LblSearchFor")->buddy(),
+             Ui::get<QWidget>(screen, "TxtSearchFor"));
+    QVERIFY(Ui::click(screen, "CmdAdd"));
+    FrmRider* form = FrmRider::openForm();
+    const QStringList labels = {"LblRiderNumber", "LblFirst", "LblLast",
+                                "LblAddress",     "LblCity",  "LblZip"};
+    const QStringList captions = {"Rider's Number", "First", "Last", "Address", "City", "Zip"};
+    const QList<int> sizes = {3, 50, 50, 50, 50, 10};
+    for (int i = 0; i < FrmRider::BoxCount; ++i) {
+        auto* edit = Ui::get<QLineEdit>(form, box(i));
+        QVERIFY2(edit, qPrintable(box(i)));
+        QCOMPARE(edit->maxLength(), sizes[i]);
+        QCOMPARE(Ui::get<QLabel>(form, labels[i])->buddy(), edit);
+        QCOMPARE(Ui::get<QLabel>(form, labels[i])->text(), captions[i]);
+    }
+    QCOMPARE(Ui::get<QLabel>(form, "LblTeamCode")->buddy(), Ui::get<QWidget>(form, "LbTeamCode"));
+    QCOMPARE(Ui::get<QLabel>(form, "LblRiderName")->text(), QString("Rider's Name"));
+    QCOMPARE(Ui::get<QLabel>(form, "LblState")->text(), QString("State"));
+    QCOMPARE(Ui::get<QLabel>(form, "LblStateAbbreviation")->text().size(), 2);
+    QVERIFY(fill(form, {"1234", "Ann", "Lee", "", "", "45400-12345"}, "Oakwood"));
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(form, "CmdSave"));
+    QCOMPARE(riderRow("123"), QString("123/Ann/Lee///45400-1234/1"));
+}
+
+QTEST_MAIN(TestRosterRiders)
+#include "tst_roster_riders.moc"
