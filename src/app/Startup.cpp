@@ -8,6 +8,7 @@
 #include "data/Cls_Db_Manager.h"
 #include "data/Db.h"
 #include "data/Twips.h"
+#include "results/report/ReportPreview.h"
 #include "results/report/ZELAConnection.h"
 
 #include <QDir>
@@ -39,6 +40,13 @@ StoredSettings readSettings() {
 QString databasePath(const QString& appFolder) { return QDir(appFolder).filePath(DatabaseFileName); }
 QString labelFolder(const QString& appFolder) { return QDir(appFolder).filePath(LabelFolderName); }
 
+void connectReportPreviews() {
+    ReportPreview::setScreenSize(Global::ScreenWidth, Global::ScreenHeight);
+    ReportPreview::setErrorReporter([](QWidget* parent, const QString& text) {
+        Messages::tell(parent, Messages::AppTitle, text, Messages::Icon::Exclamation);
+    });
+}
+
 Outcome run(const QString& appFolder, QSize screenPixels) {
     const StoredSettings settings = readSettings();
 
@@ -54,6 +62,7 @@ Outcome run(const QString& appFolder, QSize screenPixels) {
     Global::DistrictNum = QString("");
     Global::NumRings = 0;
     Global::AppFolder = appFolder;
+    connectReportPreviews();
 
     const QString path = databasePath(appFolder);
     const Cls_Db_Manager::BuildOutcome built =

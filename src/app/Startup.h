@@ -27,6 +27,9 @@ StoredSettings interpretSettings(const QString& district, const QString& rings);
 
 enum class Outcome { ScreenTooSmall, DatabaseFailed, MainWindowShown, SettingsShown };
 
+// Hands the report previews the screen size and the program's message boxes.
+void connectReportPreviews();
+
 // Runs start-up for the program in appFolder on a screen of the given logical pixels.
 Outcome run(const QString& appFolder, QSize screenPixels);
 

@@ -25,6 +25,7 @@ TestFixture::TestFixture(bool buildDatabase) : m_dir(std::make_unique<QTemporary
     Global::ScreenHeight = 9000;
     Global::DistrictNum = QString("");
     Global::NumRings = 0;
+    Startup::connectReportPreviews();
     if (buildDatabase) {
         const auto outcome =
             Cls_Db_Manager().Build_Database(databasePath(), Startup::labelFolder(folder()));
