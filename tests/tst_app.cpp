@@ -339,7 +339,7 @@ void TestApp::mainWindowPlacedOnScreen() {
 void TestApp::becomesActiveAfterOtherWindowNotAfterBox() {
     AppFixture fx;
     fx.main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(fx.main));
+    QTRY_VERIFY(fx.main->isActiveWindow());
     fx.clickMenu(1);
     fx.clickActivity(1);
     RecordingScreen* open = fx.screen();
@@ -349,9 +349,9 @@ void TestApp::becomesActiveAfterOtherWindowNotAfterBox() {
     other.setWindowTitle("Another window");
     other.show();
     other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QTRY_VERIFY(other.isActiveWindow());
     fx.main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(fx.main));
+    QTRY_VERIFY(fx.main->isActiveWindow());
     QTRY_COMPARE(open->activations, 2);
 
     // Answering a real message box must not refresh the screen.
@@ -370,7 +370,7 @@ void TestApp::becomesActiveAfterOtherWindowNotAfterBox() {
     Messages::tell(fx.main, "Hoofline", "A message");
     Messages::setScripted(true);
     fx.main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(fx.main));
+    QTRY_VERIFY(fx.main->isActiveWindow());
     QTest::qWait(50);
     QVERIFY(boxWasActive);
     QCOMPARE(open->activations, 2);
@@ -399,7 +399,7 @@ void TestApp::closingMainWindowEndsProgram() {
 void TestApp::keyboard() {
     AppFixture fx;
     fx.main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(fx.main));
+    QTRY_VERIFY(fx.main->isActiveWindow());
     auto* meet = fx.main->findChild<QComboBox*>("CbMeet");
     meet->setFocus();
     QStringList order;

@@ -158,6 +158,21 @@ void TestAppSettings::loadsStoredSettings() {
     const QRect frame = settings->frameGeometry();
     QCOMPARE(frame.left(), (800 - frame.width()) / 2);
     QCOMPARE(frame.top(), (600 - frame.height()) / 2);
+
+    // Tab goes top to bottom.
+    settings->activateWindow();
+    QTRY_VERIFY(settings->isActiveWindow());
+    district->setFocus();
+    QStringList order;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(order, QStringList({"CbNumRings", "cbClassVersion", "CmdSubmit", "CmdCancel"}));
+    // Enter on the focused Cancel button acts on it.
+    Messages::queueAnswers({false});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(Messages::takeRecords().size(), 1);
 }
 
 void TestAppSettings::openingClosesActivityAndDisablesMain() {

@@ -48,7 +48,9 @@ QString buttonStyle(bool selected) {
     const QString back = selected ? "rgb(128, 128, 128)" : "rgb(192, 192, 192)";
     return QString("QPushButton { background-color: %1; color: black; border: 1px solid "
                    "rgb(64, 64, 64); padding: 4px; }"
-                   "QPushButton:focus { border: 2px solid rgb(0, 0, 160); }")
+                   "QPushButton:focus { border: 2px solid rgb(0, 0, 160); }"
+                   "QPushButton:disabled { color: rgb(96, 96, 96); border-color: rgb(150, 150, "
+                   "150); }")
         .arg(back);
 }
 
