@@ -36,6 +36,10 @@ FrmTeamMgmt::~FrmTeamMgmt() {
     }
 }
 
+FrmTeam* FrmTeamMgmt::teamForm() const {
+    return m_form;
+}
+
 void FrmTeamMgmt::refreshList() {
     const Db::Rows teams = Db::rows("SELECT * FROM TblTeam ORDER BY TeamName");
     const QSignalBlocker quiet(m_list);

@@ -19,7 +19,7 @@ public:
     // -1 when no team is selected.
     int selectedTeamCode() const { return m_selectedTeam; }
     // The open team form, or null.
-    FrmTeam* teamForm() const { return m_form; }
+    FrmTeam* teamForm() const;
 
     // Re-reads the teams and selects the selected team again.
     void refreshList();
