@@ -86,6 +86,8 @@ private slots:
     void protocol();
     void screenIsEmbeddedBesideMenu();
     void plainScreenIgnoresMeet();
+    void unregisteredLinkIsInert();
+    void linkWindowDisablesMainUntilClosed();
     void placement_data();
     void placement();
     void mainWindowPlacedOnScreen();
@@ -250,6 +252,8 @@ void TestApp::protocol() {
     if (open) {
         QVERIFY(open->isVisible());
         QCOMPARE(open->meets.size() > 0 ? joined(open->meets) : QString(), meetsTold);
+        if (!open->shownAtSetMeet.isEmpty())
+            QVERIFY(!open->shownAtSetMeet.first()); // told the meet before it is shown
     }
 
     for (int a = 1; a <= 12; ++a) {
@@ -278,6 +282,7 @@ void TestApp::screenIsEmbeddedBesideMenu() {
     QCOMPARE(open->parentWidget(), fx.main);
     QVERIFY(!open->isWindow());
     QCOMPARE(open->pos(), QPoint(205, 105)); // 3070 and 1570 twips
+    QCOMPARE(open->size(), QSize(570, 410));
     QVERIFY(fx.main->rect().contains(open->geometry()));
     // It sits right of the menu and below the meet choice, covering neither.
     for (const char* name : {"FraAdmin", "CbMeet", "LblTitle", "LblSettings", "LblUtilities"}) {
@@ -302,6 +307,42 @@ void TestApp::plainScreenIgnoresMeet() {
     settle();
     QCOMPARE(AppFixture::unloaded(), QList<int>{8});
     QVERIFY(!fx.main->findChild<PlainScreen*>());
+}
+
+void TestApp::unregisteredLinkIsInert() {
+    AppFixture fx;
+    Activities::unregister(Activities::DataExport);
+    const int windows = QApplication::topLevelWidgets().size();
+    auto* link = fx.main->findChild<QLabel*>("LblUtilities");
+    QTest::mouseClick(link, Qt::LeftButton);
+    QCOMPARE(QApplication::topLevelWidgets().size(), windows);
+    QVERIFY(fx.main->isEnabled());
+    QCOMPARE(AppFixture::shownColour(link), LightGrey);
+    QCOMPARE(Messages::takeRecords().size(), 0);
+}
+
+// A window behind a link whose own unload does nothing still gives the main window back.
+void TestApp::linkWindowDisablesMainUntilClosed() {
+    AppFixture fx;
+    QPointer<QWidget> opened;
+    Activities::registerWindow(Activities::DataExport, [&opened] {
+        auto* w = new QWidget;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->setWindowTitle("Export");
+        opened = w;
+        return w;
+    });
+    auto* link = fx.main->findChild<QLabel*>("LblUtilities");
+    QTest::mouseClick(link, Qt::LeftButton);
+    QVERIFY(opened && opened->isVisible());
+    QVERIFY(opened->isEnabled());
+    QVERIFY(!fx.main->isEnabled());
+    QCOMPARE(AppFixture::shownColour(link), Grey);
+    opened->close();
+    settle();
+    QVERIFY(!opened);
+    QVERIFY(fx.main->isEnabled());
+    QCOMPARE(AppFixture::shownColour(link), LightGrey);
 }
 
 void TestApp::placement_data() {

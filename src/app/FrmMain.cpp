@@ -328,8 +328,7 @@ void FrmMain::Position_Activity(int activity) {
     Q_UNUSED(activity);
     // Embedded in the window, the screen moves with it; it fills the area right of the menu.
     if (m_screen)
-        m_screen->setGeometry(ActivityLeft, ActivityTop, WindowWidth - ActivityLeft - 8,
-                              WindowHeight - ActivityTop - 8);
+        m_screen->setGeometry(ActivityLeft, ActivityTop, ActivityWidth, ActivityHeight);
 }
 
 void FrmMain::meetChosen(int index) {

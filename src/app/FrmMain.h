@@ -30,6 +30,9 @@ public:
     static constexpr int WindowHeight = 520;
     static constexpr int ActivityLeft = 205;
     static constexpr int ActivityTop = 105;
+    // The area right of the menu that an activity screen fills.
+    static constexpr int ActivityWidth = WindowWidth - ActivityLeft - 5;
+    static constexpr int ActivityHeight = WindowHeight - ActivityTop - 5;
     // Raised above the centre of the screen by this much, in twips.
     static constexpr int RaiseTwips = 200;
 
