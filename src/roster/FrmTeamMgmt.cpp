@@ -31,7 +31,10 @@ FrmTeamMgmt::~FrmTeamMgmt() {
     // The form is a window of its own; it must not outlive the screen it reports to, nor
     // leave the main window disabled behind it.
     if (m_form) {
-        window()->setEnabled(true);
+        disconnect(m_form, nullptr, this, nullptr);
+        // A main window already closed is being torn down: leave it alone.
+        if (QWidget* main = window(); main != this && !main->isHidden())
+            main->setEnabled(true);
         m_form->deleteLater();
     }
 }
