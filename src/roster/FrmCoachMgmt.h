@@ -2,6 +2,7 @@
 
 #include "app/ActivityScreen.h"
 
+class FrmCoach;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -29,7 +30,7 @@ private:
     void CmdEditCoach_Click();
     void CmdDeleteCoach_Click();
     void CmdCoachReport_Click();
-    void showCoachForm(class FrmCoach* form);
+    void showCoachForm(FrmCoach* form);
     void coachFormClosed();
 
     QComboBox* m_team = nullptr;
