@@ -142,6 +142,8 @@ private slots:
     void sumsAndCountsFollowTheirScope();
     void keepTogetherBandMovesWhole_data();
     void keepTogetherBandMovesWhole();
+    void freeBandsCutNoTextAndOpenNoEmptyPage_data();
+    void freeBandsCutNoTextAndOpenNoEmptyPage();
     void pageBreakAfterLeavesNoTrailingPage_data();
     void pageBreakAfterLeavesNoTrailingPage();
     void emptySourceGivesOnePageWithCountZero();
@@ -254,19 +256,23 @@ void TestReport::keepTogetherBandMovesWhole_data() {
     QTest::addColumn<bool>("keep");
     QTest::addColumn<int>("height");
     QTest::addColumn<QList<int>>("pagesOfSecondBand"); // pages its slices stand on
-    // Body: 15840 - 2 * 1440 = 12960; the first band takes 12000.
-    QTest::newRow("kept together: moved") << true << 2000 << QList<int>{1};
-    QTest::newRow("free: split") << false << 2000 << QList<int>{0, 1};
-    QTest::newRow("taller than a page: split") << true << 14000 << QList<int>{0, 1, 2};
+    QTest::addColumn<int>("filler");
+    // Body: 15840 - 2 * 1440 = 12960; the first band takes 12000 unless given.
+    QTest::newRow("kept together: moved") << true << 2000 << QList<int>{1} << 12000;
+    QTest::newRow("free: split") << false << 2000 << QList<int>{0, 1} << 12000;
+    QTest::newRow("taller than a page: split") << true << 14000 << QList<int>{0, 1, 2} << 12000;
+    // 160 twips left: less than the label's line, which is never cut through.
+    QTest::newRow("free, its text would be cut: moved") << false << 2000 << QList<int>{1} << 12800;
 }
 
 void TestReport::keepTogetherBandMovesWhole() {
     QFETCH(bool, keep);
     QFETCH(int, height);
     QFETCH(QList<int>, pagesOfSecondBand);
+    QFETCH(int, filler);
     Definition d("RptBlocks");
     d.setWidth(9000);
-    d.reportHeader("Filler", 12000);
+    d.reportHeader("Filler", filler);
     d.detail("Block", height).label("LblTop", {0, 0, 3000, 0}, "top").vrule("LnSide", 100);
     d.section("Block").setKeepTogether(keep);
     const Document doc = layout(d, Data::flat(rowsOf({"Id"}, {{1}})));
@@ -291,8 +297,50 @@ void TestReport::keepTogetherBandMovesWhole() {
     QCOMPARE(rule, height);
     const Page& start = doc.pages[pages.first()];
     QCOMPARE(start.findText("top")->top, double(start.bands.last().top));
-    if (keep && pages.size() == 1)
+    if (pages == QList<int>{1})
         QCOMPARE(start.bands.last().top, 1440);
+}
+
+void TestReport::freeBandsCutNoTextAndOpenNoEmptyPage_data() {
+    QTest::addColumn<int>("reportHeader");
+    QTest::addColumn<int>("riderCount");
+    QTest::addColumn<int>("reportFooter");
+    QTest::addColumn<int>("pages");
+    // Body ends at 15840 - 1440 - 300 = 14100; rows of 300 never meet it exactly.
+    QTest::newRow("rider rows over three pages") << 600 << 100 << 0 << 3;
+    // The last team footer gets 150 of its 200 twips: its rule at 100 fits, the rest is empty.
+    QTest::newRow("empty rest of a footer") << 710 << 37 << 0 << 1;
+    // 60 twips are left for an empty report footer of 400.
+    QTest::newRow("empty report footer") << 600 << 37 << 400 << 1;
+}
+
+void TestReport::freeBandsCutNoTextAndOpenNoEmptyPage() {
+    QFETCH(int, reportHeader);
+    QFETCH(int, riderCount);
+    QFETCH(int, reportFooter);
+    QFETCH(int, pages);
+    Definition d = riderList();
+    d.section("ReportHeader").setHeight(reportHeader);
+    d.section("ReportFooter").setHeight(reportFooter);
+    const Document doc = layout(d, riderData(1, riderCount));
+    QCOMPARE(doc.pageCount(), pages);
+    const int bodyBottom = 15840 - 1440 - 300;
+    int rows = 0;
+    for (const Page& p : doc.pages) {
+        for (const TextItem& t : p.texts)
+            if (t.section != "PageFooter")
+                QVERIFY2(t.top + TextMetrics::instance().lineHeight(t.font) <= bodyBottom,
+                         qPrintable(t.text + " reaches into the page footer"));
+        for (const BandItem& b : p.bands)
+            if (b.section == "RiderDetail") {
+                QCOMPARE(b.height, 300); // a rider's row stands whole on one page
+                ++rows;
+            }
+        QVERIFY(p.bands.first().section != "TeamFooter");
+    }
+    QCOMPARE(rows, riderCount);
+    QCOMPARE(elementTexts(doc.pages.last(), "LblPage"),
+             QStringList({QString("Page %1 of %1").arg(pages)}));
 }
 
 void TestReport::pageBreakAfterLeavesNoTrailingPage_data() {

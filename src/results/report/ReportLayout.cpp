@@ -59,6 +59,8 @@ private:
     void flow(BandContent band);
     void place(const BandContent& band);
     void placeSlice(const BandContent& band, int from, int to);
+    int cutAbove(const BandContent& band, int from, int to);
+    bool showsBelow(const BandContent& band, int from) const;
     void newPage();
     void finishPage();
     int bodyBottom() const { return m_bodyBottom; }
@@ -353,6 +355,42 @@ void Layouter::placeSlice(const BandContent& band, int from, int to) {
             m_pageNumberLabels.append({pageIndex, e, band.section->name(), QPoint(dx, dy)});
 }
 
+// Where a slice of a band that ends at `to` must end so that no text or picture is cut
+// through: above every one that starts in the slice but reaches beyond it.
+int Layouter::cutAbove(const BandContent& band, int from, int to) {
+    int cut = to;
+    for (bool moved = true; moved;) {
+        moved = false;
+        auto keepWhole = [&](double top, double bottom) {
+            if (top >= from && top < cut && bottom > cut) {
+                cut = int(std::floor(top));
+                moved = true;
+            }
+        };
+        for (const TextItem& t : band.texts)
+            keepWhole(t.top, qMin(t.top + m_tm.lineHeight(t.font), double(t.box.bottom() + 1)));
+        for (const ImageItem& i : band.images)
+            keepWhole(i.rect.top(), i.rect.top() + i.rect.height());
+    }
+    return qMax(from, cut);
+}
+
+// Whether anything is drawn at or below `from` in the band.
+bool Layouter::showsBelow(const BandContent& band, int from) const {
+    if (from <= 0 && !band.pageNumberLabels.isEmpty())
+        return true;
+    for (const TextItem& t : band.texts)
+        if (t.top >= from)
+            return true;
+    for (const ImageItem& i : band.images)
+        if (i.rect.top() >= from)
+            return true;
+    for (const LineItem& l : band.lines)
+        if (l.from.y() == l.to.y() ? l.from.y() >= from : qMax(l.from.y(), l.to.y()) > from)
+            return true;
+    return false;
+}
+
 void Layouter::place(const BandContent& band) {
     const int h = band.height;
     if (h <= 0) {
@@ -365,6 +403,14 @@ void Layouter::place(const BandContent& band) {
         placeSlice(band, 0, h);
         m_y += h;
         m_hasContent = true;
+        return;
+    }
+    // Empty space never opens a page: what fits ends this one.
+    if (!showsBelow(band, 0)) {
+        if (room > 0) {
+            placeSlice(band, 0, room);
+            m_y += room;
+        }
         return;
     }
     const bool pageHasContent = m_hasContent;
@@ -380,7 +426,8 @@ void Layouter::place(const BandContent& band) {
             return;
         }
     }
-    // Split: what fits here, the rest on the following pages; never moved forever.
+    // Split: what fits here, the rest on the following pages; never moved forever. A text
+    // or picture that would be cut goes whole to the next page.
     int from = 0;
     while (from < h) {
         int roomNow = bodyBottom() - m_y;
@@ -391,11 +438,23 @@ void Layouter::place(const BandContent& band) {
             if (roomNow <= 0)
                 fail(QString("The page bands of %1 leave no room on the page").arg(m_def.name()));
         }
-        const int take = qMin(roomNow, h - from);
-        placeSlice(band, from, from + take);
-        from += take;
-        m_y += take;
+        int to = qMin(h, from + roomNow);
+        if (to < h) {
+            const int cut = cutAbove(band, from, to);
+            if (cut > from) {
+                to = cut;
+            } else if (m_hasContent) {
+                finishPage();
+                newPage();
+                continue;
+            }
+        }
+        placeSlice(band, from, to);
+        m_y += to - from;
         m_hasContent = true;
+        from = to;
+        if (from < h && !showsBelow(band, from))
+            break; // only empty space is left of the band
     }
 }
 
