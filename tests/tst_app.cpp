@@ -88,6 +88,8 @@ private slots:
     void plainScreenIgnoresMeet();
     void unregisteredLinkIsInert();
     void linkWindowDisablesMainUntilClosed();
+    void linkKeys_data();
+    void linkKeys();
     void placement_data();
     void placement();
     void mainWindowPlacedOnScreen();
@@ -99,6 +101,7 @@ private slots:
 void TestApp::mainWindowAsLoaded() {
     AppFixture fx;
     QCOMPARE(fx.main->windowTitle(), QString("Main"));
+    QCOMPARE(fx.main->objectName(), QString("FrmMain"));
     QCOMPARE(fx.main->findChild<QLabel*>("LblTitle")->text(), QString("District 7 Data Hoofline"));
     auto* meet = fx.main->findChild<QComboBox*>("CbMeet");
     QCOMPARE(meet->count(), 3);
@@ -212,6 +215,11 @@ void TestApp::protocol_data() {
         << "S1 M3 A7 A8 S2" << 3 << 8 << 8 << "0,0,8,0" << 0 << "" << "7" << "1,2";
     QTest::newRow("unregistered activity is inert")
         << "U3 M1 A1 A3" << 1 << 1 << 1 << "1,0,0,0" << 0 << "" << "" << "";
+    // Not built yet means silent, even where a built one would ask for the meet first.
+    QTest::newRow("unregistered meet activity is silent without a meet")
+        << "U4 M2 A4" << 2 << 0 << 0 << "0,0,0,0" << 0 << "" << "" << "";
+    QTest::newRow("unregistered report is inert")
+        << "U11 M4 A12 A11" << 4 << 12 << 0 << "0,0,0,12" << 0 << "12:0" << "" << "";
     QTest::newRow("preview closed while its activity is current")
         << "S1 M4 A10 P10" << 4 << 0 << 0 << "0,0,0,0" << 0 << "10:1" << "" << "";
     QTest::newRow("preview closed after another screen opened")
@@ -345,6 +353,47 @@ void TestApp::linkWindowDisablesMainUntilClosed() {
     QCOMPARE(AppFixture::shownColour(link), LightGrey);
 }
 
+void TestApp::linkKeys_data() {
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("window");
+    for (const auto& [link, window] :
+         {std::pair{"LblSettings", "District Settings"}, std::pair{"LblUtilities", "Export"}})
+        for (const auto& [name, key] :
+             {std::pair{"Space", Qt::Key_Space}, std::pair{"Return", Qt::Key_Return},
+              std::pair{"Enter", Qt::Key_Enter}})
+            QTest::newRow(qPrintable(QString("%1 %2").arg(link, name)))
+                << QString(link) << int(key) << QString(window);
+}
+
+// A link in the keyboard's path acts like a click.
+void TestApp::linkKeys() {
+    QFETCH(QString, link);
+    QFETCH(int, key);
+    QFETCH(QString, window);
+    AppFixture fx;
+    Activities::registerWindow(Activities::DataExport, [] {
+        auto* w = new QWidget;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->setWindowTitle("Export");
+        return w;
+    });
+    fx.main->activateWindow();
+    QTRY_VERIFY(fx.main->isActiveWindow());
+    auto* label = fx.main->findChild<QLabel*>(link);
+    label->setFocus();
+    QVERIFY(label->hasFocus());
+    QTest::keyClick(label, Qt::Key(key));
+    QWidget* opened = visibleWindow(window);
+    QVERIFY(opened);
+    QVERIFY(!fx.main->isEnabled());
+    QCOMPARE(AppFixture::shownColour(label), Grey);
+    opened->close();
+    settle();
+    QVERIFY(fx.main->isEnabled());
+    QCOMPARE(AppFixture::shownColour(label), LightGrey);
+}
+
 void TestApp::placement_data() {
     QTest::addColumn<QSize>("screen");
     QTest::addColumn<QSize>("window");
@@ -424,6 +473,15 @@ void TestApp::closingMainWindowEndsProgram() {
     fx.clickActivity(11);
     QPointer<TestPreview> preview = AppFixture::previews().value(11);
     QVERIFY(preview && preview->isVisible());
+    const auto contents = [&fx] {
+        QStringList files;
+        for (const QString& path : {fx.settingsFile(), fx.databasePath()}) {
+            QFile file(path);
+            files << (file.open(QIODevice::ReadOnly) ? QString(file.readAll().toHex()) : "none");
+        }
+        return files;
+    };
+    const QStringList before = contents();
     bool ended = false;
     QTimer::singleShot(0, fx.main, [&] { fx.main->close(); });
     // Should the main window fail to end the program, this ends the loop with a failure.
@@ -435,6 +493,7 @@ void TestApp::closingMainWindowEndsProgram() {
     QVERIFY2(ended, "closing the main window did not end the program");
     QVERIFY(preview && preview->isVisible()); // the preview did not keep the program alive
     QCOMPARE(Messages::takeRecords().size(), 0);
+    QVERIFY2(contents() == before, "something was written on exit");
 }
 
 void TestApp::keyboard() {

@@ -133,6 +133,7 @@ void TestAppSettings::loadsStoredSettings() {
     AppFixture fx;
     QWidget* settings = openFromLink(fx);
     QVERIFY(settings);
+    QCOMPARE(settings->objectName(), QString("FrmSettings"));
     QCOMPARE(child<QLabel>(settings, "LblFormTitle")->text(),
              QString("District Setup Information"));
     auto* district = child<QLineEdit>(settings, "TxtDistrictNum");

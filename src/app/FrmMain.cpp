@@ -82,6 +82,7 @@ QWidget* widgetOf(QWindow* window) {
 
 FrmMain::FrmMain(QWidget* parent) : QWidget(parent) {
     g_main = this;
+    setObjectName("FrmMain");
     setWindowTitle("Main");
     setFixedSize(WindowWidth, WindowHeight);
     buildWindow();

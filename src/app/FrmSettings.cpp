@@ -42,6 +42,7 @@ ClassCatalogue::Lineup loadedLineup() {
 
 FrmSettings::FrmSettings(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName("FrmSettings");
     setWindowTitle("District Settings");
     buildWindow();
 
