@@ -615,6 +615,7 @@ void TestReport::previewIsOneWindowPerDefinition() {
     int closedFirst = 0, closedSecond = 0;
     ReportPreview* first =
         ReportPreview::open(riderList(), riderData(1, 1), nullptr, [&] { ++closedFirst; });
+    first->showMinimized();
     Definition separated = riderList();
     separated.section("ReportHeader").setVisible(false);
     ReportPreview* second =
@@ -622,6 +623,7 @@ void TestReport::previewIsOneWindowPerDefinition() {
     QCOMPARE(second, first);
     QCOMPARE(ReportPreview::find("RptRiderList"), first);
     QVERIFY(!first->isModal());
+    QVERIFY(!first->isMinimized()); // the new sheet comes into sight
     QVERIFY(!first->document().pages[0].findText("Complete Rider's List"));
     QCOMPARE(closedFirst, 0); // replaced, not run: the new request owns the rows now
     int windows = 0;

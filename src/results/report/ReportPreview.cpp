@@ -173,6 +173,8 @@ ReportPreview* ReportPreview::open(Report::Document document, QWidget* owner, Cl
     preview->m_closeStep = std::move(closeStep);
     preview->setDocument(std::move(document));
     preview->setOwner(owner);
+    // A minimised preview would take the new sheet out of sight.
+    preview->setWindowState(preview->windowState() & ~Qt::WindowMinimized);
     preview->QWidget::show();
     preview->raise();
     preview->activateWindow();
