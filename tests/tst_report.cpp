@@ -713,6 +713,20 @@ void TestReport::previewPagesAndZooms() {
     QImage shot(view->size(), QImage::Format_RGB32);
     view->render(&shot);
     QCOMPARE(shot.pixelColor(view->width() / 2, 20), QColor(Qt::white));
+    // Ink where the page's team name stands, none on the paper beside it.
+    const TextItem* team = p->document().pages[2].findText("Team 3");
+    QVERIFY(team);
+    const auto inkIn = [&](double x, double y, double w, double h) {
+        const double scale = 2.0 / 15.0; // pixels per twip at 200%
+        int dark = 0;
+        for (int py = int(12 + y * scale); py < int(12 + (y + h) * scale); ++py)
+            for (int px = int(12 + x * scale); px < int(12 + (x + w) * scale); ++px)
+                dark += qGray(shot.pixel(px, py)) < 128;
+        return dark;
+    };
+    const double line = TextMetrics::instance().lineHeight(team->font);
+    QVERIFY(inkIn(team->x, team->top, team->width, line) > 20);
+    QCOMPARE(inkIn(team->x + 5000, team->top, team->width, line), 0);
 }
 
 void TestReport::saveToUnwritablePlaceIsTold() {
