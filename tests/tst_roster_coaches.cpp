@@ -4,6 +4,7 @@
 #include "data/Db.h"
 #include "roster/FrmCoach.h"
 #include "roster/FrmCoachMgmt.h"
+#include "roster/FrmTeamMgmt.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -44,6 +45,9 @@ private slots:
     void deleteCoach_data();
     void deleteCoach();
     void closingTheFormRefreshesTheList();
+    void failedWritesAreTold_data();
+    void failedWritesAreTold();
+    void teamDeletedMeanwhileIsRefused();
     void boxesLimitInputAndAreLabelled();
 };
 
@@ -315,6 +319,89 @@ void TestRosterCoaches::closingTheFormRefreshesTheList() {
              QStringList({"Smith, Jo - Head Coach", "Adams, Bea - Assistant Coach"}));
     QCOMPARE(Ui::selected(coachList(screen)), QStringList());
     QCOMPARE(fx.host()->focusWidget(), coachList(screen));
+}
+
+void TestRosterCoaches::failedWritesAreTold_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("refused"); // the statement the engine refuses
+    QTest::newRow("add") << "add"
+                         << "INSERT";
+    QTest::newRow("edit") << "edit"
+                          << "UPDATE";
+    QTest::newRow("delete") << "delete"
+                            << "DELETE";
+}
+
+void TestRosterCoaches::failedWritesAreTold() {
+    QFETCH(QString, action);
+    QFETCH(QString, refused);
+    RosterFixture fx;
+    const int oak = fx.addTeam("Oakwood", "B");
+    fx.addCoach(oak, "Jo", "Smith", "Head Coach");
+    fx.exec(QString("CREATE TRIGGER Refuse BEFORE %1 ON TblCoach BEGIN "
+                    "SELECT RAISE(ABORT, 'disk full'); END")
+                .arg(refused));
+    auto* screen = fx.open<FrmCoachMgmt>();
+    QVERIFY(Ui::choose(teamChoice(screen), 0));
+    QVERIFY(Ui::choose(coachList(screen), 0));
+    QPointer<FrmCoach> form;
+    if (action == "delete") {
+        Messages::queueAnswers({true});
+        QVERIFY(Ui::click(screen, "CmdDeleteCoach"));
+    } else {
+        QVERIFY(Ui::click(screen, action == "add" ? "CmdAddCoach" : "CmdEditCoach"));
+        form = FrmCoach::openForm();
+        QVERIFY(Ui::type(form, "TxtFirst", "Bea"));
+        QVERIFY(Ui::type(form, "TxtLast", "Adams"));
+        QVERIFY(Ui::choose(Ui::get<QComboBox>(form, "CbPosition"), 1));
+        Messages::queueAnswers({true});
+        QVERIFY(Ui::click(form, "CmdSubmit"));
+    }
+    const auto shown = Messages::takeRecords();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[1].title, Messages::AppTitle);
+    QVERIFY2(shown[1].text.contains("disk full"), qPrintable(shown[1].text));
+    QCOMPARE(fx.column("SELECT FirstName || ' ' || LastName || '/' || Position FROM TblCoach"),
+             QStringList({"Jo Smith/Head Coach"}));
+    Ui::settle();
+    if (action == "delete") {
+        QCOMPARE(Ui::selected(coachList(screen)), QStringList({"Smith, Jo - Head Coach"}));
+    } else {
+        QVERIFY(form && form->isVisible());
+        QCOMPARE(Ui::text(form, "TxtFirst"), QString("Bea"));
+    }
+}
+
+// The coach form stays open while the user goes to the team screen and deletes its team:
+// a coach saved then would belong to no team and show nowhere.
+void TestRosterCoaches::teamDeletedMeanwhileIsRefused() {
+    RosterFixture fx;
+    fx.addTeam("Oakwood", "B");
+    fx.addTeam("Elm", "A");
+    auto* coaches = fx.open<FrmCoachMgmt>();
+    QVERIFY(Ui::choose(teamChoice(coaches), "Elm (A)"));
+    QVERIFY(Ui::click(coaches, "CmdAddCoach"));
+    QPointer<FrmCoach> form = FrmCoach::openForm();
+    QVERIFY(Ui::type(form, "TxtFirst", "Bea"));
+    QVERIFY(Ui::type(form, "TxtLast", "Adams"));
+    QVERIFY(Ui::choose(Ui::get<QComboBox>(form, "CbPosition"), 0));
+    coaches->close();
+
+    auto* teams = fx.open<FrmTeamMgmt>();
+    QVERIFY(Ui::choose(Ui::get<QListWidget>(teams, "LbTeam"), "Elm (A)"));
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(teams, "CmdDeleteTeam"));
+    QCOMPARE(fx.column("SELECT TeamName FROM TblTeam"), QStringList({"Oakwood"}));
+    Messages::clear();
+
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(form, "CmdSubmit"));
+    QCOMPARE(
+        Ui::boxes(),
+        QStringList({Confirm, "Hoofline|The coach cannot be saved: its team no longer exists."}));
+    QCOMPARE(fx.count("SELECT count(*) FROM TblCoach"), 0);
+    Ui::settle();
+    QVERIFY(form && form->isVisible());
 }
 
 void TestRosterCoaches::boxesLimitInputAndAreLabelled() {

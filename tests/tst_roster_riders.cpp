@@ -4,6 +4,7 @@
 #include "data/Db.h"
 #include "roster/FrmRider.h"
 #include "roster/FrmRiderMgmt.h"
+#include "roster/FrmTeamMgmt.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -87,6 +88,10 @@ private slots:
     void renumberingCarriesTheSeason();
     void renumberingRefusesAMerge();
     void failedRenumberingChangesNothing();
+    void failedWritesAreTold_data();
+    void failedWritesAreTold();
+    void teamDeletedMeanwhileIsRefused_data();
+    void teamDeletedMeanwhileIsRefused();
     void openFormIsInitialisedAgain();
     void deleteRider_data();
     void deleteRider();
@@ -395,6 +400,113 @@ void TestRosterRiders::failedRenumberingChangesNothing() {
     QCOMPARE(seasonRows(), QStringList({"entry:12", "placing:12"}));
 }
 
+void TestRosterRiders::failedWritesAreTold_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("refused"); // the statement the engine refuses
+    QTest::newRow("add") << "add"
+                         << "INSERT";
+    QTest::newRow("edit") << "edit"
+                          << "UPDATE";
+    QTest::newRow("delete") << "delete"
+                            << "DELETE";
+}
+
+// A refusal that is not the key is told as it is, never as a taken rider number.
+void TestRosterRiders::failedWritesAreTold() {
+    QFETCH(QString, action);
+    QFETCH(QString, refused);
+    RosterFixture fx;
+    const int oak = fx.addTeam("Oakwood", "B");
+    fx.addRider("12", "Ann", "Lee", oak);
+    fx.exec(QString("CREATE TRIGGER Refuse BEFORE %1 ON TblPerson BEGIN "
+                    "SELECT RAISE(ABORT, 'disk full'); END")
+                .arg(refused));
+    const QString ann = riderRow("12");
+    auto* screen = fx.open<FrmRiderMgmt>();
+    QVERIFY(runSearch(screen, 0, "Lee"));
+    QVERIFY(Ui::choose(results(screen), 0));
+    QPointer<FrmRider> form;
+    if (action == "delete") {
+        Messages::queueAnswers({true});
+        QVERIFY(Ui::click(screen, "CmdDelete"));
+    } else {
+        QVERIFY(Ui::click(screen, action == "add" ? "CmdAdd" : "CmdEdit"));
+        form = FrmRider::openForm();
+        QVERIFY(fill(form, {action == "add" ? "13" : "12", "Bo", "Berg"}, "Oakwood"));
+        Messages::queueAnswers({true});
+        QVERIFY(Ui::click(form, "CmdSave"));
+    }
+    const auto shown = Messages::takeRecords();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[1].title, Messages::AppTitle);
+    QVERIFY2(shown[1].text.contains("disk full"), qPrintable(shown[1].text));
+    QCOMPARE(riderRow("12"), ann);
+    QCOMPARE(fx.count("SELECT count(*) FROM TblPerson"), 1);
+    Ui::settle();
+    if (action == "delete") {
+        QCOMPARE(Ui::selected(results(screen)), QStringList({"12 - Lee, Ann (Oakwood)"}));
+    } else {
+        QVERIFY(form && form->isVisible());
+        QCOMPARE(Ui::text(form, box(1)), QString("Bo"));
+    }
+}
+
+void TestRosterRiders::teamDeletedMeanwhileIsRefused_data() {
+    QTest::addColumn<bool>("editing");
+    QTest::newRow("adding") << false;
+    QTest::newRow("editing") << true;
+}
+
+// The rider form stays open while the user goes to the team screen and deletes the team
+// chosen in it: the save must not leave a rider that no list or sheet ever shows.
+void TestRosterRiders::teamDeletedMeanwhileIsRefused() {
+    QFETCH(bool, editing);
+    RosterFixture fx;
+    const int oak = fx.addTeam("Oakwood", "B");
+    fx.addTeam("Elm", "A");
+    fx.addRider("12", "Ann", "Lee", oak);
+    const QString ann = riderRow("12");
+    auto* riders = fx.open<FrmRiderMgmt>();
+    if (editing) {
+        QVERIFY(runSearch(riders, 0, "Lee"));
+        QVERIFY(Ui::choose(results(riders), 0));
+        QVERIFY(Ui::click(riders, "CmdEdit"));
+    } else {
+        QVERIFY(Ui::click(riders, "CmdAdd"));
+    }
+    QPointer<FrmRider> form = FrmRider::openForm();
+    QVERIFY(fill(form, {editing ? "12" : "13", "Bo", "Berg"}, "Elm"));
+    riders->close();
+
+    auto* teams = fx.open<FrmTeamMgmt>();
+    QVERIFY(Ui::choose(Ui::get<QListWidget>(teams, "LbTeam"), "Elm (A)"));
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(teams, "CmdDeleteTeam"));
+    QCOMPARE(fx.count("SELECT count(*) FROM TblTeam"), 1);
+    Messages::clear();
+
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(form, "CmdSave"));
+    QCOMPARE(Ui::boxes(), QStringList({Confirm, "Hoofline|The rider cannot be saved: the chosen "
+                                                "team no longer exists. Choose another team."}));
+    QCOMPARE(riderRow("12"), ann);
+    QCOMPARE(fx.count("SELECT count(*) FROM TblPerson"), 1);
+    Ui::settle();
+    QVERIFY(form && form->isVisible());
+    QCOMPARE(Ui::text(form, box(1)), QString("Bo"));
+    auto* team = Ui::get<QComboBox>(form, "LbTeamCode");
+    QCOMPARE(Ui::items(team), QStringList({"Oakwood"}));
+    QCOMPARE(team->currentIndex(), -1);
+
+    // Another team chosen, the same typing saves.
+    QVERIFY(Ui::choose(team, "Oakwood"));
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(form, "CmdSave"));
+    QCOMPARE(Ui::boxes(), QStringList({Confirm}));
+    QCOMPARE(riderRow(editing ? "12" : "13"),
+             QString("%1/Bo/Berg////%2").arg(editing ? "12" : "13").arg(oak));
+}
+
 void TestRosterRiders::openFormIsInitialisedAgain() {
     RosterFixture fx;
     const int oak = fx.addTeam("Oakwood", "B");
@@ -498,7 +610,13 @@ void TestRosterRiders::boxesLimitInputAndAreLabelled() {
     QCOMPARE(Ui::get<QLabel>(form, "LblTeamCode")->buddy(), Ui::get<QWidget>(form, "LbTeamCode"));
     QCOMPARE(Ui::get<QLabel>(form, "LblRiderName")->text(), QString("Rider's Name"));
     QCOMPARE(Ui::get<QLabel>(form, "LblState")->text(), QString("State"));
-    QCOMPARE(Ui::get<QLabel>(form, "LblStateAbbreviation")->text().size(), 2);
+    auto* state = Ui::get<QLabel>(form, "LblState");
+    auto* abbreviation = Ui::get<QLabel>(form, "LblStateAbbreviation");
+    QCOMPARE(abbreviation->text().size(), 2);
+    // Beside the city box, the abbreviation beneath its caption.
+    QVERIFY(state->x() > Ui::get<QWidget>(form, box(4))->geometry().right());
+    QCOMPARE(abbreviation->x(), state->x());
+    QVERIFY(abbreviation->y() > state->geometry().bottom());
     QVERIFY(fill(form, {"1234", "Ann", "Lee", "", "", "45400-12345"}, "Oakwood"));
     Messages::queueAnswers({true});
     QVERIFY(Ui::click(form, "CmdSave"));

@@ -120,6 +120,13 @@ void FrmCoach::CmdSubmit_Click() {
 }
 
 bool FrmCoach::writeCoach() {
+    Db::Result lookup;
+    if (!teamExists(m_teamCode, &lookup)) {
+        Messages::tell(this, Messages::AppTitle,
+                       lookup.ok ? QString("The coach cannot be saved: its team no longer exists.")
+                                 : "The coach could not be saved.\n" + lookup.message());
+        return false;
+    }
     QVariantList values;
     for (QLineEdit* box : m_boxes)
         values << Db::text(box->text());

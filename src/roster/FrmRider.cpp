@@ -62,7 +62,7 @@ FrmRider::FrmRider() {
                                 Boxes[i].label, Boxes[i].caption, Boxes[i].size);
     grid->addWidget(addLabel("LblRiderName", "Rider's Name"), 1, 0, 1, 2);
     grid->addWidget(addLabel("LblState", "State"), BoxRows[4], 2);
-    grid->addWidget(addLabel("LblStateAbbreviation", StateAbbreviation), BoxRows[4], 3);
+    grid->addWidget(addLabel("LblStateAbbreviation", StateAbbreviation), BoxRows[5], 2);
     m_team = addChoice(grid, BoxRows[5] + 1, "LbTeamCode", "LblTeamCode", "Team");
     layout->addLayout(grid);
     connect(addButtons(layout, "CmdSave", "Save"), &QPushButton::clicked, this,
@@ -157,6 +157,13 @@ bool FrmRider::Save_Rider() {
         Messages::tell(this, Messages::AppTitle,
                        "The rider could not be saved: it no longer exists.");
         break;
+    case Outcome::TeamGone:
+        Messages::tell(this, Messages::AppTitle,
+                       "The rider cannot be saved: the chosen team no longer exists. Choose "
+                       "another team.");
+        // Offer only the teams there are now; the typed boxes stay as they are.
+        loadTeams();
+        break;
     case Outcome::Saved: // written but not committed
     case Outcome::Failed:
         Messages::tell(this, Messages::AppTitle, "The rider could not be saved.\n" + failure);
@@ -166,10 +173,16 @@ bool FrmRider::Save_Rider() {
 }
 
 FrmRider::Outcome FrmRider::writeRider(QString* failure) {
+    const int teamCode = m_team->currentData().toInt();
+    Db::Result lookup;
+    if (!teamExists(teamCode, &lookup)) {
+        failWith(failure, lookup);
+        return lookup.ok ? Outcome::TeamGone : Outcome::Failed;
+    }
     QVariantList values;
     for (QLineEdit* b : m_boxes)
         values << Db::text(b->text());
-    values << m_team->currentData().toInt();
+    values << teamCode;
     Db::Result result;
     if (m_editMode)
         result = Db::exec("UPDATE TblPerson SET RiderNumber = ?, FirstName = ?, LastName = ?, "

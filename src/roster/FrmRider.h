@@ -33,7 +33,7 @@ public:
     QLineEdit* box(int index) const { return m_boxes.at(index); }
 
 private:
-    enum class Outcome { Saved, NumberTaken, NumberInUse, Gone, Failed };
+    enum class Outcome { Saved, NumberTaken, NumberInUse, Gone, TeamGone, Failed };
 
     FrmRider();
     void CmdSave_Click();

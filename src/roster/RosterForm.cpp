@@ -2,6 +2,7 @@
 
 #include "app/Messages.h"
 #include "app/Placement.h"
+#include "data/Db.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -49,6 +50,11 @@ void RosterForm::present() {
 
 bool RosterForm::confirmSave() {
     return Messages::ask(this, ConfirmTitle, SaveQuestion);
+}
+
+bool RosterForm::teamExists(int teamCode, Db::Result* lookup) {
+    const Db::Rows team = Db::rows("SELECT 1 FROM TblTeam WHERE TeamCode = ?", {teamCode}, lookup);
+    return lookup->ok && !team.isEmpty();
 }
 
 void RosterForm::cancelAsked() {

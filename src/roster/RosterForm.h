@@ -9,6 +9,9 @@ class QGridLayout;
 class QPushButton;
 class QLabel;
 class QLineEdit;
+namespace Db {
+struct Result;
+}
 
 // What the team, coach and rider forms share: a window of its own, centred on the screen
 // once its size is known, the two confirmations, and one signal however it is closed.
@@ -36,6 +39,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
     bool confirmSave();
+    // The forms stay open while the team screen may delete the team a save would name.
+    // False also when the look-up fails; `lookup` then carries the error.
+    static bool teamExists(int teamCode, Db::Result* lookup);
     // Asks first; Yes closes the form without writing.
     void cancelAsked();
 
