@@ -759,6 +759,11 @@ void TestReport::saveToUnwritablePlaceIsTold() {
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.read(5) == "%PDF-");
 
+    chosen = dir.filePath("typed without ending");
+    QVERIFY(p->saveAsPdf());
+    QVERIFY(QFile::exists(chosen + ".pdf"));
+    QVERIFY(!QFile::exists(chosen));
+
     chosen = QString(); // cancelled
     QVERIFY(!p->saveAsPdf());
     QCOMPARE(told.size(), 1);

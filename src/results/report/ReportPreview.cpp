@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHash>
@@ -327,9 +328,12 @@ bool ReportPreview::saveAsPdf() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
-    const QString path = chooseFile(this, QDir(folder).filePath(m_document.name + ".pdf"));
+    QString path = chooseFile(this, QDir(folder).filePath(m_document.name + ".pdf"));
     if (path.isEmpty())
         return false;
+    // A name typed without its ending still gives a file that opens as a PDF.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += ".pdf";
     return saveAsPdf(path);
 }
 
