@@ -476,6 +476,8 @@ void TestReport::valuesPrintAsPlainText_data() {
     QTest::newRow("null") << QVariant() << "";
     QTest::newRow("whole single") << QVariant(13.0) << "13";
     QTest::newRow("fraction") << QVariant(2.5) << "2.5";
+    QTest::newRow("fractional single") << QVariant(8.3f) << "8.3";
+    QTest::newRow("whole single held as float") << QVariant(13.0f) << "13";
     QTest::newRow("large whole") << QVariant(1000000.0) << "1000000";
     QTest::newRow("integer") << QVariant(17) << "17";
     QTest::newRow("text") << QVariant("10") << "10";

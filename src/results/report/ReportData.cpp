@@ -96,6 +96,9 @@ QString displayText(const QVariant& value) {
         const double d = value.toDouble();
         if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
             return QString::number(qint64(d));
+        // A single carries about seven digits; more would print its binary noise (8.3 as 8.300000190734863).
+        if (value.typeId() == QMetaType::Float)
+            return QString::number(d, 'g', 7);
         return QString::number(d, 'f', QLocale::FloatingPointShortest);
     }
     case QMetaType::Bool:
