@@ -338,9 +338,7 @@ void TestRosterCoaches::failedWritesAreTold() {
     RosterFixture fx;
     const int oak = fx.addTeam("Oakwood", "B");
     fx.addCoach(oak, "Jo", "Smith", "Head Coach");
-    fx.exec(QString("CREATE TRIGGER Refuse BEFORE %1 ON TblCoach BEGIN "
-                    "SELECT RAISE(ABORT, 'disk full'); END")
-                .arg(refused));
+    fx.refuse(refused, "TblCoach");
     auto* screen = fx.open<FrmCoachMgmt>();
     QVERIFY(Ui::choose(teamChoice(screen), 0));
     QVERIFY(Ui::choose(coachList(screen), 0));

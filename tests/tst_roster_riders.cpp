@@ -383,8 +383,7 @@ void TestRosterRiders::failedRenumberingChangesNothing() {
     fx.exec("INSERT INTO TblPlacing (ClassNumber, Place, Ring, Week, RiderNumber, Points) "
             "VALUES (1, 1, 1, 1, '12', 7.0)");
     // The last of the carried tables refuses: the rider and its entries must stay as they were.
-    fx.exec("CREATE TRIGGER NoPlacingChange BEFORE UPDATE ON TblPlacing BEGIN "
-            "SELECT RAISE(ABORT, 'disk full'); END");
+    fx.refuse("UPDATE", "TblPlacing");
     auto* screen = fx.open<FrmRiderMgmt>();
     QVERIFY(runSearch(screen, 0, "Lee"));
     QVERIFY(Ui::choose(results(screen), 0));
@@ -418,9 +417,7 @@ void TestRosterRiders::failedWritesAreTold() {
     RosterFixture fx;
     const int oak = fx.addTeam("Oakwood", "B");
     fx.addRider("12", "Ann", "Lee", oak);
-    fx.exec(QString("CREATE TRIGGER Refuse BEFORE %1 ON TblPerson BEGIN "
-                    "SELECT RAISE(ABORT, 'disk full'); END")
-                .arg(refused));
+    fx.refuse(refused, "TblPerson");
     const QString ann = riderRow("12");
     auto* screen = fx.open<FrmRiderMgmt>();
     QVERIFY(runSearch(screen, 0, "Lee"));

@@ -257,8 +257,7 @@ void TestRosterTeams::failedDeleteKeepsTeamAndCoaches() {
     const int oak = fx.addTeam("Oakwood", "B");
     fx.addCoach(oak, "Jo", "Smith", "Head Coach");
     // The coaches' deletion fails after the team's has run: both must stay.
-    fx.exec("CREATE TRIGGER NoCoachDelete BEFORE DELETE ON TblCoach BEGIN "
-            "SELECT RAISE(ABORT, 'disk full'); END");
+    fx.refuse("DELETE", "TblCoach");
     auto* screen = fx.open<FrmTeamMgmt>();
     QVERIFY(Ui::choose(teamList(screen), 0));
     Messages::queueAnswers({true});
@@ -274,8 +273,7 @@ void TestRosterTeams::failedDeleteKeepsTeamAndCoaches() {
 
 void TestRosterTeams::failedSaveKeepsFormOpen() {
     RosterFixture fx;
-    fx.exec("CREATE TRIGGER NoTeams BEFORE INSERT ON TblTeam BEGIN "
-            "SELECT RAISE(ABORT, 'disk full'); END");
+    fx.refuse("INSERT", "TblTeam");
     auto* screen = fx.open<FrmTeamMgmt>();
     QVERIFY(Ui::click(screen, "CmdAddTeam"));
     QPointer<FrmTeam> form = screen->teamForm();

@@ -25,6 +25,12 @@ void RosterFixture::exec(const QString& sql, const QVariantList& binds) {
         throw std::runtime_error((sql + ": " + r.message()).toStdString());
 }
 
+void RosterFixture::refuse(const QString& statement, const QString& table) {
+    exec(QString("CREATE TRIGGER Refuse%1%2 BEFORE %1 ON %2 BEGIN "
+                 "SELECT RAISE(ABORT, 'disk full'); END")
+             .arg(statement, table));
+}
+
 int RosterFixture::count(const QString& sql, const QVariantList& binds) {
     return Db::scalar(sql, binds).toInt();
 }
