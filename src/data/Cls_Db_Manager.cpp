@@ -121,6 +121,8 @@ QString probeDatabaseFile(const QString& path, const QString& connectionName) {
     db.setDatabaseName(path);
     if (!db.open())
         return db.lastError().text();
+    if (!Db::registerNameOrder(db))
+        return "The name order could not be set up on the database connection.";
     const Db::Result probe = Db::exec("SELECT count(*) FROM sqlite_master", {}, db);
     if (!probe.ok)
         return probe.message();
@@ -128,8 +130,8 @@ QString probeDatabaseFile(const QString& path, const QString& connectionName) {
     const Db::Result lock = Db::exec("BEGIN IMMEDIATE", {}, db);
     if (!lock.ok)
         return lock.message();
-    Db::exec("ROLLBACK", {}, db);
-    return {};
+    const Db::Result release = Db::exec("ROLLBACK", {}, db);
+    return release.ok ? QString() : release.message();
 }
 } // namespace
 

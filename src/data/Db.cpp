@@ -1,7 +1,14 @@
 #include "data/Db.h"
 
+#include <QCollator>
+#include <QLocale>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <sqlite3.h>
+
+#include <cstring>
 
 namespace Db {
 
@@ -87,6 +94,97 @@ Rows rows(const QString& sql, const QVariantList& binds, Result* outcome, const 
     }
     q.finish();
     return out;
+}
+
+Read read(const QString& sql, const QVariantList& binds, const QSqlDatabase& db) {
+    Read r;
+    r.rows = rows(sql, binds, &r.result, db);
+    return r;
+}
+
+Result replaceGroup(const QVector<Statement>& deletes, const QVector<Statement>& inserts,
+                    const QSqlDatabase& db) {
+    Result outcome;
+    const bool ok = inTransaction(
+        [&] {
+            for (const Statement& st : deletes) {
+                outcome = exec(st.sql, st.binds, db);
+                if (!outcome.ok)
+                    return false;
+            }
+            for (const Statement& st : inserts) {
+                outcome = exec(st.sql, st.binds, db);
+                if (!outcome.ok)
+                    return false;
+                if (outcome.rowsAffected != 1) {
+                    outcome.ok = false;
+                    return false;
+                }
+            }
+            return true;
+        },
+        db);
+    if (!ok && outcome.ok) {
+        // Begin or commit failed: the engine's error is the connection's.
+        outcome.ok = false;
+        outcome.error = db.lastError();
+    }
+    outcome.ok = ok;
+    outcome.rowsAffected = 0;
+    return outcome;
+}
+
+namespace {
+
+// A fixed locale: the process's could be C.UTF-8, where a system collator compares bytes.
+const QCollator& nameCollator() {
+    static const QCollator collator = [] {
+        QCollator c(QLocale(QLocale::English, QLocale::UnitedStates));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        c.setNumericMode(false);
+        c.setIgnorePunctuation(false);
+        return c;
+    }();
+    return collator;
+}
+
+int binaryCompare(const QByteArray& a, const QByteArray& b) {
+    const int n = std::min(a.size(), b.size());
+    const int c = n ? std::memcmp(a.constData(), b.constData(), size_t(n)) : 0;
+    if (c != 0)
+        return c < 0 ? -1 : 1;
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+int nameOrderCallback(void*, int lenA, const void* a, int lenB, const void* b) {
+    const QByteArray ua = QByteArray::fromRawData(static_cast<const char*>(a), lenA);
+    const QByteArray ub = QByteArray::fromRawData(static_cast<const char*>(b), lenB);
+    const int c = nameCollator().compare(QString::fromUtf8(ua), QString::fromUtf8(ub));
+    if (c != 0)
+        return c < 0 ? -1 : 1;
+    return binaryCompare(ua, ub);
+}
+
+} // namespace
+
+int compareNames(const QString& a, const QString& b) {
+    const int c = nameCollator().compare(a, b);
+    if (c != 0)
+        return c < 0 ? -1 : 1;
+    return binaryCompare(a.toUtf8(), b.toUtf8());
+}
+
+bool registerNameOrder(const QSqlDatabase& db) {
+    if (!db.isValid() || !db.driver())
+        return false;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3* raw = *static_cast<sqlite3* const*>(handle.data());
+    if (!raw)
+        return false;
+    return sqlite3_create_collation_v2(raw, NameOrder, SQLITE_UTF8, nullptr, nameOrderCallback,
+                                       nullptr) == SQLITE_OK;
 }
 
 QVariant scalar(const QString& sql, const QVariantList& binds, const QSqlDatabase& db) {

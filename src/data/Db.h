@@ -53,6 +53,43 @@ struct Result {
 
 QSqlDatabase main();
 
+// The rows of a read together with how the read went. A failed read (a missing table or
+// column, a file that went away) must be told to the user, never shown as an empty list.
+struct Read {
+    Rows rows;
+    Result result;
+    bool ok() const { return result.ok; }
+    QString message() const { return result.message(); }
+};
+
+// Runs a query and returns all of its rows and its outcome; the query is read to its end
+// so it holds no lock once this returns.
+[[nodiscard]] Read read(const QString& sql, const QVariantList& binds = {},
+                        const QSqlDatabase& db = main());
+
+// One statement with its bound values, for group writes.
+struct Statement {
+    QString sql;
+    QVariantList binds = {};
+};
+
+// Replaces a group of rows in one transaction: runs every delete, then every insert
+// (each insert must write one row). Either the old rows or the new rows stay, never half;
+// the first failure rolls back and is returned.
+[[nodiscard]] Result replaceGroup(const QVector<Statement>& deletes,
+                                  const QVector<Statement>& inserts,
+                                  const QSqlDatabase& db = main());
+
+// The collation names are ordered by: case-blind, an accented letter with its plain
+// letter, ties broken by binary comparison so the order is total. For ORDER BY only:
+//   "ORDER BY Division COLLATE NAMEORDER, TeamName COLLATE NAMEORDER, TeamCode"
+inline constexpr const char* NameOrder = "NAMEORDER";
+// Registers NameOrder on an open SQLite connection; false when the handle is not SQLite's.
+// Every connection registers it when it opens.
+bool registerNameOrder(const QSqlDatabase& db);
+// The same comparison for sorting in memory: <0, 0 (identical text only) or >0.
+int compareNames(const QString& a, const QString& b);
+
 // Runs a query and returns all of its rows; the query is read to its end so it
 // holds no lock once this returns. `ok` (optional) reports failure.
 Rows rows(const QString& sql, const QVariantList& binds = {}, Result* outcome = nullptr,
@@ -63,7 +100,7 @@ QVariant scalar(const QString& sql, const QVariantList& binds = {},
                 const QSqlDatabase& db = main());
 
 // Runs one statement.
-Result exec(const QString& sql, const QVariantList& binds = {}, const QSqlDatabase& db = main());
+[[nodiscard]] Result exec(const QString& sql, const QVariantList& binds = {}, const QSqlDatabase& db = main());
 
 // Runs an INSERT and returns the auto-number the database gave the new row (-1 on failure).
 int insertReturningId(const QString& sql, const QVariantList& binds, Result* outcome = nullptr,

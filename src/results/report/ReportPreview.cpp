@@ -102,7 +102,7 @@ bool choosePrinter(QWidget* parent, QPrinter& printer) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-void reportError(QWidget* parent, const QString& text) {
+void tellError(QWidget* parent, const QString& text) {
     if (seams().errorReporter)
         seams().errorReporter(parent, text);
     else
@@ -139,6 +139,10 @@ void ReportPreview::setFileChooser(FileChooser chooser) {
 
 void ReportPreview::setPrinterChooser(PrinterChooser chooser) {
     seams().printerChooser = std::move(chooser);
+}
+
+void ReportPreview::reportError(QWidget* parent, const QString& text) {
+    tellError(parent, text);
 }
 
 void ReportPreview::setErrorReporter(ErrorReporter reporter) {
@@ -341,7 +345,7 @@ bool ReportPreview::saveAsPdf(const QString& path) {
     QString error;
     if (Report::writePdf(m_document, path, &error))
         return true;
-    reportError(this, QString("The report could not be saved as %1.\n%2")
+    tellError(this, QString("The report could not be saved as %1.\n%2")
                           .arg(QDir::toNativeSeparators(path), error));
     return false;
 }
@@ -355,7 +359,7 @@ bool ReportPreview::printReport() {
     Report::preparePrinter(m_document, printer);
     if (Report::print(m_document, printer))
         return true;
-    reportError(this, QString("The report could not be printed."));
+    tellError(this, QString("The report could not be printed."));
     return false;
 }
 

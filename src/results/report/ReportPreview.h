@@ -53,6 +53,8 @@ public:
     static void setFileChooser(FileChooser chooser);
     static void setPrinterChooser(PrinterChooser chooser);
     static void setErrorReporter(ErrorReporter reporter);
+    // Tells a failure through the installed reporter (a warning when none is installed).
+    static void reportError(QWidget* parent, const QString& text);
 
     ~ReportPreview() override;
 

@@ -1,5 +1,7 @@
 #include "results/report/ZELAConnection.h"
 
+#include "data/Db.h"
+
 #include "results/report/ReportDefinition.h"
 
 #include <QSqlError>
@@ -99,8 +101,9 @@ QSqlDatabase ZELAConnection::database() {
         db.setConnectOptions("QSQLITE_OPEN_READONLY");
     }
     QSqlDatabase db = QSqlDatabase::database(ConnectionName, false);
-    if (!db.isOpen() && !m_path.isEmpty())
-        db.open();
+    // The name order is registered on every opening: it lives with the connection.
+    if (!db.isOpen() && !m_path.isEmpty() && db.open() && !Db::registerNameOrder(db))
+        db.close();
     return db;
 }
 

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "results/report/ReportData.h"
+#include "results/report/ReportDefinition.h"
+#include "results/report/ReportDocument.h"
+#include "results/report/ReportPreview.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace Report {
+
+// One printed sheet. build() lays out the definition over freshly read data; preview()
+// shows exactly that document, so a test of build() reads what the button prints.
+//
+//   class RptCoachList : public Report::Sheet {
+//   public:
+//       Report::Definition definition() const override;
+//   protected:
+//       bool read(Report::Data& data, QString& error) override;
+//   };
+//   RptCoachList().preview(owner);                 // the button
+//   auto doc = RptCoachList().build();             // the test
+class Sheet {
+public:
+    virtual ~Sheet() = default;
+
+    // The sheet as designed, with the changes this request makes (captions, visibility).
+    virtual Definition definition() const = 0;
+
+    // The laid-out sheet, or nothing (and error() set) when its data could not be read.
+    std::optional<Document> build();
+    const QString& error() const { return m_error; }
+
+    // Builds the sheet and shows it above owner; closeStep runs when the preview goes.
+    // A failed read is told through the preview's error reporter, nothing opens, and null
+    // is returned (closeStep does not run).
+    ReportPreview* preview(QWidget* owner = nullptr, ReportPreview::CloseStep closeStep = {});
+
+protected:
+    // Reads the rows; false with a message naming what could not be read.
+    virtual bool read(Data& data, QString& error) = 0;
+    // Runs when the preview goes, before the caller's close step (a reporting command
+    // lets go of its rows here).
+    virtual std::function<void()> release() { return {}; }
+
+private:
+    QString m_error;
+};
+
+} // namespace Report
