@@ -10,14 +10,33 @@ class QWidget;
 // entry is inert in the main window.
 namespace Activities {
 
-inline constexpr int Settings = 13;
-inline constexpr int DataExport = 14;
+// The fourteen activities by number: 1 to 12 behind the menu buttons, 13 and 14 behind
+// the two links.
+enum Id : int {
+    Teams = 1,
+    Coaches = 2,
+    Riders = 3,
+    RingAssignments = 4,
+    SlotSheets = 5,
+    JudgesCards = 6,
+    RiderEntries = 7,
+    ClassSheets = 8,
+    Placings = 9,
+    MeetStandings = 10,
+    RiderResults = 11,
+    OverallStandings = 12,
+    Settings = 13,
+    DataExport = 14,
+};
 
 // Builds a fresh screen inside host (the main window).
 using ScreenFactory = std::function<ActivityScreen*(QWidget* host)>;
-// Builds and shows a report; meet is the current meet, or 0 for reports that need none.
-// Its preview's close step calls FrmMain::reportClosed with the activity's number.
-using ReportAction = std::function<void(int meet)>;
+// Runs when a report activity's preview goes: closes the activity in the main window.
+using CloseStep = std::function<void()>;
+// Builds and shows a report above owner (the main window); meet is the current meet, or 0
+// for reports that need none. The preview runs closeStep when it goes; a report that
+// cannot be shown runs it at once.
+using ReportAction = std::function<void(int meet, QWidget* owner, CloseStep closeStep)>;
 // Builds a window of its own (settings, data export): it has no parent, so it stays usable
 // while the main window is disabled.
 using WindowFactory = std::function<QWidget*()>;

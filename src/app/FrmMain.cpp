@@ -1,5 +1,7 @@
 #include "app/FrmMain.h"
 
+#include <QPointer>
+
 #include "app/Activities.h"
 #include "app/ActivityScreen.h"
 #include "app/Globals.h"
@@ -285,7 +287,11 @@ bool FrmMain::Meet_Selected() {
 
 void FrmMain::Open_Activity(int activity) {
     if (const auto* report = Activities::report(activity)) {
-        (*report)(activity == 6 || activity == 10 ? currentMeet() : 0);
+        QPointer<FrmMain> self(this);
+        (*report)(activity == 6 || activity == 10 ? currentMeet() : 0, this, [self, activity] {
+            if (self)
+                self->reportClosed(activity);
+        });
         return;
     }
     const auto* factory = Activities::screen(activity);

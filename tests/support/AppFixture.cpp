@@ -47,8 +47,8 @@ TestPreview::TestPreview(int activity) : activity(activity) {
 }
 
 void TestPreview::closeEvent(QCloseEvent* event) {
-    if (FrmMain* main = FrmMain::instance())
-        main->reportClosed(activity);
+    if (closeStep)
+        std::exchange(closeStep, {})();
     event->accept();
 }
 
@@ -58,11 +58,12 @@ void AppFixture::registerTestActivities() {
     for (int a : {1, 2, 3, 4, 5, 7, 8, 9})
         Activities::registerScreen(a, [a](QWidget* host) { return new RecordingScreen(a, host); });
     for (int a : {6, 10, 11, 12})
-        Activities::registerReport(a, [a](int meet) {
+        Activities::registerReport(a, [a](int meet, QWidget*, Activities::CloseStep closeStep) {
             reportsBuilt().append(QString("%1:%2").arg(a).arg(meet));
             QPointer<TestPreview>& preview = previews()[a];
             if (!preview)
                 preview = new TestPreview(a);
+            preview->closeStep = std::move(closeStep);
             preview->show();
         });
 }

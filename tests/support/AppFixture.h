@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "TestFixture.h"
 #include "app/ActivityScreen.h"
 
@@ -47,6 +49,7 @@ class TestPreview : public QWidget {
     Q_OBJECT
 public:
     explicit TestPreview(int activity);
+    std::function<void()> closeStep;
     int activity;
 
 protected:
