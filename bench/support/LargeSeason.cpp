@@ -1,0 +1,132 @@
+#include "LargeSeason.h"
+
+#include "data/ClassCatalogue.h"
+#include "data/Db.h"
+
+#include <QHash>
+#include <QVector>
+
+namespace LargeSeason {
+
+QString riderNumber(int i) {
+    return QString("%1").arg(i, 3, 10, QChar('0'));
+}
+
+int teamOf(int rider, const Size& size) {
+    return 1 + (rider - 1) % size.teams;
+}
+
+int ringOf(int team, int meet, const Size& size) {
+    return 1 + (team + meet) % size.rings;
+}
+
+namespace {
+
+bool write(const QString& sql, const QVariantList& binds) {
+    const Db::Result r = Db::exec(sql, binds);
+    return r.ok && r.rowsAffected == 1;
+}
+
+bool seedRoster(const Size& size, Counts& counts) {
+    for (int t = 1; t <= size.teams; ++t) {
+        const QString name = QString("Team %1 Stables").arg(t, 3, 10, QChar('0'));
+        if (!write("INSERT INTO TblTeam (TeamCode, TeamName, Division) VALUES (?, ?, ?)",
+                   {t, name, QString(QChar('A' + t % 4))}))
+            return false;
+        for (const char* position : {"Head Coach", "Assistant Coach"})
+            if (!write("INSERT INTO TblCoach (FirstName, LastName, Position, TeamCode) "
+                       "VALUES ('Coach', ?, ?, ?)",
+                       {QString("Coachman%1").arg(t), QString(position), t}))
+                return false;
+        ++counts.teams;
+    }
+    for (int r = 1; r <= size.riders; ++r) {
+        if (!write("INSERT INTO TblPerson (RiderNumber, FirstName, LastName, Address, City, "
+                   "Zip, TeamCode) VALUES (?, ?, ?, '1 Barn Lane', 'Springfield', '12345', ?)",
+                   {riderNumber(r), QString("Rider%1").arg(r), QString("Müller-Lee%1").arg(r),
+                    teamOf(r, size)}))
+            return false;
+        ++counts.riders;
+    }
+    return true;
+}
+
+// Entries, relay pairs and ring assignments; fills who rides each class in each ring.
+bool seedMeets(const Size& size, Counts& counts,
+               QHash<QString, QStringList>& entered /* "meet:ring:class" -> riders */) {
+    QVector<QStringList> ridersOf(size.teams + 1);
+    for (int r = 1; r <= size.riders; ++r)
+        ridersOf[teamOf(r, size)] << riderNumber(r);
+    const QList<ClassCatalogue::ClassRow>& classes = ClassCatalogue::asCreated();
+    for (int meet = 1; meet <= size.meets; ++meet) {
+        for (int t = 1; t <= size.teams; ++t) {
+            const int ring = ringOf(t, meet, size);
+            if (!write("INSERT INTO TblRing (RingNumber, Week, TeamCode) VALUES (?, ?, ?)",
+                       {ring, meet, t}))
+                return false;
+            for (const ClassCatalogue::ClassRow& c : classes) {
+                const QStringList riders = ridersOf[t].mid(0, int(c.maxEntries));
+                for (int i = 0; i < riders.size(); ++i) {
+                    if (!write("INSERT INTO TblEntry (ClassNumber, RiderNumber, Week) "
+                               "VALUES (?, ?, ?)",
+                               {c.number, riders[i], meet}))
+                        return false;
+                    ++counts.entries;
+                    entered[QString("%1:%2:%3").arg(meet).arg(ring).arg(c.number)] << riders[i];
+                }
+                if (c.number != 17)
+                    continue;
+                // Relay riders pair off two by two; an odd one out rides with the first.
+                for (int i = 0; i < riders.size(); ++i) {
+                    const int partner = (i % 2 == 0) ? (i + 1 < riders.size() ? i + 1 : 0) : i - 1;
+                    if (partner == i)
+                        continue;
+                    if (!write("INSERT INTO TblPairing (Week, RiderNumber, PartnerNumber, "
+                               "PartnerFirst, PartnerLast) VALUES (?, ?, ?, ?, ?)",
+                               {meet, riders[i], riders[partner],
+                                QString("Rider%1").arg(riders[partner].toInt()),
+                                QString("Müller-Lee%1").arg(riders[partner].toInt())}))
+                        return false;
+                    ++counts.pairings;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool seedPlacings(const Size& size, Counts& counts, const QHash<QString, QStringList>& entered) {
+    for (int meet = 1; meet <= size.meets; ++meet)
+        for (int ring = 1; ring <= size.rings; ++ring)
+            for (int c = 1; c <= 17; ++c) {
+                const QStringList riders =
+                    entered.value(QString("%1:%2:%3").arg(meet).arg(ring).arg(c));
+                // Spread the places over the ring's teams rather than the first few.
+                const int step = qMax(1, int(riders.size()) / 8);
+                for (int place = 1; place <= 8 && (place - 1) * step < riders.size(); ++place) {
+                    if (!write(
+                            "INSERT INTO TblPlacing (ClassNumber, Place, Ring, Week, "
+                            "RiderNumber, Points) VALUES (?, ?, ?, ?, ?, ?)",
+                            {c, place, ring, meet, riders[(place - 1) * step], double(9 - place)}))
+                        return false;
+                    ++counts.placings;
+                }
+            }
+    return true;
+}
+
+} // namespace
+
+bool seed(const Size& size, Counts* out) {
+    Counts counts;
+    QHash<QString, QStringList> entered;
+    const bool ok = Db::inTransaction([&] {
+        return seedRoster(size, counts) && seedMeets(size, counts, entered) &&
+               seedPlacings(size, counts, entered);
+    });
+    if (out)
+        *out = ok ? counts : Counts{};
+    return ok;
+}
+
+} // namespace LargeSeason
