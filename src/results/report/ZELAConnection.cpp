@@ -30,6 +30,11 @@ CommandSource& CommandSource::relate(const QString& sql, const QVariantList& bin
     return *this;
 }
 
+CommandSource& CommandSource::arrange(Arrangement step) {
+    m_arrangement = std::move(step);
+    return *this;
+}
+
 bool ReportCommand::open() {
     return open(m_design);
 }
@@ -50,11 +55,13 @@ bool ReportCommand::open(const CommandSource& source) {
     for (int i = 0; i < source.queries().size(); ++i) {
         const CommandSource::Query& q = source.queries()[i];
         Db::Result outcome;
-        const Db::Rows rows = Db::rows(q.sql, q.binds, &outcome, db);
+        Db::Rows rows = Db::rows(q.sql, q.binds, &outcome, db);
         if (!outcome.ok) {
             m_error = outcome.message();
             return false;
         }
+        if (i == 0 && source.arrangement())
+            source.arrangement()(rows);
         if (i == 0)
             data = source.groupColumns().isEmpty()
                        ? Report::Data::flat(rows, q.levelName)

@@ -23,6 +23,11 @@ public:
     // A child query under the deepest level so far, related on parentField = childField.
     CommandSource& relate(const QString& sql, const QVariantList& binds, const QString& parentField,
                           const QString& childField, const QString& levelName = {});
+    // Reorders the rows of the first query in code (a shuffle) before they are grouped, for
+    // orders SQL cannot give; the rows themselves stay those the query read.
+    using Arrangement = std::function<void(Db::Rows& rows)>;
+    CommandSource& arrange(Arrangement step);
+    const Arrangement& arrangement() const { return m_arrangement; }
 
     struct Query {
         QString sql;
@@ -39,6 +44,7 @@ private:
     QVector<Query> m_queries;
     QStringList m_groupColumns;
     QString m_childName;
+    Arrangement m_arrangement;
 };
 
 // A named report command. Opening runs its source over the reporting connection and keeps
