@@ -8,6 +8,7 @@
 #include "app/LinkLabel.h"
 #include "app/Messages.h"
 #include "app/Placement.h"
+#include "app/Title.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -87,6 +88,7 @@ FrmMain::FrmMain(QWidget* parent) : QWidget(parent) {
     setObjectName("FrmMain");
     setWindowTitle("Main");
     setFixedSize(WindowWidth, WindowHeight);
+    Placement::centreOnFirstShow(this, RaiseTwips);
     buildWindow();
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &FrmMain::focusWindowChanged);
     Form_Initialize();
@@ -113,13 +115,7 @@ int FrmMain::currentMeet() const {
 
 void FrmMain::buildWindow() {
     // Created top to bottom, so Tab goes from the meet choice through the menu to the links.
-    m_title = new QLabel(this);
-    m_title->setObjectName("LblTitle");
-    m_title->setAlignment(Qt::AlignCenter);
-    QFont titleFont = m_title->font();
-    titleFont.setPointSize(16);
-    titleFont.setBold(true);
-    m_title->setFont(titleFont);
+    m_title = Title::label(this, QString(), Title::ScreenPoints);
     m_title->setGeometry(10, 10, WindowWidth - 20, 36);
 
     auto* meetLabel = new QLabel("Meet", this);
@@ -380,14 +376,6 @@ void FrmMain::setLinkSelected(int activity, bool selected) {
 }
 
 // --- window events ---
-
-void FrmMain::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!m_placed) {
-        m_placed = true;
-        Placement::centre(this, RaiseTwips);
-    }
-}
 
 void FrmMain::closeEvent(QCloseEvent* event) {
     event->accept();

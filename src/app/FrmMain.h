@@ -53,7 +53,6 @@ public:
     ActivityScreen* openScreen() const { return m_screen; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -90,7 +89,6 @@ private:
     std::array<int, 5> m_remembered{}; // per sub-menu 1-4
     QPointer<ActivityScreen> m_screen;
     QPointer<QWidget> m_linkWindow;
-    bool m_placed = false;
     // Since the window lost the focus, another window of the program (not a message box)
     // was in front: coming back then refreshes the open screen.
     bool m_visitedOtherWindow = false;

@@ -1,11 +1,13 @@
 #include "app/FrmSettings.h"
 
 #include "app/Activities.h"
+#include "app/Confirm.h"
 #include "app/FrmMain.h"
 #include "app/Globals.h"
 #include "app/Messages.h"
 #include "app/Placement.h"
 #include "app/SettingsStore.h"
+#include "app/Title.h"
 #include "data/ClassCatalogue.h"
 #include "data/Db.h"
 
@@ -21,8 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString ConfirmTitle = QStringLiteral("Confirm Cancel");
-
 bool writeClassRow(const ClassCatalogue::ClassRow& row) {
     const Db::Result result =
         Db::exec("UPDATE TblClass SET ClassName = ?, MaxEntries = ?, ImagePath = ? "
@@ -44,6 +44,7 @@ FrmSettings::FrmSettings(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName("FrmSettings");
     setWindowTitle("District Settings");
+    Placement::centreOnFirstShow(this);
     buildWindow();
 
     if (FrmMain* main = FrmMain::instance())
@@ -75,14 +76,8 @@ void FrmSettings::buildWindow() {
     layout->setContentsMargins(20, 16, 20, 16);
     layout->setSpacing(12);
 
-    auto* heading = new QLabel("District Setup Information", this);
-    heading->setObjectName("LblFormTitle");
-    heading->setAlignment(Qt::AlignCenter);
-    QFont bold = heading->font();
-    bold.setPointSize(bold.pointSize() + 3);
-    bold.setBold(true);
-    heading->setFont(bold);
-    layout->addWidget(heading);
+    layout->addWidget(
+        Title::label(this, "District Setup Information", Title::FormPoints, "LblFormTitle"));
 
     auto* form = new QFormLayout;
     form->setHorizontalSpacing(12);
@@ -130,10 +125,9 @@ void FrmSettings::buildWindow() {
 }
 
 void FrmSettings::CmdSubmit_Click() {
-    if (!Messages::ask(this, ConfirmTitle,
-                       "These settings are vital to the programs operation and should not be "
-                       "changed once information is entered into the program. Are you sure "
-                       "you want to continue?"))
+    if (!Confirm::ask(this, "These settings are vital to the programs operation and should not be "
+                            "changed once information is entered into the program. Are you sure "
+                            "you want to continue?"))
         return;
     if (m_district->text().isEmpty() || m_rings->currentIndex() < 0) {
         Messages::tell(this, Messages::AppTitle,
@@ -183,18 +177,8 @@ bool FrmSettings::Switch_Lineup() {
 }
 
 void FrmSettings::CmdCancel_Click() {
-    if (Messages::ask(this, ConfirmTitle,
-                      "Cancelling will result in a loss of all changes. Are you sure you want "
-                      "to continue?"))
+    if (Confirm::cancel(this))
         close();
-}
-
-void FrmSettings::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!m_placed) {
-        m_placed = true;
-        Placement::centre(this);
-    }
 }
 
 void FrmSettings::closeEvent(QCloseEvent* event) {

@@ -17,7 +17,6 @@ public:
     static constexpr int DistrictMaxLength = 15;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -33,5 +32,4 @@ private:
     QPushButton* m_submit = nullptr;
     QPushButton* m_cancel = nullptr;
     int m_loadedLineup = 0;
-    bool m_placed = false;
 };

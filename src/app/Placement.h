@@ -15,4 +15,8 @@ QPoint centredTwips(QSize screenTwips, QSize windowTwips, int raiseTwips = 0);
 // Centres a top-level window by its outer frame; call it once its size is final.
 void centre(QWidget* window, int raiseTwips = 0);
 
+// Centres the window when it is first shown, once its final size is known; later shows
+// leave it where the user put it.
+void centreOnFirstShow(QWidget* window, int raiseTwips = 0);
+
 } // namespace Placement

@@ -8,9 +8,15 @@ namespace {
 Field text(const QString& name, int size, bool allowEmpty = false) {
     return {name, Type::Text, size, allowEmpty};
 }
-Field int16(const QString& name) { return {name, Type::Int16}; }
-Field int32(const QString& name) { return {name, Type::Int32}; }
-Field single(const QString& name) { return {name, Type::Single}; }
+Field int16(const QString& name) {
+    return {name, Type::Int16};
+}
+Field int32(const QString& name) {
+    return {name, Type::Int32};
+}
+Field single(const QString& name) {
+    return {name, Type::Single};
+}
 Field key(Field f) {
     f.key = true;
     return f;
@@ -22,7 +28,9 @@ Field autoKey(const QString& name) {
     return f;
 }
 
-QString quoted(const QString& id) { return '"' + id + '"'; }
+QString quoted(const QString& id) {
+    return '"' + id + '"';
+}
 
 // A CHECK that lets NULL through (no field is required) and refuses what the field cannot hold.
 QString check(const Field& f) {
@@ -50,10 +58,14 @@ QString check(const Field& f) {
 
 QString columnType(const Field& f) {
     switch (f.type) {
-    case Type::Int16: return "SMALLINT";
-    case Type::Int32: return "INTEGER";
-    case Type::Single: return "REAL";
-    case Type::Text: return QString("VARCHAR(%1)").arg(f.size);
+    case Type::Int16:
+        return "SMALLINT";
+    case Type::Int32:
+        return "INTEGER";
+    case Type::Single:
+        return "REAL";
+    case Type::Text:
+        return QString("VARCHAR(%1)").arg(f.size);
     }
     return {};
 }
@@ -96,6 +108,13 @@ const Table& table(const QString& name) {
         if (t.name == name)
             return t;
     throw std::out_of_range("no such table");
+}
+
+int maxLength(const QString& tableName, const QString& field) {
+    for (const Field& f : table(tableName).fields)
+        if (f.name == field && f.type == Type::Text)
+            return f.size;
+    throw std::out_of_range("no such text field");
 }
 
 QString createStatement(const Table& t) {

@@ -12,8 +12,8 @@ enum class Type { Int16, Int32, Single, Text };
 struct Field {
     QString name;
     Type type;
-    int size = 0;               // text only
-    bool allowEmpty = false;    // text only
+    int size = 0;            // text only
+    bool allowEmpty = false; // text only
     bool key = false;
     bool autoNumber = false;
 };
@@ -26,6 +26,10 @@ struct Table {
 // The eight tables in creation order.
 const QList<Table>& tables();
 const Table& table(const QString& name);
+
+// The size of a text field, for setMaxLength on the box that edits it; unknown names and
+// fields that are not text throw std::out_of_range.
+int maxLength(const QString& table, const QString& field);
 
 // CREATE TABLE statement for one table.
 QString createStatement(const Table& table);

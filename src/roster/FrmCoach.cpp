@@ -1,7 +1,10 @@
 #include "roster/FrmCoach.h"
 
+#include "app/Confirm.h"
 #include "app/Messages.h"
+#include "app/SingleWindow.h"
 #include "data/Db.h"
+#include "data/Schema.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -22,28 +25,25 @@ struct Box {
     const char* label;
     const char* caption;
     const char* field;
-    int size;
 };
 const std::array<Box, 8> Boxes = {{
-    {"TxtFirst", "LblFirst", "First Name", "FirstName", 50},
-    {"TxtLast", "LblLast", "Last Name", "LastName", 50},
-    {"TxtAddress", "LblAddress", "Address", "Address", 50},
-    {"TxtCity", "LblCity", "City", "City", 50},
-    {"TxtZip", "LblZip", "Zip", "Zip", 5},
-    {"TxtPrimary", "LblPrimary", "Primary Contact Number", "Primary", 50},
-    {"TxtSecondary", "LblSecondary", "Secondary Contact Number", "Secondary", 50},
-    {"TxtEmail", "LblEmail", "Email Address", "Email", 50},
+    {"TxtFirst", "LblFirst", "First Name", "FirstName"},
+    {"TxtLast", "LblLast", "Last Name", "LastName"},
+    {"TxtAddress", "LblAddress", "Address", "Address"},
+    {"TxtCity", "LblCity", "City", "City"},
+    {"TxtZip", "LblZip", "Zip", "Zip"},
+    {"TxtPrimary", "LblPrimary", "Primary Contact Number", "Primary"},
+    {"TxtSecondary", "LblSecondary", "Secondary Contact Number", "Secondary"},
+    {"TxtEmail", "LblEmail", "Email Address", "Email"},
 }};
 } // namespace
 
 FrmCoach* FrmCoach::load() {
-    if (!g_form || g_form->isClosing())
-        g_form = new FrmCoach;
-    return g_form;
+    return SingleWindow::open(g_form, [] { return new FrmCoach; });
 }
 
 FrmCoach* FrmCoach::openForm() {
-    return g_form && !g_form->isClosing() ? g_form.data() : nullptr;
+    return SingleWindow::current(g_form);
 }
 
 FrmCoach::FrmCoach() {
@@ -55,8 +55,8 @@ FrmCoach::FrmCoach() {
 
     auto* grid = new QGridLayout;
     for (int i = 0; i < int(Boxes.size()); ++i)
-        m_boxes[i] =
-            addTextBox(grid, i, Boxes[i].name, Boxes[i].label, Boxes[i].caption, Boxes[i].size);
+        m_boxes[i] = addTextBox(grid, i, Boxes[i].name, Boxes[i].label, Boxes[i].caption,
+                                Schema::maxLength("TblCoach", Boxes[i].field));
     m_position = addChoice(grid, int(Boxes.size()), "CbPosition", "LblPosition", "Position");
     layout->addLayout(grid);
 
@@ -101,7 +101,7 @@ bool FrmCoach::Initialize_edit(int coachCode) {
 }
 
 void FrmCoach::CmdSubmit_Click() {
-    if (!confirmSave())
+    if (!Confirm::save(this))
         return;
     if (m_boxes[0]->text().isEmpty()) {
         Messages::tell(this, SubmitError, "The First Name box must be filled in");
@@ -122,9 +122,11 @@ void FrmCoach::CmdSubmit_Click() {
 bool FrmCoach::writeCoach() {
     Db::Result lookup;
     if (!teamExists(m_teamCode, &lookup)) {
-        Messages::tell(this, Messages::AppTitle,
-                       lookup.ok ? QString("The coach cannot be saved: its team no longer exists.")
-                                 : "The coach could not be saved.\n" + lookup.message());
+        if (lookup.ok)
+            Messages::tell(this, Messages::AppTitle,
+                           "The coach cannot be saved: its team no longer exists.");
+        else
+            Confirm::failed(this, "coach", "saved", lookup.message());
         return false;
     }
     QVariantList values;
@@ -149,8 +151,7 @@ bool FrmCoach::writeCoach() {
                               values, &result);
     }
     if (!result.ok) {
-        Messages::tell(this, Messages::AppTitle,
-                       "The coach could not be saved.\n" + result.message());
+        Confirm::failed(this, "coach", "saved", result.message());
         return false;
     }
     return true;

@@ -1,9 +1,10 @@
 #include "roster/FrmCoachMgmt.h"
 
+#include "app/Confirm.h"
 #include "app/Messages.h"
+#include "app/ScreenLayout.h"
 #include "data/Db.h"
 #include "roster/FrmCoach.h"
-#include "roster/RosterScreen.h"
 #include "roster/RosterText.h"
 #include "roster/RptCoachList.h"
 
@@ -19,7 +20,7 @@ constexpr int NameRole = Qt::UserRole + 1;
 
 FrmCoachMgmt::FrmCoachMgmt(QWidget* parent) : ActivityScreen(parent) {
     setObjectName("FrmCoachMgmt");
-    RosterScreen screen(this, "Coach Management");
+    ScreenLayout screen(this, "Coach Management");
     QLabel* teamLabel = screen.label("LblTeam", "Team");
     m_team = new QComboBox(this);
     m_team->setObjectName("CbTeam");
@@ -155,15 +156,13 @@ void FrmCoachMgmt::CmdDeleteCoach_Click() {
         Messages::tell(this, "Delete Error", "You must select a coach to delete");
         return;
     }
-    if (!Messages::ask(this, "Confirm Cancel",
-                       "Clicking OK will delete the selected Coach and cannot be undone. Are "
-                       "you sure you want to continue?"))
+    if (!Confirm::ask(this, "Clicking OK will delete the selected Coach and cannot be undone. Are "
+                            "you sure you want to continue?"))
         return;
     const Db::Result result =
         Db::exec("DELETE FROM TblCoach WHERE CoachCode = ?", {m_selectedCoach});
     if (!result.ok) {
-        Messages::tell(this, Messages::AppTitle,
-                       "The coach could not be deleted.\n" + result.message());
+        Confirm::failed(this, "coach", "deleted", result.message());
         return;
     }
     m_selectedCoach = -1;

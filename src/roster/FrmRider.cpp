@@ -1,7 +1,10 @@
 #include "roster/FrmRider.h"
 
+#include "app/Confirm.h"
 #include "app/Messages.h"
+#include "app/SingleWindow.h"
 #include "data/Db.h"
+#include "data/Schema.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -18,16 +21,15 @@ struct Box {
     const char* label;
     const char* caption;
     const char* field;
-    int size;
 };
 // The index of RiderListBoxArray fixes the field.
 const std::array<Box, FrmRider::BoxCount> Boxes = {{
-    {"LblRiderNumber", "Rider's Number", "RiderNumber", 3},
-    {"LblFirst", "First", "FirstName", 50},
-    {"LblLast", "Last", "LastName", 50},
-    {"LblAddress", "Address", "Address", 50},
-    {"LblCity", "City", "City", 50},
-    {"LblZip", "Zip", "Zip", 10},
+    {"LblRiderNumber", "Rider's Number", "RiderNumber"},
+    {"LblFirst", "First", "FirstName"},
+    {"LblLast", "Last", "LastName"},
+    {"LblAddress", "Address", "Address"},
+    {"LblCity", "City", "City"},
+    {"LblZip", "Zip", "Zip"},
 }};
 // Grid rows of the boxes; row 1 holds the "Rider's Name" caption over first and last.
 constexpr std::array<int, FrmRider::BoxCount> BoxRows = {0, 2, 3, 4, 5, 6};
@@ -41,13 +43,11 @@ void failWith(QString* failure, const Db::Result& result) {
 const QString FrmRider::StateAbbreviation = QStringLiteral("OH");
 
 FrmRider* FrmRider::load() {
-    if (!g_form || g_form->isClosing())
-        g_form = new FrmRider;
-    return g_form;
+    return SingleWindow::open(g_form, [] { return new FrmRider; });
 }
 
 FrmRider* FrmRider::openForm() {
-    return g_form && !g_form->isClosing() ? g_form.data() : nullptr;
+    return SingleWindow::current(g_form);
 }
 
 FrmRider::FrmRider() {
@@ -58,8 +58,9 @@ FrmRider::FrmRider() {
     addTitle(layout, "Update Rider Information");
     auto* grid = new QGridLayout;
     for (int i = 0; i < BoxCount; ++i)
-        m_boxes[i] = addTextBox(grid, BoxRows[i], QString("RiderListBoxArray_%1").arg(i),
-                                Boxes[i].label, Boxes[i].caption, Boxes[i].size);
+        m_boxes[i] =
+            addTextBox(grid, BoxRows[i], QString("RiderListBoxArray_%1").arg(i), Boxes[i].label,
+                       Boxes[i].caption, Schema::maxLength("TblPerson", Boxes[i].field));
     grid->addWidget(addLabel("LblRiderName", "Rider's Name"), 1, 0, 1, 2);
     grid->addWidget(addLabel("LblState", "State"), BoxRows[4], 2);
     grid->addWidget(addLabel("LblStateAbbreviation", StateAbbreviation), BoxRows[5], 2);
@@ -116,7 +117,7 @@ bool FrmRider::ValidTeam() {
 }
 
 void FrmRider::CmdSave_Click() {
-    if (!confirmSave())
+    if (!Confirm::save(this))
         return;
     if (!ValidTeam())
         return;
@@ -166,7 +167,7 @@ bool FrmRider::Save_Rider() {
         break;
     case Outcome::Saved: // written but not committed
     case Outcome::Failed:
-        Messages::tell(this, Messages::AppTitle, "The rider could not be saved.\n" + failure);
+        Confirm::failed(this, "rider", "saved", failure);
         break;
     }
     return false;

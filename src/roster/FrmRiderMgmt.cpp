@@ -1,9 +1,11 @@
 #include "roster/FrmRiderMgmt.h"
 
+#include "app/Confirm.h"
 #include "app/Messages.h"
+#include "app/ScreenLayout.h"
 #include "data/Db.h"
+#include "data/Schema.h"
 #include "roster/FrmRider.h"
-#include "roster/RosterScreen.h"
 #include "roster/RosterText.h"
 #include "roster/RptRiderList.h"
 
@@ -24,7 +26,7 @@ const std::array<const char*, 4> SearchFields = {"LastName", "FirstName", "Rider
 
 FrmRiderMgmt::FrmRiderMgmt(QWidget* parent) : ActivityScreen(parent) {
     setObjectName("FrmRiderMgmt");
-    RosterScreen screen(this, "Rider Management");
+    ScreenLayout screen(this, "Rider Management");
     QLabel* byLabel = screen.label("LblSearchBy", "Search By");
     m_searchBy = new QComboBox(this);
     m_searchBy->setObjectName("LbSearchBy");
@@ -34,7 +36,8 @@ FrmRiderMgmt::FrmRiderMgmt(QWidget* parent) : ActivityScreen(parent) {
     QLabel* forLabel = screen.label("LblSearchFor", "Search For");
     m_searchFor = new QLineEdit(this);
     m_searchFor->setObjectName("TxtSearchFor");
-    m_searchFor->setMaxLength(50);
+    // No searched field holds more than a name.
+    m_searchFor->setMaxLength(Schema::maxLength("TblPerson", "LastName"));
     forLabel->setBuddy(m_searchFor);
     auto* search = new QPushButton("Search", this);
     search->setObjectName("CmdSearch");
@@ -135,8 +138,7 @@ void FrmRiderMgmt::CmdDelete_Click() {
     const Db::Rows entries = Db::rows("SELECT 1 FROM TblEntry WHERE RiderNumber = ? LIMIT 1",
                                       {Db::text(number)}, &lookup);
     if (!lookup.ok) {
-        Messages::tell(this, Messages::AppTitle,
-                       "The rider's entries could not be read.\n" + lookup.message());
+        Confirm::failed(this, "rider's entries", "read", lookup.message());
         return;
     }
     if (!entries.isEmpty()) {
@@ -144,15 +146,13 @@ void FrmRiderMgmt::CmdDelete_Click() {
                        "You may not delete a rider who is entered in a class.");
         return;
     }
-    if (!Messages::ask(this, "Confirm Cancel",
-                       "You are about to delete the selected rider. This action cannot be "
-                       "undone. Are you sure you want to continue?"))
+    if (!Confirm::ask(this, "You are about to delete the selected rider. This action cannot be "
+                            "undone. Are you sure you want to continue?"))
         return;
     const Db::Result result =
         Db::exec("DELETE FROM TblPerson WHERE RiderNumber = ?", {Db::text(number)});
     if (!result.ok) {
-        Messages::tell(this, Messages::AppTitle,
-                       "The rider could not be deleted.\n" + result.message());
+        Confirm::failed(this, "rider", "deleted", result.message());
         return;
     }
     if (m_searchFor->text().isEmpty()) {

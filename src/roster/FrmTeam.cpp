@@ -1,7 +1,9 @@
 #include "roster/FrmTeam.h"
 
+#include "app/Confirm.h"
 #include "app/Messages.h"
 #include "data/Db.h"
+#include "data/Schema.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -14,7 +16,7 @@ namespace {
 const QStringList Divisions = {"A", "B", "C", "D"};
 }
 
-FrmTeam::FrmTeam(QWidget* parent) : RosterForm(parent) {
+FrmTeam::FrmTeam(QWidget* parent) : Form(parent) {
     setObjectName("FrmTeam");
     setWindowTitle("Team Form");
     setWindowModality(Qt::ApplicationModal);
@@ -23,7 +25,8 @@ FrmTeam::FrmTeam(QWidget* parent) : RosterForm(parent) {
     addTitle(layout, "Team Form");
 
     auto* grid = new QGridLayout;
-    m_name = addTextBox(grid, 0, "TxtTeam", "LblTeamName", "Team Name", 50);
+    m_name = addTextBox(grid, 0, "TxtTeam", "LblTeamName", "Team Name",
+                        Schema::maxLength("TblTeam", "TeamName"));
     m_division = addChoice(grid, 1, "CbDivision", "LblDivision", "Division");
     {
         const QSignalBlocker quiet(m_division);
@@ -60,7 +63,7 @@ bool FrmTeam::Initialize_edit(int teamCode) {
 }
 
 void FrmTeam::CmdSubmit_Click() {
-    if (!confirmSave())
+    if (!Confirm::save(this))
         return;
     if (m_name->text().isEmpty()) {
         Messages::tell(this, SubmitError, "The Team Name box must be filled in");
@@ -90,8 +93,7 @@ bool FrmTeam::writeTeam() {
                               &result);
     }
     if (!result.ok) {
-        Messages::tell(this, Messages::AppTitle,
-                       "The team could not be saved.\n" + result.message());
+        Confirm::failed(this, "team", "saved", result.message());
         return false;
     }
     return true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "roster/RosterForm.h"
+#include "app/Form.h"
 
 class QComboBox;
 class QLineEdit;
@@ -8,7 +8,7 @@ class QPushButton;
 
 // Adds one team or edits one. Shown application modal: the main window and the team
 // screen take no input while it is open.
-class FrmTeam : public RosterForm {
+class FrmTeam : public Form {
     Q_OBJECT
 public:
     explicit FrmTeam(QWidget* parent = nullptr);

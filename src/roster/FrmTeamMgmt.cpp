@@ -1,9 +1,10 @@
 #include "roster/FrmTeamMgmt.h"
 
+#include "app/Confirm.h"
 #include "app/Messages.h"
+#include "app/ScreenLayout.h"
 #include "data/Db.h"
 #include "roster/FrmTeam.h"
-#include "roster/RosterScreen.h"
 #include "roster/RosterText.h"
 
 #include <QListWidget>
@@ -15,7 +16,7 @@ const QString DeleteError = QStringLiteral("Delete Error");
 
 FrmTeamMgmt::FrmTeamMgmt(QWidget* parent) : ActivityScreen(parent) {
     setObjectName("FrmTeamMgmt");
-    RosterScreen screen(this, "Team Management");
+    ScreenLayout screen(this, "Team Management");
     m_list = screen.list("LbTeam", "Teams");
     connect(m_list, &QListWidget::itemSelectionChanged, this, &FrmTeamMgmt::LbTeam_Click);
     connect(screen.button("CmdAddTeam", "Add Team"), &QPushButton::clicked, this,
@@ -123,8 +124,7 @@ void FrmTeamMgmt::CmdDeleteTeam_Click() {
     const Db::Rows riders = Db::rows("SELECT RiderNumber FROM TblPerson WHERE TeamCode = ? LIMIT 1",
                                      {m_selectedTeam}, &lookup);
     if (!lookup.ok) {
-        Messages::tell(this, Messages::AppTitle,
-                       "The team's riders could not be read.\n" + lookup.message());
+        Confirm::failed(this, "team's riders", "read", lookup.message());
         return;
     }
     if (!riders.isEmpty()) {
@@ -132,9 +132,8 @@ void FrmTeamMgmt::CmdDeleteTeam_Click() {
                        "You cannot delete a team that currently has riders belonging to it");
         return;
     }
-    if (!Messages::ask(this, "Confirm Cancel",
-                       "You are about to delete the selected team and coaches assigned to it. "
-                       "This action cannot be undone. Are you sure you want to continue?"))
+    if (!Confirm::ask(this, "You are about to delete the selected team and coaches assigned to it. "
+                            "This action cannot be undone. Are you sure you want to continue?"))
         return;
     if (!deleteTeam(m_selectedTeam))
         return;
@@ -157,7 +156,6 @@ bool FrmTeamMgmt::deleteTeam(int teamCode) {
         return true;
     });
     if (!done)
-        Messages::tell(this, Messages::AppTitle,
-                       "The team could not be deleted.\n" + failed.message());
+        Confirm::failed(this, "team", "deleted", failed.message());
     return done;
 }

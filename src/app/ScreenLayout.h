@@ -10,15 +10,15 @@ class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
-// Lays out a roster management screen: the title on top, rows of choices under it, then
-// the list with the screen's buttons beside it.
-class RosterScreen {
+// Lays out an activity screen: the title on top, rows of choices under it, then the list
+// with the screen's buttons beside it. It is no screen itself, only the hand that builds one.
+class ScreenLayout {
 public:
     // The size of the area beside the main window's menu, in pixels.
     static constexpr int Width = 570;
     static constexpr int Height = 410;
 
-    RosterScreen(QWidget* screen, const QString& title);
+    ScreenLayout(QWidget* screen, const QString& title);
 
     // Rows above the list (choices and their captions).
     QGridLayout* rows() const { return m_rows; }

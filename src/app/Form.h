@@ -13,17 +13,15 @@ namespace Db {
 struct Result;
 }
 
-// What the team, coach and rider forms share: a window of its own, centred on the screen
-// once its size is known, the two confirmations, and one signal however it is closed.
-class RosterForm : public QWidget {
+// What add/edit forms and other windows of their own share: a window without a parent's
+// frame, centred on the screen once its size is known, Cancel that asks first, and one
+// signal however it is closed.
+class Form : public QWidget {
     Q_OBJECT
 public:
-    static const QString ConfirmTitle;
-    static const QString SaveQuestion;
-    static const QString CancelQuestion;
     static const QString SubmitError;
 
-    explicit RosterForm(QWidget* parent = nullptr);
+    explicit Form(QWidget* parent = nullptr);
 
     // Closed and waiting to be deleted: such a form is never handed out again.
     bool isClosing() const { return m_closeTold; }
@@ -35,11 +33,9 @@ signals:
     void closed();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-    bool confirmSave();
-    // The forms stay open while the team screen may delete the team a save would name.
+    // The forms stay open while another screen may delete the team a save would name.
     // False also when the look-up fails; `lookup` then carries the error.
     static bool teamExists(int teamCode, Db::Result* lookup);
     // Asks first; Yes closes the form without writing.
@@ -58,6 +54,5 @@ protected:
     QPushButton* addButtons(QBoxLayout* layout, const QString& okName, const QString& okCaption);
 
 private:
-    bool m_placed = false;
     bool m_closeTold = false;
 };

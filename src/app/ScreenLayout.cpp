@@ -1,4 +1,6 @@
-#include "roster/RosterScreen.h"
+#include "app/ScreenLayout.h"
+
+#include "app/Title.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -7,27 +9,21 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-RosterScreen::RosterScreen(QWidget* screen, const QString& title)
+ScreenLayout::ScreenLayout(QWidget* screen, const QString& title)
     : m_screen(screen), m_outer(new QVBoxLayout(screen)), m_rows(new QGridLayout),
       m_body(new QHBoxLayout), m_buttons(new QVBoxLayout) {
-    QLabel* heading = label("LblTitle", title);
-    QFont font = heading->font();
-    font.setPointSizeF(16);
-    font.setBold(true);
-    heading->setFont(font);
-    heading->setAlignment(Qt::AlignCenter);
-    m_outer->addWidget(heading);
+    m_outer->addWidget(Title::label(screen, title, Title::ScreenPoints));
     m_outer->addLayout(m_rows);
     m_outer->addLayout(m_body, 1);
 }
 
-QLabel* RosterScreen::label(const QString& name, const QString& caption) {
+QLabel* ScreenLayout::label(const QString& name, const QString& caption) {
     auto* l = new QLabel(caption, m_screen);
     l->setObjectName(name);
     return l;
 }
 
-QListWidget* RosterScreen::list(const QString& name, const QString& caption) {
+QListWidget* ScreenLayout::list(const QString& name, const QString& caption) {
     auto* l = new QListWidget(m_screen);
     l->setObjectName(name);
     l->setAccessibleName(caption);
@@ -38,7 +34,7 @@ QListWidget* RosterScreen::list(const QString& name, const QString& caption) {
     return l;
 }
 
-QPushButton* RosterScreen::button(const QString& name, const QString& caption) {
+QPushButton* ScreenLayout::button(const QString& name, const QString& caption) {
     auto* b = new QPushButton(caption, m_screen);
     b->setObjectName(name);
     b->setAutoDefault(true);
@@ -46,7 +42,7 @@ QPushButton* RosterScreen::button(const QString& name, const QString& caption) {
     return b;
 }
 
-void RosterScreen::finish() {
+void ScreenLayout::finish() {
     m_buttons->addStretch(1);
     m_body->addLayout(m_buttons);
     m_screen->resize(Width, Height);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The questions a form asks before it saves or throws away its changes, and the message
+// that tells a failed write or read.
+namespace Confirm {
+
+inline const QString Title = QStringLiteral("Confirm Cancel");
+inline const QString SaveQuestion = QStringLiteral(
+    "This will save all the changes made to this form. Are you sure you want to continue?");
+inline const QString CancelQuestion = QStringLiteral(
+    "Cancelling will result in a loss of all changes. Are you sure you want to continue?");
+
+// A Yes/No box titled "Confirm Cancel" with the exclamation icon; true for Yes.
+bool ask(QWidget* parent, const QString& text);
+bool save(QWidget* parent);
+bool cancel(QWidget* parent);
+
+// "The <what> could not be <done>." and the reason on the next line, in a box titled
+// "Hoofline".
+void failed(QWidget* parent, const QString& what, const QString& done, const QString& detail);
+
+} // namespace Confirm

@@ -1,0 +1,18 @@
+#include "app/Title.h"
+
+#include <QLabel>
+
+namespace Title {
+
+QLabel* label(QWidget* parent, const QString& caption, qreal points, const QString& name) {
+    auto* title = new QLabel(caption, parent);
+    title->setObjectName(name);
+    QFont font = title->font();
+    font.setPointSizeF(points);
+    font.setBold(true);
+    title->setFont(font);
+    title->setAlignment(Qt::AlignCenter);
+    return title;
+}
+
+} // namespace Title
