@@ -35,14 +35,60 @@ ClassRow numbered(ClassRow row, int number) {
 }
 } // namespace
 
-ClassRow row2(Lineup lineup) { return numbered(lineup == Standard ? SaddleSeat : HuntSeat, 2); }
-ClassRow row3(Lineup lineup) { return numbered(lineup == Standard ? HuntSeat : SaddleSeat, 3); }
+ClassRow row2(Lineup lineup) {
+    return numbered(lineup == Standard ? SaddleSeat : HuntSeat, 2);
+}
+ClassRow row3(Lineup lineup) {
+    return numbered(lineup == Standard ? HuntSeat : SaddleSeat, 3);
+}
 
 Lineup lineupOf(const QString& class2Name) {
     return class2Name == "Saddle Seat Fitting & Showing" ||
                    class2Name == "Saddle Seat Fitting and Showing"
                ? Standard
                : Modified;
+}
+
+LineupRead readLineup(const QSqlDatabase& db) {
+    LineupRead out;
+    const Db::Read read = Db::read("SELECT ClassName FROM TblClass WHERE ClassNumber = ?", {2}, db);
+    out.result = read.result;
+    out.lineup = lineupOf(read.rows.isEmpty() ? QString() : read.rows.first().text("ClassName"));
+    return out;
+}
+
+namespace {
+Db::Statement classRowUpdate(const ClassRow& row) {
+    return {"UPDATE TblClass SET ClassName = ?, MaxEntries = ?, ImagePath = ? "
+            "WHERE ClassNumber = ?",
+            {Db::text(row.name), row.maxEntries, Db::text(row.imagePath), row.number}};
+}
+} // namespace
+
+Db::Result switchLineup(Lineup lineup, const QSqlDatabase& db) {
+    Db::Result outcome;
+    const bool done = Db::inTransaction(
+        [&] {
+            for (const ClassRow& row : {row2(lineup), row3(lineup)}) {
+                const Db::Statement st = classRowUpdate(row);
+                outcome = Db::exec(st.sql, st.binds, db);
+                if (outcome.ok && outcome.rowsAffected != 1) {
+                    outcome.ok = false;
+                    outcome.error = QSqlError(
+                        QString(), QString("The database holds no class %1.").arg(row.number),
+                        QSqlError::StatementError);
+                }
+                if (!outcome.ok)
+                    return false;
+            }
+            return true;
+        },
+        db);
+    if (!done && outcome.ok) {
+        outcome.ok = false;
+        outcome.error = db.lastError();
+    }
+    return outcome;
 }
 
 } // namespace ClassCatalogue

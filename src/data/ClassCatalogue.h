@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Db.h"
+
 #include <QList>
 #include <QString>
 
@@ -23,6 +25,17 @@ ClassRow row3(Lineup lineup);
 
 // The line-up a database holds, read from the name of class 2.
 Lineup lineupOf(const QString& class2Name);
+
+// The line-up the season's database holds, with how the read went.
+struct LineupRead {
+    Lineup lineup = Standard;
+    Db::Result result;
+    bool ok() const { return result.ok; }
+};
+LineupRead readLineup(const QSqlDatabase& db = Db::main());
+
+// Writes rows 2 and 3 of the line-up in one transaction: both rows change or neither.
+[[nodiscard]] Db::Result switchLineup(Lineup lineup, const QSqlDatabase& db = Db::main());
 
 inline constexpr int RelayClass = 17;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/DatabaseFile.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -50,7 +52,3 @@ private:
     QString m_error;
     int m_tablesMade = 0;
 };
-
-// Opens an existing database file as a named connection and proves it is a database that
-// can be written, without changing a byte of it. Returns an empty text or what went wrong.
-QString openDatabaseFile(const QString& path, const QString& connectionName);
