@@ -45,7 +45,9 @@ bool Result::isKeyViolation() const {
     return ok && (code == 1555 || code == 2067 || code == 1299);
 }
 
-QSqlDatabase main() { return QSqlDatabase::database(MainConnection, false); }
+QSqlDatabase main() {
+    return QSqlDatabase::database(MainConnection, false);
+}
 
 namespace {
 
@@ -118,6 +120,8 @@ Result replaceGroup(const QVector<Statement>& deletes, const QVector<Statement>&
                     return false;
                 if (outcome.rowsAffected != 1) {
                     outcome.ok = false;
+                    outcome.error = QSqlError(QString(), "A row of the group was not written.",
+                                              QSqlError::StatementError);
                     return false;
                 }
             }

@@ -86,7 +86,7 @@ struct Statement {
 inline constexpr const char* NameOrder = "NAMEORDER";
 // Registers NameOrder on an open SQLite connection; false when the handle is not SQLite's.
 // Every connection registers it when it opens.
-bool registerNameOrder(const QSqlDatabase& db);
+[[nodiscard]] bool registerNameOrder(const QSqlDatabase& db);
 // The same comparison for sorting in memory: <0, 0 (identical text only) or >0.
 int compareNames(const QString& a, const QString& b);
 
@@ -100,24 +100,30 @@ QVariant scalar(const QString& sql, const QVariantList& binds = {},
                 const QSqlDatabase& db = main());
 
 // Runs one statement.
-[[nodiscard]] Result exec(const QString& sql, const QVariantList& binds = {}, const QSqlDatabase& db = main());
+[[nodiscard]] Result exec(const QString& sql, const QVariantList& binds = {},
+                          const QSqlDatabase& db = main());
 
 // Runs an INSERT and returns the auto-number the database gave the new row (-1 on failure).
-int insertReturningId(const QString& sql, const QVariantList& binds, Result* outcome = nullptr,
-                      const QSqlDatabase& db = main());
+[[nodiscard]] int insertReturningId(const QString& sql, const QVariantList& binds,
+                                    Result* outcome = nullptr, const QSqlDatabase& db = main());
 
-bool begin(const QSqlDatabase& db = main());
-bool commit(const QSqlDatabase& db = main());
+[[nodiscard]] bool begin(const QSqlDatabase& db = main());
+[[nodiscard]] bool commit(const QSqlDatabase& db = main());
+// A failed rollback leaves nothing more to do: the engine drops the transaction itself.
 bool rollback(const QSqlDatabase& db = main());
 
 // Text for a bind: never NULL, so an empty box is refused where empty text is not allowed.
-inline QVariant text(const QString& s) { return s.isNull() ? QVariant(QString("")) : QVariant(s); }
+inline QVariant text(const QString& s) {
+    return s.isNull() ? QVariant(QString("")) : QVariant(s);
+}
 
 // A NULL of no particular type, for fields left without a value.
-inline QVariant null() { return QVariant(); }
+inline QVariant null() {
+    return QVariant();
+}
 
 // Runs `work` inside a transaction: commits when it returns true, rolls back otherwise.
-template <typename F> bool inTransaction(F&& work, const QSqlDatabase& db = main()) {
+template <typename F> [[nodiscard]] bool inTransaction(F&& work, const QSqlDatabase& db = main()) {
     if (!begin(db))
         return false;
     if (!work()) {

@@ -63,8 +63,8 @@ int compareValues(const QVariant& a, const QVariant& b) {
         const double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : (x > y ? 1 : 0);
     }
-    const int c = a.toString().compare(b.toString(), Qt::CaseSensitive);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    // Text sorts as the database's ORDER BY ... COLLATE NAMEORDER does.
+    return Db::compareNames(a.toString(), b.toString());
 }
 
 void collectDeepest(QVector<Node>& nodes, int depth, int target, QVector<Node*>& out) {
@@ -96,7 +96,8 @@ QString displayText(const QVariant& value) {
         const double d = value.toDouble();
         if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
             return QString::number(qint64(d));
-        // A single carries about seven digits; more would print its binary noise (8.3 as 8.300000190734863).
+        // A single carries about seven digits; more would print its binary noise (8.3
+        // as 8.300000190734863).
         if (value.typeId() == QMetaType::Float)
             return QString::number(d, 'g', 7);
         return QString::number(d, 'f', QLocale::FloatingPointShortest);

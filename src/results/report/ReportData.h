@@ -66,8 +66,8 @@ public:
     void set(int row, const QString& field, const QVariant& value); // NameError if unknown
     QVariant value(int row, const QString& field) const;
 
-    // Stable sort: numbers compare as numbers, text as text (exact, as the database does),
-    // NULL first.
+    // Stable sort: numbers compare as numbers, text in the name order (Db::compareNames,
+    // the NAMEORDER collation), NULL first.
     void sort(const QList<SortKey>& keys);
 
     Db::Rows rows() const;
