@@ -1,0 +1,71 @@
+#include "MeetFixture.h"
+
+#include "app/Globals.h"
+#include "data/Db.h"
+#include "results/report/ReportDocument.h"
+
+#include <QProcess>
+
+MeetFixture::MeetFixture(int rings) {
+    Global::DistrictNum = "7";
+    Global::NumRings = rings;
+}
+
+QList<int> MeetFixture::addTeams(int count) {
+    QList<int> codes;
+    for (int i = 1; i <= count; ++i)
+        codes << addTeam(QString("Team %1").arg(i, 2, 10, QChar('0')), "A");
+    return codes;
+}
+
+void MeetFixture::assign(int team, int ring, int meet) {
+    exec("INSERT INTO TblRing (RingNumber, Week, TeamCode) VALUES (?, ?, ?)", {ring, meet, team});
+}
+
+QStringList MeetFixture::assignments(int meet) {
+    QStringList out;
+    for (const Db::Row& r : Db::rows("SELECT TeamCode, RingNumber FROM TblRing WHERE Week = ? "
+                                     "ORDER BY TeamCode, RingNumber",
+                                     {meet}))
+        out << QString("%1:%2").arg(r.toInt("TeamCode")).arg(r.toInt("RingNumber"));
+    return out;
+}
+
+QString MeetFixture::pdfText(const Report::Document& doc, const QString& name) const {
+    QString error;
+    const QString file = path(name);
+    if (!Report::writePdf(doc, file, &error))
+        return "<no PDF: " + error + ">";
+    QProcess p;
+    p.start("pdftotext", {"-layout", file, "-"});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+namespace Sheets {
+
+QStringList texts(const Report::Page& page, const QString& section) {
+    QStringList out;
+    for (const Report::TextItem& t : page.texts)
+        if (t.section == section)
+            out << t.text;
+    return out;
+}
+
+QRect inBand(const Report::Page& page, const Report::TextItem& item, int leftMargin) {
+    // The band the item stands in: the last band of its section that starts at or above it.
+    int top = 0;
+    for (const Report::BandItem& b : page.bands)
+        if (b.section == item.section && b.top <= item.box.top())
+            top = b.top;
+    return item.box.translated(-leftMargin, -top);
+}
+
+int bands(const Report::Page& page, const QString& section) {
+    int n = 0;
+    for (const Report::BandItem& b : page.bands)
+        n += b.section == section ? 1 : 0;
+    return n;
+}
+
+} // namespace Sheets
