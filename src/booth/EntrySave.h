@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+#include <array>
+
+// What the entry grid holds for one rider: the classes ticked and the relay partner box's
+// text. The partner box is in use exactly when the relay (class 17) is ticked.
+struct EntryRow {
+    QString riderNumber;
+    std::array<bool, 18> ticked{}; // by class number 1 to 17; 0 unused
+    QString partner;
+
+    bool relay() const { return ticked[17]; }
+};
+
+// Saving a team's entries and relay partners of a meet: the checks in their order, then the
+// team's rows replaced in one transaction.
+class EntrySave {
+public:
+    static const QString MissingPartner;
+    static const QString PartnerTwice;
+
+    enum class Kind { Saved, Refused, ReadFailed, WriteFailed };
+    struct Outcome {
+        Kind kind = Kind::Saved;
+        QString text; // the refusal, or the engine's reason for a failure
+        bool saved() const { return kind == Kind::Saved; }
+    };
+
+    // The ticked boxes over all rows and classes.
+    static int entryCount(const QVector<EntryRow>& rows);
+    // The question asked before anything is checked or written.
+    static QString confirmation(int count);
+    // The first relay check that fails, or an empty text when the partners pass.
+    static QString partnerRefusal(const QVector<EntryRow>& rows);
+    // The refusal for a partner number that names no rider.
+    static QString unknownPartner(const QString& number);
+
+    // Checks the partners, finds each partner's stored names, and replaces the entries and
+    // pairings of the rows' riders for the meet. Nothing is written unless all of it is.
+    static Outcome save(int meet, const QVector<EntryRow>& rows);
+};

@@ -1,0 +1,135 @@
+#include "EntriesFixture.h"
+
+#include "app/Globals.h"
+#include "app/Messages.h"
+#include "booth/frmClassAssignments.h"
+#include "data/Db.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QtTest>
+#include <stdexcept>
+
+EntriesFixture::EntriesFixture(int screenWidth, int screenHeight) {
+    Global::ScreenWidth = screenWidth;
+    Global::ScreenHeight = screenHeight;
+}
+
+void EntriesFixture::exec(const QString& sql, const QVariantList& binds) {
+    const Db::Result r = Db::exec(sql, binds);
+    if (!r.ok)
+        throw std::runtime_error((sql + ": " + r.message()).toStdString());
+}
+
+void EntriesFixture::refuse(const QString& statement, const QString& table) {
+    exec(QString("CREATE TRIGGER Refuse%1%2 BEFORE %1 ON %2 BEGIN "
+                 "SELECT RAISE(ABORT, 'disk full'); END")
+             .arg(statement, table));
+}
+
+int EntriesFixture::addTeam(const QString& name, const QString& division) {
+    Db::Result r;
+    const int code = Db::insertReturningId("INSERT INTO TblTeam (TeamName, Division) VALUES (?, ?)",
+                                           {name, division}, &r);
+    if (!r.ok)
+        throw std::runtime_error(r.message().toStdString());
+    return code;
+}
+
+void EntriesFixture::addRider(const QString& number, const QString& first, const QString& last,
+                              int team) {
+    exec("INSERT INTO TblPerson (RiderNumber, FirstName, LastName, Address, City, Zip, TeamCode) "
+         "VALUES (?, ?, ?, '', '', '', ?)",
+         {number, first, last, team});
+}
+
+void EntriesFixture::addRiders(int team, const QStringList& numbers) {
+    for (const QString& n : numbers)
+        addRider(n, "First" + n, "Last" + n, team);
+}
+
+void EntriesFixture::addEntry(const QString& rider, int classNumber, int meet) {
+    exec("INSERT INTO TblEntry (ClassNumber, RiderNumber, Week) VALUES (?, ?, ?)",
+         {classNumber, rider, meet});
+}
+
+void EntriesFixture::addPairing(int meet, const QString& rider, const QString& partner,
+                                const QString& first, const QString& last) {
+    exec("INSERT INTO TblPairing (Week, RiderNumber, PartnerNumber, PartnerFirst, PartnerLast) "
+         "VALUES (?, ?, ?, ?, ?)",
+         {meet, rider, partner, first, last});
+}
+
+namespace {
+QStringList sortedColumn(const QString& sql, const QVariantList& binds) {
+    const Db::Read read = Db::read(sql, binds);
+    if (!read.ok())
+        throw std::runtime_error(read.message().toStdString());
+    QStringList out;
+    for (const Db::Row& r : read.rows)
+        out << r.value(0).toString();
+    out.sort();
+    return out;
+}
+} // namespace
+
+QStringList EntriesFixture::entries(int meet) {
+    return sortedColumn("SELECT RiderNumber || ':' || ClassNumber FROM TblEntry WHERE Week = ?",
+                        {meet});
+}
+
+QStringList EntriesFixture::pairings(int meet) {
+    return sortedColumn("SELECT RiderNumber || '>' || PartnerNumber || ' ' || PartnerFirst || ' ' "
+                        "|| PartnerLast FROM TblPairing WHERE Week = ?",
+                        {meet});
+}
+
+QStringList EntriesFixture::everything() {
+    return sortedColumn("SELECT 'E ' || Week || ' ' || RiderNumber || ':' || ClassNumber FROM "
+                        "TblEntry UNION ALL SELECT 'P ' || Week || ' ' || RiderNumber || '>' || "
+                        "PartnerNumber || ' ' || PartnerFirst || ' ' || PartnerLast FROM "
+                        "TblPairing",
+                        {});
+}
+
+frmClassAssignments* EntriesFixture::openGrid(int team, int meet, bool show) {
+    auto* grid = new frmClassAssignments;
+    if (!grid->InitializeForm(team, meet))
+        return nullptr;
+    if (show)
+        grid->show();
+    return grid;
+}
+
+QCheckBox* EntriesFixture::box(const QWidget* grid, int row, int classNumber) {
+    return grid->findChild<QCheckBox*>(
+        QString("ChbArrayControl_%1").arg(17 * (row - 1) + classNumber));
+}
+
+QComboBox* EntriesFixture::partner(const QWidget* grid, int row) {
+    return grid->findChild<QComboBox*>(QString("Cbpartner_%1").arg(row));
+}
+
+QScrollBar* EntriesFixture::bar(const QWidget* grid, const QString& name) {
+    return grid->findChild<QScrollBar*>(name);
+}
+
+void EntriesFixture::typePartner(QComboBox* box, const QString& text) {
+    box->lineEdit()->selectAll();
+    QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClicks(box->lineEdit(), text);
+}
+
+QStringList EntriesFixture::boxes() {
+    QStringList out;
+    for (const Messages::Record& r : Messages::takeRecords())
+        out << r.title + "|" + r.text;
+    return out;
+}
+
+void EntriesFixture::settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
