@@ -5,8 +5,11 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 
-// Creates database files: the season's main file on the first start.
+// Creates database files: the season's main file on the first start, and export files of
+// chosen teams (Cls_Db_Manager_Export.cpp).
 class Cls_Db_Manager {
 public:
     struct BuildOutcome {
@@ -30,6 +33,23 @@ public:
 
     QString lastError() const { return m_error; }
 
+    // The export file is built under a temporary name beside path and takes path's place only
+    // when Close_DB_Connection has written it whole; a file already at path is replaced only if
+    // mayOverwrite() agrees. False with an empty lastError() when declined, false with the
+    // reason when the file cannot be made.
+    [[nodiscard]] bool Build_Export_Database(const QString& path,
+                                             const std::function<bool()>& mayOverwrite);
+    // Opens the file built for dblocation; every row added until Close_DB_Connection is one
+    // transaction.
+    [[nodiscard]] bool Open_DB_Connection(const QString& dblocation);
+    [[nodiscard]] bool Export_Team(int teamcode, const QString& teamname, const QString& division);
+    [[nodiscard]] bool Export_Coach(const QString& firstname, const QString& lastname,
+                                    const QString& position, int teamcode, int coachcode);
+    [[nodiscard]] bool Export_Person(const QString& firstname, const QString& lastname,
+                                     int teamcode, const QString& ridernumber);
+    // Commits, closes and puts the file in its place; on failure no file of the export is left.
+    [[nodiscard]] bool Close_DB_Connection();
+
     // Test seam: make the build fail after this many tables, as a crash or a full disk would.
     static inline int interruptAfterTables = -1;
 
@@ -51,4 +71,8 @@ private:
     QSqlDatabase m_db;
     QString m_error;
     int m_tablesMade = 0;
+
+    struct ExportFile;
+    // Shared only so the temporary file is cleaned up without the main build knowing its type.
+    std::shared_ptr<ExportFile> m_export;
 };

@@ -12,8 +12,12 @@ constexpr int DivisionWidth = 1440;
 constexpr int TeamX = 2520;
 
 QString select(const QString& where) {
-    return "SELECT " + ZELAConnection::instance().allColumns({"TblRing", "TblTeam"}) +
-           " FROM TblRing INNER JOIN TblTeam ON TblRing.TeamCode = TblTeam.TeamCode" + where +
+    // Columns named here rather than looked up, so a file that lacks a table fails the read
+    // (and says so) instead of the sheet's definition.
+    return "SELECT TblRing.RingNumber, TblRing.Week, TblRing.TeamCode AS \"TblRing.TeamCode\", "
+           "TblTeam.TeamCode, TblTeam.TeamName, TblTeam.Division FROM TblRing INNER JOIN TblTeam "
+           "ON TblRing.TeamCode = TblTeam.TeamCode" +
+           where +
            // Groups follow in order of first appearance, so rings come out in ring order.
            " ORDER BY TblRing.RingNumber, TblTeam.Division COLLATE NAMEORDER, "
            "TblTeam.TeamName COLLATE NAMEORDER, TblTeam.TeamCode";

@@ -1,0 +1,90 @@
+#include "export/ExportWriter.h"
+
+#include "data/Cls_Db_Manager.h"
+#include "data/Db.h"
+
+#include <QHash>
+
+namespace ExportWriter {
+namespace {
+
+using Groups = QHash<int, Db::Rows>;
+
+// Rows grouped by their team, each group in the order of the query.
+Groups byTeam(const Db::Rows& rows) {
+    Groups groups;
+    for (const Db::Row& row : rows) {
+        const QVariant team = row.value("TeamCode");
+        if (!team.isNull())
+            groups[team.toInt()].append(row);
+    }
+    return groups;
+}
+
+struct Season {
+    Groups teams;
+    Groups coaches;
+    Groups riders;
+    QString error;
+};
+
+Season readSeason() {
+    Season s;
+    const Db::Read teams = Db::read("SELECT TeamCode, TeamName, Division FROM TblTeam "
+                                    "ORDER BY TeamCode");
+    const Db::Read coaches = Db::read("SELECT FirstName, LastName, Position, TeamCode, CoachCode "
+                                      "FROM TblCoach ORDER BY TeamCode, CoachCode");
+    const Db::Read riders = Db::read("SELECT FirstName, LastName, TeamCode, RiderNumber "
+                                     "FROM TblPerson ORDER BY TeamCode, RiderNumber");
+    for (const Db::Read* r : {&teams, &coaches, &riders})
+        if (!r->ok()) {
+            s.error = "The season's teams, coaches and riders could not be read.\n" + r->message();
+            return s;
+        }
+    s.teams = byTeam(teams.rows);
+    s.coaches = byTeam(coaches.rows);
+    s.riders = byTeam(riders.rows);
+    return s;
+}
+
+bool exportTeam(Cls_Db_Manager& manager, const Season& s, int code) {
+    for (const Db::Row& t : s.teams.value(code))
+        if (!manager.Export_Team(t.toInt("TeamCode"), t.text("TeamName"), t.text("Division")))
+            return false;
+    for (const Db::Row& c : s.coaches.value(code))
+        if (!manager.Export_Coach(c.text("FirstName"), c.text("LastName"), c.text("Position"),
+                                  c.toInt("TeamCode"), c.toInt("CoachCode")))
+            return false;
+    for (const Db::Row& r : s.riders.value(code))
+        if (!manager.Export_Person(r.text("FirstName"), r.text("LastName"), r.toInt("TeamCode"),
+                                   r.text("RiderNumber")))
+            return false;
+    return true;
+}
+
+} // namespace
+
+Outcome write(const QString& path, const QList<int>& teamCodes,
+              const std::function<bool()>& mayOverwrite) {
+    // Read first: a season that cannot be read asks no question and touches no file.
+    const Season season = readSeason();
+    if (!season.error.isEmpty())
+        return {Status::Failed, season.error};
+
+    Cls_Db_Manager manager;
+    if (!manager.Build_Export_Database(path, mayOverwrite)) {
+        if (manager.lastError().isEmpty())
+            return {Status::Declined, {}};
+        return {Status::Failed, manager.lastError()};
+    }
+    bool written = manager.Open_DB_Connection(path);
+    for (int i = 0; written && i < teamCodes.size(); ++i)
+        written = exportTeam(manager, season, teamCodes[i]);
+    if (written)
+        written = manager.Close_DB_Connection();
+    if (!written)
+        return {Status::Failed, manager.lastError()};
+    return {Status::Written, {}};
+}
+
+} // namespace ExportWriter

@@ -1,0 +1,71 @@
+#include "ExportFixture.h"
+
+#include "app/Globals.h"
+#include "export/Cls_Folder_Browser.h"
+#include "export/ExportPath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <stdexcept>
+
+ExportFixture::ExportFixture() {
+    storeSettings("7", "3");
+    Global::DistrictNum = "7";
+    Global::NumRings = 3;
+    if (!QDir().mkpath(exportFolder()))
+        throw std::runtime_error("no export folder");
+    // No test may reach the real chooser: it would wait for a user.
+    answerFolder(QString());
+}
+
+ExportFixture::~ExportFixture() {
+    closeAllWindows();
+    Cls_Folder_Browser::setChooser({});
+}
+
+QString ExportFixture::exportPath() const {
+    return ExportPath::inFolder(exportFolder(), Global::DistrictNum);
+}
+
+void ExportFixture::answerFolder(const QString& folder) {
+    Cls_Folder_Browser::setChooser([this, folder](const QString& title, QWidget* owner) {
+        chooserCalls.append({title, owner});
+        return folder;
+    });
+}
+
+QList<int> ExportFixture::addTeams(int count) {
+    QList<int> codes;
+    for (int i = 1; i <= count; ++i)
+        codes << addTeam(QString("Team %1").arg(i, 2, 10, QChar('0')), "A");
+    return codes;
+}
+
+QStringList ExportFixture::sqlite(const QString& file, const QString& sql) {
+    QProcess tool;
+    tool.start("sqlite3", {"-batch", "-bail", file, sql});
+    if (!tool.waitForFinished(30000))
+        return {"error: sqlite3 did not finish: " + tool.errorString()};
+    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return {"error: " + QString::fromUtf8(tool.readAllStandardError()).trimmed()};
+    QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QStringList ExportFixture::filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                                  QDir::Name);
+}
+
+QByteArray ExportFixture::bytes(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+bool ExportFixture::writeFile(const QString& file, const QByteArray& content) {
+    QFile f(file);
+    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+}
