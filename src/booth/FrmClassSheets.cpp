@@ -1,0 +1,76 @@
+#include "booth/FrmClassSheets.h"
+
+#include "app/Confirm.h"
+#include "app/Globals.h"
+#include "app/Messages.h"
+#include "app/ScreenLayout.h"
+#include "data/Db.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+FrmClassSheets::FrmClassSheets(QWidget* parent) : ActivityScreen(parent) {
+    setObjectName("FrmClassSheets");
+    setWindowTitle("Class Sheets");
+    ScreenLayout layout(this, "Class Sheets");
+
+    QLabel* ringLabel = layout.label("Label2", "Ring Number");
+    m_ring = new QComboBox(this);
+    m_ring->setObjectName("CbRing");
+    ringLabel->setBuddy(m_ring);
+    QLabel* classLabel = layout.label("Label3", "Class");
+    m_class = new QComboBox(this);
+    m_class->setObjectName("CbClass");
+    classLabel->setBuddy(m_class);
+    layout.rows()->addWidget(ringLabel, 0, 0);
+    layout.rows()->addWidget(m_ring, 0, 1);
+    layout.rows()->addWidget(classLabel, 1, 0);
+    layout.rows()->addWidget(m_class, 1, 1);
+    layout.rows()->setColumnStretch(1, 1);
+
+    QPushButton* random = layout.button("CmdRandom", "Random Order");
+    QPushButton* sequential = layout.button("CmdSequential", "Sequential Order");
+    layout.finish();
+    connect(random, &QPushButton::clicked, this, [this] { print(ClassSheet::Order::Random); });
+    connect(sequential, &QPushButton::clicked, this,
+            [this] { print(ClassSheet::Order::Sequential); });
+
+    fillClasses();
+    for (int ring = 1; ring <= Global::NumRings; ++ring)
+        m_ring->addItem(QString::number(ring), ring);
+    m_ring->setCurrentIndex(-1);
+}
+
+void FrmClassSheets::fillClasses() {
+    const Db::Read classes =
+        Db::read("SELECT ClassNumber, ClassName FROM TblClass ORDER BY ClassNumber");
+    if (!classes.ok()) {
+        Confirm::failed(this, "classes", "read", classes.message());
+        return;
+    }
+    for (const Db::Row& r : classes.rows)
+        m_class->addItem(r.text("ClassNumber") + " - " + r.text("ClassName"),
+                         r.toInt("ClassNumber"));
+    m_class->setCurrentIndex(-1);
+}
+
+void FrmClassSheets::print(ClassSheet::Order order) {
+    if (m_ring->currentIndex() < 0) {
+        Messages::tell(this, Messages::AppTitle,
+                       "Please Enter the Ring Number for the Class Sheet");
+        return;
+    }
+    if (m_class->currentIndex() < 0) {
+        Messages::tell(this, Messages::AppTitle, "Please Enter Which Class the Class Sheet is for");
+        return;
+    }
+    ClassSheet::Request request;
+    request.meet = m_meet;
+    request.ring = m_ring->currentIndex() + 1;
+    request.classNumber = m_class->currentData().toInt();
+    request.classText = m_class->currentText();
+    request.order = order;
+    ClassSheet::preview(request);
+}

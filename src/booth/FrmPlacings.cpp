@@ -1,0 +1,78 @@
+#include "booth/FrmPlacings.h"
+
+#include "app/Confirm.h"
+#include "app/Globals.h"
+#include "app/Messages.h"
+#include "app/ScreenLayout.h"
+#include "booth/FrmPlaceAssign.h"
+#include "data/Db.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+FrmPlacings::FrmPlacings(QWidget* parent) : ActivityScreen(parent) {
+    setObjectName("FrmPlacings");
+    setWindowTitle("Placings");
+    ScreenLayout layout(this, "Placings");
+
+    QLabel* heading = layout.label("LblPlacings", "Enter Placings For");
+    QLabel* ringLabel = layout.label("LblRing", "Ring");
+    m_ring = new QComboBox(this);
+    m_ring->setObjectName("CbRing");
+    ringLabel->setBuddy(m_ring);
+    QLabel* classLabel = layout.label("LblClass", "Class");
+    m_class = new QComboBox(this);
+    m_class->setObjectName("CbClass");
+    classLabel->setBuddy(m_class);
+    layout.rows()->addWidget(heading, 0, 0, 1, 2);
+    layout.rows()->addWidget(ringLabel, 1, 0);
+    layout.rows()->addWidget(m_ring, 1, 1);
+    layout.rows()->addWidget(classLabel, 2, 0);
+    layout.rows()->addWidget(m_class, 2, 1);
+    layout.rows()->setColumnStretch(1, 1);
+
+    QPushButton* add = layout.button("CmdAddPlacings", "Add Placings");
+    layout.finish();
+    connect(add, &QPushButton::clicked, this, &FrmPlacings::CmdAddPlacings_Click);
+
+    for (int ring = 1; ring <= Global::NumRings; ++ring)
+        m_ring->addItem(QString::number(ring), ring);
+    m_ring->setCurrentIndex(-1);
+    fillClasses();
+}
+
+void FrmPlacings::fillClasses() {
+    const Db::Read classes =
+        Db::read("SELECT ClassNumber, ClassName FROM TblClass ORDER BY ClassNumber");
+    if (!classes.ok()) {
+        Confirm::failed(this, "classes", "read", classes.message());
+        return;
+    }
+    for (const Db::Row& r : classes.rows)
+        m_class->addItem(r.text("ClassNumber") + " - " + r.text("ClassName"),
+                         r.toInt("ClassNumber"));
+    m_class->setCurrentIndex(-1);
+}
+
+void FrmPlacings::CmdAddPlacings_Click() {
+    if (m_ring->currentIndex() < 0) {
+        Messages::tell(this, Messages::AppTitle,
+                       "You must provide the ring number you are trying to place.");
+        return;
+    }
+    if (m_class->currentIndex() < 0) {
+        Messages::tell(this, Messages::AppTitle,
+                       "You must provide the class you are trying to place.");
+        return;
+    }
+    auto* form = new FrmPlaceAssign;
+    form->InitializeForm(m_ring->currentIndex() + 1, m_class->currentData().toInt(), m_meet);
+    m_form = form;
+    // The form outlives the picker when another activity closes it; the connection then
+    // goes with the picker.
+    connect(form, &Form::closed, this, [this] { setEnabled(true); });
+    setEnabled(false);
+    form->present();
+}

@@ -1,0 +1,75 @@
+#include "booth/RptClassEntries.h"
+
+using Report::Align;
+using Report::Font;
+
+namespace {
+const QString Arial = QStringLiteral("Arial");
+
+// Columns of the rider lines and their headings.
+constexpr int TimeX = 72;
+constexpr int NumberX = 1008;
+constexpr int FirstX = 1872;
+constexpr int LastX = 3456;
+constexpr int TeamX = 5040;
+constexpr int LineY = 180; // the rider's line stands just above the time blank
+} // namespace
+
+Report::Definition RptClassEntries::design() {
+    Report::Definition def(Name);
+    def.setCaption("Class Sheet");
+    def.setWidth(Width);
+    def.setMargins(1440, 1440, 1440, 1440);
+    def.setDefaultFont(Font::regular(Arial, 8.25));
+
+    def.reportHeader("Section4", 375)
+        .label("LblReportTitle", {NumberX, 0, 3165, 0}, "", Font::bolded(Arial, 12))
+        .hline("LnReportTitle", NumberX, NumberX + 3165, 330);
+
+    const Font heading = Font::bolded(Arial, 9.75);
+    Report::Section& header = def.pageHeader("Section2", 960);
+    header.label("RhTitle", {NumberX, 0, 7050, 0}, "", heading)
+        .hline("LnHeadingsTop", 0, Width, 432)
+        .label("LblTime", {TimeX, 576, NumberX - TimeX, 0}, "Time", heading)
+        .label("LblRiderNumber", {NumberX, 576, FirstX - NumberX, 0}, "Rider #", heading)
+        .label("LblFirstname", {FirstX, 576, LastX - FirstX, 0}, "Firstname:", heading)
+        .label("LblLastName", {LastX, 576, TeamX - LastX, 0}, "LastName:", heading)
+        .label("LblTeamName", {TeamX, 576, Width - TeamX, 0}, "TeamName:", heading)
+        .hline("LnHeadingsBottom", 0, Width, 864);
+    header.element("LblTime").setVisible(false);
+
+    const Font value = Font::regular(Arial, 9.75);
+    Report::Section& detail = def.detail("Section1", 480);
+    detail
+        .field("TxtRiderNumber", {NumberX, LineY, 570, 0}, "TblEntry.RiderNumber", value,
+               Align::Centre)
+        .field("TxtFirstname", {FirstX, LineY, LastX - FirstX, 0}, "Firstname", value)
+        .field("TxtLastName", {LastX, LineY, TeamX - LastX, 0}, "LastName", value)
+        .field("TxtTeamName", {TeamX, LineY, 3015, 0}, "TeamName", value)
+        .hline("LnTime", 0, 720, 432);
+    detail.element("LnTime").setVisible(false);
+
+    def.pageFooter("PageFooter", 0);
+    def.reportFooter("Section5", 600)
+        .label("LblTotal", {NumberX, 120, 2448 - NumberX, 0}, "Total Entries:", heading)
+        .count("TxtTotal", {2448, 120, 1440, 0}, 0, Font::regular(Arial, 8.25));
+    return def;
+}
+
+Report::Definition RptClassEntries::definition() const {
+    Report::Definition def = design();
+    def.section("Section4").element("LblReportTitle").setCaption(ClassSheet::reportTitle());
+    def.section("Section2").element("RhTitle").setCaption(ClassSheet::riderListTitle(m_request));
+    const bool timed = ClassSheet::isTimed(m_request.classNumber);
+    def.section("Section2").element("LblTime").setVisible(timed);
+    def.section("Section1").element("LnTime").setVisible(timed);
+    return def;
+}
+
+bool RptClassEntries::read(Report::Data& data, QString& error) {
+    return ClassSheet::read(Command, m_request, false, data, error);
+}
+
+std::function<void()> RptClassEntries::release() {
+    return ZELAConnection::instance().closer(Command);
+}

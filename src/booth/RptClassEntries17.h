@@ -1,0 +1,28 @@
+#pragma once
+
+#include "booth/ClassSheet.h"
+#include "results/report/Sheet.h"
+
+// The class sheet of the two-person relay: each pair once, the rider who holds the entry with
+// the partner as stored in the pairing row, the team on a second line, always a time blank.
+// Fed by ClassEntryReports17.
+class RptClassEntries17 : public Report::Sheet {
+public:
+    static constexpr const char* Name = "RptClassEntries17";
+    static constexpr const char* Command = "ClassEntryReports17";
+    static constexpr int Width = 9360;
+
+    explicit RptClassEntries17(ClassSheet::Request request) : m_request(std::move(request)) {}
+
+    // The sheet as designed, without captions.
+    static Report::Definition design();
+    // The design with the request's titles.
+    Report::Definition definition() const override;
+
+protected:
+    bool read(Report::Data& data, QString& error) override;
+    std::function<void()> release() override;
+
+private:
+    ClassSheet::Request m_request;
+};

@@ -1,0 +1,68 @@
+#include "BoothFixture.h"
+
+#include "app/Globals.h"
+#include "booth/RandomOrder.h"
+#include "data/Db.h"
+
+#include <stdexcept>
+
+BoothFixture::BoothFixture() {
+    Global::DistrictNum = "7";
+    Global::NumRings = 3;
+}
+
+BoothFixture::~BoothFixture() {
+    RandomOrder::setKeySource({});
+}
+
+void BoothFixture::ring(int team, int ring, int meet) {
+    exec("INSERT INTO TblRing (RingNumber, Week, TeamCode) VALUES (?, ?, ?)", {ring, meet, team});
+}
+
+void BoothFixture::enter(const QString& rider, int classNumber, int meet) {
+    exec("INSERT INTO TblEntry (ClassNumber, RiderNumber, Week) VALUES (?, ?, ?)",
+         {classNumber, rider, meet});
+}
+
+void BoothFixture::pair(int meet, const QString& rider, const QString& partner,
+                        const QString& partnerFirst, const QString& partnerLast) {
+    exec("INSERT INTO TblPairing (Week, RiderNumber, PartnerNumber, PartnerFirst, PartnerLast) "
+         "VALUES (?, ?, ?, ?, ?)",
+         {meet, rider, partner, partnerFirst, Db::text(partnerLast)});
+}
+
+void BoothFixture::place(int classNumber, int place, int ring, int meet, const QString& rider,
+                         double points) {
+    exec("INSERT INTO TblPlacing (ClassNumber, Place, Ring, Week, RiderNumber, Points) "
+         "VALUES (?, ?, ?, ?, ?, ?)",
+         {classNumber, place, ring, meet, rider, points});
+}
+
+QStringList BoothFixture::placings(int classNumber, int ring, int meet) {
+    QStringList out;
+    const Db::Read read = Db::read("SELECT Place, RiderNumber, Points FROM TblPlacing "
+                                   "WHERE ClassNumber = ? AND Ring = ? AND Week = ? "
+                                   "ORDER BY Place, RiderNumber",
+                                   {classNumber, ring, meet});
+    if (!read.ok())
+        throw std::runtime_error(read.message().toStdString());
+    for (const Db::Row& r : read.rows)
+        out << QString("%1:%2:%3")
+                   .arg(r.toInt("Place"))
+                   .arg(r.text("RiderNumber"))
+                   .arg(r.value("Points").toDouble());
+    return out;
+}
+
+ScriptedKeys::ScriptedKeys(QList<quint64> keys) {
+    auto drawn = m_drawn;
+    RandomOrder::setKeySource([keys, drawn]() -> quint64 {
+        if (*drawn >= keys.size())
+            throw std::runtime_error("more random keys drawn than scripted");
+        return keys[(*drawn)++];
+    });
+}
+
+ScriptedKeys::~ScriptedKeys() {
+    RandomOrder::setKeySource({});
+}

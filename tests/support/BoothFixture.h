@@ -1,0 +1,37 @@
+#pragma once
+
+#include "RosterFixture.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+// A season database with the booth's rows seeded directly: teams and riders, ring
+// assignments, class entries, relay pairings and placings, as the screens that write them
+// would store them. District 7, three rings.
+class BoothFixture : public RosterFixture {
+public:
+    BoothFixture();
+    ~BoothFixture();
+
+    static void ring(int team, int ring, int meet);
+    static void enter(const QString& rider, int classNumber, int meet);
+    static void pair(int meet, const QString& rider, const QString& partner,
+                     const QString& partnerFirst, const QString& partnerLast);
+    static void place(int classNumber, int place, int ring, int meet, const QString& rider,
+                      double points);
+
+    // The placings of a class, ring and meet as "place:rider:points", by place.
+    static QStringList placings(int classNumber, int ring, int meet);
+};
+
+// Replaces the random generator with keys given in order for as long as it lives.
+class ScriptedKeys {
+public:
+    explicit ScriptedKeys(QList<quint64> keys);
+    ~ScriptedKeys();
+    int drawn() const { return *m_drawn; }
+
+private:
+    std::shared_ptr<int> m_drawn = std::make_shared<int>(0);
+};

@@ -1,0 +1,420 @@
+#include "BoothFixture.h"
+
+#include "app/Messages.h"
+#include "booth/ClassSheet.h"
+#include "booth/RptClassEntries.h"
+#include "booth/RptClassEntries17.h"
+#include "results/report/Report.h"
+
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+using ClassSheet::Order;
+using ClassSheet::Request;
+
+Request request(int classNumber, int ring = 1, int meet = 2, Order order = Order::Sequential) {
+    const QString name =
+        Db::scalar("SELECT ClassName FROM TblClass WHERE ClassNumber = ?", {classNumber})
+            .toString();
+    return {meet, ring, classNumber, QString("%1 - %2").arg(classNumber).arg(name), order};
+}
+
+Report::Document build(const Request& r) {
+    std::optional<Report::Document> doc = r.classNumber == ClassSheet::RelayClass
+                                              ? RptClassEntries17(r).build()
+                                              : RptClassEntries(r).build();
+    return doc ? *doc : Report::Document{};
+}
+
+// The texts of one element over every page, in order.
+QStringList column(const Report::Document& doc, const QString& element) {
+    QStringList out;
+    for (const Report::Page& page : doc.pages)
+        for (const Report::TextItem& t : page.texts)
+            if (t.element == element)
+                out << t.text;
+    return out;
+}
+
+const Report::LineItem* line(const Report::Page& page, const QString& element) {
+    for (const Report::LineItem& l : page.lines)
+        if (l.element == element)
+            return &l;
+    return nullptr;
+}
+
+int bandTop(const Report::Page& page, const QString& section) {
+    for (const Report::BandItem& b : page.bands)
+        if (b.section == section)
+            return b.top;
+    return -100000;
+}
+
+QStringList clipped(const Report::Document& doc) {
+    QStringList out;
+    for (const Report::Page& page : doc.pages)
+        for (const Report::TextItem& t : page.texts)
+            if (t.clipped)
+                out << t.text;
+    return out;
+}
+
+QString pdfText(const Report::Document& doc, const QString& path) {
+    QString error;
+    if (!Report::writePdf(doc, path, &error))
+        return "<no PDF: " + error + ">";
+    QProcess p;
+    p.start("pdftotext", {"-layout", path, "-"});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Oakwood rides in ring 1 at meet 2, Elm in ring 2, Pine has no ring. All of them are
+// entered in the Cloverleaf Race at meet 2; Oakwood's riders also at meet 1.
+void seedClass15(BoothFixture& fx) {
+    const int oak = fx.addTeam("Oakwood", "B");
+    const int elm = fx.addTeam("Elm", "A");
+    const int pine = fx.addTeam("Pine", "C");
+    fx.addRider("9", "Nia", "Nine", oak);
+    fx.addRider("10", "Ted", "Ten", oak);
+    fx.addRider("2", "Tia", "Two", oak);
+    fx.addRider("5", "Eli", "Five", elm);
+    fx.addRider("7", "Pia", "Seven", pine);
+    BoothFixture::ring(oak, 1, 2);
+    BoothFixture::ring(elm, 2, 2);
+    BoothFixture::ring(pine, 1, 1);
+    for (const QString rider : {"9", "10", "2", "5", "7"})
+        BoothFixture::enter(rider, 15, 2);
+    BoothFixture::enter("9", 15, 1);
+    BoothFixture::enter("2", 14, 2);
+}
+
+// A relay at meet 1: 10 rides with 9 (stored from 10's side), 3 with a rider of another team
+// typed in by hand, 4 is entered without a pairing row.
+void seedRelay(BoothFixture& fx) {
+    const int oak = fx.addTeam("Oakwood", "B");
+    fx.addRider("9", "Nia", "Nine", oak);
+    fx.addRider("10", "Ted", "Ten", oak);
+    fx.addRider("3", "Ada", "Three", oak);
+    fx.addRider("4", "Bo", "Four", oak);
+    BoothFixture::ring(oak, 2, 1);
+    for (const QString rider : {"10", "3", "4"})
+        BoothFixture::enter(rider, 17, 1);
+    BoothFixture::pair(1, "10", "9", "Nia", "Nine");
+    BoothFixture::pair(1, "3", "77", "Guest", "");
+    BoothFixture::pair(2, "4", "9", "Nia", "Nine"); // another meet
+}
+
+} // namespace
+
+class TestBoothClassSheets : public QObject {
+    Q_OBJECT
+private slots:
+    void sheetListsTheRingsRidersInRiderNumberOrder();
+    void standardSheetStandsWhereDesigned();
+    void timeColumnOnlyForTimedClasses_data();
+    void timeColumnOnlyForTimedClasses();
+    void randomOrderFollowsTheKeysDrawnAtEachPress();
+    void realGeneratorGivesTwoOrdersOfTheSameRiders();
+    void emptyClassGivesTitlesAndNoRows();
+    void relaySheetListsEachPairOnceAsStored();
+    void relaySheetStandsWhereDesigned();
+    void failedReadIsToldAndShowsNothing();
+    void bothSheetsReadInPdf();
+};
+
+void TestBoothClassSheets::sheetListsTheRingsRidersInRiderNumberOrder() {
+    BoothFixture fx;
+    seedClass15(fx);
+    const Report::Document doc = build(request(15));
+    QCOMPARE(doc.pageCount(), 1);
+    // Elm rides in ring 2 and Pine has no ring at meet 2; text order puts 10 before 9.
+    QCOMPARE(column(doc, "TxtRiderNumber"), QStringList({"10", "2", "9"}));
+    QCOMPARE(column(doc, "TxtFirstname"), QStringList({"Ted", "Tia", "Nia"}));
+    QCOMPARE(column(doc, "TxtLastName"), QStringList({"Ten", "Two", "Nine"}));
+    QCOMPARE(column(doc, "TxtTeamName"), QStringList({"Oakwood", "Oakwood", "Oakwood"}));
+    QCOMPARE(column(doc, "LblReportTitle"), QStringList({"ZELA District 7 Class Sheet"}));
+    QCOMPARE(column(doc, "RhTitle"),
+             QStringList({"Rider List for Meet: 2, Ring: 1, Class: 15 - Cloverleaf Race"}));
+    QCOMPARE(column(doc, "LblTotal"), QStringList({"Total Entries:"}));
+    QCOMPARE(column(doc, "TxtTotal"), QStringList({"3"}));
+
+    // Ring 2 has Elm's rider only; at meet 1 Oakwood has no ring.
+    QCOMPARE(column(build(request(15, 2)), "TxtRiderNumber"), QStringList({"5"}));
+    QCOMPARE(column(build(request(15, 1, 1)), "TxtRiderNumber"), QStringList());
+}
+
+void TestBoothClassSheets::standardSheetStandsWhereDesigned() {
+    BoothFixture fx;
+    seedClass15(fx);
+    const Report::Document doc = build(request(16 - 1)); // Cloverleaf Race, timed
+    const Report::Page& page = doc.pages[0];
+    const int left = 1440;
+    const int header = bandTop(page, "Section4");
+    const int pageHeader = bandTop(page, "Section2");
+    const int detail = bandTop(page, "Section1");
+    const int footer = bandTop(page, "Section5");
+    QCOMPARE(header, 1440);
+    QCOMPARE(pageHeader - header, 375);
+    QCOMPARE(detail - pageHeader, 960);
+    QCOMPARE(footer - detail, 3 * 480);
+
+    struct Expect {
+        QString element;
+        int x;
+        int y;
+        int width; // 0: not checked
+        Report::Font font;
+    };
+    const Report::Font bold975 = Report::Font::bolded("Arial", 9.75);
+    const Report::Font plain975 = Report::Font::regular("Arial", 9.75);
+    const QList<Expect> expected = {
+        {"LblReportTitle", 1008, header, 3165, Report::Font::bolded("Arial", 12)},
+        {"RhTitle", 1008, pageHeader, 7050, bold975},
+        {"LblTime", 72, pageHeader + 576, 0, bold975},
+        {"LblRiderNumber", 1008, pageHeader + 576, 0, bold975},
+        {"LblFirstname", 1872, pageHeader + 576, 0, bold975},
+        {"LblLastName", 3456, pageHeader + 576, 0, bold975},
+        {"LblTeamName", 5040, pageHeader + 576, 0, bold975},
+        {"TxtRiderNumber", 1008, detail + 180, 570, plain975},
+        {"TxtFirstname", 1872, detail + 180, 0, plain975},
+        {"TxtLastName", 3456, detail + 180, 0, plain975},
+        {"TxtTeamName", 5040, detail + 180, 3015, plain975},
+        {"LblTotal", 1008, footer + 120, 0, bold975},
+        {"TxtTotal", 2448, footer + 120, 0, Report::Font::regular("Arial", 8.25)},
+    };
+    for (const Expect& e : expected) {
+        const Report::TextItem* t = page.findElement(e.element);
+        QVERIFY2(t, qPrintable(e.element));
+        QCOMPARE(t->box.x(), left + e.x);
+        QCOMPARE(t->box.y(), e.y);
+        if (e.width)
+            QCOMPARE(t->box.width(), e.width);
+        QCOMPARE(t->font, e.font);
+    }
+    QCOMPARE(page.findElement("LblTime")->text, QString("Time"));
+    QCOMPARE(page.findElement("LblRiderNumber")->text, QString("Rider #"));
+    QCOMPARE(page.findElement("LblFirstname")->text, QString("Firstname:"));
+    QCOMPARE(page.findElement("LblLastName")->text, QString("LastName:"));
+    QCOMPARE(page.findElement("LblTeamName")->text, QString("TeamName:"));
+    QCOMPARE(page.findElement("TxtRiderNumber")->align, Report::Align::Centre);
+
+    const Report::LineItem* top = line(page, "LnHeadingsTop");
+    const Report::LineItem* bottom = line(page, "LnHeadingsBottom");
+    QVERIFY(top && bottom);
+    QCOMPARE(top->from.y(), pageHeader + 432);
+    QCOMPARE(bottom->from.y(), pageHeader + 864);
+    QCOMPARE(top->to.x() - top->from.x(), RptClassEntries::Width);
+    const Report::LineItem* time = line(page, "LnTime");
+    QVERIFY(time);
+    QCOMPARE(time->from, QPoint(left, detail + 432));
+    QCOMPARE(time->to, QPoint(left + 720, detail + 432));
+    QVERIFY(line(page, "LnReportTitle"));
+    QCOMPARE(clipped(doc), QStringList());
+}
+
+void TestBoothClassSheets::timeColumnOnlyForTimedClasses_data() {
+    QTest::addColumn<int>("classNumber");
+    QTest::addColumn<bool>("timed");
+    QTest::newRow("1 Western Fitting and Showing") << 1 << false;
+    QTest::newRow("13 Trail") << 13 << false;
+    QTest::newRow("14 Flag Race") << 14 << true;
+    QTest::newRow("15 Cloverleaf Race") << 15 << true;
+    QTest::newRow("16 Timed Event") << 16 << true;
+}
+
+void TestBoothClassSheets::timeColumnOnlyForTimedClasses() {
+    QFETCH(int, classNumber);
+    QFETCH(bool, timed);
+    BoothFixture fx;
+    seedClass15(fx);
+    BoothFixture::enter("9", classNumber, 2);
+    BoothFixture::enter("10", classNumber, 2);
+    const Report::Document doc = build(request(classNumber));
+    const Report::Page& page = doc.pages[0];
+    QCOMPARE(page.findElement("LblTime") != nullptr, timed);
+    int blanks = 0;
+    for (const Report::LineItem& l : page.lines)
+        blanks += l.element == "LnTime";
+    QCOMPARE(blanks, timed ? int(column(doc, "TxtRiderNumber").size()) : 0);
+    QVERIFY(!column(doc, "TxtRiderNumber").isEmpty());
+}
+
+void TestBoothClassSheets::randomOrderFollowsTheKeysDrawnAtEachPress() {
+    BoothFixture fx;
+    seedClass15(fx);
+    ScriptedKeys keys({30, 10, 20, 5, 50, 40});
+    const Request random = request(15, 1, 2, Order::Random);
+    // The rows come as 10, 2, 9; each press draws a key per row and sorts by them.
+    QCOMPARE(column(build(random), "TxtRiderNumber"), QStringList({"2", "9", "10"}));
+    QCOMPARE(column(build(random), "TxtRiderNumber"), QStringList({"10", "9", "2"}));
+    QCOMPARE(keys.drawn(), 6);
+    // The names and the total travel with their rider.
+    QCOMPARE(column(build(request(15)), "TxtRiderNumber"), QStringList({"10", "2", "9"}));
+}
+
+void TestBoothClassSheets::realGeneratorGivesTwoOrdersOfTheSameRiders() {
+    BoothFixture fx;
+    const int oak = fx.addTeam("Oakwood", "B");
+    BoothFixture::ring(oak, 3, 2);
+    QStringList riders;
+    for (int i = 1; i <= 14; ++i) {
+        riders << QString::number(i);
+        fx.addRider(riders.last(), "Rider", QString("No%1").arg(i), oak);
+        BoothFixture::enter(riders.last(), 4, 2);
+    }
+    const Request random = request(4, 3, 2, Order::Random);
+    const QStringList first = column(build(random), "TxtRiderNumber");
+    const QStringList second = column(build(random), "TxtRiderNumber");
+    QStringList sortedFirst = first, sortedSecond = second;
+    sortedFirst.sort();
+    sortedSecond.sort();
+    riders.sort();
+    QCOMPARE(sortedFirst, riders);
+    QCOMPARE(sortedSecond, riders);
+    QVERIFY2(first != second, qPrintable(first.join(',')));
+}
+
+void TestBoothClassSheets::emptyClassGivesTitlesAndNoRows() {
+    BoothFixture fx;
+    seedClass15(fx);
+    for (int classNumber : {13, 17}) {
+        const Report::Document doc = build(request(classNumber));
+        QCOMPARE(doc.pageCount(), 1);
+        QCOMPARE(column(doc, "TxtRiderNumber"), QStringList());
+        QCOMPARE(column(doc, "LblReportTitle"), QStringList({"ZELA District 7 Class Sheet"}));
+        QCOMPARE(column(doc, "RhTitle"),
+                 QStringList({QString("Rider List for Meet: 2, Ring: 1, Class: %1")
+                                  .arg(request(classNumber).classText)}));
+        QCOMPARE(column(doc, "TxtTotal"), QStringList({"0"}));
+    }
+}
+
+void TestBoothClassSheets::relaySheetListsEachPairOnceAsStored() {
+    BoothFixture fx;
+    seedRelay(fx);
+    const Report::Document doc = build(request(17, 2, 1));
+    // 4 has no pairing row at meet 1: not on the sheet and not counted.
+    QCOMPARE(column(doc, "TxtRiderNumber"), QStringList({"10", "3"}));
+    QCOMPARE(column(doc, "TxtFirstname"), QStringList({"Ted", "Ada"}));
+    QCOMPARE(column(doc, "TxtPartnerNumber"), QStringList({"9", "77"}));
+    QCOMPARE(column(doc, "TxtPartnerFirst"), QStringList({"Nia", "Guest"}));
+    QCOMPARE(column(doc, "TxtPartnerLast"), QStringList({"Nine", ""}));
+    QCOMPARE(column(doc, "LblTeamName"), QStringList({"TeamName:", "TeamName:"}));
+    QCOMPARE(column(doc, "TxtTeamName"), QStringList({"Oakwood", "Oakwood"}));
+    QCOMPARE(column(doc, "LblTotal"), QStringList({"Total Entries"}));
+    QCOMPARE(column(doc, "TxtTotal"), QStringList({"2"}));
+    QCOMPARE(column(doc, "RhTitle"),
+             QStringList({"Rider List for Meet: 1, Ring: 2, Class: 17 - Two Person Relay"}));
+
+    ScriptedKeys keys({2, 1});
+    QCOMPARE(column(build(request(17, 2, 1, Order::Random)), "TxtRiderNumber"),
+             QStringList({"3", "10"}));
+}
+
+void TestBoothClassSheets::relaySheetStandsWhereDesigned() {
+    BoothFixture fx;
+    seedRelay(fx);
+    const Report::Document doc = build(request(17, 2, 1));
+    const Report::Page& page = doc.pages[0];
+    const int left = 1440;
+    const int header = bandTop(page, "Section4");
+    const int pageHeader = bandTop(page, "Section2");
+    const int detail = bandTop(page, "Section1");
+    const int footer = bandTop(page, "Section5");
+    QCOMPARE(pageHeader - header, 360);
+    QCOMPARE(detail - pageHeader, 1005);
+    QCOMPARE(footer - detail, 2 * 720);
+
+    struct Expect {
+        QString element;
+        QString text; // empty: not checked
+        int x;
+        int y;
+        Report::Font font;
+    };
+    const Report::Font bold975 = Report::Font::bolded("Arial", 9.75);
+    const Report::Font plain825 = Report::Font::regular("Arial", 8.25);
+    const int headings = pageHeader + 576;
+    const QList<Expect> expected = {
+        {"LblReportTitle", "", 864, header, Report::Font::bolded("Arial", 12)},
+        {"RhTitle", "", 864, pageHeader, bold975},
+        {"LblTime", "Time", 72, headings, bold975},
+        {"LblRiderNumber", "Rider#", 864, headings, bold975},
+        {"LblFirstname", "Firstname:", 1728, headings, bold975},
+        {"LblLastName", "LastName:", 3168, headings, bold975},
+        {"LblPartner", "Partner", 5184, headings, bold975},
+        {"LblPartnerFirst", "Firstname:", 6048, headings, bold975},
+        {"LblPartnerLast", "LastName:", 7488, headings, bold975},
+        {"TxtRiderNumber", "10", 864, detail, plain825},
+        {"TxtFirstname", "Ted", 1728, detail, plain825},
+        {"TxtLastName", "Ten", 3168, detail, plain825},
+        {"TxtPartnerNumber", "9", 5184, detail, plain825},
+        {"TxtPartnerFirst", "Nia", 6048, detail, plain825},
+        {"TxtPartnerLast", "Nine", 7488, detail, plain825},
+        {"LblTeamName", "TeamName:", 1296, detail + 288, bold975},
+        {"TxtTeamName", "Oakwood", 2736, detail + 288, plain825},
+        {"LblTotal", "Total Entries", 864, footer + 120, bold975},
+        {"TxtTotal", "2", 2304, footer + 120, bold975},
+    };
+    for (const Expect& e : expected) {
+        const Report::TextItem* t = page.findElement(e.element);
+        QVERIFY2(t, qPrintable(e.element));
+        if (!e.text.isEmpty())
+            QCOMPARE(t->text, e.text);
+        QCOMPARE(t->box.x(), left + e.x);
+        QCOMPARE(t->box.y(), e.y);
+        QCOMPARE(t->font, e.font);
+    }
+    QCOMPARE(page.findElement("LblReportTitle")->box.width(), 5325);
+    QCOMPARE(page.findElement("RhTitle")->box.width(), 7050);
+    QCOMPARE(page.findElement("TxtRiderNumber")->box.width(), 720);
+    QCOMPARE(page.findElement("TxtRiderNumber")->align, Report::Align::Centre);
+    QCOMPARE(page.findElement("TxtTeamName")->box.width(), 4035);
+    const Report::LineItem* time = line(page, "LnTime");
+    QVERIFY(time);
+    QCOMPARE(time->from, QPoint(left, detail + 432));
+    QCOMPARE(time->to, QPoint(left + 720, detail + 432));
+    QCOMPARE(line(page, "LnHeadingsTop")->from.y(), pageHeader + 432);
+    QCOMPARE(line(page, "LnHeadingsBottom")->from.y(), pageHeader + 864);
+    QCOMPARE(line(page, "LnHeadingsTop")->to.x() - line(page, "LnHeadingsTop")->from.x(),
+             RptClassEntries17::Width);
+    QCOMPARE(clipped(doc), QStringList());
+}
+
+void TestBoothClassSheets::failedReadIsToldAndShowsNothing() {
+    BoothFixture fx;
+    seedRelay(fx);
+    BoothFixture::exec("DROP TABLE TblPairing");
+    QVERIFY(!ClassSheet::preview(request(17, 2, 1)));
+    QVERIFY(!ReportPreview::find(RptClassEntries17::Name));
+    const QList<Messages::Record> boxes = Messages::takeRecords();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, Messages::AppTitle);
+    QVERIFY2(boxes[0].text.startsWith("The class sheet could not be read from the database.\n"),
+             qPrintable(boxes[0].text));
+}
+
+void TestBoothClassSheets::bothSheetsReadInPdf() {
+    {
+        BoothFixture fx;
+        seedClass15(fx);
+        const QString standard = pdfText(build(request(15)), fx.path("standard.pdf"));
+        for (const QString text :
+             {"ZELA District 7 Class Sheet",
+              "Rider List for Meet: 2, Ring: 1, Class: 15 - Cloverleaf", "Time", "Rider #",
+              "Firstname:", "LastName:", "TeamName:", "Ted", "Oakwood", "Total Entries:"})
+            QVERIFY2(standard.contains(text), qPrintable(text + " in\n" + standard));
+    }
+    BoothFixture fx;
+    seedRelay(fx);
+    const QString relay = pdfText(build(request(17, 2, 1)), fx.path("relay.pdf"));
+    for (const QString text : {"Rider List for Meet: 1, Ring: 2, Class: 17 - Two Person Relay",
+                               "Rider#", "Partner", "TeamName:", "Guest", "Total Entries"})
+        QVERIFY2(relay.contains(text), qPrintable(text + " in\n" + relay));
+}
+
+QTEST_MAIN(TestBoothClassSheets)
+#include "tst_booth_classsheets.moc"

@@ -1,0 +1,445 @@
+#include "AppFixture.h"
+#include "BoothFixture.h"
+
+#include "app/Activities.h"
+#include "app/FrmMain.h"
+#include "app/Globals.h"
+#include "app/Messages.h"
+#include "booth/FrmClassSheets.h"
+#include "booth/FrmPlaceAssign.h"
+#include "booth/FrmPlacings.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+const QString SaveQuestion =
+    "Confirm Cancel|This will save all the changes made to this form. Are you sure you want to "
+    "continue?";
+const QString CancelQuestion =
+    "Confirm Cancel|Cancelling will result in a loss of all changes. Are you sure you want to "
+    "continue?";
+const QString Duplicate = "Hoofline|The current placings cannot be saved. Make sure you do not "
+                          "have the same person placing twice";
+
+QComboBox* place(QWidget* form, int i) {
+    return Ui::get<QComboBox>(form, QString("CbPlacing_%1").arg(i));
+}
+
+QString label(QWidget* form, const QString& name) {
+    auto* l = Ui::get<QLabel>(form, name);
+    return l ? l->text() : "<no " + name + ">";
+}
+
+// The chosen item of every place list.
+QStringList chosen(QWidget* form) {
+    QStringList out;
+    for (int i = 0; i < 8; ++i)
+        out << (place(form, i) ? place(form, i)->currentText() : "<none>");
+    return out;
+}
+
+// Chooses the rider by number in each place list; "" chooses "N/A".
+bool pick(QWidget* form, const QStringList& riders) {
+    for (int i = 0; i < riders.size(); ++i) {
+        QComboBox* box = place(form, i);
+        const int index = riders[i].isEmpty() ? 0 : (box ? box->findData(riders[i]) : -1);
+        if (!Ui::choose(box, index))
+            return false;
+    }
+    return true;
+}
+
+FrmPlaceAssign* openForm(int ring, int classNumber, int meet) {
+    auto* form = new FrmPlaceAssign;
+    form->InitializeForm(ring, classNumber, meet);
+    form->present();
+    return form;
+}
+
+bool submit(QWidget* form, bool yes = true) {
+    Messages::queueAnswers({yes});
+    return Ui::click(form, "CmdSubmit");
+}
+
+// Oakwood rides in ring 1 at meet 2 and Elm in ring 2; Pine has no ring. All of their riders
+// are entered in the Cloverleaf Race at meet 2. The relay at meet 2: 10 with 9, 4 without a
+// pairing row.
+void seed(BoothFixture& fx) {
+    const int oak = fx.addTeam("Oakwood", "B");
+    const int elm = fx.addTeam("Elm", "A");
+    const int pine = fx.addTeam("Pine", "C");
+    fx.addRider("9", "Nia", "Nine", oak);
+    fx.addRider("10", "Ted", "Ten", oak);
+    fx.addRider("2", "Tia", "Two", oak);
+    fx.addRider("4", "Bo", "Four", oak);
+    fx.addRider("5", "Eli", "Five", elm);
+    fx.addRider("7", "Pia", "Seven", pine);
+    fx.addRider("12", "Ann", "Lee", elm);
+    BoothFixture::ring(oak, 1, 2);
+    BoothFixture::ring(elm, 2, 2);
+    BoothFixture::ring(pine, 1, 1);
+    for (const QString rider : {"9", "10", "2", "5", "7"})
+        BoothFixture::enter(rider, 15, 2);
+    for (const QString rider : {"10", "4"})
+        BoothFixture::enter(rider, 17, 2);
+    BoothFixture::pair(2, "10", "9", "Nia", "Nine");
+    BoothFixture::pair(1, "4", "2", "Tia", "Two"); // another meet
+}
+
+} // namespace
+
+class TestBoothPlacings : public QObject {
+    Q_OBJECT
+private slots:
+    void formOffersTheRingsEntriesInRiderNumberOrder();
+    void submitStoresARowPerFilledPlace_data();
+    void submitStoresARowPerFilledPlace();
+    void submitAsksFirst();
+    void reopeningShowsTheStoredPlaces();
+    void relayItemsNameBothRiders();
+    void duplicateIsRefusedAndTheOldPlacingsKept();
+    void failedWriteKeepsTheOldPlacingsAndTheForm();
+    void placingOfARiderNoLongerEligibleIsKept();
+    void nobodyEligibleLeavesOnlyCancel();
+    void cancelAsksFirst();
+    void pickerAsksForRingAndClass();
+    void ringListFollowsTheNumberOfRings_data();
+    void ringListFollowsTheNumberOfRings();
+    void pickerWaitsForItsForm();
+    void formOutlivesThePickerItCameFrom();
+};
+
+void TestBoothPlacings::formOffersTheRingsEntriesInRiderNumberOrder() {
+    BoothFixture fx;
+    seed(fx);
+    FrmPlaceAssign* form = openForm(1, 15, 2);
+    QCOMPARE(form->windowTitle(), QString("Class Placings"));
+    QCOMPARE(label(form, "TxtRing"), QString("1"));
+    QCOMPARE(label(form, "TxtWeek"), QString("2"));
+    QCOMPARE(label(form, "TxtClass"), QString("Class 15 - Cloverleaf Race"));
+    const QStringList captions = {"First Place", "Second Place", "Third Place",   "Fourth Place",
+                                  "Fifth Place", "Sixth Place",  "Seventh Place", "Eighth Place"};
+    for (int i = 0; i < 8; ++i) {
+        QComboBox* box = place(form, i);
+        QVERIFY(box);
+        QCOMPARE(label(form, QString("LblPlacing_%1").arg(i)), captions[i]);
+        // Elm rides in ring 2 and Pine has no ring at this meet: neither is offered.
+        QCOMPARE(Ui::items(box),
+                 QStringList({"N/A", "10 - Ted Ten", "2 - Tia Two", "9 - Nia Nine"}));
+        QCOMPARE(box->currentIndex(), 0);
+        QCOMPARE(box->itemData(1).toString(), QString("10"));
+    }
+    QVERIFY(Ui::get<QPushButton>(form, "CmdSubmit")->isEnabled());
+    // Ring 2 offers Elm's rider only.
+    FrmPlaceAssign* ring2 = openForm(2, 15, 2);
+    QCOMPARE(Ui::items(place(ring2, 7)), QStringList({"N/A", "5 - Eli Five"}));
+    QCOMPARE(Ui::boxes(), QStringList());
+}
+
+void TestBoothPlacings::submitStoresARowPerFilledPlace_data() {
+    QTest::addColumn<QStringList>("picks");
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("fewer riders than places")
+        << QStringList({"2", "10", "9"}) << QStringList({"1:2:8", "2:10:7", "3:9:6"});
+    QTest::newRow("a gap between filled places")
+        << QStringList({"9", "", "10", "", "", "", "", "2"})
+        << QStringList({"1:9:8", "3:10:6", "8:2:1"});
+    QTest::newRow("all N/A deletes the placings")
+        << QStringList({"", "", "", "", "", "", "", ""}) << QStringList();
+}
+
+void TestBoothPlacings::submitStoresARowPerFilledPlace() {
+    QFETCH(QStringList, picks);
+    QFETCH(QStringList, stored);
+    while (picks.size() < 8)
+        picks << QString(); // the stored places are cleared too
+    BoothFixture fx;
+    seed(fx);
+    BoothFixture::place(15, 1, 1, 2, "9", 8);
+    BoothFixture::place(15, 4, 1, 2, "2", 5);
+    BoothFixture::place(15, 1, 2, 2, "5", 8); // ring 2 and meet 1 stay as they are
+    BoothFixture::place(15, 1, 1, 1, "9", 8);
+    QPointer<FrmPlaceAssign> form = openForm(1, 15, 2);
+    QVERIFY(pick(form, picks));
+    QVERIFY(submit(form));
+    Ui::settle();
+    QVERIFY(!form);
+    QCOMPARE(Ui::boxes(), QStringList({SaveQuestion}));
+    QCOMPARE(BoothFixture::placings(15, 1, 2), stored);
+    QCOMPARE(BoothFixture::placings(15, 2, 2), QStringList({"1:5:8"}));
+    QCOMPARE(BoothFixture::placings(15, 1, 1), QStringList({"1:9:8"}));
+    // Points are singles.
+    QCOMPARE(BoothFixture::count("SELECT count(*) FROM TblPlacing WHERE typeof(Points) <> 'real'"),
+             0);
+}
+
+void TestBoothPlacings::submitAsksFirst() {
+    BoothFixture fx;
+    seed(fx);
+    BoothFixture::place(15, 1, 1, 2, "9", 8);
+    QPointer<FrmPlaceAssign> form = openForm(1, 15, 2);
+    // No changes nothing, not even the duplicate check runs.
+    QVERIFY(pick(form, {"10", "10"}));
+    QVERIFY(submit(form, false));
+    Ui::settle();
+    QVERIFY(form && form->isVisible());
+    QCOMPARE(Ui::boxes(), QStringList({SaveQuestion}));
+    QCOMPARE(chosen(form).mid(0, 2), QStringList({"10 - Ted Ten", "10 - Ted Ten"}));
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:9:8"}));
+}
+
+void TestBoothPlacings::reopeningShowsTheStoredPlaces() {
+    BoothFixture fx;
+    seed(fx);
+    QPointer<FrmPlaceAssign> form = openForm(1, 15, 2);
+    QVERIFY(pick(form, {"", "9", "", "2"}));
+    QVERIFY(submit(form));
+    Ui::settle();
+    QVERIFY(!form);
+    FrmPlaceAssign* again = openForm(1, 15, 2);
+    QCOMPARE(chosen(again), QStringList({"N/A", "9 - Nia Nine", "N/A", "2 - Tia Two", "N/A", "N/A",
+                                         "N/A", "N/A"}));
+    QCOMPARE(place(again, 1)->currentData().toString(), QString("9"));
+}
+
+void TestBoothPlacings::relayItemsNameBothRiders() {
+    BoothFixture fx;
+    seed(fx);
+    QPointer<FrmPlaceAssign> form = openForm(1, 17, 2);
+    QCOMPARE(label(form, "TxtClass"), QString("Class 17 - Two Person Relay"));
+    // 4's pairing row is of meet 1: the item says so instead of naming a partner.
+    QCOMPARE(Ui::items(place(form, 0)),
+             QStringList({"N/A", "10 - Ted Ten and 9 - Nia Nine", "4 - Bo Four and (no partner)"}));
+    QVERIFY(pick(form, {"10", "4"}));
+    QVERIFY(submit(form));
+    Ui::settle();
+    QVERIFY(!form);
+    // The partner gets no row of his own.
+    QCOMPARE(BoothFixture::placings(17, 1, 2), QStringList({"1:10:8", "2:4:7"}));
+}
+
+void TestBoothPlacings::duplicateIsRefusedAndTheOldPlacingsKept() {
+    BoothFixture fx;
+    seed(fx);
+    BoothFixture::place(15, 1, 1, 2, "9", 8);
+    QPointer<FrmPlaceAssign> form = openForm(1, 15, 2);
+    QVERIFY(pick(form, {"2", "", "10", "", "", "", "", "2"}));
+    QVERIFY(submit(form));
+    Ui::settle();
+    QVERIFY(form && form->isVisible());
+    QCOMPARE(Ui::boxes(), QStringList({SaveQuestion, Duplicate}));
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:9:8"}));
+    QCOMPARE(chosen(form), QStringList({"2 - Tia Two", "N/A", "10 - Ted Ten", "N/A", "N/A", "N/A",
+                                        "N/A", "2 - Tia Two"}));
+    // Many N/A are no duplicate.
+    QVERIFY(pick(form, {"2", "", "10", "", "", "", "", ""}));
+    QVERIFY(submit(form));
+    Ui::settle();
+    QVERIFY(!form);
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:2:8", "3:10:6"}));
+}
+
+void TestBoothPlacings::failedWriteKeepsTheOldPlacingsAndTheForm() {
+    BoothFixture fx;
+    seed(fx);
+    BoothFixture::place(15, 1, 1, 2, "9", 8);
+    BoothFixture::place(15, 2, 1, 2, "2", 7);
+    QPointer<FrmPlaceAssign> form = openForm(1, 15, 2);
+    BoothFixture::refuse("INSERT", "TblPlacing");
+    QVERIFY(pick(form, {"10", "9"}));
+    QVERIFY(submit(form));
+    Ui::settle();
+    QVERIFY(form && form->isVisible());
+    const QStringList boxes = Ui::boxes();
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes[0], SaveQuestion);
+    QVERIFY2(boxes[1].startsWith("Hoofline|The placings could not be saved.\n"),
+             qPrintable(boxes[1]));
+    QVERIFY2(boxes[1].contains("disk full"), qPrintable(boxes[1]));
+    // The delete ran in the same transaction and went back with it.
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:9:8", "2:2:7"}));
+    QCOMPARE(chosen(form).mid(0, 2), QStringList({"10 - Ted Ten", "9 - Nia Nine"}));
+}
+
+void TestBoothPlacings::placingOfARiderNoLongerEligibleIsKept() {
+    BoothFixture fx;
+    seed(fx);
+    // 7's team has no ring at meet 2 any more; 3 was deleted after being placed.
+    BoothFixture::place(15, 2, 1, 2, "7", 7);
+    BoothFixture::place(15, 5, 1, 2, "3", 4);
+    BoothFixture::place(15, 1, 1, 2, "10", 8);
+    QPointer<FrmPlaceAssign> form = openForm(1, 15, 2);
+    QCOMPARE(chosen(form), QStringList({"10 - Ted Ten", "7 - Pia Seven (not eligible)", "N/A",
+                                        "N/A", "3 (not eligible)", "N/A", "N/A", "N/A"}));
+    // Only its own place offers it.
+    QCOMPARE(Ui::items(place(form, 2)),
+             QStringList({"N/A", "10 - Ted Ten", "2 - Tia Two", "9 - Nia Nine"}));
+    QVERIFY(submit(form));
+    Ui::settle();
+    QVERIFY(!form);
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:10:8", "2:7:7", "5:3:4"}));
+
+    // The operator decides: another rider in place 2, N/A in place 5.
+    form = openForm(1, 15, 2);
+    QVERIFY(pick(form, {"10", "9", "", "", ""}));
+    QVERIFY(submit(form));
+    Ui::settle();
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:10:8", "2:9:7"}));
+}
+
+void TestBoothPlacings::nobodyEligibleLeavesOnlyCancel() {
+    BoothFixture fx;
+    seed(fx);
+    BoothFixture::place(13, 1, 1, 2, "9", 8); // entry since removed
+    QPointer<FrmPlaceAssign> form = openForm(1, 13, 2);
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(place(form, i)->count(), 0);
+    QVERIFY(!Ui::get<QPushButton>(form, "CmdSubmit")->isEnabled());
+    QVERIFY(!submit(form));
+    Messages::clear();
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(form, "CmdCancel"));
+    Ui::settle();
+    QVERIFY(!form);
+    QCOMPARE(BoothFixture::placings(13, 1, 2), QStringList({"1:9:8"}));
+}
+
+void TestBoothPlacings::cancelAsksFirst() {
+    BoothFixture fx;
+    seed(fx);
+    QPointer<FrmPlaceAssign> form = openForm(1, 15, 2);
+    QVERIFY(pick(form, {"9"}));
+    Messages::queueAnswers({false});
+    QVERIFY(Ui::click(form, "CmdCancel"));
+    Ui::settle();
+    QVERIFY(form && form->isVisible());
+    QCOMPARE(chosen(form)[0], QString("9 - Nia Nine"));
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(form, "CmdCancel"));
+    Ui::settle();
+    QVERIFY(!form);
+    QCOMPARE(Ui::boxes(), QStringList({CancelQuestion, CancelQuestion}));
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList());
+}
+
+void TestBoothPlacings::pickerAsksForRingAndClass() {
+    BoothFixture fx;
+    seed(fx);
+    FrmPlacings* picker = fx.open<FrmPlacings>();
+    picker->Set_Meet(2);
+    QCOMPARE(Ui::get<QLabel>(picker, "LblTitle")->text(), QString("Placings"));
+    QCOMPARE(label(picker, "LblPlacings"), QString("Enter Placings For"));
+    QCOMPARE(label(picker, "LblRing"), QString("Ring"));
+    QCOMPARE(label(picker, "LblClass"), QString("Class"));
+    QComboBox* classes = Ui::get<QComboBox>(picker, "CbClass");
+    QCOMPARE(classes->count(), 17);
+    QCOMPARE(classes->itemText(14), QString("15 - Cloverleaf Race"));
+    QCOMPARE(classes->currentIndex(), -1);
+    QCOMPARE(Ui::get<QComboBox>(picker, "CbRing")->currentIndex(), -1);
+
+    QVERIFY(Ui::click(picker, "CmdAddPlacings"));
+    QVERIFY(Ui::choose(classes, 14));
+    QVERIFY(Ui::click(picker, "CmdAddPlacings"));
+    QVERIFY(Ui::choose(Ui::get<QComboBox>(picker, "CbRing"), 0));
+    QVERIFY(Ui::choose(classes, -1) == false);
+    classes->setCurrentIndex(-1);
+    QVERIFY(Ui::click(picker, "CmdAddPlacings"));
+    QCOMPARE(Ui::boxes(),
+             QStringList({"Hoofline|You must provide the ring number you are trying to place.",
+                          "Hoofline|You must provide the ring number you are trying to place.",
+                          "Hoofline|You must provide the class you are trying to place."}));
+    for (const Messages::Record& r : Messages::records())
+        QCOMPARE(r.icon, Messages::Icon::None);
+    QVERIFY(!picker->form());
+    QVERIFY(picker->isEnabled());
+}
+
+void TestBoothPlacings::ringListFollowsTheNumberOfRings_data() {
+    QTest::addColumn<int>("rings");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("none set") << 0 << QStringList();
+    QTest::newRow("one") << 1 << QStringList({"1"});
+    QTest::newRow("four") << 4 << QStringList({"1", "2", "3", "4"});
+}
+
+void TestBoothPlacings::ringListFollowsTheNumberOfRings() {
+    QFETCH(int, rings);
+    QFETCH(QStringList, items);
+    BoothFixture fx;
+    Global::NumRings = rings;
+    FrmPlacings* picker = fx.open<FrmPlacings>();
+    QCOMPARE(Ui::items(Ui::get<QComboBox>(picker, "CbRing")), items);
+    FrmClassSheets* sheets = fx.open<FrmClassSheets>();
+    QCOMPARE(Ui::items(Ui::get<QComboBox>(sheets, "CbRing")), items);
+}
+
+void TestBoothPlacings::pickerWaitsForItsForm() {
+    BoothFixture fx;
+    seed(fx);
+    Global::NumRings = 2;
+    FrmPlacings* picker = fx.open<FrmPlacings>();
+    picker->Set_Meet(2);
+    QVERIFY(Ui::choose(Ui::get<QComboBox>(picker, "CbRing"), 1));
+    QVERIFY(Ui::choose(Ui::get<QComboBox>(picker, "CbClass"), 14));
+    QVERIFY(Ui::click(picker, "CmdAddPlacings"));
+    QPointer<FrmPlaceAssign> form = picker->form();
+    QVERIFY(form && form->isVisible());
+    QVERIFY(!form->parentWidget());
+    QCOMPARE(form->ring(), 2);
+    QCOMPARE(form->classNumber(), 15);
+    QCOMPARE(form->meet(), 2);
+    QCOMPARE(Ui::items(place(form, 0)), QStringList({"N/A", "5 - Eli Five"}));
+    QVERIFY(!picker->isEnabled());
+    QVERIFY(pick(form, {"5"}));
+    QVERIFY(submit(form));
+    Ui::settle();
+    QVERIFY(!form);
+    QVERIFY(picker->isEnabled());
+    QCOMPARE(BoothFixture::placings(15, 2, 2), QStringList({"1:5:8"}));
+}
+
+void TestBoothPlacings::formOutlivesThePickerItCameFrom() {
+    AppFixture fx;
+    BoothFixture::exec("INSERT INTO TblTeam (TeamName, Division) VALUES ('Oakwood', 'B')");
+    BoothFixture::exec("INSERT INTO TblPerson (RiderNumber, FirstName, LastName, TeamCode) "
+                       "VALUES ('9', 'Nia', 'Nine', 1)");
+    BoothFixture::ring(1, 1, 3);
+    BoothFixture::enter("9", 15, 3);
+    BoothFixture::place(15, 1, 1, 3, "9", 8);
+    Activities::Seam::replaceScreen(Activities::ClassSheets,
+                                    [](QWidget* host) { return new FrmClassSheets(host); });
+    Activities::Seam::replaceScreen(Activities::Placings,
+                                    [](QWidget* host) { return new FrmPlacings(host); });
+    fx.clickMenu(3);
+    fx.chooseMeet(3);
+    fx.clickActivity(Activities::Placings);
+    QPointer<FrmPlacings> picker = fx.main->findChild<FrmPlacings*>();
+    QVERIFY(picker && picker->isVisible());
+    QVERIFY(Ui::choose(Ui::get<QComboBox>(picker, "CbRing"), 0));
+    QVERIFY(Ui::choose(Ui::get<QComboBox>(picker, "CbClass"), 14));
+    QVERIFY(Ui::click(picker, "CmdAddPlacings"));
+    QPointer<FrmPlaceAssign> form = picker->form();
+    QVERIFY(form);
+    // The main window stays usable: the operator moves on to the class sheets.
+    QVERIFY(fx.main->isEnabled());
+    fx.chooseMeet(1);
+    fx.clickActivity(Activities::ClassSheets);
+    Ui::settle();
+    QVERIFY(!picker);
+    QVERIFY(fx.main->findChild<FrmClassSheets*>());
+    QVERIFY(form && form->isVisible());
+    QCOMPARE(form->meet(), 3);
+    QCOMPARE(chosen(form)[0], QString("9 - Nia Nine"));
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(form, "CmdCancel"));
+    Ui::settle();
+    QVERIFY(!form);
+    QCOMPARE(BoothFixture::placings(15, 1, 3), QStringList({"1:9:8"}));
+}
+
+QTEST_MAIN(TestBoothPlacings)
+#include "tst_booth_placings.moc"
