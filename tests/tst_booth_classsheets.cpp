@@ -2,10 +2,13 @@
 
 #include "app/Messages.h"
 #include "booth/ClassSheet.h"
+#include "booth/FrmClassSheets.h"
 #include "booth/RptClassEntries.h"
 #include "booth/RptClassEntries17.h"
 #include "results/report/Report.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QProcess>
 #include <QtTest>
 
@@ -123,6 +126,9 @@ private slots:
     void relaySheetStandsWhereDesigned();
     void failedReadIsToldAndShowsNothing();
     void bothSheetsReadInPdf();
+    void screenAsksForRingAndClass();
+    void screenShowsEachSheetInItsOnePreview();
+    void screenDrawsAFreshOrderAtEveryPress();
 };
 
 void TestBoothClassSheets::sheetListsTheRingsRidersInRiderNumberOrder() {
@@ -414,6 +420,113 @@ void TestBoothClassSheets::bothSheetsReadInPdf() {
     for (const QString text : {"Rider List for Meet: 1, Ring: 2, Class: 17 - Two Person Relay",
                                "Rider#", "Partner", "TeamName:", "Guest", "Total Entries"})
         QVERIFY2(relay.contains(text), qPrintable(text + " in\n" + relay));
+}
+
+void TestBoothClassSheets::screenAsksForRingAndClass() {
+    BoothFixture fx;
+    seedClass15(fx);
+    FrmClassSheets* screen = fx.open<FrmClassSheets>();
+    screen->Set_Meet(2);
+    QCOMPARE(Ui::get<QLabel>(screen, "LblTitle")->text(), QString("Class Sheets"));
+    QCOMPARE(Ui::get<QLabel>(screen, "Label2")->text(), QString("Ring Number"));
+    QCOMPARE(Ui::get<QLabel>(screen, "Label3")->text(), QString("Class"));
+    QComboBox* rings = Ui::get<QComboBox>(screen, "CbRing");
+    QComboBox* classes = Ui::get<QComboBox>(screen, "CbClass");
+    QCOMPARE(Ui::items(rings), QStringList({"1", "2", "3"}));
+    QCOMPARE(classes->count(), 17);
+    QCOMPARE(classes->itemText(13), QString("14 - Flag Race"));
+    QCOMPARE(rings->currentIndex(), -1);
+    QCOMPARE(classes->currentIndex(), -1);
+
+    QVERIFY(Ui::click(screen, "CmdRandom"));
+    QVERIFY(Ui::choose(classes, 14));
+    QVERIFY(Ui::click(screen, "CmdSequential"));
+    classes->setCurrentIndex(-1);
+    QVERIFY(Ui::choose(rings, 0));
+    QVERIFY(Ui::click(screen, "CmdRandom"));
+    QCOMPARE(Ui::boxes(),
+             QStringList({"Hoofline|Please Enter the Ring Number for the Class Sheet",
+                          "Hoofline|Please Enter the Ring Number for the Class Sheet",
+                          "Hoofline|Please Enter Which Class the Class Sheet is for"}));
+    for (const Messages::Record& r : Messages::records())
+        QCOMPARE(r.icon, Messages::Icon::None);
+    QVERIFY(!ReportPreview::find(RptClassEntries::Name));
+    QCOMPARE(rings->currentIndex(), 0);
+}
+
+void TestBoothClassSheets::screenShowsEachSheetInItsOnePreview() {
+    BoothFixture fx;
+    seedClass15(fx);
+    BoothFixture::enter("10", 16, 2);
+    BoothFixture::enter("9", 13, 2);
+    BoothFixture::enter("10", 17, 2);
+    BoothFixture::pair(2, "10", "2", "Tia", "Two");
+    FrmClassSheets* screen = fx.open<FrmClassSheets>();
+    screen->Set_Meet(2);
+    QVERIFY(Ui::choose(Ui::get<QComboBox>(screen, "CbRing"), 0));
+    QComboBox* classes = Ui::get<QComboBox>(screen, "CbClass");
+
+    QVERIFY(Ui::choose(classes, 15));
+    QVERIFY(Ui::click(screen, "CmdSequential"));
+    QPointer<ReportPreview> preview = ReportPreview::find(RptClassEntries::Name);
+    QVERIFY(preview && preview->isVisible());
+    QVERIFY(!preview->owner());
+    QCOMPARE(column(preview->document(), "RhTitle"),
+             QStringList({"Rider List for Meet: 2, Ring: 1, Class: 16 - Timed Event"}));
+    QCOMPARE(column(preview->document(), "LblTime"), QStringList({"Time"}));
+    QCOMPARE(column(preview->document(), "TxtRiderNumber"), QStringList({"10"}));
+
+    // The next sheet replaces the contents, and the time column goes with class 16.
+    QVERIFY(Ui::choose(classes, 12));
+    QVERIFY(Ui::click(screen, "CmdSequential"));
+    QCOMPARE(ReportPreview::find(RptClassEntries::Name), preview.data());
+    QCOMPARE(column(preview->document(), "RhTitle"),
+             QStringList({"Rider List for Meet: 2, Ring: 1, Class: 13 - Trail"}));
+    QCOMPARE(column(preview->document(), "LblTime"), QStringList());
+    QCOMPARE(column(preview->document(), "TxtRiderNumber"), QStringList({"9"}));
+    QVERIFY(preview->document().pages[0].lines.size() > 0);
+    for (const Report::LineItem& l : preview->document().pages[0].lines)
+        QVERIFY(l.element != "LnTime");
+
+    // The relay has a sheet and a preview of its own; the meet follows Set_Meet.
+    QVERIFY(Ui::choose(classes, 16));
+    QVERIFY(Ui::click(screen, "CmdSequential"));
+    ReportPreview* relay = ReportPreview::find(RptClassEntries17::Name);
+    QVERIFY(relay && relay != preview);
+    QCOMPARE(column(relay->document(), "TxtPartnerNumber"), QStringList({"2"}));
+    QVERIFY(!relay->owner());
+    screen->Set_Meet(1);
+    QVERIFY(Ui::click(screen, "CmdSequential"));
+    QCOMPARE(column(relay->document(), "RhTitle"),
+             QStringList({"Rider List for Meet: 1, Ring: 1, Class: 17 - Two Person Relay"}));
+    QCOMPARE(column(relay->document(), "TxtTotal"), QStringList({"0"}));
+
+    // Closing a preview lets go of its command's rows.
+    QVERIFY(ZELAConnection::instance().command(RptClassEntries17::Command).isOpen());
+    relay->close();
+    Ui::settle();
+    QVERIFY(!ZELAConnection::instance().command(RptClassEntries17::Command).isOpen());
+    QCOMPARE(Ui::boxes(), QStringList());
+}
+
+void TestBoothClassSheets::screenDrawsAFreshOrderAtEveryPress() {
+    BoothFixture fx;
+    seedClass15(fx);
+    FrmClassSheets* screen = fx.open<FrmClassSheets>();
+    screen->Set_Meet(2);
+    QVERIFY(Ui::choose(Ui::get<QComboBox>(screen, "CbRing"), 0));
+    QVERIFY(Ui::choose(Ui::get<QComboBox>(screen, "CbClass"), 14));
+    ScriptedKeys keys({3, 2, 1, 1, 3, 2});
+    QVERIFY(Ui::click(screen, "CmdRandom"));
+    ReportPreview* preview = ReportPreview::find(RptClassEntries::Name);
+    QVERIFY(preview);
+    QCOMPARE(column(preview->document(), "TxtRiderNumber"), QStringList({"9", "2", "10"}));
+    QVERIFY(Ui::click(screen, "CmdRandom"));
+    QCOMPARE(column(preview->document(), "TxtRiderNumber"), QStringList({"10", "9", "2"}));
+    QCOMPARE(column(preview->document(), "TxtFirstname"), QStringList({"Ted", "Nia", "Tia"}));
+    QVERIFY(Ui::click(screen, "CmdSequential"));
+    QCOMPARE(column(preview->document(), "TxtRiderNumber"), QStringList({"10", "2", "9"}));
+    QCOMPARE(keys.drawn(), 6);
 }
 
 QTEST_MAIN(TestBoothClassSheets)
