@@ -1,0 +1,26 @@
+#pragma once
+
+#include "results/report/Report.h"
+#include "results/report/Sheet.h"
+
+// "Individual Results Report": every team on a page of its own, each rider with the
+// placings of the whole season, the rider's total and the team's total. Fed by the
+// three-level reporting command RptTeam (teams, their riders, the riders' placings).
+class RptIndividualResults : public Report::Sheet {
+public:
+    static constexpr const char* Name = "RptIndividualResults";
+    static constexpr const char* Command = "RptTeam";
+    static constexpr int Width = 10083;
+
+    // Teams by division and name; riders in rider-number order; placings by class, then
+    // meet. Riders of no existing team and placings of no existing rider are left out.
+    static CommandSource source();
+    // Declares RptTeam on the reporting connection.
+    static ReportCommand& command();
+
+    Report::Definition definition() const override;
+
+protected:
+    bool read(Report::Data& data, QString& error) override;
+    std::function<void()> release() override;
+};

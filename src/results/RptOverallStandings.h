@@ -1,0 +1,16 @@
+#pragma once
+
+#include "results/report/Sheet.h"
+
+// "Overall Standings Report": one line per team with its points at each meet and in total,
+// the teams by division and total.
+class RptOverallStandings : public Report::Sheet {
+public:
+    static constexpr const char* Name = "RptOverallStandings";
+    static constexpr int Width = 8655;
+
+    Report::Definition definition() const override;
+
+protected:
+    bool read(Report::Data& data, QString& error) override;
+};

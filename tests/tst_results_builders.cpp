@@ -1,0 +1,273 @@
+#include "ResultsFixture.h"
+
+#include "results/MeetStandings.h"
+#include "results/OverallStandings.h"
+
+#include <QtTest>
+
+namespace {
+
+// A meet standings row as "Division|TeamName|TotalPoints|k:places/points ...", naming only
+// the classes with something in them; every other class cell must be the blank " ".
+QString meetRow(const Report::RecordSet& rs, int row) {
+    QStringList cells;
+    for (int k = 1; k <= MeetStandings::ClassCount; ++k) {
+        const QString places = rs.value(row, QString("Placings%1").arg(k)).toString();
+        const QString points = rs.value(row, QString("Points%1").arg(k)).toString();
+        if (places != " " || points != " ")
+            cells << QString("%1:%2/%3").arg(k).arg(places, points);
+    }
+    return QString("%1|%2|%3|%4")
+        .arg(rs.value(row, "Division").toString(), rs.value(row, "TeamName").toString(),
+             rs.value(row, "TotalPoints").toString(), cells.join(' '));
+}
+
+QStringList meetRows(int meet) {
+    const MeetStandings::Result r = MeetStandings::Build_Meet_Standings(meet);
+    if (!r.ok())
+        return {"<failed: " + r.read.message() + ">"};
+    QStringList out;
+    for (int i = 0; i < r.rows.size(); ++i)
+        out << meetRow(r.rows, i);
+    return out;
+}
+
+QStringList overallRows() {
+    const OverallStandings::Result r = OverallStandings::Build_Overall_Standings();
+    if (!r.ok())
+        return {"<failed: " + r.read.message() + ">"};
+    QStringList out;
+    for (int i = 0; i < r.rows.size(); ++i) {
+        QStringList values;
+        for (const QString& f : OverallStandings::fields())
+            values << r.rows.value(i, f).toString();
+        out << values.join('|');
+    }
+    return out;
+}
+
+// Five teams of two divisions, placed at meets 1 and 2.
+void seedSeason(ResultsFixture& fx) {
+    const int oak = fx.addTeam("Oakwood", "B");
+    const int elm = fx.addTeam("Elm", "A");
+    const int birch = fx.addTeam("Birch", "B");
+    fx.addTeam("Pine", "B"); // never placed
+    const int aspen = fx.addTeam("Aspen", "A");
+    const int cedar = fx.addTeam("Cedar", "B");
+    fx.addRider("101", "Ona", "Oak", oak);
+    fx.addRider("102", "Ben", "Oak", oak);
+    fx.addRider("201", "Cy", "Elm", elm);
+    fx.addRider("301", "Di", "Birch", birch);
+    fx.addRider("401", "Al", "Aspen", aspen);
+    fx.addRider("501", "Ed", "Cedar", cedar);
+    // Meet 2.
+    fx.place("102", 5, 4, 2, 1);
+    fx.place("101", 5, 1, 2, 1);
+    fx.place("301", 5, 2, 2, 2);
+    fx.place("301", 3, 2, 2, 1); // Birch placed in two rings
+    fx.place("201", 1, 3, 2, 3);
+    fx.place("401", 17, 1, 2, 2);
+    fx.place("501", 2, 1, 2, 3);
+    fx.place("501", 9, 4, 2, 3);
+    // Meet 1.
+    fx.place("101", 5, 2, 1, 1);
+    fx.place("201", 1, 1, 1, 2);
+    fx.place("201", 14, 8, 1, 2);
+}
+
+} // namespace
+
+class TestResultsBuilders : public QObject {
+    Q_OBJECT
+private slots:
+    void meetStandingsPerTeamAndClass();
+    void meetStandingsOfAnotherMeet();
+    void noPlacingsForTheMeet_data();
+    void noPlacingsForTheMeet();
+    void teamsOfOneNameKeepTheirOwnPlacings();
+    void placingCountsForTheRidersTeamNow();
+    void pointsAddUpAsWholeNumbers();
+    void overallStandingsPerMeet();
+    void overallPlacingOfADeletedTeamCountsForNobody();
+    void overallWithoutPlacingsOrTeams_data();
+    void overallWithoutPlacingsOrTeams();
+    void failedReadsAreReported();
+};
+
+void TestResultsBuilders::meetStandingsPerTeamAndClass() {
+    ResultsFixture fx;
+    seedSeason(fx);
+    // Division A before B whatever the totals; equal totals (Cedar, Oakwood) by name; the
+    // team without placings last in its division with blank cells.
+    QCOMPARE(meetRows(2),
+             QStringList({"A|Aspen|8|17:1/8", "A|Elm|6|1:3/6", "B|Birch|14|3:2/7 5:2/7",
+                          "B|Cedar|13|2:1/8 9:4/5", "B|Oakwood|13|5:1,4/13", "B|Pine|0|"}));
+    const MeetStandings::Result r = MeetStandings::Build_Meet_Standings(2);
+    QVERIFY(!r.noPlacings);
+    QCOMPARE(r.rows.fields().mid(0, 5),
+             QStringList({"TeamName", "Division", "TotalPoints", "Placings1", "Points1"}));
+    QCOMPARE(r.rows.fields().last(), QString("Points17"));
+    QCOMPARE(r.rows.fields().size(), 37);
+    // Pine's cells are blanks, not zeros; its total is a number.
+    QCOMPARE(r.rows.value(5, "Placings5").toString(), QString(" "));
+    QCOMPARE(r.rows.value(5, "Points5").toString(), QString(" "));
+    QCOMPARE(r.rows.value(5, "TotalPoints"), QVariant(0));
+}
+
+void TestResultsBuilders::meetStandingsOfAnotherMeet() {
+    ResultsFixture fx;
+    seedSeason(fx);
+    QCOMPARE(meetRows(1), QStringList({"A|Elm|9|1:1/8 14:8/1", "A|Aspen|0|", "B|Oakwood|7|5:2/7",
+                                       "B|Birch|0|", "B|Cedar|0|", "B|Pine|0|"}));
+}
+
+void TestResultsBuilders::noPlacingsForTheMeet_data() {
+    QTest::addColumn<QString>("season");
+    QTest::newRow("meet without placings") << "other meet only";
+    QTest::newRow("only placings of a deleted rider") << "deleted rider";
+    QTest::newRow("only placings of a deleted team's rider") << "deleted team";
+    QTest::newRow("no team at all") << "no team";
+}
+
+void TestResultsBuilders::noPlacingsForTheMeet() {
+    QFETCH(QString, season);
+    ResultsFixture fx;
+    if (season != "no team") {
+        const int oak = fx.addTeam("Oakwood", "B");
+        const int elm = fx.addTeam("Elm", "A");
+        fx.addRider("1", "Ona", "Oak", oak);
+        fx.addRider("2", "Cy", "Elm", elm);
+        if (season == "other meet only") {
+            fx.place("1", 5, 1, 1);
+        } else if (season == "deleted rider") {
+            fx.place("1", 5, 1, 2);
+            fx.deleteRider("1");
+        } else {
+            fx.place("2", 5, 1, 2);
+            fx.deleteTeam(elm);
+        }
+    } else {
+        fx.place("1", 5, 1, 2); // a placing whose rider and team never existed
+    }
+    const MeetStandings::Result r = MeetStandings::Build_Meet_Standings(2);
+    QVERIFY(r.ok());
+    QVERIFY(r.noPlacings);
+    QCOMPARE(r.rows.size(), 0); // teams are not listed with blanks then
+}
+
+void TestResultsBuilders::teamsOfOneNameKeepTheirOwnPlacings() {
+    ResultsFixture fx;
+    const int first = fx.addTeam("Oakwood", "B");
+    fx.addTeam("Maple", "B");
+    const int second = fx.addTeam("Oakwood", "B");
+    fx.addRider("1", "Ona", "First", first);
+    fx.addRider("2", "Ben", "Second", second);
+    fx.addRider("3", "Cy", "Orphan", 99); // a team code that names no team
+    fx.place("1", 1, 1, 2);
+    fx.place("2", 1, 2, 2);
+    fx.place("3", 1, 3, 2);
+    fx.place("2", 2, 1, 2);
+    fx.place("1", 2, 3, 2);
+    fx.place("1", 4, 5, 2);
+    fx.place("2", 4, 4, 2);
+    QCOMPARE(meetRows(2), QStringList({"B|Oakwood|20|1:2/7 2:1/8 4:4/5",
+                                       "B|Oakwood|18|1:1/8 2:3/6 4:5/4", "B|Maple|0|"}));
+    QCOMPARE(overallRows(),
+             QStringList({"B|Oakwood|0|20|0|20", "B|Oakwood|0|18|0|18", "B|Maple|0|0|0|0"}));
+}
+
+void TestResultsBuilders::placingCountsForTheRidersTeamNow() {
+    ResultsFixture fx;
+    const int elm = fx.addTeam("Elm", "A");
+    const int oak = fx.addTeam("Oakwood", "A");
+    fx.addRider("7", "Ona", "Mover", elm);
+    fx.place("7", 3, 1, 2, 1); // won for Elm in ring 1 ...
+    fx.moveRider("7", oak);    // ... and Oakwood (ring 2) holds the rider now
+    fx.place("7", 4, 2, 2, 2);
+    QCOMPARE(meetRows(2), QStringList({"A|Oakwood|15|3:1/8 4:2/7", "A|Elm|0|"}));
+    QCOMPARE(overallRows(), QStringList({"A|Oakwood|0|15|0|15", "A|Elm|0|0|0|0"}));
+}
+
+void TestResultsBuilders::pointsAddUpAsWholeNumbers() {
+    ResultsFixture fx;
+    const int oak = fx.addTeam("Oakwood", "B");
+    fx.addRider("1", "Ona", "Oak", oak);
+    fx.placeWithPoints("1", 1, 1, 2, 1, 2.5); // halves go to the even neighbour
+    fx.placeWithPoints("1", 2, 1, 2, 1, 3.5);
+    fx.placeWithPoints("1", 3, 1, 2, 1, 7.6);
+    fx.placeWithPoints("1", 4, 1, 2, 1, QVariant()); // no points stored
+    fx.placeWithPoints("1", 4, 2, 2, 1, 2.5);
+    fx.placeWithPoints("1", 5, 2, 1, 1, 0.5);
+    QCOMPARE(meetRows(2), QStringList({"B|Oakwood|16|1:1/2 2:1/4 3:1/8 4:1,2/2"}));
+    QCOMPARE(overallRows(), QStringList({"B|Oakwood|0|16|0|16"}));
+}
+
+void TestResultsBuilders::overallStandingsPerMeet() {
+    ResultsFixture fx;
+    seedSeason(fx);
+    fx.place("301", 6, 1, 3); // Birch at meet 3
+    QCOMPARE(overallRows(),
+             QStringList({"A|Elm|9|6|0|15", "A|Aspen|0|8|0|8", "B|Birch|0|14|8|22",
+                          "B|Oakwood|7|13|0|20", "B|Cedar|0|13|0|13", "B|Pine|0|0|0|0"}));
+}
+
+void TestResultsBuilders::overallPlacingOfADeletedTeamCountsForNobody() {
+    ResultsFixture fx;
+    const int alpha = fx.addTeam("Alpha", "C");
+    const int beta = fx.addTeam("Beta", "C");
+    const int gamma = fx.addTeam("Gamma", "C");
+    fx.addRider("1", "Ann", "Alpha", alpha);
+    fx.addRider("2", "Bo", "Beta", beta);
+    fx.addRider("3", "Gus", "Gamma", gamma);
+    fx.place("1", 1, 3, 1);
+    fx.place("2", 1, 1, 1);
+    fx.place("2", 2, 1, 2);
+    fx.place("3", 1, 2, 1);
+    fx.place("3", 2, 2, 2);
+    fx.place("3", 3, 1, 3);
+    fx.deleteTeam(beta); // its rider stays behind with a team code of nobody
+    QCOMPARE(overallRows(), QStringList({"C|Gamma|7|7|8|22", "C|Alpha|6|0|0|6"}));
+    QCOMPARE(meetRows(1), QStringList({"C|Gamma|7|1:2/7", "C|Alpha|6|1:3/6"}));
+}
+
+void TestResultsBuilders::overallWithoutPlacingsOrTeams_data() {
+    QTest::addColumn<QString>("season");
+    QTest::newRow("no placing at all") << "no placings";
+    QTest::newRow("only placings of deleted riders") << "deleted rider";
+    QTest::newRow("no team") << "no team";
+}
+
+void TestResultsBuilders::overallWithoutPlacingsOrTeams() {
+    QFETCH(QString, season);
+    ResultsFixture fx;
+    if (season == "no team") {
+        fx.addRider("1", "Ona", "Oak", 5);
+        fx.place("1", 1, 1, 1);
+    } else {
+        const int oak = fx.addTeam("Oakwood", "B");
+        fx.addRider("1", "Ona", "Oak", oak);
+        if (season == "deleted rider") {
+            fx.addRider("2", "Ben", "Gone", oak);
+            fx.place("2", 1, 1, 1);
+            fx.deleteRider("2");
+        }
+    }
+    // No rows at all: the teams are not listed with zeros.
+    QCOMPARE(overallRows(), QStringList());
+}
+
+void TestResultsBuilders::failedReadsAreReported() {
+    ResultsFixture fx;
+    seedSeason(fx);
+    ResultsFixture::breakTable("TblPlacing");
+    const MeetStandings::Result meet = MeetStandings::Build_Meet_Standings(2);
+    QVERIFY(!meet.ok());
+    QVERIFY(meet.read.message().contains("TblPlacing"));
+    QVERIFY(!meet.noPlacings); // a failure is not an empty meet
+    const OverallStandings::Result overall = OverallStandings::Build_Overall_Standings();
+    QVERIFY(!overall.ok());
+    QVERIFY(overall.read.message().contains("TblPlacing"));
+}
+
+QTEST_MAIN(TestResultsBuilders)
+#include "tst_results_builders.moc"
