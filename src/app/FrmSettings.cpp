@@ -9,7 +9,6 @@
 #include "app/SettingsStore.h"
 #include "app/Title.h"
 #include "data/ClassCatalogue.h"
-#include "data/Db.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -21,24 +20,6 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
-
-namespace {
-bool writeClassRow(const ClassCatalogue::ClassRow& row) {
-    const Db::Result result =
-        Db::exec("UPDATE TblClass SET ClassName = ?, MaxEntries = ?, ImagePath = ? "
-                 "WHERE ClassNumber = ?",
-                 {Db::text(row.name), row.maxEntries, Db::text(row.imagePath), row.number});
-    return result.ok && result.rowsAffected == 1;
-}
-
-ClassCatalogue::Lineup loadedLineup() {
-    const Db::Rows classes = Db::rows("SELECT * FROM TblClass ORDER BY ClassNumber");
-    for (const Db::Row& row : classes)
-        if (row.toInt("ClassNumber") == 2)
-            return ClassCatalogue::lineupOf(row.text("ClassName"));
-    return ClassCatalogue::lineupOf(QString());
-}
-} // namespace
 
 FrmSettings::FrmSettings(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -62,12 +43,21 @@ FrmSettings::FrmSettings(QWidget* parent) : QWidget(parent) {
         m_cancel->setEnabled(false); // first set-up: only Submit or the close box leave
     }
 
-    m_loadedLineup = loadedLineup();
+    const ClassCatalogue::LineupRead loaded = ClassCatalogue::readLineup();
+    m_loadedLineup = loaded.lineup;
     {
         const QSignalBlocker blocker(m_lineup);
         m_lineup->addItems({"My district uses the standard class line up",
                             "My district uses the modified class lineup"});
-        m_lineup->setCurrentIndex(m_loadedLineup);
+        m_lineup->setCurrentIndex(loaded.ok() ? m_loadedLineup : -1);
+    }
+    if (!loaded.ok()) {
+        // A line-up not known cannot be switched: Submit then leaves the classes alone.
+        m_lineup->setEnabled(false);
+        Messages::tell(this, Messages::AppTitle,
+                       "The class line-up could not be read from the database.\n" +
+                           loaded.result.message(),
+                       Messages::Icon::Critical);
     }
 }
 
@@ -169,11 +159,7 @@ bool FrmSettings::Switch_Lineup() {
     const int chosen = m_lineup->currentIndex();
     if (chosen < 0 || chosen == m_loadedLineup)
         return true;
-    const auto lineup = ClassCatalogue::Lineup(chosen);
-    return Db::inTransaction([&] {
-        return writeClassRow(ClassCatalogue::row2(lineup)) &&
-               writeClassRow(ClassCatalogue::row3(lineup));
-    });
+    return ClassCatalogue::switchLineup(ClassCatalogue::Lineup(chosen)).ok;
 }
 
 void FrmSettings::CmdCancel_Click() {

@@ -84,10 +84,13 @@ void FrmCoach::Initialize_add(int teamCode) {
     Clear_Coach_Form();
 }
 
-bool FrmCoach::Initialize_edit(int coachCode) {
-    const Db::Rows rows = Db::rows("SELECT * FROM TblCoach WHERE CoachCode = ?", {coachCode});
-    if (rows.isEmpty())
+bool FrmCoach::Initialize_edit(int coachCode, Db::Result* read) {
+    const Db::Read found = Db::read("SELECT * FROM TblCoach WHERE CoachCode = ?", {coachCode});
+    if (read)
+        *read = found.result;
+    if (!found.ok() || found.rows.isEmpty())
         return false;
+    const Db::Rows& rows = found.rows;
     m_editMode = true;
     m_coachCode = coachCode;
     Clear_Coach_Form();

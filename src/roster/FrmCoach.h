@@ -18,7 +18,8 @@ public:
 
     void Initialize_add(int teamCode);
     // False when no coach has that code.
-    bool Initialize_edit(int coachCode);
+    // False when the coach is not there or (read->ok false) could not be read.
+    bool Initialize_edit(int coachCode, Db::Result* read = nullptr);
     void Clear_Coach_Form();
 
     bool isEditMode() const { return m_editMode; }

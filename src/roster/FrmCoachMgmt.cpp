@@ -53,14 +53,15 @@ FrmCoachMgmt::FrmCoachMgmt(QWidget* parent) : ActivityScreen(parent) {
 }
 
 void FrmCoachMgmt::refresh() {
-    const Db::Rows teams = Db::rows("SELECT * FROM TblTeam ORDER BY TeamName");
+    const Db::Read teams =
+        Db::read("SELECT * FROM TblTeam ORDER BY TeamName COLLATE NAMEORDER, TeamCode");
     {
         const QSignalBlocker quietTeams(m_team);
         const QSignalBlocker quietCoaches(m_coaches);
         m_team->clear();
         m_coaches->clear();
         m_currentTeam->clear();
-        for (const Db::Row& team : teams) {
+        for (const Db::Row& team : teams.rows) {
             m_team->addItem(Roster::teamItem(team.text("TeamName"), team.text("Division")),
                             team.toInt("TeamCode"));
             m_team->setItemData(m_team->count() - 1, team.text("TeamName"), NameRole);
@@ -68,6 +69,11 @@ void FrmCoachMgmt::refresh() {
         m_team->setCurrentIndex(-1);
     }
     m_selectedCoach = -1;
+    if (!teams.ok()) {
+        m_selectedTeam = -1;
+        Confirm::failed(this, "teams", "read", teams.message());
+        return;
+    }
     if (m_selectedTeam < 0)
         return;
     const int index = m_team->findData(m_selectedTeam);
@@ -95,11 +101,16 @@ void FrmCoachMgmt::Fill_Coach_List() {
     const QSignalBlocker quiet(m_coaches);
     m_coaches->clear();
     m_selectedCoach = -1;
-    const Db::Rows coaches =
-        Db::rows("SELECT CoachCode, FirstName, LastName, Position FROM TblCoach "
-                 "WHERE TeamCode = ? ORDER BY Position DESC, LastName",
+    const Db::Read coaches =
+        Db::read("SELECT CoachCode, FirstName, LastName, Position FROM TblCoach WHERE TeamCode = ? "
+                 "ORDER BY Position DESC, LastName COLLATE NAMEORDER, FirstName COLLATE NAMEORDER, "
+                 "CoachCode",
                  {m_selectedTeam});
-    for (const Db::Row& coach : coaches) {
+    if (!coaches.ok()) {
+        Confirm::failed(this, "coaches", "read", coaches.message());
+        return;
+    }
+    for (const Db::Row& coach : coaches.rows) {
         auto* item = new QListWidgetItem(Roster::coachItem(
             coach.text("LastName"), coach.text("FirstName"), coach.text("Position")));
         item->setData(Qt::UserRole, coach.toInt("CoachCode"));
@@ -136,9 +147,14 @@ void FrmCoachMgmt::CmdEditCoach_Click() {
         return;
     }
     FrmCoach* form = FrmCoach::load();
-    if (!form->Initialize_edit(m_selectedCoach)) {
+    Db::Result read;
+    if (!form->Initialize_edit(m_selectedCoach, &read)) {
         if (!form->isVisible())
             form->close();
+        if (!read.ok) {
+            Confirm::failed(this, "coach", "read", read.message());
+            return;
+        }
         Messages::tell(this, Messages::AppTitle, "The selected coach no longer exists.");
         refresh();
         return;

@@ -34,6 +34,18 @@ const std::array<Box, FrmRider::BoxCount> Boxes = {{
 // Grid rows of the boxes; row 1 holds the "Rider's Name" caption over first and last.
 constexpr std::array<int, FrmRider::BoxCount> BoxRows = {0, 2, 3, 4, 5, 6};
 
+// "3 placings", "1 relay partner"; nothing for none.
+QString counted(int count, const QString& one, const QString& many) {
+    return count == 0 ? QString() : QString("%1 %2").arg(count).arg(count == 1 ? one : many);
+}
+
+// "a", "a and b", "a, b and c".
+QString listed(QStringList parts) {
+    parts.removeAll(QString());
+    const QString last = parts.takeLast();
+    return parts.isEmpty() ? last : parts.join(", ") + " and " + last;
+}
+
 void failWith(QString* failure, const Db::Result& result) {
     if (failure)
         *failure = result.message();
@@ -69,16 +81,20 @@ FrmRider::FrmRider() {
     connect(addButtons(layout, "CmdSave", "Save"), &QPushButton::clicked, this,
             &FrmRider::CmdSave_Click);
 
+    // The teams are read when the form is set up (Initialize_add, Initialize_edit), so a
+    // failed read is told once.
     setFixedWidth(440);
-    loadTeams();
     adjustSize();
 }
 
 void FrmRider::loadTeams() {
-    const Db::Rows teams = Db::rows("SELECT TeamCode, TeamName FROM TblTeam ORDER BY TeamName");
+    const Db::Read teams = Db::read("SELECT TeamCode, TeamName FROM TblTeam "
+                                    "ORDER BY TeamName COLLATE NAMEORDER, TeamCode");
     const QSignalBlocker quiet(m_team);
     m_team->clear();
-    for (const Db::Row& team : teams)
+    if (!teams.ok())
+        Confirm::failed(this, "teams", "read", teams.message());
+    for (const Db::Row& team : teams.rows)
         m_team->addItem(team.text("TeamName"), team.toInt("TeamCode"));
     m_team->setCurrentIndex(-1);
 }
@@ -92,11 +108,14 @@ void FrmRider::Initialize_add() {
     loadTeams();
 }
 
-bool FrmRider::Initialize_edit(const QString& riderNumber) {
-    const Db::Rows rows =
-        Db::rows("SELECT * FROM TblPerson WHERE RiderNumber = ?", {Db::text(riderNumber)});
-    if (rows.isEmpty())
+bool FrmRider::Initialize_edit(const QString& riderNumber, Db::Result* read) {
+    const Db::Read found =
+        Db::read("SELECT * FROM TblPerson WHERE RiderNumber = ?", {Db::text(riderNumber)});
+    if (read)
+        *read = found.result;
+    if (!found.ok() || found.rows.isEmpty())
         return false;
+    const Db::Rows& rows = found.rows;
     const Db::Row& rider = rows.first();
     m_editMode = true;
     m_editedNumber = rider.text("RiderNumber");
@@ -134,6 +153,8 @@ bool FrmRider::Save_Rider() {
                        Messages::Icon::Exclamation);
         return false;
     }
+    if (!m_editMode && !mayTakeNumber(m_boxes[0]->text()))
+        return false;
     QString failure;
     Outcome outcome = Outcome::Failed;
     const bool committed = Db::inTransaction([&] {
@@ -171,6 +192,37 @@ bool FrmRider::Save_Rider() {
         break;
     }
     return false;
+}
+
+bool FrmRider::mayTakeNumber(const QString& number) {
+    // A number a rider still has is refused by the key when written; its rows are that
+    // rider's, so there is nothing to ask.
+    const QVariant n = Db::text(number);
+    const Db::Read carried =
+        Db::read("SELECT (SELECT count(*) FROM TblPerson WHERE RiderNumber = ?) AS Riders, "
+                 "(SELECT count(*) FROM TblEntry WHERE RiderNumber = ?) AS Entries, "
+                 "(SELECT count(*) FROM TblPlacing WHERE RiderNumber = ?) AS Placings, "
+                 "(SELECT count(*) FROM TblPairing WHERE RiderNumber = ? OR PartnerNumber = ?) "
+                 "AS Partners",
+                 {n, n, n, n, n});
+    if (!carried.ok()) {
+        Confirm::failed(this, "records of rider number " + number, "read", carried.message());
+        return false;
+    }
+    const Db::Row& row = carried.rows.first();
+    const int entries = row.toInt("Entries");
+    const int placings = row.toInt("Placings");
+    const int partners = row.toInt("Partners");
+    if (row.toInt("Riders") > 0 || entries + placings + partners == 0)
+        return true;
+    const QString what =
+        listed({counted(entries, "entry", "entries"), counted(placings, "placing", "placings"),
+                counted(partners, "relay partner", "relay partners")});
+    return Messages::ask(
+        this, Messages::AppTitle,
+        QString("Rider number %1 still has %2 from a former rider. Give %3 to "
+                "this rider?")
+            .arg(number, what, entries + placings + partners == 1 ? "it" : "them"));
 }
 
 FrmRider::Outcome FrmRider::writeRider(QString* failure) {

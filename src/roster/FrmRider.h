@@ -22,7 +22,8 @@ public:
 
     void Initialize_add();
     // False when no rider has that number.
-    bool Initialize_edit(const QString& riderNumber);
+    // False when the rider is not there or (read->ok false) could not be read.
+    bool Initialize_edit(const QString& riderNumber, Db::Result* read = nullptr);
     bool ValidTeam();
     bool Save_Rider();
 
@@ -39,6 +40,9 @@ private:
     void CmdSave_Click();
     void loadTeams();
     Outcome writeRider(QString* failure);
+    // Asks before a new rider takes a number that rows of a former rider still carry; false
+    // when the user declines or the rows cannot be counted.
+    bool mayTakeNumber(const QString& number);
     Outcome renumber(const QString& from, const QString& to, QString* failure);
 
     bool m_editMode = false;

@@ -72,13 +72,17 @@ void FrmRiderMgmt::CmdSearch_Click() {
     const QString field = SearchFields.at(std::max(0, m_searchBy->currentIndex()));
     // Matched here rather than with LIKE: SQLite folds only ASCII letters, and "%" or "_"
     // typed by the user must stand for themselves.
-    const Db::Rows riders =
-        Db::rows("SELECT TblPerson.FirstName, TblPerson.LastName, TblPerson.RiderNumber, "
+    const Db::Read riders =
+        Db::read("SELECT TblPerson.FirstName, TblPerson.LastName, TblPerson.RiderNumber, "
                  "TblPerson.TeamCode, TblTeam.TeamCode AS TeamTeamCode, TblTeam.TeamName "
                  "FROM TblPerson INNER JOIN TblTeam ON TblPerson.TeamCode = TblTeam.TeamCode");
     const QSignalBlocker quiet(m_results);
     m_results->clear();
-    for (const Db::Row& rider : riders) {
+    if (!riders.ok()) {
+        Confirm::failed(this, "riders", "read", riders.message());
+        return;
+    }
+    for (const Db::Row& rider : riders.rows) {
         if (!Roster::matches(rider.text(field), text))
             continue;
         auto* item =
@@ -118,9 +122,14 @@ void FrmRiderMgmt::CmdEdit_Click() {
         return;
     }
     FrmRider* form = FrmRider::load();
-    if (!form->Initialize_edit(number)) {
+    Db::Result read;
+    if (!form->Initialize_edit(number, &read)) {
         if (!form->isVisible())
             form->close();
+        if (!read.ok) {
+            Confirm::failed(this, "rider", "read", read.message());
+            return;
+        }
         Messages::tell(this, Messages::AppTitle, "The selected rider no longer exists.");
         return;
     }

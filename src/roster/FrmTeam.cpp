@@ -49,11 +49,14 @@ void FrmTeam::Initialize_add() {
     m_division->setCurrentIndex(-1);
 }
 
-bool FrmTeam::Initialize_edit(int teamCode) {
-    const Db::Rows rows =
-        Db::rows("SELECT TeamName, Division FROM TblTeam WHERE TeamCode = ?", {teamCode});
-    if (rows.isEmpty())
+bool FrmTeam::Initialize_edit(int teamCode, Db::Result* read) {
+    const Db::Read team =
+        Db::read("SELECT TeamName, Division FROM TblTeam WHERE TeamCode = ?", {teamCode});
+    if (read)
+        *read = team.result;
+    if (!team.ok() || team.rows.isEmpty())
         return false;
+    const Db::Rows& rows = team.rows;
     m_editMode = true;
     m_teamCode = teamCode;
     m_name->setText(rows.first().text("TeamName"));

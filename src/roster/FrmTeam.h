@@ -15,7 +15,8 @@ public:
 
     void Initialize_add();
     // False when no team has that code (nothing to edit).
-    bool Initialize_edit(int teamCode);
+    // False when the team is not there or (read->ok false) could not be read.
+    bool Initialize_edit(int teamCode, Db::Result* read = nullptr);
 
     bool isEditMode() const { return m_editMode; }
     int teamCode() const { return m_teamCode; }

@@ -45,11 +45,17 @@ FrmTeam* FrmTeamMgmt::teamForm() const {
 }
 
 void FrmTeamMgmt::refreshList() {
-    const Db::Rows teams = Db::rows("SELECT * FROM TblTeam ORDER BY TeamName");
+    const Db::Read teams =
+        Db::read("SELECT * FROM TblTeam ORDER BY TeamName COLLATE NAMEORDER, TeamCode");
     const QSignalBlocker quiet(m_list);
     m_list->clear();
+    if (!teams.ok()) {
+        m_selectedTeam = -1;
+        Confirm::failed(this, "teams", "read", teams.message());
+        return;
+    }
     QListWidgetItem* selected = nullptr;
-    for (const Db::Row& team : teams) {
+    for (const Db::Row& team : teams.rows) {
         auto* item =
             new QListWidgetItem(Roster::teamItem(team.text("TeamName"), team.text("Division")));
         item->setData(Qt::UserRole, team.toInt("TeamCode"));
@@ -98,9 +104,14 @@ void FrmTeamMgmt::CmdEditTeam_Click() {
         return;
     }
     FrmTeam* form = openForm();
-    if (!form->Initialize_edit(m_selectedTeam)) {
+    Db::Result read;
+    if (!form->Initialize_edit(m_selectedTeam, &read)) {
         m_form = nullptr;
         form->deleteLater();
+        if (!read.ok) {
+            Confirm::failed(this, "team", "read", read.message());
+            return;
+        }
         Messages::tell(this, Messages::AppTitle, "The selected team no longer exists.");
         refreshList();
         return;
