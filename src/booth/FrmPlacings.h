@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/ActivityScreen.h"
+#include "booth/FrmPlaceAssign.h"
 
 #include <QPointer>
 
-class FrmPlaceAssign;
 class QComboBox;
 
 // The Placings activity: the ring and the class whose places the placings form records.
