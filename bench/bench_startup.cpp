@@ -1,18 +1,18 @@
 // Start-up time of Hoofline against a bare Qt Widgets program that shows one window,
 // each run as its own process, side by side, alternating. Prints medians and ratios.
 //   bench_startup [runs]
+#include "CompositionRoot.h"
 #include "app/SettingsStore.h"
 #include "app/Startup.h"
-#include "registerActivities.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QLabel>
 #include <algorithm>
 #include <cstdio>
 
@@ -31,7 +31,7 @@ int child(int argc, char* argv[]) {
         const QString folder = argv[2];
         QApplication::setQuitOnLastWindowClosed(false);
         SettingsStore::setFilePath(QDir(folder).filePath("settings.ini"));
-        registerActivities();
+        CompositionRoot::registerActivities();
         Startup::run(folder, QGuiApplication::primaryScreen()->geometry().size());
     }
     // Start-up ends when the first window has been painted.
@@ -65,7 +65,8 @@ double median(QList<qint64> v) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     if (argc >= 2 && QString(argv[1]) != "--runs")
         return child(argc, argv);
     QCoreApplication app(argc, argv);

@@ -1,5 +1,5 @@
+#include "CompositionRoot.h"
 #include "app/Startup.h"
-#include "registerActivities.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -8,7 +8,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // The main window alone ends the program: not the first-set-up screen, not an open preview.
     QApplication::setQuitOnLastWindowClosed(false);
-    registerActivities();
+    CompositionRoot::registerActivities();
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
     const Startup::Outcome outcome = Startup::run(QCoreApplication::applicationDirPath(), screen);
     if (outcome == Startup::Outcome::ScreenTooSmall)

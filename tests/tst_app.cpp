@@ -59,7 +59,7 @@ void runScript(const AppFixture& fx, const QString& script) {
             break;
         }
         case 'U':
-            Activities::unregister(n);
+            Activities::Seam::remove(n);
             break;
         case 'I':
             fx.main->Form_Initialize();
@@ -88,6 +88,11 @@ private slots:
     void plainScreenIgnoresMeet();
     void unregisteredLinkIsInert();
     void linkWindowDisablesMainUntilClosed();
+    void linkWindowGivesMainBack_data();
+    void linkWindowGivesMainBack();
+    void registeringTwiceIsRefused_data();
+    void registeringTwiceIsRefused();
+    void replacementLastsUntilReset();
     void linkKeys_data();
     void linkKeys();
     void placement_data();
@@ -304,7 +309,7 @@ void TestApp::screenIsEmbeddedBesideMenu() {
 
 void TestApp::plainScreenIgnoresMeet() {
     AppFixture fx;
-    Activities::registerScreen(8, [](QWidget* host) { return new PlainScreen(8, host); });
+    Activities::Seam::replaceScreen(8, [](QWidget* host) { return new PlainScreen(8, host); });
     fx.chooseMeet(1);
     fx.clickMenu(3);
     fx.clickActivity(8);
@@ -319,7 +324,7 @@ void TestApp::plainScreenIgnoresMeet() {
 
 void TestApp::unregisteredLinkIsInert() {
     AppFixture fx;
-    Activities::unregister(Activities::DataExport);
+    Activities::Seam::remove(Activities::DataExport);
     const int windows = QApplication::topLevelWidgets().size();
     auto* link = fx.main->findChild<QLabel*>("LblUtilities");
     QTest::mouseClick(link, Qt::LeftButton);
@@ -333,7 +338,7 @@ void TestApp::unregisteredLinkIsInert() {
 void TestApp::linkWindowDisablesMainUntilClosed() {
     AppFixture fx;
     QPointer<QWidget> opened;
-    Activities::registerWindow(Activities::DataExport, [&opened] {
+    Activities::Seam::replaceWindow(Activities::DataExport, [&opened](Activities::ReturnStep) {
         auto* w = new QWidget;
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->setWindowTitle("Export");
@@ -351,6 +356,112 @@ void TestApp::linkWindowDisablesMainUntilClosed() {
     QVERIFY(!opened);
     QVERIFY(fx.main->isEnabled());
     QCOMPARE(AppFixture::shownColour(link), LightGrey);
+}
+
+void TestApp::linkWindowGivesMainBack_data() {
+    QTest::addColumn<int>("link");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("meetAfter"); // 0: none chosen
+    QTest::addColumn<QString>("titleAfter");
+    // The settings screen may have changed the district: the main window starts afresh.
+    QTest::newRow("settings") << int(Activities::Settings) << "District Settings" << 0
+                              << "District 8 Data Hoofline";
+    // The export changes nothing the main window shows.
+    QTest::newRow("export") << int(Activities::DataExport) << "Export" << 2
+                            << "District 7 Data Hoofline";
+}
+
+// Opening either window closes the open activity; closing it gives the main window back
+// the way the window says.
+void TestApp::linkWindowGivesMainBack() {
+    QFETCH(int, link);
+    QFETCH(QString, window);
+    QFETCH(int, meetAfter);
+    QFETCH(QString, titleAfter);
+    AppFixture fx;
+    // Stands in for the export screen: it only asks for the main window back.
+    Activities::Seam::replaceWindow(Activities::DataExport, [](Activities::ReturnStep returned) {
+        auto* w = new QWidget;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->setWindowTitle("Export");
+        QObject::connect(w, &QObject::destroyed,
+                         [returned] { returned(Activities::Return::KeepMeet); });
+        return w;
+    });
+    fx.chooseMeet(2);
+    fx.clickMenu(1);
+    fx.clickActivity(1);
+    QCOMPARE(fx.main->currentActivity(), 1);
+    auto* label =
+        fx.main->findChild<QLabel*>(link == Activities::Settings ? "LblSettings" : "LblUtilities");
+    QTest::mouseClick(label, Qt::LeftButton);
+    QWidget* opened = visibleWindow(window);
+    QVERIFY(opened);
+    QCOMPARE(fx.main->currentActivity(), 0);
+    QCOMPARE(AppFixture::unloaded(), QList<int>{1});
+    QVERIFY(!fx.main->isEnabled());
+    Global::DistrictNum = "8";
+    opened->close();
+    settle();
+    QVERIFY(!visibleWindow(window));
+    QVERIFY(fx.main->isEnabled());
+    QVERIFY(fx.main->isVisible());
+    QCOMPARE(fx.main->currentMeet(), meetAfter);
+    QCOMPARE(fx.main->findChild<QLabel*>("LblTitle")->text(), titleAfter);
+    QCOMPARE(AppFixture::shownColour(label), LightGrey);
+}
+
+void TestApp::registeringTwiceIsRefused_data() {
+    QTest::addColumn<QString>("second");
+    QTest::newRow("a screen twice") << "screen 1";
+    QTest::newRow("a report twice") << "report 6";
+    QTest::newRow("a window twice") << "window 13";
+    QTest::newRow("a report where a screen belongs") << "report 1";
+    QTest::newRow("a screen where a report belongs") << "screen 10";
+    QTest::newRow("a number beyond the table") << "screen 15";
+}
+
+// A second registration is a fault in the composition root: it must not silently win.
+void TestApp::registeringTwiceIsRefused() {
+    QFETCH(QString, second);
+    Activities::clear();
+    auto registerAs = [](const QString& what) {
+        const int activity = what.section(' ', 1).toInt();
+        if (what.startsWith("screen"))
+            Activities::registerScreen(activity, [](QWidget*) { return nullptr; });
+        else if (what.startsWith("report"))
+            Activities::registerReport(activity, [](int, QWidget*, Activities::CloseStep) {});
+        else
+            Activities::registerWindow(activity, [](Activities::ReturnStep) { return nullptr; });
+    };
+    registerAs("screen 1");
+    registerAs("report 6");
+    registerAs("window 13");
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, registerAs(second));
+    // The first registrations stand, and nothing else was added.
+    QVERIFY(Activities::screen(1));
+    QVERIFY(!Activities::report(1));
+    QVERIFY(Activities::report(6));
+    QVERIFY(Activities::window(13));
+    QVERIFY(!Activities::isRegistered(10));
+    QVERIFY(!Activities::isRegistered(15));
+    Activities::clear();
+}
+
+// A test's replacement stands over the registered entry until the seam is reset.
+void TestApp::replacementLastsUntilReset() {
+    AppFixture fx;
+    Activities::Seam::replaceScreen(Activities::Teams,
+                                    [](QWidget* host) { return new PlainScreen(1, host); });
+    fx.clickMenu(1);
+    fx.clickActivity(1);
+    QVERIFY(fx.main->findChild<PlainScreen*>("PlainScreen_1"));
+    fx.clickActivity(1);
+    Activities::Seam::reset();
+    fx.clickActivity(1);
+    settle();
+    QVERIFY(!fx.main->findChild<PlainScreen*>());
+    QVERIFY(fx.main->findChild<QWidget*>("FrmTeamMgmt"));
 }
 
 void TestApp::linkKeys_data() {
@@ -372,7 +483,7 @@ void TestApp::linkKeys() {
     QFETCH(int, key);
     QFETCH(QString, window);
     AppFixture fx;
-    Activities::registerWindow(Activities::DataExport, [] {
+    Activities::Seam::replaceWindow(Activities::DataExport, [](Activities::ReturnStep) {
         auto* w = new QWidget;
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->setWindowTitle("Export");

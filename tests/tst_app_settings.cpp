@@ -204,7 +204,7 @@ void TestAppSettings::firstSetUpDisablesCancel() {
     AppFixture fx(false);
     Global::DistrictNum = QString("");
     Global::NumRings = 0;
-    auto* settings = new FrmSettings;
+    auto* settings = new FrmSettings(fx.main->returnStep(Activities::Settings));
     settings->show();
     QCOMPARE(child<QLineEdit>(settings, "TxtDistrictNum")->text(), QString());
     QCOMPARE(child<QComboBox>(settings, "CbNumRings")->currentIndex(), -1);
@@ -239,7 +239,8 @@ void TestAppSettings::submit() {
         Global::NumRings = 0;
         fx.storeSettings("NA", "NA");
     }
-    QWidget* settings = firstSetUp ? new FrmSettings : openFromLink(fx);
+    QWidget* settings =
+        firstSetUp ? new FrmSettings(fx.main->returnStep(Activities::Settings)) : openFromLink(fx);
     settings->show();
     const QString storedDistrict = SettingsStore::read(SettingsStore::DistrictKey);
     const QString storedRings = SettingsStore::read(SettingsStore::RingsKey);
@@ -352,7 +353,7 @@ void TestAppSettings::firstStartThenNextStart() {
     QCOMPARE(Startup::run(fx.folder(), QSize(800, 600)), Startup::Outcome::SettingsShown);
     QWidget* settings = settingsWindow();
     QVERIFY(settings);
-    QVERIFY(!FrmMain::instance()->isVisible());
+    QVERIFY(!AppFixture::startedMain()->isVisible());
     QVERIFY(!child<QPushButton>(settings, "CmdCancel")->isEnabled());
     typeDistrict(settings, "7");
     chooseItem(settings, "CbNumRings", 1);
@@ -360,8 +361,8 @@ void TestAppSettings::firstStartThenNextStart() {
     clickButton(settings, "CmdSubmit");
     settle();
     QVERIFY(!settingsWindow());
-    QVERIFY(FrmMain::instance()->isVisible());
-    QCOMPARE(FrmMain::instance()->findChild<QLabel*>("LblTitle")->text(),
+    QVERIFY(AppFixture::startedMain()->isVisible());
+    QCOMPARE(AppFixture::startedMain()->findChild<QLabel*>("LblTitle")->text(),
              QString("District 7 Data Hoofline"));
     QVERIFY(Startup::readSettings().valid);
 
@@ -369,7 +370,7 @@ void TestAppSettings::firstStartThenNextStart() {
     fx.closeMainDb();
     QCOMPARE(Startup::run(fx.folder(), QSize(800, 600)), Startup::Outcome::MainWindowShown);
     QVERIFY(!settingsWindow());
-    QCOMPARE(FrmMain::instance()->findChild<QLabel*>("LblTitle")->text(),
+    QCOMPARE(AppFixture::startedMain()->findChild<QLabel*>("LblTitle")->text(),
              QString("District 7 Data Hoofline"));
     Activities::clear();
 }
@@ -387,7 +388,7 @@ void TestAppSettings::closeBoxOnFirstSetUpShowsMainWindow() {
     QTimer::singleShot(300, [] { QCoreApplication::exit(7); });
     QCOMPARE(QApplication::exec(), 7);
     QVERIFY(!settingsWindow());
-    FrmMain* main = FrmMain::instance();
+    FrmMain* main = AppFixture::startedMain();
     QVERIFY(main->isVisible());
     QVERIFY(main->isEnabled());
     QCOMPARE(main->findChild<QLabel*>("LblTitle")->text(), QString("District  Data Hoofline"));

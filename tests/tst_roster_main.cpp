@@ -1,10 +1,10 @@
 #include "RosterFixture.h"
 
+#include "CompositionRoot.h"
 #include "app/Activities.h"
 #include "app/FrmMain.h"
 #include "app/Globals.h"
 #include "app/Messages.h"
-#include "registerActivities.h"
 #include "roster/FrmTeam.h"
 #include "roster/FrmTeamMgmt.h"
 
@@ -20,7 +20,7 @@ namespace {
 struct MainWindow {
     MainWindow() {
         Activities::clear();
-        registerActivities();
+        CompositionRoot::registerActivities();
         Global::DistrictNum = "7";
         Global::NumRings = 3;
         main = new FrmMain;

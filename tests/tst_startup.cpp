@@ -1,4 +1,4 @@
-#include "TestFixture.h"
+#include "AppFixture.h"
 
 #include "app/FrmMain.h"
 #include "app/Globals.h"
@@ -72,16 +72,26 @@ void TestStartup::settingsDecideFirstWindow_data() {
     QTest::addColumn<QString>("district");
     QTest::addColumn<QString>("rings");
     QTest::addColumn<bool>("mainShown");
-    QTest::newRow("both stored") << "12" << "3" << true;
-    QTest::newRow("letters and spaces in district") << "7 North" << "4" << true;
-    QTest::newRow("none stored") << "" << "" << false;
-    QTest::newRow("rings missing") << "7" << "" << false;
-    QTest::newRow("district missing") << "" << "2" << false;
-    QTest::newRow("rings 0") << "7" << "0" << false;
-    QTest::newRow("rings 7") << "7" << "7" << false;
-    QTest::newRow("rings not a number") << "7" << "three" << false;
-    QTest::newRow("rings with a space") << "7" << " 2" << false;
-    QTest::newRow("empty district") << "<empty>" << "2" << false;
+    QTest::newRow("both stored") << "12"
+                                 << "3" << true;
+    QTest::newRow("letters and spaces in district") << "7 North"
+                                                    << "4" << true;
+    QTest::newRow("none stored") << ""
+                                 << "" << false;
+    QTest::newRow("rings missing") << "7"
+                                   << "" << false;
+    QTest::newRow("district missing") << ""
+                                      << "2" << false;
+    QTest::newRow("rings 0") << "7"
+                             << "0" << false;
+    QTest::newRow("rings 7") << "7"
+                             << "7" << false;
+    QTest::newRow("rings not a number") << "7"
+                                        << "three" << false;
+    QTest::newRow("rings with a space") << "7"
+                                        << " 2" << false;
+    QTest::newRow("empty district") << "<empty>"
+                                    << "2" << false;
 }
 
 void TestStartup::settingsDecideFirstWindow() {
@@ -101,19 +111,19 @@ void TestStartup::settingsDecideFirstWindow() {
     QCOMPARE(Global::AppFolder, fx.folder());
     QVERIFY(QSqlDatabase::contains(Db::MainConnection));
     QCOMPARE(ZELAConnection::instance().dataSource(), fx.databasePath());
-    QVERIFY(FrmMain::instance());
+    QVERIFY(AppFixture::startedMain());
     if (mainShown) {
         QCOMPARE(outcome, Startup::Outcome::MainWindowShown);
-        QVERIFY(FrmMain::instance()->isVisible());
+        QVERIFY(AppFixture::startedMain()->isVisible());
         QCOMPARE(Global::DistrictNum, district);
         QCOMPARE(Global::NumRings, rings.toInt());
-        auto* title = FrmMain::instance()->findChild<QLabel*>("LblTitle");
+        auto* title = AppFixture::startedMain()->findChild<QLabel*>("LblTitle");
         QVERIFY(title);
         QCOMPARE(title->text(), "District " + district + " Data Hoofline");
         QVERIFY(!visibleWindow("District Settings"));
     } else {
         QCOMPARE(outcome, Startup::Outcome::SettingsShown);
-        QVERIFY(!FrmMain::instance()->isVisible());
+        QVERIFY(!AppFixture::startedMain()->isVisible());
         QCOMPARE(Global::DistrictNum, QString(""));
         QCOMPARE(Global::NumRings, 0);
         QVERIFY(visibleWindow("District Settings"));

@@ -1,67 +1,149 @@
 #include "app/Activities.h"
 
 #include <QHash>
+#include <QString>
+#include <array>
+#include <optional>
+#include <stdexcept>
 
 namespace Activities {
 namespace {
-QHash<int, ScreenFactory>& screens() {
-    static QHash<int, ScreenFactory> table;
+
+constexpr Traits screenTraits(int id, const char* caption, int menu, bool withMeet) {
+    return {id, caption, menu, Kind::Screen, withMeet, withMeet, false};
+}
+constexpr Traits reportTraits(int id, const char* caption, int menu, bool forMeet) {
+    return {id, caption, menu, Kind::Report, forMeet, false, forMeet};
+}
+
+constexpr std::array<Traits, Count> Table = {{
+    screenTraits(Teams, "Teams", 1, false),
+    screenTraits(Coaches, "Coaches", 1, false),
+    screenTraits(Riders, "Riders", 1, false),
+    screenTraits(RingAssignments, "Ring Assignments", 2, true),
+    screenTraits(SlotSheets, "Slot Sheets", 2, true),
+    reportTraits(JudgesCards, "Judges Cards", 2, true),
+    screenTraits(RiderEntries, "Rider Entries", 3, true),
+    screenTraits(ClassSheets, "Class Sheets", 3, true),
+    screenTraits(Placings, "Placings", 3, true),
+    reportTraits(MeetStandings, "Meet Standings", 4, true),
+    reportTraits(RiderResults, "Rider Results", 4, false),
+    reportTraits(OverallStandings, "Overall Standings", 4, false),
+    {Settings, "Settings", 0, Kind::Window},
+    {DataExport, "Utilities", 0, Kind::Window},
+}};
+static_assert(Table[Count - 1].id == Count, "the table runs 1 to 14 in order");
+
+// What opens one activity: exactly one of the three, as its kind says.
+struct Entry {
+    ScreenFactory screen;
+    ReportAction report;
+    WindowFactory window;
+};
+
+QHash<int, Entry>& registered() {
+    static QHash<int, Entry> table;
     return table;
 }
-QHash<int, ReportAction>& reports() {
-    static QHash<int, ReportAction> table;
-    return table;
-}
-QHash<int, WindowFactory>& windows() {
-    static QHash<int, WindowFactory> table;
+// A replacement without a value stands for a removed activity.
+QHash<int, std::optional<Entry>>& replaced() {
+    static QHash<int, std::optional<Entry>> table;
     return table;
 }
 
-template <typename T> const T* find(const QHash<int, T>& table, int activity) {
-    auto it = table.constFind(activity);
-    return it == table.constEnd() ? nullptr : &*it;
+const Entry* entry(int activity) {
+    const auto over = replaced().constFind(activity);
+    if (over != replaced().constEnd())
+        return over->has_value() ? &**over : nullptr;
+    const auto it = registered().constFind(activity);
+    return it == registered().constEnd() ? nullptr : &*it;
 }
+
+void requireKind(int activity, Kind kind) {
+    if (traits(activity).kind != kind)
+        throw std::logic_error(QString("Activity %1 is not of the kind registered for it")
+                                   .arg(activity)
+                                   .toStdString());
+}
+
+void add(int activity, Kind kind, Entry e) {
+    requireKind(activity, kind);
+    if (registered().contains(activity))
+        throw std::logic_error(
+            QString("Activity %1 is registered twice").arg(activity).toStdString());
+    registered().insert(activity, std::move(e));
+}
+
+void replace(int activity, Kind kind, Entry e) {
+    requireKind(activity, kind);
+    replaced().insert(activity, std::move(e));
+}
+
 } // namespace
 
-void unregister(int activity) {
-    screens().remove(activity);
-    reports().remove(activity);
-    windows().remove(activity);
+const Traits& traits(int activity) {
+    static const Traits none;
+    return activity >= 1 && activity <= Count ? Table[activity - 1] : none;
 }
 
 void registerScreen(int activity, ScreenFactory factory) {
-    unregister(activity);
-    screens().insert(activity, std::move(factory));
+    add(activity, Kind::Screen, {std::move(factory), {}, {}});
 }
 
 void registerReport(int activity, ReportAction action) {
-    unregister(activity);
-    reports().insert(activity, std::move(action));
+    add(activity, Kind::Report, {{}, std::move(action), {}});
 }
 
 void registerWindow(int activity, WindowFactory factory) {
-    unregister(activity);
-    windows().insert(activity, std::move(factory));
+    add(activity, Kind::Window, {{}, {}, std::move(factory)});
 }
 
 void clear() {
-    screens().clear();
-    reports().clear();
-    windows().clear();
+    registered().clear();
+    replaced().clear();
 }
 
 const ScreenFactory* screen(int activity) {
-    return find(screens(), activity);
+    const Entry* e = entry(activity);
+    return e && e->screen ? &e->screen : nullptr;
 }
+
 const ReportAction* report(int activity) {
-    return find(reports(), activity);
+    const Entry* e = entry(activity);
+    return e && e->report ? &e->report : nullptr;
 }
+
 const WindowFactory* window(int activity) {
-    return find(windows(), activity);
+    const Entry* e = entry(activity);
+    return e && e->window ? &e->window : nullptr;
 }
 
 bool isRegistered(int activity) {
     return screen(activity) || report(activity) || window(activity);
 }
+
+namespace Seam {
+
+void replaceScreen(int activity, ScreenFactory factory) {
+    replace(activity, Kind::Screen, {std::move(factory), {}, {}});
+}
+
+void replaceReport(int activity, ReportAction action) {
+    replace(activity, Kind::Report, {{}, std::move(action), {}});
+}
+
+void replaceWindow(int activity, WindowFactory factory) {
+    replace(activity, Kind::Window, {{}, {}, std::move(factory)});
+}
+
+void remove(int activity) {
+    replaced().insert(activity, std::nullopt);
+}
+
+void reset() {
+    replaced().clear();
+}
+
+} // namespace Seam
 
 } // namespace Activities

@@ -27,6 +27,8 @@ public:
     bool isClosing() const { return m_closeTold; }
     // Shows the form, or brings it to the front when it is already open.
     void present();
+    // Asks first; Yes closes the form without writing. What Cancel does.
+    void cancelAsked();
 
 signals:
     // The form has been closed by Submit/Save, Cancel or its close box.
@@ -38,9 +40,6 @@ protected:
     // The forms stay open while another screen may delete the team a save would name.
     // False also when the look-up fails; `lookup` then carries the error.
     static bool teamExists(int teamCode, Db::Result* lookup);
-    // Asks first; Yes closes the form without writing.
-    void cancelAsked();
-
     // A caption label and its text box in one row of a grid; the label is the box's buddy.
     QLineEdit* addTextBox(QGridLayout* grid, int row, const QString& boxName,
                           const QString& labelName, const QString& caption, int maxLength);

@@ -23,27 +23,12 @@
 #include <QWindow>
 
 namespace {
-FrmMain* g_main = nullptr;
-
 const std::array<QString, 5> MenuCaptions = {"", "Administration", "Meet Setup", "Entry Booth",
                                              "Reports"};
 const std::array<QString, 5> MenuNames = {"", "CmdAdmin", "CmdMeetSetup", "CmdEntryBooth",
                                           "CmdReports"};
 const std::array<QString, 5> FrameNames = {"FraMainMenu", "FraAdmin", "FraMeetSetup",
                                            "FraEntryBooth", "FraReports"};
-const std::array<QString, 13> ActivityCaptions = {"",
-                                                  "Teams",
-                                                  "Coaches",
-                                                  "Riders",
-                                                  "Ring Assignments",
-                                                  "Slot Sheets",
-                                                  "Judges Cards",
-                                                  "Rider Entries",
-                                                  "Class Sheets",
-                                                  "Placings",
-                                                  "Meet Standings",
-                                                  "Rider Results",
-                                                  "Overall Standings"};
 
 // Light grey normally, grey while open. A style sheet, because Fusion paints palette
 // backgrounds as gradients; the focus frame keeps the keyboard position visible.
@@ -66,13 +51,7 @@ QString linkStyle(bool selected) {
 }
 
 int menuOf(int activity) {
-    return activity >= 1 && activity <= 12 ? (activity - 1) / 3 + 1 : 0;
-}
-bool needsMeet(int activity) {
-    return activity >= 4 && activity <= 10;
-}
-bool meetBound(int activity) {
-    return activity == 4 || activity == 5 || (activity >= 7 && activity <= 9);
+    return Activities::traits(activity).menu;
 }
 
 QWidget* widgetOf(QWindow* window) {
@@ -84,7 +63,6 @@ QWidget* widgetOf(QWindow* window) {
 } // namespace
 
 FrmMain::FrmMain(QWidget* parent) : QWidget(parent) {
-    g_main = this;
     setObjectName("FrmMain");
     setWindowTitle("Main");
     setFixedSize(WindowWidth, WindowHeight);
@@ -92,15 +70,6 @@ FrmMain::FrmMain(QWidget* parent) : QWidget(parent) {
     buildWindow();
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &FrmMain::focusWindowChanged);
     Form_Initialize();
-}
-
-FrmMain::~FrmMain() {
-    if (g_main == this)
-        g_main = nullptr;
-}
-
-FrmMain* FrmMain::instance() {
-    return g_main;
 }
 
 int FrmMain::rememberedActivity(int menu) const {
@@ -135,9 +104,9 @@ void FrmMain::buildWindow() {
     for (int menu = 0; menu <= 4; ++menu)
         m_frames[menu] = buildFrame(menu);
 
-    m_settingsLink = buildLink(Activities::Settings, "Settings", 420);
+    m_settingsLink = buildLink(Activities::Settings, 420);
     m_settingsLink->setObjectName("LblSettings");
-    m_utilitiesLink = buildLink(Activities::DataExport, "Utilities", 456);
+    m_utilitiesLink = buildLink(Activities::DataExport, 456);
     m_utilitiesLink->setObjectName("LblUtilities");
 }
 
@@ -158,8 +127,9 @@ QFrame* FrmMain::buildFrame(int menu) {
         auto* activities = new QVBoxLayout;
         activities->setContentsMargins(14, 0, 0, 0);
         activities->setSpacing(6);
-        for (int a = 3 * menu - 2; a <= 3 * menu; ++a)
-            activities->addWidget(buildActivityButton(a, frame));
+        for (int a = 1; a <= Activities::Count; ++a)
+            if (menuOf(a) == menu)
+                activities->addWidget(buildActivityButton(a, frame));
         layout->addLayout(activities);
     }
     layout->addStretch();
@@ -180,7 +150,7 @@ QPushButton* FrmMain::buildMenuButton(int kind, int frame, QWidget* parent) {
 }
 
 QPushButton* FrmMain::buildActivityButton(int activity, QWidget* parent) {
-    auto* button = new QPushButton(ActivityCaptions[activity], parent);
+    auto* button = new QPushButton(Activities::traits(activity).caption, parent);
     button->setObjectName("CmdActivity_" + QString::number(activity));
     button->setAutoDefault(true);
     button->setMinimumHeight(28);
@@ -190,8 +160,8 @@ QPushButton* FrmMain::buildActivityButton(int activity, QWidget* parent) {
     return button;
 }
 
-LinkLabel* FrmMain::buildLink(int activity, const QString& caption, int top) {
-    auto* link = new LinkLabel(caption, this);
+LinkLabel* FrmMain::buildLink(int activity, int top) {
+    auto* link = new LinkLabel(Activities::traits(activity).caption, this);
     link->setStyleSheet(linkStyle(false));
     link->setGeometry(20, top, 100, 26);
     link->setAction([this, activity] { openLinkWindow(activity); });
@@ -261,7 +231,7 @@ void FrmMain::Select_Activity(int activity) {
     }
     if (activity != 0 && !Activities::isRegistered(activity))
         return; // not built yet: the button does nothing at all
-    if (needsMeet(activity) && !Meet_Selected())
+    if (Activities::traits(activity).needsMeet && !Meet_Selected())
         return;
     Deselect_Button(m_currentActivity);
     Close_Activity(m_currentActivity);
@@ -284,7 +254,8 @@ bool FrmMain::Meet_Selected() {
 void FrmMain::Open_Activity(int activity) {
     if (const auto* report = Activities::report(activity)) {
         QPointer<FrmMain> self(this);
-        (*report)(activity == 6 || activity == 10 ? currentMeet() : 0, this, [self, activity] {
+        const int meet = Activities::traits(activity).reportForMeet ? currentMeet() : 0;
+        (*report)(meet, this, [self, activity] {
             if (self)
                 self->reportClosed(activity);
         });
@@ -301,7 +272,7 @@ void FrmMain::Open_Activity(int activity) {
     screen->setAttribute(Qt::WA_DeleteOnClose); // its unload steps run on close()
     m_screen = screen;
     Position_Activity(activity);
-    if (meetBound(activity))
+    if (Activities::traits(activity).toldMeet)
         screen->Set_Meet(currentMeet());
     screen->show();
     screen->raise();
@@ -318,12 +289,12 @@ void FrmMain::Close_Activity(int activity) {
 }
 
 void FrmMain::Select_Button(int activity) {
-    if (activity >= 1 && activity <= 12)
+    if (menuOf(activity) != 0)
         m_activityButtons[activity]->setStyleSheet(buttonStyle(true));
 }
 
 void FrmMain::Deselect_Button(int activity) {
-    if (activity >= 1 && activity <= 12)
+    if (menuOf(activity) != 0)
         m_activityButtons[activity]->setStyleSheet(buttonStyle(false));
 }
 
@@ -335,7 +306,7 @@ void FrmMain::Position_Activity(int activity) {
 }
 
 void FrmMain::meetChosen(int index) {
-    if (index >= 0 && meetBound(m_currentActivity) && m_screen)
+    if (index >= 0 && Activities::traits(m_currentActivity).toldMeet && m_screen)
         m_screen->Set_Meet(index + 1);
 }
 
@@ -346,7 +317,9 @@ void FrmMain::openLinkWindow(int activity) {
     if (!factory || m_linkWindow)
         return;
     setLinkSelected(activity, true);
-    QWidget* window = (*factory)();
+    // Both windows of their own close the open activity as they open.
+    Close_Current_Activity();
+    QWidget* window = (*factory)(returnStep(activity));
     if (!window) {
         setLinkSelected(activity, false);
         return;
@@ -355,7 +328,7 @@ void FrmMain::openLinkWindow(int activity) {
     // Whatever closes the window, the main window must not stay disabled.
     connect(window, &QObject::destroyed, this, [this, activity] {
         setEnabled(true);
-        deselectLink(activity);
+        setLinkSelected(activity, false);
     });
     window->show();
     window->unsetCursor();
@@ -365,8 +338,22 @@ void FrmMain::openLinkWindow(int activity) {
     setEnabled(false);
 }
 
-void FrmMain::deselectLink(int activity) {
+Activities::ReturnStep FrmMain::returnStep(int activity) {
+    QPointer<FrmMain> self(this);
+    return [self, activity](Activities::Return how) {
+        if (self)
+            self->windowReturned(activity, how);
+    };
+}
+
+void FrmMain::windowReturned(int activity, Activities::Return how) {
+    if (how == Activities::Return::Reinitialise)
+        Form_Initialize();
+    show();
+    unsetCursor();
+    setEnabled(true);
     setLinkSelected(activity, false);
+    activateWindow();
 }
 
 void FrmMain::setLinkSelected(int activity, bool selected) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Activities.h"
 #include "app/ActivityScreen.h"
 
 #include <QPointer>
@@ -20,9 +21,6 @@ class FrmMain : public QWidget {
     Q_OBJECT
 public:
     explicit FrmMain(QWidget* parent = nullptr);
-    ~FrmMain() override;
-
-    static FrmMain* instance();
 
     // Window size and the place of an activity screen inside it, in pixels (3070 and 1570
     // twips from the window's left and top).
@@ -36,14 +34,15 @@ public:
     // Raised above the centre of the screen by this much, in twips.
     static constexpr int RaiseTwips = 200;
 
-    // Resets title, menu, meet choice and open activity; called again when settings close.
+    // Resets title, menu, meet choice and open activity; again when the settings close.
     void Form_Initialize();
     void Close_Current_Activity();
     // A report's preview has closed: its activity ends only while it is still the open one,
     // so a preview closed later does not close the screen the user has opened since.
     void reportClosed(int activity);
-    // The settings or export screen has closed: its link shows light grey again.
-    void deselectLink(int activity);
+    // The step a window of its own (activities 13 and 14) runs as it closes: the main
+    // window is enabled and shown again, and initialised again when the window says so.
+    Activities::ReturnStep returnStep(int activity);
 
     int currentMenu() const { return m_currentMenu; }
     int currentActivity() const { return m_currentActivity; }
@@ -60,7 +59,7 @@ private:
     QFrame* buildFrame(int menu);
     QPushButton* buildMenuButton(int kind, int frame, QWidget* parent);
     QPushButton* buildActivityButton(int activity, QWidget* parent);
-    LinkLabel* buildLink(int activity, const QString& caption, int top);
+    LinkLabel* buildLink(int activity, int top);
 
     void menuButtonClicked(int kind);
     void Show_Menu(int menu);
@@ -73,6 +72,7 @@ private:
     void Position_Activity(int activity);
     void meetChosen(int index);
     void openLinkWindow(int activity);
+    void windowReturned(int activity, Activities::Return how);
     void setLinkSelected(int activity, bool selected);
     void focusWindowChanged(QWindow* window);
 

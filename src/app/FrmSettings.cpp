@@ -2,7 +2,6 @@
 
 #include "app/Activities.h"
 #include "app/Confirm.h"
-#include "app/FrmMain.h"
 #include "app/Globals.h"
 #include "app/Messages.h"
 #include "app/Placement.h"
@@ -20,16 +19,15 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <utility>
 
-FrmSettings::FrmSettings(QWidget* parent) : QWidget(parent) {
+FrmSettings::FrmSettings(Activities::ReturnStep returned, QWidget* parent)
+    : QWidget(parent), m_returned(std::move(returned)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName("FrmSettings");
     setWindowTitle("District Settings");
     Placement::centreOnFirstShow(this);
     buildWindow();
-
-    if (FrmMain* main = FrmMain::instance())
-        main->Close_Current_Activity();
 
     {
         const QSignalBlocker blocker(m_rings);
@@ -169,13 +167,7 @@ void FrmSettings::CmdCancel_Click() {
 
 void FrmSettings::closeEvent(QCloseEvent* event) {
     event->accept();
-    FrmMain* main = FrmMain::instance();
-    if (!main)
-        return;
-    main->Form_Initialize();
-    main->show();
-    main->unsetCursor();
-    main->setEnabled(true);
-    main->deselectLink(Activities::Settings);
-    main->activateWindow();
+    // The district may have changed: the main window starts afresh with its new title.
+    if (m_returned)
+        std::exchange(m_returned, {})(Activities::Return::Reinitialise);
 }

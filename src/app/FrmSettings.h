@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Activities.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -11,7 +13,8 @@ class QPushButton;
 class FrmSettings : public QWidget {
     Q_OBJECT
 public:
-    explicit FrmSettings(QWidget* parent = nullptr);
+    // returned gives the main window back when the screen closes, however it closes.
+    explicit FrmSettings(Activities::ReturnStep returned, QWidget* parent = nullptr);
 
     // Longest district number accepted; it goes into titles and the export file name.
     static constexpr int DistrictMaxLength = 15;
@@ -32,4 +35,5 @@ private:
     QPushButton* m_submit = nullptr;
     QPushButton* m_cancel = nullptr;
     int m_loadedLineup = 0;
+    Activities::ReturnStep m_returned;
 };

@@ -37,8 +37,12 @@ StoredSettings readSettings() {
                              SettingsStore::read(SettingsStore::RingsKey));
 }
 
-QString databasePath(const QString& appFolder) { return QDir(appFolder).filePath(DatabaseFileName); }
-QString labelFolder(const QString& appFolder) { return QDir(appFolder).filePath(LabelFolderName); }
+QString databasePath(const QString& appFolder) {
+    return QDir(appFolder).filePath(DatabaseFileName);
+}
+QString labelFolder(const QString& appFolder) {
+    return QDir(appFolder).filePath(LabelFolderName);
+}
 
 void connectReportPreviews() {
     ReportPreview::setScreenSize(Global::ScreenWidth, Global::ScreenHeight);
@@ -89,8 +93,9 @@ Outcome run(const QString& appFolder, QSize screenPixels) {
         main->unsetCursor();
         return Outcome::MainWindowShown;
     }
-    new FrmMain; // loaded, initialised and hidden until the settings screen closes
-    auto* settingsScreen = new FrmSettings;
+    // The main window is loaded, initialised and hidden until the settings screen closes.
+    auto* main = new FrmMain;
+    auto* settingsScreen = new FrmSettings(main->returnStep(Activities::Settings));
     settingsScreen->show();
     settingsScreen->unsetCursor();
     return Outcome::SettingsShown;

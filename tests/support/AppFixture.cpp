@@ -1,10 +1,11 @@
 #include "AppFixture.h"
 
+#include "CompositionRoot.h"
 #include "app/Activities.h"
 #include "app/FrmMain.h"
 #include "app/Globals.h"
-#include "registerActivities.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
@@ -54,18 +55,20 @@ void TestPreview::closeEvent(QCloseEvent* event) {
 
 void AppFixture::registerTestActivities() {
     Activities::clear();
-    registerActivities();
+    CompositionRoot::registerActivities();
     for (int a : {1, 2, 3, 4, 5, 7, 8, 9})
-        Activities::registerScreen(a, [a](QWidget* host) { return new RecordingScreen(a, host); });
+        Activities::Seam::replaceScreen(
+            a, [a](QWidget* host) { return new RecordingScreen(a, host); });
     for (int a : {6, 10, 11, 12})
-        Activities::registerReport(a, [a](int meet, QWidget*, Activities::CloseStep closeStep) {
-            reportsBuilt().append(QString("%1:%2").arg(a).arg(meet));
-            QPointer<TestPreview>& preview = previews()[a];
-            if (!preview)
-                preview = new TestPreview(a);
-            preview->closeStep = std::move(closeStep);
-            preview->show();
-        });
+        Activities::Seam::replaceReport(
+            a, [a](int meet, QWidget*, Activities::CloseStep closeStep) {
+                reportsBuilt().append(QString("%1:%2").arg(a).arg(meet));
+                QPointer<TestPreview>& preview = previews()[a];
+                if (!preview)
+                    preview = new TestPreview(a);
+                preview->closeStep = std::move(closeStep);
+                preview->show();
+            });
 }
 
 QList<int>& AppFixture::unloaded() {
@@ -150,6 +153,13 @@ int AppFixture::visibleFrame() const {
         }
     }
     return shown;
+}
+
+FrmMain* AppFixture::startedMain() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<FrmMain*>(w))
+            return main;
+    return nullptr;
 }
 
 QColor AppFixture::shownColour(QWidget* widget) {

@@ -82,6 +82,9 @@ public:
     RecordingScreen* screen() const;
     int visibleFrame() const; // 0 main menu, 1-4 sub-menu; -1 when not exactly one
 
+    // The main window start-up made, found among the windows as the user sees them.
+    static FrmMain* startedMain();
+
     // The colour the widget shows near its top-left corner, as painted.
     static QColor shownColour(QWidget* widget);
 };

@@ -1,0 +1,10 @@
+#pragma once
+
+// Where the program is put together: the one place that knows every screen, report and
+// window of its own, and hands them to the main window's table of activities.
+namespace CompositionRoot {
+
+// Registers every activity once; main() calls it before start-up, tests after clearing.
+void registerActivities();
+
+} // namespace CompositionRoot
