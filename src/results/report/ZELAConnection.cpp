@@ -1,6 +1,7 @@
 #include "results/report/ZELAConnection.h"
 
 #include "data/Db.h"
+#include "data/Schema.h"
 
 #include "results/report/ReportDefinition.h"
 
@@ -150,20 +151,21 @@ void ZELAConnection::closeAll() {
 }
 
 QString ZELAConnection::allColumns(const QStringList& tables) {
-    QSqlDatabase db = database();
-    if (!db.isOpen())
-        return QStringLiteral("*"); // the query that uses it then fails and says why
+    // The columns come from the program's schema, not from the file: a table or column the
+    // file lacks then fails the query that names it, a read that fails and says what is missing.
     QVector<QPair<QString, QString>> columns;
     QHash<QString, int> seen;
     for (const QString& table : tables) {
-        const Db::Rows info =
-            Db::rows("SELECT name FROM pragma_table_info(?) ORDER BY cid", {table}, nullptr, db);
-        if (info.isEmpty())
+        const Schema::Table* known = nullptr;
+        for (const Schema::Table& t : Schema::tables())
+            if (t.name.compare(table, Qt::CaseInsensitive) == 0)
+                known = &t;
+        if (!known)
             throw Report::NameError(
-                QString("The database has no table %1").arg(table).toStdString());
-        for (const Db::Row& r : info) {
-            columns.append({table, r.text("name")});
-            seen[r.text("name").toLower()] += 1;
+                QString("The program has no table %1").arg(table).toStdString());
+        for (const Schema::Field& f : known->fields) {
+            columns.append({known->name, f.name});
+            seen[f.name.toLower()] += 1;
         }
     }
     QStringList list;

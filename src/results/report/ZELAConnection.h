@@ -100,8 +100,9 @@ public:
     std::function<void()> closer(const QString& name);
     void closeAll();
 
-    // Select list "all columns of" the tables, a column found in more than one of them
-    // aliased with its table ("TblEntry.RiderNumber"), so every column keeps its value.
+    // Select list "all columns of" the tables as the program defines them, a column found in
+    // more than one of them aliased with its table ("TblEntry.RiderNumber"), so every column
+    // keeps its value. Report::NameError for a table the program does not define.
     QString allColumns(const QStringList& tables);
 
 private:
