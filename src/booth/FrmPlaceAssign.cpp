@@ -39,7 +39,7 @@ FrmPlaceAssign::FrmPlaceAssign(QWidget* parent) : Form(parent) {
         QComboBox* box = addChoice(grid, i, QString("CbPlacing_%1").arg(i),
                                    QString("LblPlacing_%1").arg(i), ClassPlacings::caption(i + 1));
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        box->setMinimumContentsLength(44);
+        box->setMinimumContentsLength(56);
         m_places[i] = box;
     }
     grid->setColumnStretch(1, 1);
