@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "Ui.h"
 
 #include "app/Activities.h"
 #include "app/FrmMain.h"
@@ -26,15 +27,10 @@ QString joined(const QList<int>& values) {
 }
 
 QWidget* visibleWindow(const QString& title) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowTitle() == title)
-            return w;
-    return nullptr;
+    return Ui::windowTitled(title);
 }
 
-void settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+using Ui::settle;
 
 // Runs a script of user steps on the main window:
 // Mn menu button n, An activity button n, Sn choose meet n, Pn close report n's preview,

@@ -1,4 +1,6 @@
 #include "AppFixture.h"
+#include "ClassRows.h"
+#include "Ui.h"
 
 #include "app/Activities.h"
 #include "app/FrmMain.h"
@@ -31,22 +33,11 @@ const QString CancelQuestion =
     "Cancelling will result in a loss of all changes. Are you sure you want to continue?";
 const QString LineupMessage = "The class line-up could not be changed.";
 
-void settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+using Ui::child;
+using Ui::settle;
 
 QWidget* settingsWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowTitle() == "District Settings")
-            return w;
-    return nullptr;
-}
-
-template <typename T> T* child(QWidget* window, const char* name) {
-    T* w = window ? window->findChild<T*>(name) : nullptr;
-    if (!w)
-        qWarning("no control %s", name);
-    return w;
+    return Ui::windowTitled("District Settings");
 }
 
 QWidget* openFromLink(const AppFixture& fx) {
@@ -62,9 +53,7 @@ void typeDistrict(QWidget* settings, const QString& text) {
 }
 
 void chooseItem(QWidget* settings, const char* name, int index) {
-    auto* combo = child<QComboBox>(settings, name);
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
+    QVERIFY2(Ui::chooseItem(settings, name, index), name);
 }
 
 void clickButton(QWidget* settings, const char* name) {
@@ -403,20 +392,12 @@ void TestAppSettings::switchLineupAndBack() {
     submitLineup(fx, ClassCatalogue::Modified);
     QCOMPARE(classRow(2), QString("Hunt Seat Fitting & Showing, 4, HSFandS.bmp"));
     QCOMPARE(classRow(3), QString("Saddle Seat Fitting & Showing, 4, SSFandS.bmp"));
+    QCOMPARE(ClassRows::inDatabase(), ClassRows::withRows2And3(ClassRows::modifiedAsSwitched()));
     submitLineup(fx, ClassCatalogue::Standard);
     QCOMPARE(classRow(2), QString("Saddle Seat Fitting & Showing, 4, SSFandS.bmp"));
     QCOMPARE(classRow(3), QString("Hunt Seat Fitting & Showing, 4, HSFandS.bmp"));
     // The other fifteen rows are never touched.
-    const Db::Rows rows = Db::rows("SELECT * FROM TblClass ORDER BY ClassNumber");
-    QCOMPARE(rows.size(), 17);
-    for (const auto& created : ClassCatalogue::asCreated()) {
-        if (created.number == 2 || created.number == 3)
-            continue;
-        const Db::Row& row = rows[created.number - 1];
-        QCOMPARE(row.text("ClassName"), created.name);
-        QCOMPARE(row.value("MaxEntries").toDouble(), created.maxEntries);
-        QCOMPARE(row.text("ImagePath"), created.imagePath);
-    }
+    QCOMPARE(ClassRows::inDatabase(), ClassRows::withRows2And3(ClassRows::standardAsSwitched()));
     QCOMPARE(Messages::takeRecords().size(), 2);
 }
 

@@ -1,3 +1,4 @@
+#include "ClassRows.h"
 #include "TestFixture.h"
 
 #include "app/Messages.h"
@@ -11,7 +12,12 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QThread>
 #include <QtTest>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 QStringList ownTables() {
@@ -56,22 +62,51 @@ QPair<int, int> inkColumns(const QImage& image, const QColor& background) {
 }
 } // namespace
 
+// The environment variable that makes this program the child of firstBuildKilledMidway: it
+// builds the file at that path, says "paused" after five tables and waits to be killed.
+const char* const PausedBuildVariable = "HOOFLINE_TEST_PAUSED_BUILD";
+
+[[noreturn]] void runPausedBuild(const QString& path) {
+    Cls_Db_Manager::afterTable = [](int tablesMade) {
+        if (tablesMade < 5)
+            return;
+        std::fputs("paused\n", stdout);
+        std::fflush(stdout);
+        for (;;)
+            QThread::sleep(1);
+    };
+    Cls_Db_Manager().Build_Database(path, QFileInfo(path).dir().filePath("LabelFiles"));
+    std::fputs("finished without pausing\n", stdout);
+    std::fflush(stdout);
+    std::_Exit(1);
+}
+
 class TestData : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() {
+        if (qEnvironmentVariableIsSet(PausedBuildVariable))
+            runPausedBuild(qEnvironmentVariable(PausedBuildVariable));
+    }
     void newFileHoldsTablesFieldsAndClasses();
     void tableRules_data();
     void tableRules();
+    void textFieldRules_data();
+    void textFieldRules();
     void autoNumberNeverReused();
     void secondStartChangesNothing();
     void existingFileIsNotInspected();
     void headingImagesDrawn();
+    void twoLineHeadingsReadFromTheRight_data();
+    void twoLineHeadingsReadFromTheRight();
     void lineSplits_data();
     void lineSplits();
     void interruptedBuildLeavesNoFile();
+    void firstBuildKilledMidway();
     void unusableLocations_data();
     void unusableLocations();
     void labelFolderCannotBeMade();
+    void switchRowsAsWritten();
     void lineupDetection();
 };
 
@@ -90,17 +125,11 @@ void TestData::newFileHoldsTablesFieldsAndClasses() {
     QCOMPARE(Db::scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL").toInt(), 0);
     QCOMPARE(Db::scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index'").toInt(), 2);
 
+    QCOMPARE(ClassRows::inDatabase(), ClassRows::standardAsCreated());
+    // Column names match whatever their letter case.
     const Db::Rows classes = Db::rows("SELECT * FROM TblClass ORDER BY ClassNumber");
-    QCOMPARE(classes.size(), 17);
-    for (int i = 0; i < 17; ++i) {
-        const auto& expected = ClassCatalogue::asCreated()[i];
-        QCOMPARE(classes[i].toInt("classnumber"), expected.number);
-        QCOMPARE(classes[i].text("CLASSNAME"), expected.name);
-        QCOMPARE(classes[i].value("MaxEntries").toDouble(), expected.maxEntries);
-        QCOMPARE(classes[i].text("ImagePath"), expected.imagePath);
-    }
-    QCOMPARE(classes[16].text("ClassName"), QString("Two Person Relay"));
-    QCOMPARE(classes[16].value("MaxEntries").toDouble(), 3.0);
+    QCOMPARE(classes[16].toInt("classnumber"), 17);
+    QCOMPARE(classes[16].text("CLASSNAME"), QString("Two Person Relay"));
     QVERIFY(QFileInfo(QDir(fx.folder()).filePath("LabelFiles")).isDir());
     QCOMPARE(QDir(fx.path("LabelFiles")).entryList(QDir::Files).size(), 35);
 }
@@ -159,6 +188,92 @@ void TestData::tableRules() {
     QVERIFY2(r.ok == accepted, qPrintable(r.message()));
     if (!accepted)
         QVERIFY(r.isConstraintViolation());
+}
+
+void TestData::textFieldRules_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("emptyAllowed");
+    struct Rule {
+        const char* table;
+        const char* field;
+        int size;
+        bool emptyAllowed;
+    };
+    // Every text field of the eight tables (TblRing has none).
+    const Rule rules[] = {
+        {"TblClass", "ClassName", 40, false},
+        {"TblClass", "ImagePath", 50, false},
+        {"TblCoach", "FirstName", 50, false},
+        {"TblCoach", "LastName", 50, false},
+        {"TblCoach", "Address", 50, true},
+        {"TblCoach", "City", 50, true},
+        {"TblCoach", "Zip", 5, true},
+        {"TblCoach", "Primary", 50, true},
+        {"TblCoach", "Secondary", 50, true},
+        {"TblCoach", "Email", 50, true},
+        {"TblCoach", "Position", 50, false},
+        {"TblEntry", "RiderNumber", 3, false},
+        {"TblPairing", "RiderNumber", 50, false},
+        {"TblPairing", "PartnerNumber", 50, false},
+        {"TblPairing", "PartnerFirst", 50, false},
+        {"TblPairing", "PartnerLast", 50, true},
+        {"TblPerson", "FirstName", 50, false},
+        {"TblPerson", "LastName", 50, false},
+        {"TblPerson", "Address", 50, true},
+        {"TblPerson", "City", 50, true},
+        {"TblPerson", "Zip", 10, true},
+        {"TblPerson", "RiderNumber", 3, false},
+        {"TblPlacing", "RiderNumber", 3, false},
+        {"TblTeam", "TeamName", 50, false},
+        {"TblTeam", "Division", 1, false},
+    };
+    for (const Rule& r : rules)
+        QTest::addRow("%s.%s", r.table, r.field)
+            << QString(r.table) << QString(r.field) << r.size << r.emptyAllowed;
+}
+
+// Full size is stored, one character more and (where the rule says so) empty text are refused.
+void TestData::textFieldRules() {
+    QFETCH(QString, table);
+    QFETCH(QString, field);
+    QFETCH(int, size);
+    QFETCH(bool, emptyAllowed);
+    TestFixture fx;
+    // The keys must hold a value; every other field may stay null.
+    QString key;
+    QVariant keyValue;
+    if (table == "TblClass") {
+        key = "ClassNumber";
+        keyValue = 18;
+    } else if (table == "TblPerson" && field != "RiderNumber") {
+        key = "RiderNumber";
+        keyValue = "99";
+    }
+    auto write = [&](const QString& value) {
+        QStringList columns{'"' + field + '"'};
+        QVariantList binds{value};
+        if (!key.isEmpty()) {
+            columns << key;
+            binds << keyValue;
+        }
+        const QString marks = QStringList(QList<QString>(columns.size(), "?")).join(", ");
+        if (!Db::exec(QString("DELETE FROM %1").arg(table)).ok)
+            qFatal("the table could not be emptied");
+        return Db::exec(
+            QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(", "), marks),
+            binds);
+    };
+    const QString full(size, QChar('7'));
+    const Db::Result fits = write(full);
+    QVERIFY2(fits.ok, qPrintable(fits.message()));
+    QCOMPARE(Db::scalar(QString("SELECT \"%1\" FROM %2").arg(field, table)).toString(), full);
+    const Db::Result tooLong = write(full + '7');
+    QVERIFY2(!tooLong.ok && tooLong.isConstraintViolation(), "one character too many was stored");
+    const Db::Result empty = write("");
+    QVERIFY2(empty.ok == emptyAllowed,
+             qPrintable(empty.ok ? "empty text was stored" : empty.message()));
 }
 
 void TestData::autoNumberNeverReused() {
@@ -250,6 +365,53 @@ void TestData::headingImagesDrawn() {
     QVERIFY(!QFileInfo::exists(labels.filePath("reportRelayPartner.bmp")));
 }
 
+void TestData::twoLineHeadingsReadFromTheRight_data() {
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<QString>("variant");
+    // First lines "Saddle Seat Fitting" and "Western Fitting and" are far longer than the
+    // second lines "and Showing" and "Showing".
+    QTest::newRow("screen, class 2") << "SSFandS.bmp"
+                                     << "form";
+    QTest::newRow("report, class 1") << "WfandS.bmp"
+                                     << "report";
+}
+
+// Text runs downwards, so a longer line reaches further down: the line whose ink reaches
+// lowest must be the right-hand one.
+void TestData::twoLineHeadingsReadFromTheRight() {
+    QFETCH(QString, image);
+    QFETCH(QString, variant);
+    TestFixture fx;
+    const QImage heading(QDir(fx.path("LabelFiles")).filePath(variant + image));
+    QVERIFY(!heading.isNull());
+    const QColor bg = heading.pixelColor(0, heading.height() - 1);
+    // The lowest ink in each column, -1 where there is none.
+    QList<int> lowest(heading.width(), -1);
+    for (int x = 0; x < heading.width(); ++x)
+        for (int y = 0; y < heading.height(); ++y)
+            if (heading.pixelColor(x, y) != bg)
+                lowest[x] = y;
+    const int deepest = *std::max_element(lowest.begin(), lowest.end());
+    // The columns of the line that reaches lowest, and those of the other line: ink that
+    // ends well above it (the shorter line's band).
+    int longLeft = heading.width(), shortRight = -1, shortLeft = heading.width();
+    for (int x = 0; x < heading.width(); ++x) {
+        if (lowest[x] >= deepest - 10)
+            longLeft = qMin(longLeft, x);
+        else if (lowest[x] >= 0) {
+            shortRight = qMax(shortRight, x);
+            shortLeft = qMin(shortLeft, x);
+        }
+    }
+    const QString where = QString("long line from x %1, short line x %2-%3, deepest %4")
+                              .arg(longLeft)
+                              .arg(shortLeft)
+                              .arg(shortRight)
+                              .arg(deepest);
+    QVERIFY2(shortRight >= 0 && deepest > 60, qPrintable(where));
+    QVERIFY2(longLeft > shortLeft + 5, qPrintable(where));
+}
+
 void TestData::lineSplits_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("first");
@@ -288,6 +450,36 @@ void TestData::interruptedBuildLeavesNoFile() {
     fx.openMainDb();
     QCOMPARE(ownTables().size(), 8);
     QCOMPARE(Db::rows("SELECT * FROM TblClass").size(), 17);
+}
+
+// A first start killed while it builds: at no moment does a file stand at the final name, so
+// the next start builds the whole file afresh instead of taking a half-made one.
+void TestData::firstBuildKilledMidway() {
+    TestFixture fx(false);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(PausedBuildVariable, fx.databasePath());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"lineupDetection"});
+    QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
+    QByteArray said;
+    while (!said.contains("paused") && child.state() == QProcess::Running &&
+           child.waitForReadyRead(60000))
+        said += child.readAllStandardOutput();
+    QVERIFY2(said.contains("paused"), said.constData());
+
+    // The build is under way (its file exists under another name), but not at the final name.
+    QVERIFY(!QDir(fx.folder()).entryList(QDir::Files).filter(Startup::DatabaseFileName).isEmpty());
+    QVERIFY(!QFileInfo::exists(fx.databasePath()));
+    child.kill();
+    QVERIFY(child.waitForFinished());
+    QVERIFY(!QFileInfo::exists(fx.databasePath()));
+
+    const auto outcome = Cls_Db_Manager().Build_Database(fx.databasePath(), fx.path("LabelFiles"));
+    QVERIFY2(outcome.ok() && outcome.created, qPrintable(outcome.error));
+    fx.openMainDb();
+    QCOMPARE(ownTables().size(), 8);
+    QCOMPARE(ClassRows::inDatabase(), ClassRows::standardAsCreated());
 }
 
 void TestData::unusableLocations_data() {
@@ -336,6 +528,21 @@ void TestData::labelFolderCannotBeMade() {
     QVERIFY(outcome.warnings[0].contains(QDir::toNativeSeparators(fx.path("LabelFiles"))));
     fx.openMainDb();
     QCOMPARE(Db::rows("SELECT * FROM TblClass").size(), 17);
+}
+
+void TestData::switchRowsAsWritten() {
+    auto row = [](const ClassCatalogue::ClassRow& c) {
+        return QString("%1|%2|%3|%4")
+            .arg(c.number)
+            .arg(c.name, QString::number(c.maxEntries), c.imagePath);
+    };
+    using C = ClassCatalogue::Lineup;
+    QCOMPARE(QStringList(
+                 {row(ClassCatalogue::row2(C::Standard)), row(ClassCatalogue::row3(C::Standard))}),
+             ClassRows::standardAsSwitched());
+    QCOMPARE(QStringList(
+                 {row(ClassCatalogue::row2(C::Modified)), row(ClassCatalogue::row3(C::Modified))}),
+             ClassRows::modifiedAsSwitched());
 }
 
 void TestData::lineupDetection() {

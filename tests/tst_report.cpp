@@ -1,3 +1,4 @@
+#include "PdfText.h"
 #include "TestFixture.h"
 
 #include "data/Db.h"
@@ -9,7 +10,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
@@ -112,14 +112,6 @@ QStringList elementTexts(const Page& page, const QString& element) {
     return out;
 }
 
-QString runTool(const QString& tool, const QStringList& args) {
-    QProcess process;
-    process.start(tool, args);
-    if (!process.waitForFinished(30000))
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 QImage solidImage(int w, int h) {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -132,8 +124,14 @@ class TestReport : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { ReportPreview::setScreenSize(12000, 9000); }
-    void cleanup() { TestFixture::closeAllWindows(); }
+    void init() {
+        TestFixture::resetSeams();
+        ReportPreview::setScreenSize(12000, 9000);
+    }
+    void cleanup() {
+        TestFixture::closeAllWindows();
+        TestFixture::resetSeams();
+    }
 
     void fontsAreTheMetricTwins();
     void pageOneStacksReportHeaderThenPageHeader();
@@ -580,10 +578,10 @@ void TestReport::pdfHoldsTheTexts() {
     const Document doc = layout(d, riderData(2, 2));
     QString error;
     QVERIFY2(writePdf(doc, path, &error), qPrintable(error));
-    const QString text = runTool("pdftotext", {"-layout", path, "-"});
+    const QString text = PdfText::text(path);
     for (const char* expected : {"Complete Rider's List", "Team 1", "Rider2x2", "Page 1 of 1"})
         QVERIFY2(text.contains(expected), qPrintable(QString(expected) + " missing in:\n" + text));
-    QVERIFY(runTool("pdfinfo", {path}).contains("612 x 792 pts (letter)"));
+    QVERIFY(PdfText::info(path).contains("612 x 792 pts (letter)"));
 }
 
 void TestReport::printGoesToTheChosenPrinter() {
@@ -605,12 +603,11 @@ void TestReport::printGoesToTheChosenPrinter() {
     QVERIFY(!QFile::exists(path));
     accept = true;
     p->findChild<QPushButton*>("CmdPrint")->click();
-    const QString info = runTool("pdfinfo", {path});
+    const QString info = PdfText::info(path);
     QVERIFY2(info.contains("792 x 612 pts (letter)"), qPrintable(info));
     QVERIFY(info.contains(QRegularExpression("Pages:\\s+2\\n")));
-    const QString text = runTool("pdftotext", {"-f", "2", "-l", "2", path, "-"});
+    const QString text = PdfText::text(path, 2, 2);
     QVERIFY2(text.contains("Team 2") && text.contains("Page 2 of 2"), qPrintable(text));
-    ReportPreview::setPrinterChooser({});
 }
 
 void TestReport::previewIsOneWindowPerDefinition() {
@@ -769,8 +766,6 @@ void TestReport::saveToUnwritablePlaceIsTold() {
     chosen = QString(); // cancelled
     QVERIFY(!p->saveAsPdf());
     QCOMPARE(told.size(), 1);
-    ReportPreview::setFileChooser({});
-    ReportPreview::setErrorReporter({});
 }
 
 void TestReport::commandsGroupRowsFromTheDatabase() {

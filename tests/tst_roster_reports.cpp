@@ -1,3 +1,4 @@
+#include "PdfText.h"
 #include "RosterFixture.h"
 
 #include "app/Messages.h"
@@ -7,7 +8,6 @@
 #include "roster/RptCoachList.h"
 #include "roster/RptRiderList.h"
 
-#include <QProcess>
 #include <QtTest>
 
 namespace {
@@ -49,13 +49,7 @@ QStringList clippedTexts(const Report::Document& doc) {
 }
 
 QString pdfText(const Report::Document& doc, const QString& path) {
-    QString error;
-    if (!Report::writePdf(doc, path, &error))
-        return "<no PDF: " + error + ">";
-    QProcess p;
-    p.start("pdftotext", {"-layout", path, "-"});
-    p.waitForFinished();
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return PdfText::of(doc, path);
 }
 
 void seedRiders(RosterFixture& fx) {

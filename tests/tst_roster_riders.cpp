@@ -107,10 +107,11 @@ void TestRosterRiders::loadsWithLastNameAndNothingSelected() {
     QCOMPARE(Ui::items(results(screen)), QStringList());
     QVERIFY(Ui::click(screen, "CmdEdit"));
     QVERIFY(Ui::click(screen, "CmdDelete"));
+    const QList<Messages::Record> records = Messages::records(); // before boxes() takes them
     QCOMPARE(Ui::boxes(),
              QStringList({"Hoofline|You must first select the rider you want to edit.",
                           "Hoofline|You must first select the rider you want to delete."}));
-    for (const Messages::Record& r : Messages::records())
+    for (const Messages::Record& r : records)
         QCOMPARE(r.icon, Messages::Icon::None);
 }
 

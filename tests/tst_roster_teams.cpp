@@ -146,9 +146,10 @@ void TestRosterTeams::submitChecks() {
         QVERIFY(Ui::choose(Ui::get<QComboBox>(form, "CbDivision"), division));
     Messages::queueAnswers({answer});
     QVERIFY(Ui::click(form, "CmdSubmit"));
+    const QList<Messages::Record> records = Messages::records(); // before boxes() takes them
     QCOMPARE(Ui::boxes(), shown);
-    for (const Messages::Record& r : Messages::records())
-        QVERIFY(r.yesNo || r.icon == Messages::Icon::None);
+    for (const Messages::Record& r : records)
+        QVERIFY2(r.yesNo || r.icon == Messages::Icon::None, qPrintable(r.text));
     QCOMPARE(fx.count("SELECT count(*) FROM TblTeam"), written ? 2 : 1);
     if (written)
         QCOMPARE(fx.column("SELECT TeamName FROM TblTeam WHERE TeamCode = 2"), QStringList({name}));

@@ -7,9 +7,11 @@ namespace Messages {
 namespace {
 const char* const BoxProperty = "hooflineMessageBox";
 bool g_scripted = false;
+bool g_strict = false;
 bool g_open = false;
 QList<bool> g_answers;
 QList<Record> g_records;
+QStringList g_unanswered; // questions asked in strict mode with no answer queued
 
 QMessageBox::Icon toQt(Icon icon) {
     switch (icon) {
@@ -43,11 +45,27 @@ bool ask(QWidget* parent, const QString& title, const QString& text) {
     if (!g_scripted)
         return show(parent, title, text, Icon::Exclamation, true);
     bool answer = false;
-    if (g_answers.isEmpty())
+    if (g_answers.isEmpty()) {
         qWarning("Messages: unscripted question \"%s\" answered No", qPrintable(text));
-    else
+        if (g_strict)
+            g_unanswered << title + "|" + text;
+    } else
         answer = g_answers.takeFirst();
     g_records.append({title, text, Icon::Exclamation, true, answer});
+    return answer;
+}
+
+bool askWithoutIcon(QWidget* parent, const QString& title, const QString& text) {
+    if (!g_scripted)
+        return show(parent, title, text, Icon::None, true);
+    bool answer = false;
+    if (g_answers.isEmpty()) {
+        qWarning("Messages: unscripted question \"%s\" answered No", qPrintable(text));
+        if (g_strict)
+            g_unanswered << title + "|" + text;
+    } else
+        answer = g_answers.takeFirst();
+    g_records.append({title, text, Icon::None, true, answer});
     return answer;
 }
 
@@ -65,6 +83,21 @@ void setScripted(bool scripted) {
 bool isScripted() {
     return g_scripted;
 }
+void setStrict(bool strict) {
+    g_strict = strict;
+}
+bool isStrict() {
+    return g_strict;
+}
+QStringList unscripted() {
+    QStringList out;
+    for (const QString& box : g_unanswered)
+        out << "question with no answer scripted: " + box;
+    for (const Record& r : g_records)
+        if (!r.yesNo) // a question was scripted by its answer; a message only by being read
+            out << "message the test never read: " + r.title + "|" + r.text;
+    return out;
+}
 void queueAnswers(const QList<bool>& answers) {
     g_answers.append(answers);
 }
@@ -77,6 +110,7 @@ const QList<Record>& records() {
 void clear() {
     g_records.clear();
     g_answers.clear();
+    g_unanswered.clear();
 }
 bool boxOpen() {
     return g_open;

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QObject;
 class QWidget;
@@ -14,6 +15,8 @@ enum class Icon { None, Exclamation, Critical, Information, Question };
 
 // Yes/No with the exclamation icon; true for Yes.
 bool ask(QWidget* parent, const QString& title, const QString& text);
+// Yes/No without an icon; true for Yes. Answered from the same script as ask().
+bool askWithoutIcon(QWidget* parent, const QString& title, const QString& text);
 // OK only.
 void tell(QWidget* parent, const QString& title, const QString& text, Icon icon = Icon::None);
 
@@ -35,6 +38,13 @@ void queueAnswers(const QList<bool>& answers); // for ask(); an unanswered ask r
 QList<Record> takeRecords();
 const QList<Record>& records();
 void clear();
+// Strict mode, for tests: every box must be scripted. A question with no answer queued is
+// answered No and noted; unscripted() names those and the messages (OK boxes) the test
+// never took. An answer left unused is no fault: tests queue Yes to show nothing is asked.
+// clear() forgets all of it.
+void setStrict(bool strict);
+bool isStrict();
+QStringList unscripted();
 // True while a box is on the screen (real mode), so activation after it can be told apart.
 bool boxOpen();
 // True for the window of a message box shown here: a window coming back to the front after

@@ -45,7 +45,11 @@ bool Cls_Db_Manager::createTable(const QString& name) {
     if (interruptAfterTables >= 0 && m_tablesMade++ >= interruptAfterTables)
         return fail("The build was interrupted.");
     const Db::Result r = Db::exec(Schema::createStatement(Schema::table(name)), {}, m_db);
-    return r.ok || fail(r.message());
+    if (!r.ok)
+        return fail(r.message());
+    if (afterTable)
+        afterTable(++m_tablesBuilt);
+    return true;
 }
 
 bool Cls_Db_Manager::Populate_Class() {

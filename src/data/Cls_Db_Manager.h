@@ -52,6 +52,8 @@ public:
 
     // Test seam: make the build fail after this many tables, as a crash or a full disk would.
     static inline int interruptAfterTables = -1;
+    // Test seam: called after each table is made, with the count so far (a test pauses there).
+    static inline std::function<void(int tablesMade)> afterTable;
 
 private:
     bool Create_Database(const QString& path);
@@ -71,6 +73,7 @@ private:
     QSqlDatabase m_db;
     QString m_error;
     int m_tablesMade = 0;
+    int m_tablesBuilt = 0;
 
     struct ExportFile;
     // Shared only so the temporary file is cleaned up without the main build knowing its type.

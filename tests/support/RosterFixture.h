@@ -1,17 +1,15 @@
 #pragma once
 
 #include "TestFixture.h"
+#include "Ui.h"
 
 #include <QPointer>
 #include <QStringList>
 #include <QVariantList>
 #include <QWidget>
 
-class QComboBox;
-class QListWidget;
-
-// A fresh season database plus a host window standing in for the main window, and the
-// small steps the roster tests take: seed rows, find controls, click and choose as a user.
+// A fresh season database plus a host window standing in for the main window, and the rows
+// the roster tests seed; the user's steps are in Ui.h.
 class RosterFixture : public TestFixture {
 public:
     RosterFixture();
@@ -42,32 +40,3 @@ public:
 private:
     QPointer<QWidget> m_host;
 };
-
-namespace Ui {
-
-// A named child of root; a null pointer fails the calling test through the caller's check.
-template <typename T> T* get(const QObject* root, const QString& name) {
-    return root ? root->findChild<T*>(name) : nullptr;
-}
-// Clicks the named button of root.
-bool click(const QObject* root, const QString& name);
-QStringList items(const QListWidget* list);
-QStringList items(const QComboBox* box);
-// Clicks the row as the user does (selects it).
-bool choose(QListWidget* list, int row);
-bool choose(QListWidget* list, const QString& text);
-// Chooses an item as the user does (activated).
-bool choose(QComboBox* box, int index);
-bool choose(QComboBox* box, const QString& text);
-// Replaces the text of a box by typing it.
-bool type(const QObject* root, const QString& box, const QString& text);
-QString text(const QObject* root, const QString& box);
-QStringList selected(const QListWidget* list);
-// A visible top-level window with that object name, or null.
-QWidget* window(const QString& objectName);
-// Deletes what deleteLater scheduled (closed forms).
-void settle();
-// Message boxes shown since the last call, as "title|text".
-QStringList boxes();
-
-} // namespace Ui

@@ -1,31 +1,33 @@
 #include "TestFixture.h"
 
+#include "app/Activities.h"
 #include "app/Globals.h"
 #include "app/Messages.h"
 #include "app/SettingsStore.h"
 #include "app/Startup.h"
 #include "data/Cls_Db_Manager.h"
 #include "data/Db.h"
+#include "results/report/ReportPreview.h"
 #include "results/report/ZELAConnection.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QSqlDatabase>
 #include <QWidget>
+#include <QtTest>
 #include <stdexcept>
 
 TestFixture::TestFixture(bool buildDatabase) : m_dir(std::make_unique<QTemporaryDir>()) {
     if (!m_dir->isValid())
         throw std::runtime_error("no temporary folder");
-    Messages::setScripted(true);
-    Messages::clear();
     SettingsStore::setFilePath(settingsFile());
     Global::AppFolder = folder();
     Global::ScreenWidth = 12000;
     Global::ScreenHeight = 9000;
     Global::DistrictNum = QString("");
     Global::NumRings = 0;
-    Startup::connectReportPreviews();
+    resetSeams();
+    Messages::setStrict(true);
     if (buildDatabase) {
         const auto outcome =
             Cls_Db_Manager().Build_Database(databasePath(), Startup::labelFolder(folder()));
@@ -36,13 +38,47 @@ TestFixture::TestFixture(bool buildDatabase) : m_dir(std::make_unique<QTemporary
 }
 
 TestFixture::~TestFixture() {
+    checkMessageScript();
     closeAllWindows();
     closeMainDb();
-    Messages::clear();
+    resetSeams();
 }
 
-QString TestFixture::path(const QString& name) const { return QDir(folder()).filePath(name); }
-QString TestFixture::databasePath() const { return Startup::databasePath(folder()); }
+void TestFixture::resetSeams() {
+    Messages::setScripted(true);
+    Messages::setStrict(false);
+    Messages::clear();
+    ReportPreview::setFileChooser([](QWidget*, const QString& suggested) {
+        QTest::qFail(qPrintable("a file was asked for with no chooser set: " + suggested), __FILE__,
+                     __LINE__);
+        return QString();
+    });
+    ReportPreview::setPrinterChooser([](QWidget*, QPrinter&) {
+        QTest::qFail("a printer was asked for with no chooser set", __FILE__, __LINE__);
+        return false;
+    });
+    Startup::connectReportPreviews();
+    Activities::clear();
+    Cls_Db_Manager::interruptAfterTables = -1;
+    Cls_Db_Manager::afterTable = {};
+}
+
+void TestFixture::checkMessageScript() {
+    // After a failed check the script is off anyway; only a passing test is held to it.
+    if (!Messages::isStrict() || QTest::currentTestFailed())
+        return;
+    const QStringList faults = Messages::unscripted();
+    if (!faults.isEmpty())
+        QTest::qFail(qPrintable("message boxes against the script:\n  " + faults.join("\n  ")),
+                     __FILE__, __LINE__);
+}
+
+QString TestFixture::path(const QString& name) const {
+    return QDir(folder()).filePath(name);
+}
+QString TestFixture::databasePath() const {
+    return Startup::databasePath(folder());
+}
 
 void TestFixture::storeSettings(const QString& district, const QString& rings) {
     SettingsStore::write(SettingsStore::DistrictKey, district);

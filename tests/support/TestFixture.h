@@ -5,7 +5,9 @@
 #include <memory>
 
 // A fresh program folder, settings file and season database for one test.
-// Message boxes are scripted for as long as the fixture lives.
+// Message boxes are scripted and strict for as long as the fixture lives: a question with no
+// answer queued, a box the test never took or an answer never used fails the test. Every
+// seam is reset when the fixture goes, also after a failed check.
 class TestFixture {
 public:
     // buildDatabase: create and open the database file as MainDb, as start-up does.
@@ -26,6 +28,11 @@ public:
 
     // Closes every top-level window the test left open.
     static void closeAllWindows();
+    // Puts every test seam back: message script, preview choosers, activity table, build
+    // hooks. The choosers left behind refuse and fail the test, so no real dialog can wait.
+    static void resetSeams();
+    // Fails the running test for every box against the script (see Messages::unscripted).
+    static void checkMessageScript();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;

@@ -1,5 +1,6 @@
 #include "results/report/ReportLayout.h"
 
+#include <QHash>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -568,9 +569,9 @@ QFont qtFont(const Font& font, double dpi) {
 
 const QFontMetricsF& TextMetrics::metrics(const Font& font) {
     const QString key = fontKey(font);
-    auto it = m_cache.constFind(key);
-    if (it != m_cache.constEnd())
-        return **it;
+    const auto it = m_cache.find(key);
+    if (it != m_cache.end())
+        return it->second;
     // A 1440 dpi surface: one pixel is one twip, the same on every device.
     static QImage surface = [] {
         QImage image(1, 1, QImage::Format_RGB32);
@@ -578,9 +579,7 @@ const QFontMetricsF& TextMetrics::metrics(const Font& font) {
         image.setDotsPerMeterY(int(std::lround(1440 / 0.0254)));
         return image;
     }();
-    auto* m = new QFontMetricsF(qtFont(font, 1440), &surface);
-    m_cache.insert(key, m);
-    return *m;
+    return m_cache.try_emplace(key, qtFont(font, 1440), &surface).first->second;
 }
 
 QStringList TextMetrics::breakLines(const Font& font, const QString& text, double width,

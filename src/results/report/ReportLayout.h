@@ -6,7 +6,8 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QHash>
+#include <QString>
+#include <unordered_map>
 
 // Lays a definition over its data into pages. Text is measured at one fixed resolution
 // (1440 dpi, unhinted) so the document, the preview, the printer and the PDF break lines
@@ -35,7 +36,9 @@ public:
 
 private:
     TextMetrics() = default;
-    QHash<QString, QFontMetricsF*> m_cache;
+    // Held by value: the cache lives as long as the program and frees its metrics with it.
+    // A node-based map keeps the references handed out valid while it grows.
+    std::unordered_map<QString, QFontMetricsF> m_cache;
 };
 
 // The QFont for a report font, sized in points for a device of `dpi`.

@@ -1,0 +1,39 @@
+#include "PdfText.h"
+
+#include "results/report/ReportDocument.h"
+
+#include <QProcess>
+
+namespace PdfText {
+
+QString run(const QString& tool, const QStringList& args) {
+    QProcess process;
+    process.start(tool, args);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+        return "<" + tool + " could not be run: " + process.errorString() + ">";
+    if (process.exitCode() != 0)
+        return "<" + tool + " failed: " + QString::fromUtf8(process.readAllStandardError()) + ">";
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString text(const QString& path, int firstPage, int lastPage) {
+    QStringList args{"-layout"};
+    if (firstPage > 0)
+        args << "-f" << QString::number(firstPage);
+    if (lastPage > 0)
+        args << "-l" << QString::number(lastPage);
+    return run("pdftotext", args << path << "-");
+}
+
+QString info(const QString& path) {
+    return run("pdfinfo", {path});
+}
+
+QString of(const Report::Document& document, const QString& path) {
+    QString error;
+    if (!Report::writePdf(document, path, &error))
+        return "<no PDF: " + error + ">";
+    return text(path);
+}
+
+} // namespace PdfText
