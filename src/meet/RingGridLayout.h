@@ -18,7 +18,7 @@ inline constexpr int FrameRaise = 130;  // a row's frame stands this much above 
 inline constexpr int ButtonInset = 100; // first button's left within its frame
 inline constexpr int ButtonSize = 255;  // an option button without caption, 17 pixels
 inline constexpr int RowHeight = 255;
-inline constexpr int FrameHeight = FrameRaise + RowHeight + 60;
+inline constexpr int FrameHeight = RowSpacing; // frames of neighbouring rows never overlap
 
 struct Row {
     int top = 0; // the team label's top; the frame stands FrameRaise above it

@@ -1,0 +1,375 @@
+#include "MeetFixture.h"
+
+#include "app/Globals.h"
+#include "app/Messages.h"
+#include "data/Twips.h"
+#include "meet/FrmAssignRings.h"
+#include "meet/FrmRingAssign.h"
+#include "meet/RingGridLayout.h"
+#include "results/report/ReportPreview.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QtTest>
+
+namespace {
+const QString SaveBox = "Confirm Cancel|This will save all the changes made to this form. Are "
+                        "you sure you want to continue?";
+const QString CancelBox = "Confirm Cancel|Cancelling will result in a loss of all changes. Are "
+                          "you sure you want to continue?";
+
+int px(int twips) {
+    return Twips::toPixels(twips);
+}
+
+// The ring screen for a meet with its grid opened by the button.
+struct Grid {
+    FrmRingAssign* screen = nullptr;
+    FrmAssignRings* form = nullptr;
+
+    Grid(MeetFixture& fx, int meet) {
+        screen = fx.open<FrmRingAssign>();
+        screen->Set_Meet(meet);
+        Ui::click(screen, "CmdAssignRings");
+        form = screen->grid();
+    }
+    QRadioButton* button(int row, int ring) const {
+        return Ui::get<QRadioButton>(form,
+                                     QString("ObArray_%1").arg((row - 1) * form->rings() + ring));
+    }
+    QLabel* team(int row) const {
+        return Ui::get<QLabel>(form, QString("LblTeamArray_%1").arg(row));
+    }
+    QScrollBar* scroll() const { return Ui::get<QScrollBar>(form, "TeamScroll"); }
+    // The row's button in ring r, clicked as the user does.
+    bool choose(int row, int ring) const {
+        QRadioButton* b = button(row, ring);
+        if (!b || !b->isVisible())
+            return false;
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
+        return b->isChecked();
+    }
+    // Rows shown, top to bottom, with their tops in twips (as pixels).
+    QList<int> shownRows() const {
+        QList<int> out;
+        for (int t = 1; t <= form->teamCount(); ++t)
+            if (team(t)->isVisible())
+                out << t;
+        return out;
+    }
+    bool submit() const {
+        Messages::queueAnswers({true});
+        return Ui::click(form, "CmdSubmit");
+    }
+};
+} // namespace
+
+class TestMeetRings : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { Ui::settle(); }
+    void screenShowsItsButtons();
+    void gridStandsWhereItsLayoutSays_data();
+    void gridStandsWhereItsLayoutSays();
+    void withoutTeamsOnlyHeadingsShow();
+    void eachRowChoosesOneRing();
+    void selectionSurvivesScrollingAndIsSaved();
+    void gridShowsTheMeetsAssignmentsOnly();
+    void submitWithNothingChosenEmptiesTheMeet();
+    void fewerRingsHideTheirAssignments();
+    void failedWriteKeepsTheOldAssignments();
+    void cancelAndCloseBoxWriteNothing();
+    void gridIsBuiltOnceAndKeepsItsMeet();
+    void gridGoesWithItsScreen();
+    void reportPreviewsTheMeet();
+};
+
+void TestMeetRings::screenShowsItsButtons() {
+    MeetFixture fx(3);
+    auto* screen = fx.open<FrmRingAssign>();
+    QCOMPARE(screen->windowTitle(), QString("Ring Assigments"));
+    QCOMPARE(Ui::get<QLabel>(screen, "LblTitle")->text(), QString("Ring Assignments"));
+    QCOMPARE(Ui::get<QPushButton>(screen, "CmdAssignRings")->text(),
+             QString("Create Ring Assignments"));
+    QCOMPARE(Ui::get<QPushButton>(screen, "CmdDisplayReport")->text(),
+             QString("Ring Assignments Report"));
+
+    fx.addTeams(1);
+    screen->Set_Meet(3);
+    QVERIFY(Ui::click(screen, "CmdAssignRings"));
+    FrmAssignRings* form = screen->grid();
+    QVERIFY(form && form->isVisible());
+    QCOMPARE(form->windowTitle(), QString("Ring Assigments"));
+    QCOMPARE(Ui::get<QLabel>(form, "LblFormHeader")->text(), QString("Ring Assignments"));
+    QCOMPARE(Ui::get<QLabel>(form, "Label1")->text(), QString("For Meet"));
+    QCOMPARE(Ui::get<QLabel>(form, "LblWeekNum")->text(), QString("3"));
+    QCOMPARE(Ui::get<QLabel>(form, "LblRing")->text(), QString("Ring"));
+    QCOMPARE(Ui::get<QPushButton>(form, "CmdSubmit")->text(), QString("Submit"));
+    QCOMPARE(Ui::get<QPushButton>(form, "CmdCancel")->text(), QString("Cancel"));
+    QCOMPARE(Ui::get<QLabel>(form, "LblTeamArray_1")->text(), QString("Team 01 (A)"));
+}
+
+void TestMeetRings::gridStandsWhereItsLayoutSays_data() {
+    QTest::addColumn<int>("rings");
+    QTest::addColumn<int>("teams");
+    QTest::addColumn<QList<int>>("headings");
+    QTest::addColumn<bool>("scroll");
+    QTest::addColumn<int>("maximum");
+    QTest::newRow("one ring, ten teams") << 1 << 10 << QList<int>{5450} << false << 0;
+    QTest::newRow("four rings, eleven teams")
+        << 4 << 11 << QList<int>{4250, 5050, 5850, 6650} << true << 1;
+    QTest::newRow("three rings, two teams") << 3 << 2 << QList<int>{4650, 5450, 6250} << false << 0;
+}
+
+void TestMeetRings::gridStandsWhereItsLayoutSays() {
+    QFETCH(int, rings);
+    QFETCH(int, teams);
+    QFETCH(QList<int>, headings);
+    QFETCH(bool, scroll);
+    QFETCH(int, maximum);
+    MeetFixture fx(rings);
+    fx.addTeams(teams);
+    const Grid grid(fx, 1);
+    QVERIFY(grid.form);
+    for (int r = 1; r <= rings; ++r) {
+        auto* heading = Ui::get<QLabel>(grid.form, QString("LabelArray_%1").arg(r));
+        QVERIFY(heading);
+        QCOMPARE(heading->text(), QString::number(r));
+        QCOMPARE(heading->x(), px(headings[r - 1]));
+        QCOMPARE(heading->y(), px(1200));
+    }
+    QVERIFY(!Ui::get<QLabel>(grid.form, QString("LabelArray_%1").arg(rings + 1)));
+    QCOMPARE(grid.form->findChildren<QRadioButton*>().size(), teams * rings);
+    for (int t = 1; t <= qMin(teams, 10); ++t) {
+        QCOMPARE(grid.team(t)->pos(), QPoint(px(1400), px(1800 + 400 * (t - 1))));
+        auto* frame = Ui::get<QWidget>(grid.form, QString("FrameArray_%1").arg(t));
+        QCOMPARE(frame->y(), px(1800 + 400 * (t - 1) - 130));
+        for (int r = 1; r <= rings; ++r) {
+            QRadioButton* b = grid.button(t, r);
+            QCOMPARE(b->parentWidget(), frame);
+            // Exactly under its heading, whatever the rounding.
+            QCOMPARE(b->mapTo(grid.form, QPoint(0, 0)).x(), px(headings[r - 1]));
+        }
+    }
+    for (int t = 11; t <= teams; ++t)
+        QVERIFY(!grid.team(t)->isVisible());
+    QCOMPARE(grid.scroll()->isEnabled(), scroll);
+    QCOMPARE(grid.scroll()->maximum(), maximum);
+    QVERIFY(Ui::get<QPushButton>(grid.form, "CmdSubmit")->isEnabled());
+}
+
+void TestMeetRings::withoutTeamsOnlyHeadingsShow() {
+    MeetFixture fx(2);
+    MeetFixture::assign(5, 1, 1); // a stale row of a team long gone
+    const Grid grid(fx, 1);
+    QVERIFY(grid.form);
+    QVERIFY(Ui::get<QLabel>(grid.form, "LabelArray_2"));
+    QVERIFY(grid.form->findChildren<QRadioButton*>().isEmpty());
+    QVERIFY(!grid.team(1));
+    QVERIFY(!Ui::get<QPushButton>(grid.form, "CmdSubmit")->isEnabled());
+    QVERIFY(!grid.scroll()->isEnabled());
+    QVERIFY(Ui::boxes().isEmpty());
+}
+
+void TestMeetRings::eachRowChoosesOneRing() {
+    MeetFixture fx(3);
+    fx.addTeams(2);
+    const Grid grid(fx, 1);
+    QVERIFY(grid.choose(1, 1));
+    QVERIFY(grid.choose(2, 3));
+    // Another ring in the row takes the place of the first; other rows keep theirs.
+    QVERIFY(grid.choose(1, 2));
+    QVERIFY(!grid.button(1, 1)->isChecked());
+    QVERIFY(grid.button(2, 3)->isChecked());
+    // A second click on the chosen ring keeps it.
+    QVERIFY(grid.choose(1, 2));
+    QCOMPARE(grid.form->chosenRing(1), 2);
+    QCOMPARE(grid.form->chosenRing(2), 3);
+}
+
+void TestMeetRings::selectionSurvivesScrollingAndIsSaved() {
+    MeetFixture fx(3);
+    const QList<int> codes = fx.addTeams(11);
+    MeetFixture::assign(codes[0], 3, 1); // another meet's row stays
+    const Grid grid(fx, 2);
+    QVERIFY(grid.choose(1, 2));
+    grid.scroll()->setValue(1);
+    QCOMPARE(grid.shownRows(), (QList<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    for (int t = 2; t <= 11; ++t)
+        QCOMPARE(grid.team(t)->y(), px(1800 + 400 * (t - 2)));
+    QVERIFY(!grid.button(1, 2)->isVisible());
+    QVERIFY(grid.button(1, 2)->isChecked());
+    QVERIFY(grid.choose(11, 3));
+    grid.scroll()->setValue(0);
+    QCOMPARE(grid.shownRows().first(), 1);
+    QVERIFY(grid.button(1, 2)->isChecked());
+    QVERIFY(!grid.team(11)->isVisible());
+
+    QVERIFY(grid.submit());
+    QCOMPARE(Ui::boxes(), QStringList{SaveBox});
+    QCOMPARE(MeetFixture::assignments(2),
+             (QStringList{QString("%1:2").arg(codes[0]), QString("%1:3").arg(codes[10])}));
+    QCOMPARE(MeetFixture::assignments(1), QStringList{QString("%1:3").arg(codes[0])});
+    Ui::settle();
+    QVERIFY(!grid.screen->grid());
+}
+
+void TestMeetRings::gridShowsTheMeetsAssignmentsOnly() {
+    MeetFixture fx(3);
+    const QList<int> codes = fx.addTeams(3);
+    RosterFixture::exec("UPDATE TblTeam SET Division = 'B' WHERE TeamCode = ?", {codes[0]});
+    // Rows in the grid: Team 02 (A), Team 03 (A), Team 01 (B).
+    MeetFixture::assign(codes[0], 1, 1);
+    MeetFixture::assign(codes[0], 3, 2);
+    MeetFixture::assign(codes[1], 2, 1);
+    MeetFixture::assign(codes[2], 1, 2);
+    const Grid grid(fx, 2);
+    QCOMPARE(grid.team(3)->text(), QString("Team 01 (B)"));
+    QCOMPARE(grid.form->chosenRing(1), 0);
+    QCOMPARE(grid.form->chosenRing(2), 1);
+    QCOMPARE(grid.form->chosenRing(3), 3);
+    QVERIFY(grid.button(3, 3)->isChecked());
+    QVERIFY(grid.button(2, 1)->isChecked());
+    QCOMPARE(grid.form->findChildren<QRadioButton*>().size(), 9);
+    int checked = 0;
+    for (QRadioButton* b : grid.form->findChildren<QRadioButton*>())
+        checked += b->isChecked() ? 1 : 0;
+    QCOMPARE(checked, 2);
+}
+
+void TestMeetRings::submitWithNothingChosenEmptiesTheMeet() {
+    MeetFixture fx(2);
+    const QList<int> codes = fx.addTeams(2);
+    MeetFixture::assign(codes[0], 1, 1);
+    MeetFixture::assign(codes[0], 4, 3); // a ring beyond today's two
+    MeetFixture::assign(77, 2, 3);       // a team long gone
+    const Grid grid(fx, 3);
+    QCOMPARE(grid.form->chosenRing(1), 0);
+    QCOMPARE(grid.form->chosenRing(2), 0);
+    QVERIFY(grid.submit());
+    QCOMPARE(MeetFixture::assignments(3), QStringList());
+    QCOMPARE(MeetFixture::assignments(1), QStringList{QString("%1:1").arg(codes[0])});
+}
+
+void TestMeetRings::fewerRingsHideTheirAssignments() {
+    MeetFixture fx(4);
+    const QList<int> codes = fx.addTeams(2);
+    MeetFixture::assign(codes[0], 4, 1);
+    MeetFixture::assign(codes[1], 2, 1);
+    Global::NumRings = 2; // the settings screen lowered the number of rings
+    const Grid grid(fx, 1);
+    QVERIFY(!Ui::get<QLabel>(grid.form, "LabelArray_3"));
+    QCOMPARE(grid.form->findChildren<QRadioButton*>().size(), 4);
+    QCOMPARE(grid.form->chosenRing(1), 0);
+    QCOMPARE(grid.form->chosenRing(2), 2);
+    QVERIFY(grid.button(2, 2)->isChecked());
+    QVERIFY(grid.submit());
+    // The ring that no longer exists goes with the next Submit.
+    QCOMPARE(MeetFixture::assignments(1), QStringList{QString("%1:2").arg(codes[1])});
+}
+
+void TestMeetRings::failedWriteKeepsTheOldAssignments() {
+    MeetFixture fx(3);
+    const QList<int> codes = fx.addTeams(2);
+    MeetFixture::assign(codes[0], 1, 1);
+    MeetFixture::assign(codes[1], 1, 1);
+    const Grid grid(fx, 1);
+    RosterFixture::refuse("INSERT", "TblRing");
+    QVERIFY(grid.choose(2, 3));
+    QVERIFY(grid.submit());
+    const QStringList boxes = Ui::boxes();
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes[0], SaveBox);
+    QVERIFY2(boxes[1].startsWith("Hoofline|The ring assignments could not be saved.\ndisk full"),
+             qPrintable(boxes[1]));
+    QCOMPARE(MeetFixture::assignments(1),
+             (QStringList{QString("%1:1").arg(codes[0]), QString("%1:1").arg(codes[1])}));
+    Ui::settle();
+    QVERIFY(grid.screen->grid() == grid.form);
+    QVERIFY(grid.form->isVisible());
+    QVERIFY(grid.button(2, 3)->isChecked());
+}
+
+void TestMeetRings::cancelAndCloseBoxWriteNothing() {
+    MeetFixture fx(3);
+    const QList<int> codes = fx.addTeams(1);
+    MeetFixture::assign(codes[0], 1, 2);
+    Grid grid(fx, 2);
+    QVERIFY(grid.choose(1, 3));
+    Messages::queueAnswers({false});
+    QVERIFY(Ui::click(grid.form, "CmdCancel"));
+    QCOMPARE(Ui::boxes(), QStringList{CancelBox});
+    QVERIFY(grid.form->isVisible());
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(grid.form, "CmdCancel"));
+    QCOMPARE(Ui::boxes(), QStringList{CancelBox});
+    Ui::settle();
+    QVERIFY(!grid.screen->grid());
+    QCOMPARE(MeetFixture::assignments(2), QStringList{QString("%1:1").arg(codes[0])});
+
+    Ui::click(grid.screen, "CmdAssignRings");
+    grid.form = grid.screen->grid();
+    QVERIFY(grid.form->chosenRing(1) == 1); // built afresh from the stored rows
+    QVERIFY(grid.choose(1, 2));
+    grid.form->close(); // the close box
+    QVERIFY(Ui::boxes().isEmpty());
+    Ui::settle();
+    QVERIFY(!grid.screen->grid());
+    QCOMPARE(MeetFixture::assignments(2), QStringList{QString("%1:1").arg(codes[0])});
+}
+
+void TestMeetRings::gridIsBuiltOnceAndKeepsItsMeet() {
+    MeetFixture fx(2);
+    const QList<int> codes = fx.addTeams(1);
+    Grid grid(fx, 2);
+    QVERIFY(grid.choose(1, 2));
+    // A meet chosen meanwhile is the screen's, not the open grid's.
+    grid.screen->Set_Meet(3);
+    QVERIFY(Ui::click(grid.screen, "CmdAssignRings"));
+    QCOMPARE(grid.screen->grid(), grid.form);
+    QCOMPARE(grid.form->findChildren<QRadioButton*>().size(), 2);
+    QVERIFY(grid.button(1, 2)->isChecked());
+    QCOMPARE(Ui::get<QLabel>(grid.form, "LblWeekNum")->text(), QString("2"));
+    QVERIFY(grid.submit());
+    QCOMPARE(MeetFixture::assignments(2), QStringList{QString("%1:2").arg(codes[0])});
+    QCOMPARE(MeetFixture::assignments(3), QStringList());
+    Ui::settle();
+
+    QVERIFY(Ui::click(grid.screen, "CmdAssignRings"));
+    QCOMPARE(grid.screen->grid()->meet(), 3);
+}
+
+void TestMeetRings::gridGoesWithItsScreen() {
+    MeetFixture fx(2);
+    const QList<int> codes = fx.addTeams(1);
+    Grid grid(fx, 1);
+    QPointer<FrmAssignRings> form = grid.form;
+    QVERIFY(grid.choose(1, 1));
+    grid.screen->close(); // another activity, the sub-menu or a link
+    Ui::settle();
+    QVERIFY(!form || !form->isVisible());
+    QVERIFY(Ui::boxes().isEmpty());
+    QCOMPARE(MeetFixture::assignments(1), QStringList());
+}
+
+void TestMeetRings::reportPreviewsTheMeet() {
+    MeetFixture fx(2);
+    const QList<int> codes = fx.addTeams(2);
+    MeetFixture::assign(codes[1], 2, 2);
+    MeetFixture::assign(codes[0], 1, 1);
+    auto* screen = fx.open<FrmRingAssign>();
+    screen->Set_Meet(2);
+    QVERIFY(Ui::click(screen, "CmdDisplayReport"));
+    ReportPreview* preview = ReportPreview::find("RptRingAssignments");
+    QVERIFY(preview && preview->isVisible());
+    QCOMPARE(preview->owner(), screen);
+    const QString text = preview->document().allText();
+    QVERIFY2(text.startsWith("District 7 Ring Assigments for Meet 2"), qPrintable(text));
+    QVERIFY(text.contains("Team 02"));
+    QVERIFY(!text.contains("Team 01"));
+}
+
+QTEST_MAIN(TestMeetRings)
+#include "tst_meet_rings.moc"
