@@ -1,10 +1,19 @@
 #include "ExportFixture.h"
 
 #include "app/Globals.h"
+#include "app/Messages.h"
 #include "data/Cls_Db_Manager.h"
+#include "data/Twips.h"
 #include "export/ExportListLayout.h"
 #include "export/ExportPath.h"
 #include "export/ExportWriter.h"
+#include "export/FrmDataExport.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
 
 #include <QDir>
 #include <QSqlDatabase>
@@ -32,6 +41,49 @@ ExportWriter::Outcome writeAsked(const QString& path, const QList<int>& teams, b
     });
 }
 
+QLabel* teamLabel(QWidget* screen, int i) {
+    return Ui::get<QLabel>(screen, QString("LblTeamArray_%1").arg(i));
+}
+QCheckBox* teamTick(QWidget* screen, int i) {
+    return Ui::get<QCheckBox>(screen, QString("CbArray_%1").arg(i));
+}
+QScrollBar* scrollBar(QWidget* screen) {
+    return Ui::get<QScrollBar>(screen, "TeamScroll");
+}
+
+// The list numbers of the rows shown, top to bottom.
+QList<int> shownRows(FrmDataExport* screen) {
+    QList<int> shown;
+    for (int i = 1; i <= screen->teamCount(); ++i)
+        if (teamLabel(screen, i)->isVisible() && teamTick(screen, i)->isVisible())
+            shown << i;
+    std::sort(shown.begin(), shown.end(), [screen](int a, int b) {
+        return teamLabel(screen, a)->y() < teamLabel(screen, b)->y();
+    });
+    return shown;
+}
+
+// Ticks as the user does, with a click on the box.
+bool tick(QWidget* screen, int i) {
+    QCheckBox* box = teamTick(screen, i);
+    if (!box || !box->isVisible())
+        return false;
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    return box->isChecked();
+}
+
+// Moves the scroll bar as a click on its arrow does, n steps down (negative: up).
+void scrollBy(QWidget* screen, int steps) {
+    for (int i = 0; i < std::abs(steps); ++i)
+        scrollBar(screen)->triggerAction(steps > 0 ? QAbstractSlider::SliderSingleStepAdd
+                                                   : QAbstractSlider::SliderSingleStepSub);
+}
+
+const QString OverwriteBox = "File Overwrite Warning|A export file already exists at that "
+                             "location. Would you like to overwrite it?";
+const QString CancelBox = "Confirm Cancel|Cancelling will result in a loss of all changes. Are "
+                          "you sure you want to continue?";
+
 } // namespace
 
 class TestExport : public QObject {
@@ -54,6 +106,24 @@ private slots:
     // The list layout
     void listLayout_data();
     void listLayout();
+
+    // The screen
+    void listsTeamsInDivisionAndNameOrder();
+    void twelveTeamsScrolledByTwo();
+    void tickSurvivesScrolling();
+    void exportWritesTickedTeamsAndCloses();
+    void noTeamTickedStillWritesTheFile();
+    void cancelledFolderChoiceWritesNothing();
+    void overwriteQuestion_data();
+    void overwriteQuestion();
+    void districtWithPathCharactersStaysInFolder();
+    void unwritableTargetIsTold();
+    void noTeamsDisablesExport();
+    void failedReadIsTold();
+    void cancelAsksFirst_data();
+    void cancelAsksFirst();
+    void everyWayOfClosingReturnsOnce_data();
+    void everyWayOfClosingReturnsOnce();
 };
 
 // --- the export file ---
@@ -355,6 +425,277 @@ void TestExport::listLayout() {
         QCOMPARE(ExportListLayout::row(teams, scroll, i).top, row.top);
     }
     QCOMPARE(top, 1300 + 400 * std::max(0, last - first + 1));
+}
+
+// --- the screen ---
+
+void TestExport::listsTeamsInDivisionAndNameOrder() {
+    ExportFixture fx;
+    const int oakwood = fx.addTeam("Oakwood", "B");
+    const int birch = fx.addTeam("birch hill", "A");
+    const int aspen = fx.addTeam("Aspen", "B");
+    const int cedar = fx.addTeam("Cedar", "A");
+    FrmDataExport* screen = fx.openScreen();
+    QCOMPARE(screen->windowTitle(), QString("Data Export Utility"));
+    QCOMPARE(Ui::get<QLabel>(screen, "LblTitle")->text(), QString("Data Export Utility"));
+    QCOMPARE(screen->teamCount(), 4);
+    const QStringList captions = {"birch hill (A)", "Cedar (A)", "Aspen (B)", "Oakwood (B)"};
+    const QList<int> codes = {birch, cedar, aspen, oakwood};
+    for (int i = 1; i <= 4; ++i) {
+        QCOMPARE(teamLabel(screen, i)->text(), captions[i - 1]);
+        QCOMPARE(teamTick(screen, i)->property("tag").toString(), QString::number(codes[i - 1]));
+        QVERIFY(!teamTick(screen, i)->isChecked());
+        QCOMPARE(teamLabel(screen, i)->buddy(), teamTick(screen, i));
+    }
+    QCOMPARE(shownRows(screen), QList<int>({1, 2, 3, 4}));
+    QVERIFY(!scrollBar(screen)->isEnabled());
+    QVERIFY(Ui::get<QPushButton>(screen, "CmdExport")->isEnabled());
+    // The design templates stay hidden.
+    QVERIFY(!teamLabel(screen, 0)->isVisible());
+    QVERIFY(!teamTick(screen, 0)->isVisible());
+}
+
+void TestExport::twelveTeamsScrolledByTwo() {
+    ExportFixture fx;
+    fx.addTeams(12);
+    FrmDataExport* screen = fx.openScreen();
+    QScrollBar* bar = scrollBar(screen);
+    QVERIFY(bar->isEnabled());
+    QCOMPARE(bar->minimum(), 0);
+    QCOMPARE(bar->maximum(), 2);
+    QCOMPARE(shownRows(screen), QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+
+    scrollBy(screen, 2);
+    QCOMPARE(bar->value(), 2);
+    QCOMPARE(shownRows(screen), QList<int>({3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    for (int i = 3; i <= 12; ++i) {
+        const int top = 1300 + 400 * (i - 3);
+        QCOMPARE(teamLabel(screen, i)->text(), QString("Team %1 (A)").arg(i, 2, 10, QChar('0')));
+        QCOMPARE(teamLabel(screen, i)->pos(), QPoint(Twips::toPixels(2000), Twips::toPixels(top)));
+        QCOMPARE(teamTick(screen, i)->pos(),
+                 QPoint(Twips::toPixels(6300), Twips::toPixels(top - 50)));
+    }
+
+    scrollBy(screen, -1);
+    QCOMPARE(shownRows(screen), QList<int>({2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    QCOMPARE(teamLabel(screen, 2)->y(), Twips::toPixels(1300));
+}
+
+void TestExport::tickSurvivesScrolling() {
+    ExportFixture fx;
+    const QList<int> codes = fx.addTeams(12);
+    FrmDataExport* screen = fx.openScreen();
+    QVERIFY(tick(screen, 1));
+    scrollBy(screen, 2);
+    QVERIFY(!teamTick(screen, 1)->isVisible());
+    QVERIFY(tick(screen, 12));
+    scrollBy(screen, -2);
+    QVERIFY(teamTick(screen, 1)->isVisible());
+    QVERIFY(teamTick(screen, 1)->isChecked());
+    QVERIFY(!teamTick(screen, 12)->isVisible());
+    QVERIFY(teamTick(screen, 12)->isChecked());
+
+    fx.answerFolder(fx.exportFolder());
+    QVERIFY(Ui::click(screen, "CmdExport"));
+    QCOMPARE(written(fx.exportPath(), "TblTeam", "TeamCode, TeamName"),
+             QStringList({QString::number(codes[0]) + "|Team 01",
+                          QString::number(codes[11]) + "|Team 12"}));
+}
+
+void TestExport::exportWritesTickedTeamsAndCloses() {
+    ExportFixture fx;
+    const int oakwood = fx.addTeam("Oakwood", "B");
+    const int birch = fx.addTeam("Birch Hill", "A");
+    fx.addTeam("Cedar", "C");
+    const int coach = fx.addCoach(oakwood, "Olga", "Vance", "Head Coach");
+    fx.addRider("12", "Ann", "Lee", birch);
+    QPointer<FrmDataExport> screen = fx.openScreen();
+    QVERIFY(tick(screen, 1)); // Birch Hill (A)
+    QVERIFY(tick(screen, 2)); // Oakwood (B)
+    fx.answerFolder(fx.exportFolder());
+    QVERIFY(Ui::click(screen, "CmdExport"));
+
+    QCOMPARE(fx.chooserCalls.size(), 1);
+    QCOMPARE(fx.chooserCalls[0].title, QString());
+    QCOMPARE(fx.chooserCalls[0].owner, screen.data());
+    const QString b = QString::number(birch), o = QString::number(oakwood);
+    QCOMPARE(written(fx.exportPath(), "TblTeam", TeamColumns),
+             QStringList({b + "|Birch Hill|A", o + "|Oakwood|B"}));
+    QCOMPARE(written(fx.exportPath(), "TblCoach", CoachColumns),
+             QStringList{QString("Olga|Vance|Head Coach|%1|%2").arg(o).arg(coach)});
+    QCOMPARE(written(fx.exportPath(), "TblPerson", RiderColumns),
+             QStringList{"Ann|Lee|" + b + "|12"});
+    // A finished export says nothing and closes the screen.
+    QCOMPARE(Ui::boxes(), QStringList());
+    Ui::settle();
+    QVERIFY(!screen);
+    QCOMPARE(fx.returns, QList<Activities::Return>{Activities::Return::KeepMeet});
+}
+
+void TestExport::noTeamTickedStillWritesTheFile() {
+    ExportFixture fx;
+    fx.addTeams(3);
+    QPointer<FrmDataExport> screen = fx.openScreen();
+    fx.answerFolder(fx.exportFolder());
+    QVERIFY(Ui::click(screen, "CmdExport"));
+    QCOMPARE(ExportFixture::sqlite(fx.exportPath(), "SELECT name FROM sqlite_master "
+                                                    "WHERE type = 'table' ORDER BY rowid"),
+             QStringList({"TblCoach", "TblPerson", "TblTeam"}));
+    QCOMPARE(ExportFixture::sqlite(fx.exportPath(), "SELECT count(*) FROM TblTeam"),
+             QStringList{"0"});
+    Ui::settle();
+    QVERIFY(!screen);
+}
+
+void TestExport::cancelledFolderChoiceWritesNothing() {
+    ExportFixture fx;
+    fx.addTeams(2);
+    QPointer<FrmDataExport> screen = fx.openScreen();
+    QVERIFY(tick(screen, 1));
+    QVERIFY(Ui::click(screen, "CmdExport")); // the chooser answers "cancelled"
+    QCOMPARE(fx.chooserCalls.size(), 1);
+    QCOMPARE(ExportFixture::filesIn(fx.exportFolder()), QStringList());
+    Ui::settle();
+    QVERIFY(screen && screen->isVisible());
+    QVERIFY(teamTick(screen, 1)->isChecked());
+    QCOMPARE(fx.returns, QList<Activities::Return>());
+}
+
+void TestExport::overwriteQuestion_data() {
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("No") << false;
+    QTest::newRow("Yes") << true;
+}
+
+void TestExport::overwriteQuestion() {
+    QFETCH(bool, answer);
+    ExportFixture fx;
+    fx.addTeam("Oakwood", "B");
+    QVERIFY(ExportFixture::writeFile(fx.exportPath(), "last week's export"));
+    QPointer<FrmDataExport> screen = fx.openScreen();
+    QVERIFY(tick(screen, 1));
+    fx.answerFolder(fx.exportFolder());
+    Messages::queueAnswers({answer});
+    QVERIFY(Ui::click(screen, "CmdExport"));
+
+    const QList<Messages::Record> boxes = Messages::takeRecords();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title + "|" + boxes[0].text, OverwriteBox);
+    QCOMPARE(boxes[0].icon, Messages::Icon::None);
+    QVERIFY(boxes[0].yesNo);
+    Ui::settle();
+    if (answer) {
+        QCOMPARE(written(fx.exportPath(), "TblTeam", "TeamName"), QStringList{"Oakwood"});
+        QVERIFY(!screen);
+    } else {
+        QCOMPARE(ExportFixture::bytes(fx.exportPath()), QByteArray("last week's export"));
+        QVERIFY(screen && screen->isVisible());
+    }
+    QCOMPARE(ExportFixture::filesIn(fx.exportFolder()), QStringList{"District7-2006.mdb"});
+}
+
+void TestExport::districtWithPathCharactersStaysInFolder() {
+    ExportFixture fx;
+    fx.addTeam("Oakwood", "B");
+    Global::DistrictNum = "../x/..";
+    const QStringList around = ExportFixture::filesIn(fx.folder());
+    FrmDataExport* screen = fx.openScreen();
+    fx.answerFolder(fx.exportFolder());
+    QVERIFY(Ui::click(screen, "CmdExport"));
+    QCOMPARE(ExportFixture::filesIn(fx.exportFolder()), QStringList{"District__x__-2006.mdb"});
+    QCOMPARE(ExportFixture::filesIn(fx.folder()), around);
+}
+
+void TestExport::unwritableTargetIsTold() {
+    ExportFixture fx;
+    fx.addTeam("Oakwood", "B");
+    QVERIFY(QDir().mkpath(fx.exportPath()));
+    QPointer<FrmDataExport> screen = fx.openScreen();
+    QVERIFY(tick(screen, 1));
+    fx.answerFolder(fx.exportFolder());
+    QVERIFY(Ui::click(screen, "CmdExport"));
+    QCOMPARE(Ui::boxes(), QStringList{QString("Hoofline|The export file could not be written.\n"
+                                              "A folder stands where the file %1 must be.")
+                                          .arg(QDir::toNativeSeparators(fx.exportPath()))});
+    Ui::settle();
+    QVERIFY(screen && screen->isVisible());
+    QVERIFY(QFileInfo(fx.exportPath()).isDir());
+    QCOMPARE(ExportFixture::filesIn(fx.exportFolder()), QStringList{"District7-2006.mdb"});
+    QCOMPARE(RosterFixture::count("SELECT count(*) FROM TblTeam"), 1);
+}
+
+void TestExport::noTeamsDisablesExport() {
+    ExportFixture fx;
+    FrmDataExport* screen = fx.openScreen();
+    QCOMPARE(screen->teamCount(), 0);
+    QVERIFY(!Ui::get<QPushButton>(screen, "CmdExport")->isEnabled());
+    QVERIFY(!scrollBar(screen)->isEnabled());
+    QVERIFY(!Ui::click(screen, "CmdExport"));
+    QCOMPARE(fx.chooserCalls.size(), 0);
+}
+
+void TestExport::failedReadIsTold() {
+    ExportFixture fx;
+    fx.addTeam("Oakwood", "B");
+    RosterFixture::exec("ALTER TABLE TblTeam RENAME TO TblTeamGone");
+    FrmDataExport* screen = fx.openScreen();
+    const QStringList boxes = Ui::boxes();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].startsWith("Hoofline|The teams could not be read.\n"), qPrintable(boxes[0]));
+    QVERIFY(!Ui::get<QPushButton>(screen, "CmdExport")->isEnabled());
+}
+
+void TestExport::cancelAsksFirst_data() {
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("No stays") << false;
+    QTest::newRow("Yes closes") << true;
+}
+
+void TestExport::cancelAsksFirst() {
+    QFETCH(bool, answer);
+    ExportFixture fx;
+    fx.addTeams(2);
+    QPointer<FrmDataExport> screen = fx.openScreen();
+    QVERIFY(tick(screen, 2));
+    Messages::queueAnswers({answer});
+    QVERIFY(Ui::click(screen, "CmdCancel"));
+    const QList<Messages::Record> boxes = Messages::takeRecords();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title + "|" + boxes[0].text, CancelBox);
+    QCOMPARE(boxes[0].icon, Messages::Icon::Exclamation);
+    Ui::settle();
+    QCOMPARE(bool(screen), !answer);
+    if (!answer)
+        QVERIFY(teamTick(screen, 2)->isChecked());
+    QCOMPARE(fx.chooserCalls.size(), 0);
+    QCOMPARE(ExportFixture::filesIn(fx.exportFolder()), QStringList());
+}
+
+void TestExport::everyWayOfClosingReturnsOnce_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Export") << "export";
+    QTest::newRow("Cancel") << "cancel";
+    QTest::newRow("close box") << "close";
+}
+
+void TestExport::everyWayOfClosingReturnsOnce() {
+    QFETCH(QString, how);
+    ExportFixture fx;
+    fx.addTeam("Oakwood", "B");
+    QPointer<FrmDataExport> screen = fx.openScreen();
+    fx.answerFolder(fx.exportFolder());
+    if (how == "export") {
+        QVERIFY(Ui::click(screen, "CmdExport"));
+    } else if (how == "cancel") {
+        Messages::queueAnswers({true});
+        QVERIFY(Ui::click(screen, "CmdCancel"));
+        QCOMPARE(Ui::boxes(), QStringList{CancelBox});
+    } else {
+        QVERIFY(screen->close());
+    }
+    Ui::settle();
+    QVERIFY(!screen);
+    QCOMPARE(fx.returns, QList<Activities::Return>{Activities::Return::KeepMeet});
 }
 
 QTEST_MAIN(TestExport)

@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "export/Cls_Folder_Browser.h"
 #include "export/ExportPath.h"
+#include "export/FrmDataExport.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,6 +41,12 @@ QList<int> ExportFixture::addTeams(int count) {
     for (int i = 1; i <= count; ++i)
         codes << addTeam(QString("Team %1").arg(i, 2, 10, QChar('0')), "A");
     return codes;
+}
+
+FrmDataExport* ExportFixture::openScreen() {
+    auto* screen = new FrmDataExport([this](Activities::Return how) { returns << how; });
+    screen->show();
+    return screen;
 }
 
 QStringList ExportFixture::sqlite(const QString& file, const QString& sql) {

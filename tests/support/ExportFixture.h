@@ -1,12 +1,14 @@
 #pragma once
 
 #include "RosterFixture.h"
+#include "app/Activities.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+class FrmDataExport;
 class QWidget;
 
 // A fresh season for the data export tests: district 7, an empty folder to export into,
@@ -32,6 +34,10 @@ public:
 
     // Teams named "Team 01", "Team 02", ... in division A; their codes in list order.
     QList<int> addTeams(int count);
+    // The export screen, shown as the "Utilities" link shows it; every return step it takes
+    // is noted in returns.
+    FrmDataExport* openScreen();
+    QList<Activities::Return> returns;
 
     // Runs sql on the file with the sqlite3 tool; its output lines (fields joined by "|"),
     // or "error: ..." when the tool refused it.
