@@ -2,6 +2,10 @@
 
 #include "app/Activities.h"
 #include "app/FrmSettings.h"
+#include "booth/FrmClassSheets.h"
+#include "booth/FrmPlacings.h"
+#include "export/FrmDataExport.h"
+#include "results/ResultsActivities.h"
 #include "roster/FrmCoachMgmt.h"
 #include "roster/FrmRiderMgmt.h"
 #include "roster/FrmTeamMgmt.h"
@@ -14,8 +18,15 @@ void registerActivities() {
     registerScreen(Teams, [](QWidget* host) { return new FrmTeamMgmt(host); });
     registerScreen(Coaches, [](QWidget* host) { return new FrmCoachMgmt(host); });
     registerScreen(Riders, [](QWidget* host) { return new FrmRiderMgmt(host); });
+    registerScreen(ClassSheets, [](QWidget* host) { return new FrmClassSheets(host); });
+    registerScreen(Placings, [](QWidget* host) { return new FrmPlacings(host); });
+    registerReport(MeetStandings, ResultsActivities::meetStandings);
+    registerReport(RiderResults, ResultsActivities::riderResults);
+    registerReport(OverallStandings, ResultsActivities::overallStandings);
     registerWindow(Settings,
                    [](ReturnStep returned) { return new FrmSettings(std::move(returned)); });
+    registerWindow(DataExport,
+                   [](ReturnStep returned) { return new FrmDataExport(std::move(returned)); });
 }
 
 } // namespace CompositionRoot
