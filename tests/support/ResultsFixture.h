@@ -9,19 +9,21 @@
 
 // A fresh season database in district 7 and the steps the results tests take to fill it:
 // teams, riders and placings written straight into the tables, as the booth would leave them.
+// The steps are static, so a test with the main window (AppFixture) can seed its season too.
 class ResultsFixture : public TestFixture {
 public:
     ResultsFixture();
 
-    int addTeam(const QString& name, const QString& division);
-    void addRider(const QString& number, const QString& first, const QString& last, int team);
+    static int addTeam(const QString& name, const QString& division);
+    static void addRider(const QString& number, const QString& first, const QString& last,
+                         int team);
     // A placing with the points of its place (9 - place) unless points are given.
-    void place(const QString& rider, int classNumber, int place, int meet, int ring = 1);
-    void placeWithPoints(const QString& rider, int classNumber, int place, int meet, int ring,
-                         const QVariant& points);
-    void moveRider(const QString& rider, int team);
-    void deleteTeam(int team);
-    void deleteRider(const QString& rider);
+    static void place(const QString& rider, int classNumber, int place, int meet, int ring = 1);
+    static void placeWithPoints(const QString& rider, int classNumber, int place, int meet,
+                                int ring, const QVariant& points);
+    static void moveRider(const QString& rider, int team);
+    static void deleteTeam(int team);
+    static void deleteRider(const QString& rider);
 
     // Runs a statement that must succeed.
     static void exec(const QString& sql, const QVariantList& binds = {});

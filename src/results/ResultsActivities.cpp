@@ -1,0 +1,42 @@
+#include "results/ResultsActivities.h"
+
+#include "app/Messages.h"
+#include "results/RptIndividualResults.h"
+#include "results/RptOverallStandings.h"
+#include "results/RptTeamStandings.h"
+
+namespace ResultsActivities {
+
+namespace {
+void show(Report::Sheet& sheet, QWidget* owner, const Activities::CloseStep& closeStep) {
+    if (!sheet.preview(owner, closeStep) && closeStep)
+        closeStep();
+}
+} // namespace
+
+void meetStandings(int meet, QWidget* owner, Activities::CloseStep closeStep) {
+    RptTeamStandings sheet(meet);
+    std::optional<Report::Document> document = sheet.build();
+    if (!document) {
+        ReportPreview::reportError(owner, sheet.error());
+        if (closeStep)
+            closeStep();
+        return;
+    }
+    if (sheet.noPlacings())
+        Messages::tell(owner, Messages::AppTitle, RptTeamStandings::noPlacingsText(meet),
+                       Messages::Icon::Exclamation);
+    ReportPreview::open(std::move(*document), owner, std::move(closeStep));
+}
+
+void riderResults(int, QWidget* owner, Activities::CloseStep closeStep) {
+    RptIndividualResults sheet;
+    show(sheet, owner, closeStep);
+}
+
+void overallStandings(int, QWidget* owner, Activities::CloseStep closeStep) {
+    RptOverallStandings sheet;
+    show(sheet, owner, closeStep);
+}
+
+} // namespace ResultsActivities
