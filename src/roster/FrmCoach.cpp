@@ -85,7 +85,13 @@ void FrmCoach::Initialize_add(int teamCode) {
 }
 
 bool FrmCoach::Initialize_edit(int coachCode, Db::Result* read) {
-    const Db::Read found = Db::read("SELECT * FROM TblCoach WHERE CoachCode = ?", {coachCode});
+    // Named columns: a column the file lacks fails the read instead of showing as empty.
+    QStringList columns = {"TeamCode", "Position"};
+    for (const Box& box : Boxes)
+        // Brackets, not double quotes: SQLite reads a double-quoted name it cannot find as text.
+        columns << QString("[%1]").arg(box.field);
+    const Db::Read found = Db::read(
+        "SELECT " + columns.join(", ") + " FROM TblCoach WHERE CoachCode = ?", {coachCode});
     if (read)
         *read = found.result;
     if (!found.ok() || found.rows.isEmpty())

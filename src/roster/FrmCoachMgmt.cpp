@@ -53,8 +53,8 @@ FrmCoachMgmt::FrmCoachMgmt(QWidget* parent) : ActivityScreen(parent) {
 }
 
 void FrmCoachMgmt::refresh() {
-    const Db::Read teams =
-        Db::read("SELECT * FROM TblTeam ORDER BY TeamName COLLATE NAMEORDER, TeamCode");
+    const Db::Read teams = Db::read("SELECT TeamCode, TeamName, Division FROM TblTeam ORDER BY "
+                                    "TeamName COLLATE NAMEORDER, TeamCode");
     {
         const QSignalBlocker quietTeams(m_team);
         const QSignalBlocker quietCoaches(m_coaches);
@@ -186,5 +186,5 @@ void FrmCoachMgmt::CmdDeleteCoach_Click() {
 }
 
 void FrmCoachMgmt::CmdCoachReport_Click() {
-    RptCoachList::preview(this);
+    RptCoachList().preview(this);
 }

@@ -110,7 +110,9 @@ void FrmRider::Initialize_add() {
 
 bool FrmRider::Initialize_edit(const QString& riderNumber, Db::Result* read) {
     const Db::Read found =
-        Db::read("SELECT * FROM TblPerson WHERE RiderNumber = ?", {Db::text(riderNumber)});
+        Db::read("SELECT RiderNumber, FirstName, LastName, Address, City, Zip, TeamCode "
+                 "FROM TblPerson WHERE RiderNumber = ?",
+                 {Db::text(riderNumber)});
     if (read)
         *read = found.result;
     if (!found.ok() || found.rows.isEmpty())

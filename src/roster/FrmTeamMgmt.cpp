@@ -45,8 +45,8 @@ FrmTeam* FrmTeamMgmt::teamForm() const {
 }
 
 void FrmTeamMgmt::refreshList() {
-    const Db::Read teams =
-        Db::read("SELECT * FROM TblTeam ORDER BY TeamName COLLATE NAMEORDER, TeamCode");
+    const Db::Read teams = Db::read("SELECT TeamCode, TeamName, Division FROM TblTeam ORDER BY "
+                                    "TeamName COLLATE NAMEORDER, TeamCode");
     const QSignalBlocker quiet(m_list);
     m_list->clear();
     if (!teams.ok()) {
