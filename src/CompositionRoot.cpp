@@ -2,6 +2,7 @@
 
 #include "app/Activities.h"
 #include "app/FrmSettings.h"
+#include "results/ResultsActivities.h"
 #include "booth/FrmClassSheets.h"
 #include "booth/FrmPlacings.h"
 #include "export/FrmDataExport.h"
@@ -20,6 +21,9 @@ void registerActivities() {
     registerScreen(Riders, [](QWidget* host) { return new FrmRiderMgmt(host); });
     registerScreen(ClassSheets, [](QWidget* host) { return new FrmClassSheets(host); });
     registerScreen(Placings, [](QWidget* host) { return new FrmPlacings(host); });
+    registerReport(MeetStandings, ResultsActivities::meetStandings);
+    registerReport(RiderResults, ResultsActivities::riderResults);
+    registerReport(OverallStandings, ResultsActivities::overallStandings);
     registerReport(MeetStandings, ResultsActivities::meetStandings);
     registerReport(RiderResults, ResultsActivities::riderResults);
     registerReport(OverallStandings, ResultsActivities::overallStandings);

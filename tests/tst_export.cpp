@@ -1,9 +1,12 @@
+#include "AppFixture.h"
 #include "ExportFixture.h"
 
+#include "app/FrmMain.h"
 #include "app/Globals.h"
 #include "app/Messages.h"
 #include "data/Cls_Db_Manager.h"
 #include "data/Twips.h"
+#include "export/Cls_Folder_Browser.h"
 #include "export/ExportListLayout.h"
 #include "export/ExportPath.h"
 #include "export/ExportWriter.h"
@@ -13,6 +16,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 #include <QDir>
@@ -124,6 +128,9 @@ private slots:
     void cancelAsksFirst();
     void everyWayOfClosingReturnsOnce_data();
     void everyWayOfClosingReturnsOnce();
+
+    // From the main window
+    void utilitiesLinkOpensTheExportAndGetsTheMainWindowBack();
 };
 
 // --- the export file ---
@@ -696,6 +703,46 @@ void TestExport::everyWayOfClosingReturnsOnce() {
     Ui::settle();
     QVERIFY(!screen);
     QCOMPARE(fx.returns, QList<Activities::Return>{Activities::Return::KeepMeet});
+}
+
+// --- from the main window ---
+
+void TestExport::utilitiesLinkOpensTheExportAndGetsTheMainWindowBack() {
+    AppFixture fx;
+    const QString folder = fx.path("exports");
+    QVERIFY(QDir().mkpath(folder));
+    Cls_Folder_Browser::setChooser([folder](const QString&, QWidget*) { return folder; });
+    const auto restore = qScopeGuard([] { Cls_Folder_Browser::setChooser({}); });
+    const int team = RosterFixture::count("SELECT count(*) FROM TblTeam") + 1;
+    RosterFixture::exec("INSERT INTO TblTeam (TeamCode, TeamName, Division) VALUES (?, ?, ?)",
+                        {team, "Oakwood", "B"});
+    fx.chooseMeet(2);
+    fx.clickMenu(1);
+    fx.clickActivity(1);
+    QCOMPARE(fx.main->currentActivity(), 1);
+
+    auto* link = fx.main->findChild<QLabel*>("LblUtilities");
+    QTest::mouseClick(link, Qt::LeftButton);
+    QPointer<FrmDataExport> screen = qobject_cast<FrmDataExport*>(Ui::window("FrmDataExport"));
+    QVERIFY(screen);
+    QVERIFY(!screen->parentWidget());
+    QCOMPARE(fx.main->currentActivity(), 0); // opening it closed the open activity
+    QCOMPARE(AppFixture::unloaded(), QList<int>{1});
+    QVERIFY(!fx.main->isEnabled());
+    QVERIFY(screen->isEnabled());
+
+    QVERIFY(tick(screen, 1));
+    QVERIFY(Ui::click(screen, "CmdExport"));
+    Ui::settle();
+    QVERIFY(!screen);
+    QVERIFY(fx.main->isEnabled());
+    QVERIFY(fx.main->isVisible());
+    QCOMPARE(fx.main->currentMeet(), 2); // the chosen meet stays
+    QCOMPARE(fx.main->currentActivity(), 0);
+    QCOMPARE(AppFixture::shownColour(link), QColor(192, 192, 192));
+    QCOMPARE(ExportFixture::sqlite(QDir(folder).filePath("District7-2006.mdb"),
+                                   "SELECT TeamCode || '|' || TeamName FROM TblTeam"),
+             QStringList{QString::number(team) + "|Oakwood"});
 }
 
 QTEST_MAIN(TestExport)
