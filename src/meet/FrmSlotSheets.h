@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/ActivityScreen.h"
+
+class QComboBox;
+
+// The Slot Sheets activity: the slot sheets of every team, or of the team typed or chosen
+// in CbTeam, for the meet.
+class FrmSlotSheets : public ActivityScreen {
+    Q_OBJECT
+public:
+    explicit FrmSlotSheets(QWidget* parent = nullptr);
+
+    void Set_Meet(int meet) override { m_meet = meet; }
+    int meet() const { return m_meet; }
+
+private:
+    void Form_Load();
+    void CmdAll_Click();
+    void CmdSingle_Click();
+    // The chosen team's name: the box's text when it is exactly one of the items, else none.
+    QString chosenTeam() const;
+
+    int m_meet = 0;
+    QComboBox* m_team = nullptr;
+};
