@@ -144,24 +144,11 @@ int main(int argc, char* argv[]) {
              form->Initialize_edit("500");
              form->present();
          }},
-        {"Coach list: read and lay out",
-         [&] {
-             ReportCommand& cmd = RptCoachList::command();
-             cmd.open(RptCoachList::orderedSource());
-             Report::layout(RptCoachList::definition(), cmd.data());
-         }},
+        {"Coach list: read and lay out", [&] { RptCoachList().build(); }},
         {"Rider list: read and lay out",
-         [&] {
-             ReportCommand& cmd = RptRiderList::command();
-             cmd.open();
-             Report::layout(RptRiderList::definition(), cmd.data());
-         }},
+         [&] { RptRiderList(RptRiderList::Kind::Complete).build(); }},
         {"Separated rider list: read and lay out",
-         [&] {
-             ReportCommand& cmd = RptRiderList::command();
-             cmd.open();
-             Report::layout(RptRiderList::separated(), cmd.data());
-         }},
+         [&] { RptRiderList(RptRiderList::Kind::Separated).build(); }},
     };
     std::printf("%d teams, %d coaches, %d riders; %d runs each\n", Teams, 2 * Teams, Riders, runs);
     for (const Step& step : steps) {

@@ -11,23 +11,21 @@
 #include <QtTest>
 
 namespace {
+// The documents the buttons show, built by the same sheets.
 Report::Document coachList() {
-    ReportCommand& cmd = RptCoachList::command();
-    if (!cmd.open(RptCoachList::orderedSource()))
-        return {};
-    Report::Document doc = Report::layout(RptCoachList::definition(), cmd.data());
-    cmd.close();
-    return doc;
+    RptCoachList sheet;
+    const std::optional<Report::Document> doc = sheet.build();
+    if (!doc)
+        qWarning("coach list: %s", qPrintable(sheet.error()));
+    return doc.value_or(Report::Document());
 }
 
 Report::Document riderList(bool separated) {
-    ReportCommand& cmd = RptRiderList::command();
-    if (!cmd.open())
-        return {};
-    Report::Document doc = Report::layout(
-        separated ? RptRiderList::separated() : RptRiderList::definition(), cmd.data());
-    cmd.close();
-    return doc;
+    RptRiderList sheet(separated ? RptRiderList::Kind::Separated : RptRiderList::Kind::Complete);
+    const std::optional<Report::Document> doc = sheet.build();
+    if (!doc)
+        qWarning("rider list: %s", qPrintable(sheet.error()));
+    return doc.value_or(Report::Document());
 }
 
 // The texts of the page, without the page footer.
@@ -137,16 +135,21 @@ void TestRosterReports::coachListHasEveryTeamByDivision() {
 
 void TestRosterReports::coachListPreviewsFromTheScreen() {
     RosterFixture fx;
+    // Added in the wrong order: the list must order them itself.
     const int oak = fx.addTeam("Oakwood", "B");
+    const int elm = fx.addTeam("Elm", "A");
     fx.addCoach(oak, "Jo", "Smith", "Head Coach");
+    fx.addCoach(elm, "Lu", "Ng", "Head Coach");
     auto* screen = fx.open<FrmCoachMgmt>();
     QVERIFY(Ui::click(screen, "CmdCoachReport"));
     QPointer<ReportPreview> preview = ReportPreview::find(RptCoachList::Name);
     QVERIFY(preview && preview->isVisible());
     QCOMPARE(preview->owner(), screen);
     QVERIFY(RptCoachList::command().isOpen());
+    QCOMPARE(preview->document().allText(),
+             QString("Complete Coach's List Team: A - Elm Head Coach Lu Ng "
+                     "Team: B - Oakwood Head Coach Jo Smith Page 1 of 1"));
     QCOMPARE(preview->document().allText(), coachList().allText());
-    QVERIFY(preview->document().allText().contains("Team: B - Oakwood Head Coach Jo Smith"));
     // A coach added meanwhile shows on the next press: each preview reads afresh.
     fx.addCoach(oak, "Bea", "Adams", "Assistant Coach");
     QVERIFY(Ui::click(screen, "CmdCoachReport"));

@@ -186,5 +186,5 @@ void FrmCoachMgmt::CmdDeleteCoach_Click() {
 }
 
 void FrmCoachMgmt::CmdCoachReport_Click() {
-    RptCoachList::preview(this);
+    RptCoachList().preview(this);
 }

@@ -176,9 +176,9 @@ void FrmRiderMgmt::CmdDelete_Click() {
 }
 
 void FrmRiderMgmt::CmdRiderReport_Click() {
-    RptRiderList::preview(this, false);
+    RptRiderList(RptRiderList::Kind::Complete).preview(this);
 }
 
 void FrmRiderMgmt::CmdSeperateReport_Click() {
-    RptRiderList::preview(this, true);
+    RptRiderList(RptRiderList::Kind::Separated).preview(this);
 }

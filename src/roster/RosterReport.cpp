@@ -1,7 +1,5 @@
 #include "roster/RosterReport.h"
 
-#include "app/Messages.h"
-
 namespace RosterReport {
 
 using Report::Align;
@@ -28,18 +26,6 @@ void pageFooter(Report::Definition& definition) {
     definition.pageFooter("PageFooter", 360)
         .label("LblPage", {Width - 3000, 60, 3000, 0}, "Page %p of %P", Font::bolded(Family, 8.25),
                Align::Right);
-}
-
-void preview(const Report::Definition& definition, const QString& command,
-             const CommandSource& source, QWidget* owner) {
-    ZELAConnection& zela = ZELAConnection::instance();
-    ReportCommand& cmd = zela.command(command);
-    if (!cmd.open(source)) {
-        Messages::tell(owner, Messages::AppTitle,
-                       "The list could not be read from the database.\n" + cmd.lastError());
-        return;
-    }
-    ReportPreview::open(definition, cmd.data(), owner, zela.closer(command));
 }
 
 } // namespace RosterReport

@@ -2,8 +2,6 @@
 
 #include "results/report/Report.h"
 
-class QWidget;
-
 // The page and the recurring pieces the roster's printed lists share: portrait Letter,
 // three-quarter-inch side margins, Times New Roman as designed.
 namespace RosterReport {
@@ -21,10 +19,5 @@ void teamLine(Report::Section& band);
 
 // "Page n of m" at the right of the page footer.
 void pageFooter(Report::Definition& definition);
-
-// Opens the command with the source and previews the definition over it, owned by owner;
-// a failed read is told in a message box instead.
-void preview(const Report::Definition& definition, const QString& command,
-             const CommandSource& source, QWidget* owner);
 
 } // namespace RosterReport

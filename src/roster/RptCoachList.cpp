@@ -2,14 +2,12 @@
 
 #include "roster/RosterReport.h"
 
-namespace RptCoachList {
-
 using Report::Align;
 using Report::Font;
 using RosterReport::Family;
 using RosterReport::Width;
 
-Report::Definition definition() {
+Report::Definition RptCoachList::definition() const {
     Report::Definition def = RosterReport::sheet(Name, "Complete Coach's List");
     def.reportHeader("ReportHeader", 600)
         .label("LblTitle", {0, 0, Width, 0}, "Complete Coach's List", Font::bolded(Family, 14.25),
@@ -26,24 +24,26 @@ Report::Definition definition() {
     return def;
 }
 
-CommandSource designSource() {
+CommandSource RptCoachList::designSource() {
     return CommandSource::flat("SELECT * FROM TblTeam", {}, Command)
         .relate("SELECT * FROM TblCoach", {}, "TeamCode", "TeamCode", "CoachList");
 }
 
-CommandSource orderedSource() {
+CommandSource RptCoachList::orderedSource() {
     return CommandSource::flat("SELECT * FROM TblTeam ORDER BY Division, TeamName", {}, Command)
         .relate("SELECT * FROM TblCoach ORDER BY Position DESC, LastName", {}, "TeamCode",
                 "TeamCode", "CoachList");
 }
 
-ReportCommand& command() {
+ReportCommand& RptCoachList::command() {
     return ZELAConnection::instance().define(Command, designSource());
 }
 
-void preview(QWidget* owner) {
+bool RptCoachList::read(Report::Data& data, QString& error) {
     command();
-    RosterReport::preview(definition(), Command, orderedSource(), owner);
+    return readCommand(Command, orderedSource(), data, error, "list");
 }
 
-} // namespace RptCoachList
+std::function<void()> RptCoachList::release() {
+    return releaseCommand(Command);
+}

@@ -1,26 +1,25 @@
 #pragma once
 
 #include "results/report/Report.h"
-
-class QWidget;
+#include "results/report/Sheet.h"
 
 // "Complete Coach's List": every team by division and name, each with its coaches in the
 // order of the coach screen. Fed by the reporting command TeamCoachsReport.
-namespace RptCoachList {
+class RptCoachList : public Report::Sheet {
+public:
+    static constexpr const char* Name = "RptCoachList";
+    static constexpr const char* Command = "TeamCoachsReport";
 
-inline constexpr const char* Name = "RptCoachList";
-inline constexpr const char* Command = "TeamCoachsReport";
+    // The report as designed.
+    Report::Definition definition() const override;
+    // The command's design (the two tables related, unordered) and the ordered source the
+    // sheet reopens it with.
+    static CommandSource designSource();
+    static CommandSource orderedSource();
+    // Declares the command on the reporting connection (once is enough; again does no harm).
+    static ReportCommand& command();
 
-// The report as designed.
-Report::Definition definition();
-// The command's design (the two tables related, unordered) and the ordered source the
-// preview reopens it with.
-CommandSource designSource();
-CommandSource orderedSource();
-// Declares the command on the reporting connection (once is enough; again does no harm).
-ReportCommand& command();
-
-// Reopens the command over the ordered source and previews the list, owned by owner.
-void preview(QWidget* owner);
-
-} // namespace RptCoachList
+protected:
+    bool read(Report::Data& data, QString& error) override;
+    std::function<void()> release() override;
+};

@@ -2,8 +2,6 @@
 
 #include "roster/RosterReport.h"
 
-namespace RptRiderList {
-
 using Report::Align;
 using Report::Font;
 using RosterReport::Family;
@@ -21,7 +19,7 @@ constexpr int FirstX = 1800;
 constexpr int LastX = 5400;
 } // namespace
 
-Report::Definition definition() {
+Report::Definition RptRiderList::designed() {
     Report::Definition def = RosterReport::sheet(Name, "Complete Rider's List");
     title(def.reportHeader("ReportHeader", 600), "Complete Rider's List");
     title(def.pageHeader("PageHeader", 600).setVisible(false), "Rider's List");
@@ -47,15 +45,17 @@ Report::Definition definition() {
     return def;
 }
 
-Report::Definition separated() {
-    Report::Definition def = definition();
+Report::Definition RptRiderList::definition() const {
+    Report::Definition def = designed();
+    if (m_kind == Kind::Complete)
+        return def;
     def.section("ReportHeader").setVisible(false);
     def.section("PageHeader").setVisible(true);
     def.section("RiderListReports_Grouping_Footer").setPageBreakAfter(true);
     return def;
 }
 
-CommandSource source() {
+CommandSource RptRiderList::source() {
     const QString sql = "SELECT " +
                         ZELAConnection::instance().allColumns({"TblPerson", "TblTeam"}) +
                         " FROM TblPerson INNER JOIN TblTeam ON TblPerson.TeamCode = "
@@ -64,14 +64,15 @@ CommandSource source() {
     return CommandSource::grouped(sql, {}, {"Division", "TeamName"}, Command, "RiderListReports");
 }
 
-ReportCommand& command() {
+ReportCommand& RptRiderList::command() {
     return ZELAConnection::instance().define(Command, source());
 }
 
-void preview(QWidget* owner, bool separatedList) {
+bool RptRiderList::read(Report::Data& data, QString& error) {
     command();
-    // Each press starts from the definition as designed.
-    RosterReport::preview(separatedList ? separated() : definition(), Command, source(), owner);
+    return readCommand(Command, source(), data, error, "list");
 }
 
-} // namespace RptRiderList
+std::function<void()> RptRiderList::release() {
+    return releaseCommand(Command);
+}

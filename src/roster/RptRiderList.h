@@ -1,26 +1,30 @@
 #pragma once
 
 #include "results/report/Report.h"
-
-class QWidget;
+#include "results/report/Sheet.h"
 
 // "Complete Rider's List": riders grouped by division and team, in rider-number order.
 // The separated list prints each group on a page of its own headed "Rider's List".
 // Fed by the reporting command RiderListReports_Grouping.
-namespace RptRiderList {
+class RptRiderList : public Report::Sheet {
+public:
+    static constexpr const char* Name = "RptRiderList";
+    static constexpr const char* Command = "RiderListReports_Grouping";
 
-inline constexpr const char* Name = "RptRiderList";
-inline constexpr const char* Command = "RiderListReports_Grouping";
+    enum class Kind { Complete, Separated };
+    explicit RptRiderList(Kind kind = Kind::Complete) : m_kind(kind) {}
 
-// The report as designed: the continuous list.
-Report::Definition definition();
-// The design changed for the separated list.
-Report::Definition separated();
-CommandSource source();
-// Declares the command on the reporting connection.
-ReportCommand& command();
+    // The design, changed for the separated list; each request starts from the design.
+    Report::Definition definition() const override;
+    static Report::Definition designed();
+    static CommandSource source();
+    // Declares the command on the reporting connection.
+    static ReportCommand& command();
 
-// Opens the command afresh and previews the list (one preview for both kinds).
-void preview(QWidget* owner, bool separatedList);
+protected:
+    bool read(Report::Data& data, QString& error) override;
+    std::function<void()> release() override;
 
-} // namespace RptRiderList
+private:
+    Kind m_kind;
+};

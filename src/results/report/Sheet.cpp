@@ -1,6 +1,7 @@
 #include "results/report/Sheet.h"
 
 #include "results/report/ReportLayout.h"
+#include "results/report/ZELAConnection.h"
 
 namespace Report {
 
@@ -10,6 +11,22 @@ std::optional<Document> Sheet::build() {
     if (!read(data, m_error))
         return std::nullopt;
     return layout(definition(), data);
+}
+
+bool Sheet::readCommand(const QString& command, const CommandSource& source, Data& data,
+                        QString& error, const QString& what) {
+    ReportCommand& cmd = ZELAConnection::instance().command(command);
+    if (!cmd.open(source)) {
+        error =
+            QString("The %1 could not be read from the database.\n%2").arg(what, cmd.lastError());
+        return false;
+    }
+    data = cmd.data();
+    return true;
+}
+
+std::function<void()> Sheet::releaseCommand(const QString& command) {
+    return ZELAConnection::instance().closer(command);
 }
 
 ReportPreview* Sheet::preview(QWidget* owner, ReportPreview::CloseStep closeStep) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class CommandSource;
 class QWidget;
 
 namespace Report {
@@ -46,6 +47,13 @@ protected:
     // Runs when the preview goes, before the caller's close step (a reporting command
     // lets go of its rows here).
     virtual std::function<void()> release() { return {}; }
+
+    // For sheets fed by a reporting command: opens the command over source and copies its
+    // rows into data; false with "The <what> could not be read from the database." and the
+    // reason. The command keeps its rows until releaseCommand's step runs.
+    static bool readCommand(const QString& command, const CommandSource& source, Data& data,
+                            QString& error, const QString& what);
+    static std::function<void()> releaseCommand(const QString& command);
 
 private:
     QString m_error;
