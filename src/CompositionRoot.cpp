@@ -4,6 +4,7 @@
 #include "app/FrmSettings.h"
 #include "results/ResultsActivities.h"
 #include "booth/FrmClassSheets.h"
+#include "booth/FrmEntries.h"
 #include "booth/FrmPlacings.h"
 #include "export/FrmDataExport.h"
 #include "results/ResultsActivities.h"
@@ -19,6 +20,7 @@ void registerActivities() {
     registerScreen(Teams, [](QWidget* host) { return new FrmTeamMgmt(host); });
     registerScreen(Coaches, [](QWidget* host) { return new FrmCoachMgmt(host); });
     registerScreen(Riders, [](QWidget* host) { return new FrmRiderMgmt(host); });
+    registerScreen(RiderEntries, [](QWidget* host) { return new FrmEntries(host); });
     registerScreen(ClassSheets, [](QWidget* host) { return new FrmClassSheets(host); });
     registerScreen(Placings, [](QWidget* host) { return new FrmPlacings(host); });
     registerReport(MeetStandings, ResultsActivities::meetStandings);

@@ -33,7 +33,7 @@ public:
     int meet() const { return m_meet; }
     int teamCode() const { return m_teamCode; }
     int riderCount() const { return int(m_riders.size()); }
-    const EntryGridLayout& layout() const { return *m_layout; }
+    const EntryGridLayout& entryLayout() const { return *m_layout; }
     int entryCount(int classNumber) const { return m_count[classNumber]; }
     int classLimit(int classNumber) const { return m_limit[classNumber]; }
     // What the grid shows, row by row: the ticks and the partner boxes' texts.

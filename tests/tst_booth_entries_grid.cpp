@@ -1,0 +1,538 @@
+#include "EntriesFixture.h"
+
+#include "app/Messages.h"
+#include "booth/frmClassAssignments.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QtTest>
+
+namespace {
+
+const QString SaveAsk = "Confirm Cancel|This will save all the changes made to this form. There "
+                        "are currently %1 entries for this team. Are you sure you want to "
+                        "continue?";
+const QString CancelAsk = "Confirm Cancel|Cancelling will result in a loss of all changes. Are "
+                          "you sure you want to continue?";
+
+// Riders "01" to "nn" in team Oakwood (A).
+int teamOf(int riders) {
+    const int team = EntriesFixture::addTeam("Oakwood", "A");
+    for (int i = 1; i <= riders; ++i)
+        EntriesFixture::addRiders(team, {QString("%1").arg(i, 2, 10, QChar('0'))});
+    return team;
+}
+
+QLabel* heading(const QWidget* grid, int k) {
+    return grid->findChild<QLabel*>(QString("lbltitlearray_%1").arg(k));
+}
+QLabel* riderLabel(const QWidget* grid, int r) {
+    return grid->findChild<QLabel*>(QString("lblrider_%1").arg(r));
+}
+QPushButton* button(const QWidget* grid, const QString& name) {
+    return grid->findChild<QPushButton*>(name);
+}
+// The rows whose label is shown, top to bottom.
+QList<int> shownRows(const frmClassAssignments* grid) {
+    QList<int> out;
+    for (int r = 1; r <= grid->riderCount(); ++r)
+        if (!riderLabel(grid, r)->isHidden())
+            out << r;
+    return out;
+}
+// The classes whose box is shown in row r, left to right.
+QList<int> shownClasses(const frmClassAssignments* grid, int r) {
+    QList<int> out;
+    for (int c = 1; c <= 17; ++c)
+        if (!EntriesFixture::box(grid, r, c)->isHidden())
+            out << c;
+    return out;
+}
+QList<bool> enabledInClass(const frmClassAssignments* grid, int c) {
+    QList<bool> out;
+    for (int r = 1; r <= grid->riderCount(); ++r)
+        out << EntriesFixture::box(grid, r, c)->isEnabled();
+    return out;
+}
+void clickBox(QCheckBox* box) {
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+}
+
+} // namespace
+
+class TestBoothEntriesGrid : public QObject {
+    Q_OBJECT
+private slots:
+    void opensLaidOutForTheSmallestScreen();
+    void ridersInTextOrderWithTheirCaptions();
+    void missingHeadingImageShowsTheClassNumber();
+    void verticalBarScrollsToTheLastRiders();
+    void fewRidersGetNoVerticalBar();
+    void allColumnsFitWithoutHorizontalBar();
+    void seventeenColumnsShowThePartnerAfterOneStep();
+    void partnerBoxesStandUnderTheirHeadingScrolledRight();
+    void fullClassDisablesScrolledOutRowsAndReleases();
+    void storedEntriesAboveTheLimitAllLoadTicked();
+    void relayBoxClearsItsPartner();
+    void storedPartnersShownUnchanged();
+    void storedClassOutsideTheLineUpIsSkipped();
+    void teamWithoutRidersIsNotReached();
+    void submitWithNothingTicked();
+    void submitSavesAndCloses();
+    void emptyPartnerScrolledOutOfViewIsRefused();
+    void typedPartnerIsTakenAsTyped();
+    void answeringNoKeepsTheGrid();
+    void failedWriteKeepsGridAndRows();
+    void cancelAsksAndCloseBoxDoesNot();
+    void tabWalksShownBoxesRowByRow();
+};
+
+void TestBoothEntriesGrid::opensLaidOutForTheSmallestScreen() {
+    EntriesFixture fx; // 800 x 600 pixels
+    const int team = teamOf(3);
+    frmClassAssignments* grid = EntriesFixture::openGrid(team, 2);
+    QVERIFY(grid);
+    QCOMPARE(grid->windowTitle(), QString("Class Assignments"));
+    QCOMPARE(grid->size(), QSize(793, 560));                 // 11900 x 8400 twips
+    QCOMPARE(grid->frameGeometry().topLeft(), QPoint(3, 3)); // 50, 50 twips
+    QVERIFY(!grid->parentWidget());
+    QCOMPARE(grid->findChild<QLineEdit*>("TxtTeam")->text(), QString("Oakwood (A)"));
+    QVERIFY(grid->findChild<QLineEdit*>("TxtTeam")->isReadOnly());
+    QCOMPARE(grid->entryLayout().vc, 14);
+    QCOMPARE(grid->entryLayout().vr, 8);
+    for (int k = 1; k <= 18; ++k)
+        QCOMPARE(heading(grid, k)->isVisible(), k <= 14);
+    QCOMPARE(heading(grid, 1)->geometry(), QRect(184, 7, 25, 105));
+    QCOMPARE(heading(grid, 14)->geometry(), QRect(184 + 13 * 40, 7, 25, 105));
+    QVERIFY(!heading(grid, 1)->pixmap().isNull());
+    QCOMPARE(riderLabel(grid, 3)->geometry(), QRect(24, 125 + 80, 145, 25));
+    QCOMPARE(EntriesFixture::box(grid, 2, 3)->geometry(), QRect(184 + 80, 125 + 40, 25, 25));
+    QCOMPARE(shownClasses(grid, 1), QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
+    QVERIFY(EntriesFixture::partner(grid, 1)->isHidden());
+    QVERIFY(!EntriesFixture::partner(grid, 1)->isEnabled());
+    QVERIFY(EntriesFixture::bar(grid, "Chbvscroll")->isHidden());
+    QScrollBar* h = EntriesFixture::bar(grid, "Chbhscroll");
+    QVERIFY(h->isVisible());
+    QCOMPARE(h->maximum(), 4);
+    QCOMPARE(h->singleStep(), 1);
+    QCOMPARE(h->pageStep(), 1);
+    QCOMPARE(h->geometry(), QRect(0, 513, 763, 17));
+    QCOMPARE(button(grid, "CmdApply")->text(), QString("Submit"));
+    QCOMPARE(button(grid, "CmdApply")->geometry(), QRect(224, 483, 80, 25));
+    QCOMPARE(button(grid, "CmdCancel")->text(), QString("Cancel"));
+    QCOMPARE(button(grid, "CmdCancel")->geometry(), QRect(489, 483, 80, 25));
+    QCOMPARE(grid->meet(), 2);
+    for (int c = 1; c <= 17; ++c)
+        QCOMPARE(grid->entryCount(c), 0);
+    QCOMPARE(grid->classLimit(5), 3);
+    QCOMPARE(grid->classLimit(17), 3);
+    QCOMPARE(grid->classLimit(1), 4);
+}
+
+void TestBoothEntriesGrid::ridersInTextOrderWithTheirCaptions() {
+    EntriesFixture fx;
+    const int team = EntriesFixture::addTeam("Birch Hill", "C");
+    EntriesFixture::addRider("9", "Ann", "Lee", team);
+    EntriesFixture::addRider("100", "Bo", "Day", team);
+    EntriesFixture::addRider("20", "Cy", "Fox", team);
+    EntriesFixture::addRiders(EntriesFixture::addTeam("Other"), {"15"});
+    frmClassAssignments* grid = EntriesFixture::openGrid(team, 1);
+    QCOMPARE(grid->riderCount(), 3);
+    QCOMPARE(riderLabel(grid, 1)->toolTip(), QString("Bo Day - (100)"));
+    QCOMPARE(riderLabel(grid, 1)->text(), QString("Bo Day - (100)"));
+    QCOMPARE(riderLabel(grid, 2)->toolTip(), QString("Cy Fox - (20)"));
+    QCOMPARE(riderLabel(grid, 3)->toolTip(), QString("Ann Lee - (9)"));
+    // Every partner list holds the team's riders in the same order, and nothing is chosen.
+    QComboBox* partner = EntriesFixture::partner(grid, 2);
+    QStringList items;
+    for (int i = 0; i < partner->count(); ++i)
+        items << partner->itemText(i);
+    QCOMPARE(items, QStringList({"100", "20", "9"}));
+    QCOMPARE(partner->currentText(), QString());
+    QCOMPARE(partner->currentIndex(), -1);
+}
+
+void TestBoothEntriesGrid::missingHeadingImageShowsTheClassNumber() {
+    EntriesFixture fx;
+    QVERIFY(QFile::remove(QDir(fx.path("LabelFiles")).filePath("formSSP.bmp")));
+    frmClassAssignments* grid = EntriesFixture::openGrid(teamOf(1), 1);
+    QVERIFY(heading(grid, 5)->pixmap().isNull());
+    QCOMPARE(heading(grid, 5)->text(), QString("5"));
+    QCOMPARE(heading(grid, 5)->toolTip(), QString("Saddle Seat Pattern"));
+    QVERIFY(!heading(grid, 4)->pixmap().isNull());
+}
+
+void TestBoothEntriesGrid::verticalBarScrollsToTheLastRiders() {
+    EntriesFixture fx;
+    frmClassAssignments* grid = EntriesFixture::openGrid(teamOf(11), 1);
+    QScrollBar* v = EntriesFixture::bar(grid, "Chbvscroll");
+    QVERIFY(v->isVisible());
+    QCOMPARE(v->minimum(), 0);
+    QCOMPARE(v->maximum(), 3);
+    QCOMPARE(v->pageStep(), 1);
+    QCOMPARE(v->geometry(), QRect(766, 0, 17, 510));
+    QCOMPARE(shownRows(grid), QList<int>({1, 2, 3, 4, 5, 6, 7, 8}));
+    QCOMPARE(grid->entryLayout().horizontalLineCount, 9);
+    v->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QCOMPARE(v->value(), 1);
+    v->setValue(3);
+    QCOMPARE(shownRows(grid), QList<int>({4, 5, 6, 7, 8, 9, 10, 11}));
+    QCOMPARE(riderLabel(grid, 4)->y(), 125);
+    QCOMPARE(EntriesFixture::box(grid, 11, 2)->geometry(), QRect(224, 125 + 7 * 40, 25, 25));
+    QVERIFY(EntriesFixture::box(grid, 3, 2)->isHidden());
+    QVERIFY(EntriesFixture::box(grid, 11, 15)->isHidden()); // its column is out of the window
+}
+
+void TestBoothEntriesGrid::fewRidersGetNoVerticalBar() {
+    EntriesFixture fx;
+    frmClassAssignments* grid = EntriesFixture::openGrid(teamOf(8), 1);
+    QVERIFY(EntriesFixture::bar(grid, "Chbvscroll")->isHidden());
+    QCOMPARE(shownRows(grid).size(), 8);
+    QCOMPARE(grid->entryLayout().horizontalLineCount, 9);
+}
+
+void TestBoothEntriesGrid::allColumnsFitWithoutHorizontalBar() {
+    EntriesFixture fx(15360, 11520); // 1024 x 768 pixels: VC 20
+    frmClassAssignments* grid = EntriesFixture::openGrid(teamOf(2), 1);
+    QVERIFY(EntriesFixture::bar(grid, "Chbhscroll")->isHidden());
+    QCOMPARE(shownClasses(grid, 2).size(), 17);
+    QVERIFY(heading(grid, 18)->isVisible());
+    QVERIFY(EntriesFixture::partner(grid, 2)->isVisible());
+    QCOMPARE(EntriesFixture::partner(grid, 2)->x(), 864); // 12960 twips
+    QCOMPARE(grid->entryLayout().horizontalLineCount, 3);
+}
+
+void TestBoothEntriesGrid::seventeenColumnsShowThePartnerAfterOneStep() {
+    EntriesFixture fx(13835, 9000); // VC 17
+    frmClassAssignments* grid = EntriesFixture::openGrid(teamOf(2), 1);
+    QCOMPARE(grid->entryLayout().vc, 17);
+    QScrollBar* h = EntriesFixture::bar(grid, "Chbhscroll");
+    QVERIFY(h->isVisible());
+    QCOMPARE(h->maximum(), 1);
+    QVERIFY(heading(grid, 18)->isHidden());
+    QVERIFY(EntriesFixture::partner(grid, 1)->isHidden());
+    h->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(h->value(), 1);
+    QVERIFY(heading(grid, 1)->isHidden());
+    QVERIFY(heading(grid, 18)->isVisible());
+    QCOMPARE(heading(grid, 2)->x(), 184);
+    QCOMPARE(shownClasses(grid, 1).first(), 2);
+    QVERIFY(EntriesFixture::partner(grid, 1)->isVisible());
+    QCOMPARE(EntriesFixture::partner(grid, 1)->x(), heading(grid, 18)->x());
+}
+
+void TestBoothEntriesGrid::partnerBoxesStandUnderTheirHeadingScrolledRight() {
+    EntriesFixture fx; // 800 x 600: VC 14
+    frmClassAssignments* grid = EntriesFixture::openGrid(teamOf(10), 1);
+    EntriesFixture::box(grid, 2, 17)->setChecked(true);
+    QComboBox* p2 = EntriesFixture::partner(grid, 2);
+    QVERIFY(p2->isEnabled());
+    // A ticked relay row keeps its partner box hidden until column 18 is in the window.
+    QVERIFY(p2->isHidden());
+    QScrollBar* h = EntriesFixture::bar(grid, "Chbhscroll");
+    h->setValue(3);
+    QVERIFY(p2->isHidden());
+    h->setValue(4);
+    QVERIFY(p2->isVisible());
+    QCOMPARE(p2->x(), heading(grid, 18)->x());
+    QCOMPARE(p2->y(), EntriesFixture::box(grid, 2, 5)->y());
+    QCOMPARE(heading(grid, 18)->x(), 184 + 13 * 40);
+    // Inside the window, left of the vertical bar.
+    QScrollBar* v = EntriesFixture::bar(grid, "Chbvscroll");
+    QVERIFY(v->isVisible());
+    QVERIFY(p2->geometry().right() < v->x());
+    QVERIFY(grid->rect().contains(p2->geometry()));
+    // Rows scrolled out keep their partner boxes hidden; rows scrolled in show theirs.
+    v->setValue(2);
+    QVERIFY(p2->isHidden());
+    QVERIFY(EntriesFixture::partner(grid, 10)->isVisible());
+    QCOMPARE(EntriesFixture::partner(grid, 10)->y(), 125 + 7 * 40);
+    h->setValue(0);
+    QVERIFY(EntriesFixture::partner(grid, 10)->isHidden());
+}
+
+void TestBoothEntriesGrid::fullClassDisablesScrolledOutRowsAndReleases() {
+    EntriesFixture fx;
+    frmClassAssignments* grid = EntriesFixture::openGrid(teamOf(10), 1);
+    QCOMPARE(grid->classLimit(1), 4);
+    for (int r = 1; r <= 3; ++r)
+        clickBox(EntriesFixture::box(grid, r, 1));
+    QCOMPARE(grid->entryCount(1), 3);
+    QCOMPARE(enabledInClass(grid, 1), QList<bool>(10, true));
+    clickBox(EntriesFixture::box(grid, 5, 1));
+    QCOMPARE(grid->entryCount(1), 4);
+    QCOMPARE(enabledInClass(grid, 1),
+             QList<bool>({true, true, true, false, true, false, false, false, false, false}));
+    // Rows 9 and 10 are out of view and stay out of reach too when scrolled in.
+    EntriesFixture::bar(grid, "Chbvscroll")->setValue(2);
+    QTest::mouseClick(EntriesFixture::box(grid, 10, 1), Qt::LeftButton);
+    QVERIFY(!EntriesFixture::box(grid, 10, 1)->isChecked());
+    QCOMPARE(grid->entryCount(1), 4);
+    // Other classes are not touched.
+    QCOMPARE(enabledInClass(grid, 2), QList<bool>(10, true));
+    clickBox(EntriesFixture::box(grid, 3, 1));
+    QCOMPARE(grid->entryCount(1), 3);
+    QCOMPARE(enabledInClass(grid, 1), QList<bool>(10, true));
+}
+
+void TestBoothEntriesGrid::storedEntriesAboveTheLimitAllLoadTicked() {
+    EntriesFixture fx;
+    const int team = teamOf(6);
+    for (const char* r : {"01", "02", "04", "05", "06"})
+        EntriesFixture::addEntry(r, 5, 1); // class 5 takes 3
+    EntriesFixture::addEntry("03", 5, 2);  // another meet
+    frmClassAssignments* grid = EntriesFixture::openGrid(team, 1);
+    QCOMPARE(grid->entryCount(5), 5);
+    QList<bool> ticked;
+    for (int r = 1; r <= 6; ++r)
+        ticked << EntriesFixture::box(grid, r, 5)->isChecked();
+    QCOMPARE(ticked, QList<bool>({true, true, false, true, true, true}));
+    QCOMPARE(enabledInClass(grid, 5), QList<bool>({true, true, false, true, true, true}));
+    clickBox(EntriesFixture::box(grid, 1, 5));
+    clickBox(EntriesFixture::box(grid, 2, 5));
+    QCOMPARE(grid->entryCount(5), 3);
+    QVERIFY(!EntriesFixture::box(grid, 3, 5)->isEnabled());
+    clickBox(EntriesFixture::box(grid, 4, 5));
+    QCOMPARE(enabledInClass(grid, 5), QList<bool>(6, true));
+}
+
+void TestBoothEntriesGrid::relayBoxClearsItsPartner() {
+    EntriesFixture fx(15360, 11520);
+    frmClassAssignments* grid = EntriesFixture::openGrid(teamOf(3), 1);
+    QCheckBox* relay = EntriesFixture::box(grid, 1, 17);
+    QComboBox* partner = EntriesFixture::partner(grid, 1);
+    clickBox(relay);
+    QVERIFY(partner->isEnabled());
+    EntriesFixture::typePartner(partner, "02");
+    QCOMPARE(partner->currentText(), QString("02"));
+    clickBox(relay);
+    QVERIFY(!partner->isEnabled());
+    QCOMPARE(partner->currentText(), QString());
+    QCOMPARE(partner->currentIndex(), -1);
+    clickBox(relay);
+    QVERIFY(partner->isEnabled());
+    QCOMPARE(partner->currentText(), QString());
+    QCOMPARE(grid->entryCount(17), 1);
+}
+
+void TestBoothEntriesGrid::storedPartnersShownUnchanged() {
+    EntriesFixture fx(15360, 11520);
+    const int team = teamOf(3);
+    EntriesFixture::addRiders(EntriesFixture::addTeam("Other"), {"77"});
+    for (const char* r : {"02", "03"})
+        EntriesFixture::addEntry(r, 17, 1);
+    EntriesFixture::addPairing(1, "02", "77", "First77", "Last77");
+    EntriesFixture::addPairing(1, "03", "01", "First01", "Last01");
+    frmClassAssignments* grid = EntriesFixture::openGrid(team, 1);
+    QCOMPARE(EntriesFixture::partner(grid, 1)->currentText(), QString());
+    QVERIFY(!EntriesFixture::partner(grid, 1)->isEnabled());
+    QCOMPARE(EntriesFixture::partner(grid, 2)->currentText(), QString("77"));
+    QVERIFY(EntriesFixture::partner(grid, 2)->isEnabled());
+    QCOMPARE(EntriesFixture::partner(grid, 3)->currentText(), QString("01"));
+    QCOMPARE(EntriesFixture::partner(grid, 3)->count(), 3);
+}
+
+void TestBoothEntriesGrid::storedClassOutsideTheLineUpIsSkipped() {
+    EntriesFixture fx;
+    const int team = teamOf(2);
+    EntriesFixture::addEntry("01", 0, 1);
+    EntriesFixture::addEntry("01", 18, 1);
+    EntriesFixture::addEntry("02", 4, 1);
+    EntriesFixture::addEntry("02", 4, 1); // a duplicate row ticks once
+    frmClassAssignments* grid = EntriesFixture::openGrid(team, 1);
+    QVERIFY(grid);
+    QCOMPARE(grid->entryCount(4), 1);
+    QVERIFY(EntriesFixture::box(grid, 2, 4)->isChecked());
+    QCOMPARE(shownRows(grid), QList<int>({1, 2}));
+}
+
+void TestBoothEntriesGrid::teamWithoutRidersIsNotReached() {
+    EntriesFixture fx;
+    const int team = EntriesFixture::addTeam("Empty");
+    auto* grid = new frmClassAssignments;
+    QPointer<frmClassAssignments> guard(grid);
+    QVERIFY(!grid->InitializeForm(team, 1));
+    QCOMPARE(EntriesFixture::boxes(), QStringList({"Hoofline|This error should not be reached"}));
+    EntriesFixture::settle();
+    QVERIFY(!guard);
+}
+
+void TestBoothEntriesGrid::submitWithNothingTicked() {
+    EntriesFixture fx;
+    const int team = teamOf(2);
+    EntriesFixture::addEntry("01", 3, 1);
+    EntriesFixture::addEntry("01", 3, 2);
+    frmClassAssignments* grid = EntriesFixture::openGrid(team, 1);
+    QPointer<frmClassAssignments> guard(grid);
+    clickBox(EntriesFixture::box(grid, 1, 3));
+    Messages::queueAnswers({true});
+    QTest::mouseClick(button(grid, "CmdApply"), Qt::LeftButton);
+    QCOMPARE(EntriesFixture::boxes(), QStringList({SaveAsk.arg(0)}));
+    QCOMPARE(EntriesFixture::entries(1), QStringList());
+    QCOMPARE(EntriesFixture::entries(2), QStringList({"01:3"}));
+    EntriesFixture::settle();
+    QVERIFY(!guard);
+}
+
+void TestBoothEntriesGrid::submitSavesAndCloses() {
+    EntriesFixture fx(15360, 11520);
+    const int team = teamOf(3);
+    const int other = EntriesFixture::addTeam("Other");
+    EntriesFixture::addRider("77", "Zed", "Far", other);
+    EntriesFixture::addEntry("77", 17, 1);
+    EntriesFixture::addPairing(1, "77", "03", "First03", "Last03");
+    frmClassAssignments* grid = EntriesFixture::openGrid(team, 1);
+    QPointer<frmClassAssignments> guard(grid);
+    clickBox(EntriesFixture::box(grid, 1, 2));
+    clickBox(EntriesFixture::box(grid, 1, 17));
+    clickBox(EntriesFixture::box(grid, 3, 17));
+    clickBox(EntriesFixture::box(grid, 3, 9));
+    EntriesFixture::typePartner(EntriesFixture::partner(grid, 1), "77"); // another team's rider
+    EntriesFixture::typePartner(EntriesFixture::partner(grid, 3), "02");
+    Messages::queueAnswers({true});
+    QTest::mouseClick(button(grid, "CmdApply"), Qt::LeftButton);
+    QCOMPARE(EntriesFixture::boxes(), QStringList({SaveAsk.arg(4)}));
+    QCOMPARE(EntriesFixture::entries(1), QStringList({"01:17", "01:2", "03:17", "03:9", "77:17"}));
+    QCOMPARE(EntriesFixture::pairings(1),
+             QStringList({"01>77 Zed Far", "03>02 First02 Last02", "77>03 First03 Last03"}));
+    EntriesFixture::settle();
+    QVERIFY(!guard);
+}
+
+void TestBoothEntriesGrid::emptyPartnerScrolledOutOfViewIsRefused() {
+    EntriesFixture fx;
+    const int team = teamOf(10);
+    EntriesFixture::addEntry("01", 1, 1);
+    frmClassAssignments* grid = EntriesFixture::openGrid(team, 1);
+    EntriesFixture::box(grid, 10, 17)->setChecked(true); // row 10, column 17: both out of view
+    QVERIFY(EntriesFixture::partner(grid, 10)->isHidden());
+    const QStringList before = EntriesFixture::everything();
+    Messages::queueAnswers({true});
+    QTest::mouseClick(button(grid, "CmdApply"), Qt::LeftButton);
+    QCOMPARE(EntriesFixture::boxes(),
+             QStringList({SaveAsk.arg(2), "Hoofline|All riders entered in the 2 Person Relay "
+                                          "must have a relay partner listed"}));
+    QVERIFY(grid->isVisible());
+    QCOMPARE(EntriesFixture::everything(), before);
+}
+
+void TestBoothEntriesGrid::typedPartnerIsTakenAsTyped() {
+    EntriesFixture fx(15360, 11520);
+    const int team = EntriesFixture::addTeam("Oakwood");
+    EntriesFixture::addRiders(team, {"10", "20", "Ab"});
+    frmClassAssignments* grid = EntriesFixture::openGrid(team, 1);
+    clickBox(EntriesFixture::box(grid, 1, 17));
+    QComboBox* partner = EntriesFixture::partner(grid, 1);
+    EntriesFixture::typePartner(partner, "2");
+    QCOMPARE(partner->currentText(), QString("2"));
+    QTest::keyClick(partner->lineEdit(), Qt::Key_Return);
+    QCOMPARE(partner->count(), 3); // Enter adds no item
+    QCOMPARE(partner->currentText(), QString("2"));
+    EntriesFixture::typePartner(partner, "ab12");
+    QCOMPARE(partner->currentText(), QString("ab1")); // stopped at three characters, as typed
+    EntriesFixture::typePartner(partner, "2");
+    Messages::queueAnswers({true});
+    QTest::mouseClick(button(grid, "CmdApply"), Qt::LeftButton);
+    QCOMPARE(EntriesFixture::boxes(),
+             QStringList({SaveAsk.arg(1), "Hoofline|Relay partner 2 is not a rider."}));
+    QVERIFY(grid->isVisible());
+    QCOMPARE(EntriesFixture::everything(), QStringList());
+    EntriesFixture::typePartner(partner, "20");
+    Messages::queueAnswers({true});
+    QTest::mouseClick(button(grid, "CmdApply"), Qt::LeftButton);
+    QCOMPARE(EntriesFixture::boxes(), QStringList({SaveAsk.arg(1)}));
+    QCOMPARE(EntriesFixture::pairings(1), QStringList({"10>20 First20 Last20"}));
+}
+
+void TestBoothEntriesGrid::answeringNoKeepsTheGrid() {
+    EntriesFixture fx;
+    const int team = teamOf(2);
+    EntriesFixture::addEntry("02", 6, 1);
+    frmClassAssignments* grid = EntriesFixture::openGrid(team, 1);
+    clickBox(EntriesFixture::box(grid, 1, 6));
+    Messages::queueAnswers({false});
+    QTest::mouseClick(button(grid, "CmdApply"), Qt::LeftButton);
+    QCOMPARE(EntriesFixture::boxes(), QStringList({SaveAsk.arg(2)}));
+    QVERIFY(grid->isVisible());
+    QVERIFY(EntriesFixture::box(grid, 1, 6)->isChecked());
+    QCOMPARE(EntriesFixture::entries(1), QStringList({"02:6"}));
+}
+
+void TestBoothEntriesGrid::failedWriteKeepsGridAndRows() {
+    EntriesFixture fx(15360, 11520);
+    const int team = teamOf(3);
+    EntriesFixture::addEntry("01", 1, 1);
+    EntriesFixture::addEntry("02", 17, 1);
+    EntriesFixture::addPairing(1, "02", "03", "First03", "Last03");
+    frmClassAssignments* grid = EntriesFixture::openGrid(team, 1);
+    const QStringList before = EntriesFixture::everything();
+    EntriesFixture::refuse("INSERT", "TblPairing");
+    clickBox(EntriesFixture::box(grid, 3, 4));
+    Messages::queueAnswers({true});
+    QTest::mouseClick(button(grid, "CmdApply"), Qt::LeftButton);
+    const QStringList shown = EntriesFixture::boxes();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[0], SaveAsk.arg(3));
+    QVERIFY2(shown[1].startsWith("Hoofline|The entries could not be saved.\n"),
+             qPrintable(shown[1]));
+    QVERIFY(shown[1].contains("disk full"));
+    QVERIFY(grid->isVisible());
+    QVERIFY(EntriesFixture::box(grid, 3, 4)->isChecked());
+    QCOMPARE(EntriesFixture::partner(grid, 2)->currentText(), QString("03"));
+    QCOMPARE(EntriesFixture::everything(), before);
+}
+
+void TestBoothEntriesGrid::cancelAsksAndCloseBoxDoesNot() {
+    EntriesFixture fx;
+    const int team = teamOf(2);
+    frmClassAssignments* grid = EntriesFixture::openGrid(team, 1);
+    QPointer<frmClassAssignments> guard(grid);
+    clickBox(EntriesFixture::box(grid, 1, 1));
+    Messages::queueAnswers({false});
+    QTest::mouseClick(button(grid, "CmdCancel"), Qt::LeftButton);
+    QCOMPARE(EntriesFixture::boxes(), QStringList({CancelAsk}));
+    QVERIFY(grid->isVisible());
+    Messages::queueAnswers({true});
+    QTest::mouseClick(button(grid, "CmdCancel"), Qt::LeftButton);
+    QCOMPARE(EntriesFixture::boxes(), QStringList({CancelAsk}));
+    EntriesFixture::settle();
+    QVERIFY(!guard);
+    QCOMPARE(EntriesFixture::entries(1), QStringList());
+
+    grid = EntriesFixture::openGrid(team, 1);
+    guard = grid;
+    clickBox(EntriesFixture::box(grid, 1, 1));
+    QVERIFY(grid->close());
+    EntriesFixture::settle();
+    QVERIFY(!guard);
+    QCOMPARE(EntriesFixture::boxes(), QStringList());
+    QCOMPARE(EntriesFixture::entries(1), QStringList());
+}
+
+void TestBoothEntriesGrid::tabWalksShownBoxesRowByRow() {
+    EntriesFixture fx;
+    frmClassAssignments* grid = EntriesFixture::openGrid(teamOf(3), 1);
+    grid->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(grid));
+    QCheckBox* first = EntriesFixture::box(grid, 1, 13);
+    first->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(first, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), EntriesFixture::box(grid, 1, 14));
+    // Columns 15 to 17 and the partner box are out of view: the next row begins.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), EntriesFixture::box(grid, 2, 1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(EntriesFixture::box(grid, 2, 1)->isChecked());
+    QCOMPARE(grid->entryCount(1), 1);
+}
+
+QTEST_MAIN(TestBoothEntriesGrid)
+#include "tst_booth_entries_grid.moc"
