@@ -7,6 +7,9 @@
 #include "booth/FrmEntries.h"
 #include "booth/FrmPlacings.h"
 #include "export/FrmDataExport.h"
+#include "meet/FrmRingAssign.h"
+#include "meet/FrmSlotSheets.h"
+#include "meet/MeetActivities.h"
 #include "results/ResultsActivities.h"
 #include "roster/FrmCoachMgmt.h"
 #include "roster/FrmRiderMgmt.h"
@@ -20,6 +23,9 @@ void registerActivities() {
     registerScreen(Teams, [](QWidget* host) { return new FrmTeamMgmt(host); });
     registerScreen(Coaches, [](QWidget* host) { return new FrmCoachMgmt(host); });
     registerScreen(Riders, [](QWidget* host) { return new FrmRiderMgmt(host); });
+    registerScreen(RingAssignments, [](QWidget* host) { return new FrmRingAssign(host); });
+    registerScreen(SlotSheets, [](QWidget* host) { return new FrmSlotSheets(host); });
+    registerReport(JudgesCards, MeetActivities::judgesCards);
     registerScreen(RiderEntries, [](QWidget* host) { return new FrmEntries(host); });
     registerScreen(ClassSheets, [](QWidget* host) { return new FrmClassSheets(host); });
     registerScreen(Placings, [](QWidget* host) { return new FrmPlacings(host); });

@@ -1,11 +1,11 @@
 #include "meet/FrmAssignRings.h"
 
 #include "app/Confirm.h"
-#include "app/Globals.h"
 #include "app/Messages.h"
 #include "app/Title.h"
 #include "data/Db.h"
 #include "data/Twips.h"
+#include "meet/Rings.h"
 
 #include <QButtonGroup>
 #include <QLabel>
@@ -105,8 +105,7 @@ void FrmAssignRings::refuseSaving(const QString& what, const QString& detail) {
 
 void FrmAssignRings::Build_Ring_Grid() {
     m_weekNum->setText(QString::number(m_meet));
-    // The settings screen keeps the number of rings within 1 to 4; the grid holds to it.
-    const int rings = std::clamp(Global::NumRings, 1, 4);
+    const int rings = Rings::current();
     const bool read = readTeams();
     m_layout = RingGridLayout::layout(rings, int(m_teams.size()));
     for (int r = 1; r <= rings; ++r) {

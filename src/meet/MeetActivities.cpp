@@ -1,0 +1,15 @@
+#include "meet/MeetActivities.h"
+
+#include "app/Globals.h"
+#include "meet/Rings.h"
+#include "meet/RptJudgesCards.h"
+
+namespace MeetActivities {
+
+void judgesCards(int meet, QWidget* owner, Activities::CloseStep closeStep) {
+    if (!RptJudgesCards(meet, Rings::current(), Global::DistrictNum).preview(owner, closeStep) &&
+        closeStep)
+        closeStep();
+}
+
+} // namespace MeetActivities
