@@ -1,4 +1,5 @@
 #include "BoothFixture.h"
+#include "PdfText.h"
 
 #include "app/Messages.h"
 #include "booth/ClassSheet.h"
@@ -9,7 +10,6 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QProcess>
 #include <QtTest>
 
 namespace {
@@ -62,16 +62,6 @@ QStringList clipped(const Report::Document& doc) {
             if (t.clipped)
                 out << t.text;
     return out;
-}
-
-QString pdfText(const Report::Document& doc, const QString& path) {
-    QString error;
-    if (!Report::writePdf(doc, path, &error))
-        return "<no PDF: " + error + ">";
-    QProcess p;
-    p.start("pdftotext", {"-layout", path, "-"});
-    p.waitForFinished();
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // Oakwood rides in ring 1 at meet 2, Elm in ring 2, Pine has no ring. All of them are
@@ -407,7 +397,7 @@ void TestBoothClassSheets::bothSheetsReadInPdf() {
     {
         BoothFixture fx;
         seedClass15(fx);
-        const QString standard = pdfText(build(request(15)), fx.path("standard.pdf"));
+        const QString standard = PdfText::of(build(request(15)), fx.path("standard.pdf"));
         for (const QString text :
              {"ZELA District 7 Class Sheet",
               "Rider List for Meet: 2, Ring: 1, Class: 15 - Cloverleaf", "Time", "Rider #",
@@ -416,7 +406,7 @@ void TestBoothClassSheets::bothSheetsReadInPdf() {
     }
     BoothFixture fx;
     seedRelay(fx);
-    const QString relay = pdfText(build(request(17, 2, 1)), fx.path("relay.pdf"));
+    const QString relay = PdfText::of(build(request(17, 2, 1)), fx.path("relay.pdf"));
     for (const QString text : {"Rider List for Meet: 1, Ring: 2, Class: 17 - Two Person Relay",
                                "Rider#", "Partner", "TeamName:", "Guest", "Total Entries"})
         QVERIFY2(relay.contains(text), qPrintable(text + " in\n" + relay));
@@ -444,12 +434,10 @@ void TestBoothClassSheets::screenAsksForRingAndClass() {
     classes->setCurrentIndex(-1);
     QVERIFY(Ui::choose(rings, 0));
     QVERIFY(Ui::click(screen, "CmdRandom"));
-    QCOMPARE(Ui::boxes(),
+    QCOMPARE(BoothFixture::plainBoxes(),
              QStringList({"Hoofline|Please Enter the Ring Number for the Class Sheet",
                           "Hoofline|Please Enter the Ring Number for the Class Sheet",
                           "Hoofline|Please Enter Which Class the Class Sheet is for"}));
-    for (const Messages::Record& r : Messages::records())
-        QCOMPARE(r.icon, Messages::Icon::None);
     QVERIFY(!ReportPreview::find(RptClassEntries::Name));
     QCOMPARE(rings->currentIndex(), 0);
 }
@@ -506,7 +494,7 @@ void TestBoothClassSheets::screenShowsEachSheetInItsOnePreview() {
     relay->close();
     Ui::settle();
     QVERIFY(!ZELAConnection::instance().command(RptClassEntries17::Command).isOpen());
-    QCOMPARE(Ui::boxes(), QStringList());
+    QCOMPARE(BoothFixture::plainBoxes(), QStringList());
 }
 
 void TestBoothClassSheets::screenDrawsAFreshOrderAtEveryPress() {

@@ -18,10 +18,10 @@ namespace {
 
 const QString SaveQuestion =
     "Confirm Cancel|This will save all the changes made to this form. Are you sure you want to "
-    "continue?";
+    "continue? [question] [icon]";
 const QString CancelQuestion =
     "Confirm Cancel|Cancelling will result in a loss of all changes. Are you sure you want to "
-    "continue?";
+    "continue? [question] [icon]";
 const QString Duplicate = "Hoofline|The current placings cannot be saved. Make sure you do not "
                           "have the same person placing twice";
 
@@ -137,7 +137,7 @@ void TestBoothPlacings::formOffersTheRingsEntriesInRiderNumberOrder() {
     // Ring 2 offers Elm's rider only.
     FrmPlaceAssign* ring2 = openForm(2, 15, 2);
     QCOMPARE(Ui::items(place(ring2, 7)), QStringList({"N/A", "5 - Eli Five"}));
-    QCOMPARE(Ui::boxes(), QStringList());
+    QCOMPARE(BoothFixture::plainBoxes(), QStringList());
 }
 
 void TestBoothPlacings::submitStoresARowPerFilledPlace_data() {
@@ -168,7 +168,7 @@ void TestBoothPlacings::submitStoresARowPerFilledPlace() {
     QVERIFY(submit(form));
     Ui::settle();
     QVERIFY(!form);
-    QCOMPARE(Ui::boxes(), QStringList({SaveQuestion}));
+    QCOMPARE(BoothFixture::plainBoxes(), QStringList({SaveQuestion}));
     QCOMPARE(BoothFixture::placings(15, 1, 2), stored);
     QCOMPARE(BoothFixture::placings(15, 2, 2), QStringList({"1:5:8"}));
     QCOMPARE(BoothFixture::placings(15, 1, 1), QStringList({"1:9:8"}));
@@ -187,7 +187,7 @@ void TestBoothPlacings::submitAsksFirst() {
     QVERIFY(submit(form, false));
     Ui::settle();
     QVERIFY(form && form->isVisible());
-    QCOMPARE(Ui::boxes(), QStringList({SaveQuestion}));
+    QCOMPARE(BoothFixture::plainBoxes(), QStringList({SaveQuestion}));
     QCOMPARE(chosen(form).mid(0, 2), QStringList({"10 - Ted Ten", "10 - Ted Ten"}));
     QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:9:8"}));
 }
@@ -231,7 +231,7 @@ void TestBoothPlacings::duplicateIsRefusedAndTheOldPlacingsKept() {
     QVERIFY(submit(form));
     Ui::settle();
     QVERIFY(form && form->isVisible());
-    QCOMPARE(Ui::boxes(), QStringList({SaveQuestion, Duplicate}));
+    QCOMPARE(BoothFixture::plainBoxes(), QStringList({SaveQuestion, Duplicate}));
     QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:9:8"}));
     QCOMPARE(chosen(form), QStringList({"2 - Tia Two", "N/A", "10 - Ted Ten", "N/A", "N/A", "N/A",
                                         "N/A", "2 - Tia Two"}));
@@ -254,7 +254,7 @@ void TestBoothPlacings::failedWriteKeepsTheOldPlacingsAndTheForm() {
     QVERIFY(submit(form));
     Ui::settle();
     QVERIFY(form && form->isVisible());
-    const QStringList boxes = Ui::boxes();
+    const QStringList boxes = BoothFixture::plainBoxes();
     QCOMPARE(boxes.size(), 2);
     QCOMPARE(boxes[0], SaveQuestion);
     QVERIFY2(boxes[1].startsWith("Hoofline|The placings could not be saved.\n"),
@@ -322,7 +322,7 @@ void TestBoothPlacings::cancelAsksFirst() {
     QVERIFY(Ui::click(form, "CmdCancel"));
     Ui::settle();
     QVERIFY(!form);
-    QCOMPARE(Ui::boxes(), QStringList({CancelQuestion, CancelQuestion}));
+    QCOMPARE(BoothFixture::plainBoxes(), QStringList({CancelQuestion, CancelQuestion}));
     QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList());
 }
 
@@ -344,16 +344,13 @@ void TestBoothPlacings::pickerAsksForRingAndClass() {
     QVERIFY(Ui::click(picker, "CmdAddPlacings"));
     QVERIFY(Ui::choose(classes, 14));
     QVERIFY(Ui::click(picker, "CmdAddPlacings"));
-    QVERIFY(Ui::choose(Ui::get<QComboBox>(picker, "CbRing"), 0));
-    QVERIFY(Ui::choose(classes, -1) == false);
     classes->setCurrentIndex(-1);
+    QVERIFY(Ui::choose(Ui::get<QComboBox>(picker, "CbRing"), 0));
     QVERIFY(Ui::click(picker, "CmdAddPlacings"));
-    QCOMPARE(Ui::boxes(),
+    QCOMPARE(BoothFixture::plainBoxes(),
              QStringList({"Hoofline|You must provide the ring number you are trying to place.",
                           "Hoofline|You must provide the ring number you are trying to place.",
                           "Hoofline|You must provide the class you are trying to place."}));
-    for (const Messages::Record& r : Messages::records())
-        QCOMPARE(r.icon, Messages::Icon::None);
     QVERIFY(!picker->form());
     QVERIFY(picker->isEnabled());
 }

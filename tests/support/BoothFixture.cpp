@@ -1,6 +1,7 @@
 #include "BoothFixture.h"
 
 #include "app/Globals.h"
+#include "app/Messages.h"
 #include "booth/RandomOrder.h"
 #include "data/Db.h"
 
@@ -36,6 +37,14 @@ void BoothFixture::place(int classNumber, int place, int ring, int meet, const Q
     exec("INSERT INTO TblPlacing (ClassNumber, Place, Ring, Week, RiderNumber, Points) "
          "VALUES (?, ?, ?, ?, ?, ?)",
          {classNumber, place, ring, meet, rider, points});
+}
+
+QStringList BoothFixture::plainBoxes() {
+    QStringList out;
+    for (const Messages::Record& r : Messages::takeRecords())
+        out << r.title + "|" + r.text + (r.yesNo ? " [question]" : "") +
+                   (r.icon != Messages::Icon::None ? " [icon]" : "");
+    return out;
 }
 
 QStringList BoothFixture::placings(int classNumber, int ring, int meet) {

@@ -21,6 +21,10 @@ public:
     static void place(int classNumber, int place, int ring, int meet, const QString& rider,
                       double points);
 
+    // The message boxes shown since the last call as "title|text"; a box that is not a plain
+    // OK box without an icon carries " [question]" or " [icon]".
+    static QStringList plainBoxes();
+
     // The placings of a class, ring and meet as "place:rider:points", by place.
     static QStringList placings(int classNumber, int ring, int meet);
 };
