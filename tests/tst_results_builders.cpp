@@ -2,6 +2,7 @@
 
 #include "results/MeetStandings.h"
 #include "results/OverallStandings.h"
+#include "results/RptIndividualResults.h"
 
 #include <QtTest>
 
@@ -200,6 +201,17 @@ void TestResultsBuilders::pointsAddUpAsWholeNumbers() {
     fx.placeWithPoints("1", 5, 2, 1, 1, 0.5);
     QCOMPARE(meetRows(2), QStringList({"B|Oakwood|16|1:1/2 2:1/4 3:1/8 4:1,2/2"}));
     QCOMPARE(overallRows(), QStringList({"B|Oakwood|0|16|0|16"}));
+    // The rider results print and add the same whole numbers.
+    RptIndividualResults sheet;
+    const std::optional<Report::Document> doc = sheet.build();
+    QVERIFY(doc);
+    QStringList points;
+    for (const Report::TextItem& t : doc->pages[0].texts)
+        if (t.element == "TxtPoints")
+            points << t.text;
+    QCOMPARE(points, QStringList({"2", "4", "8", "0", "2", "0"}));
+    QCOMPARE(doc->pages[0].findElement("SumRiderPoints")->text, QString("16"));
+    QCOMPARE(doc->pages[0].findElement("SumTeamPoints")->text, QString("16"));
 }
 
 void TestResultsBuilders::overallStandingsPerMeet() {

@@ -259,7 +259,9 @@ void TestResultsSheets::riderResultsPageByTeam() {
     fx.addTeam("Birch", "B"); // no riders
     fx.addRider("9", "Nia", "Nine", elm);
     fx.addRider("10", "Ted", "Ten", elm);
+    fx.addRider("11", "Una", "Eleven", elm);
     fx.addRider("3", "Ann", "Three", oak);
+    fx.place("11", 1, 5, 1);
     fx.place("10", 4, 2, 1);
     fx.place("10", 4, 3, 3, 2);
     fx.place("10", 2, 1, 2);
@@ -289,10 +291,13 @@ void TestResultsSheets::riderResultsPageByTeam() {
                               "6",
                               "Total Points:",
                               "21",
-                              "9",
-                              "Nia",
-                              "Nine"}) +
-                 headings + QStringList({"Total Points:", "0", "Total Team Points:", "21"}));
+                              "11",
+                              "Una",
+                              "Eleven"}) +
+                 headings +
+                 QStringList({"1", "Western Fitting and Showing", "1", "5", "4",
+                              "Total Points:", "4", "9", "Nia", "Nine"}) +
+                 headings + QStringList({"Total Points:", "0", "Total Team Points:", "25"}));
     QCOMPARE(doc.pages[1].textList(),
              QStringList({title, "B", "Birch", "Total Team Points:", "0"}));
     QCOMPARE(doc.pages[2].textList(),
