@@ -111,6 +111,7 @@ private slots:
     void ringListFollowsTheNumberOfRings();
     void pickerWaitsForItsForm();
     void formOutlivesThePickerItCameFrom();
+    void failedReadsAreTold();
 };
 
 void TestBoothPlacings::formOffersTheRingsEntriesInRiderNumberOrder() {
@@ -431,11 +432,38 @@ void TestBoothPlacings::formOutlivesThePickerItCameFrom() {
     QVERIFY(form && form->isVisible());
     QCOMPARE(form->meet(), 3);
     QCOMPARE(chosen(form)[0], QString("9 - Nia Nine"));
+    // The class sheets follow the meet chosen in the main window.
+    auto* sheets = fx.main->findChild<FrmClassSheets*>();
+    QCOMPARE(sheets->meet(), 1);
+    fx.chooseMeet(3);
+    QCOMPARE(sheets->meet(), 3);
     Messages::queueAnswers({true});
     QVERIFY(Ui::click(form, "CmdCancel"));
     Ui::settle();
     QVERIFY(!form);
     QCOMPARE(BoothFixture::placings(15, 1, 3), QStringList({"1:9:8"}));
+}
+
+void TestBoothPlacings::failedReadsAreTold() {
+    BoothFixture fx;
+    seed(fx);
+    BoothFixture::exec("DROP TABLE TblPairing");
+    QPointer<FrmPlaceAssign> form = openForm(1, 17, 2);
+    QStringList boxes = BoothFixture::plainBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].startsWith("Hoofline|The placings could not be read.\n"),
+             qPrintable(boxes[0]));
+    // Nothing half-read can be saved over the stored placings.
+    QVERIFY(!Ui::get<QPushButton>(form, "CmdSubmit")->isEnabled());
+    QCOMPARE(place(form, 0)->count(), 0);
+
+    BoothFixture::exec("DROP TABLE TblClass");
+    FrmPlacings* picker = fx.open<FrmPlacings>();
+    boxes = BoothFixture::plainBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].startsWith("Hoofline|The classes could not be read.\n"),
+             qPrintable(boxes[0]));
+    QCOMPARE(Ui::get<QComboBox>(picker, "CbClass")->count(), 0);
 }
 
 QTEST_MAIN(TestBoothPlacings)
