@@ -368,7 +368,9 @@ void TestMeetSheets::slotSheetOfThreeRiders() {
     QCOMPARE(line(page, "LineClasses")->from, QPoint(600 + 2160, headerTop + 1584));
     QCOMPARE(line(page, "LineClasses")->to, QPoint(600 + 13635, headerTop + 1584));
     QCOMPARE(line(page, "LineHeader")->from, QPoint(600, headerTop + 1872));
+    QCOMPARE(line(page, "LineHeader")->to, QPoint(600 + 14256, headerTop + 1872));
     QCOMPARE(line(page, "LineRow")->from, QPoint(600, riderTop + 680));
+    QCOMPARE(line(page, "LineRow")->to, QPoint(600 + 14256, riderTop + 680));
     QCOMPARE(emptyTop, riderTop + 3 * 695);
     QCOMPARE(line(page, "LineRow", 3)->from, QPoint(600 + 2160, emptyTop + 660));
 }

@@ -98,8 +98,10 @@ Report::Definition RptSlotSheets::definition() const {
                      Font::bolded(Family, 9.75), Align::Centre);
     }
     boxRules(header, false);
+    // Rules across the sheet end at the 18th column's right rule, not at the report's edge,
+    // so none sticks out of the grid.
     header.hline("LineClasses", GridLeft, columnLeft(Classes + 1), 1584)
-        .hline("LineHeader", 0, Width, 1872);
+        .hline("LineHeader", 0, LastColumnRight, 1872);
 
     Report::Section& rider = def.detail("SlotSheetsReport_Detail", 695).setKeepTogether();
     rider
@@ -108,13 +110,13 @@ Report::Definition RptSlotSheets::definition() const {
         .field("FirstName", {576, 10, 1584, 0}, "FirstName", Font::regular(Family, 11.25))
         .field("LastName", {576, 350, 1584, 0}, "LastName", Font::regular(Family, 11.25));
     boxRules(rider, true);
-    rider.hline("LineRow", 0, Width, 680);
+    rider.hline("LineRow", 0, LastColumnRight, 680);
 
     Report::Section& footer = def.groupFooter("SlotSheetsReport_Grouping_Footer", 675, 0)
                                   .setKeepTogether()
                                   .setPageBreakAfter();
     boxRules(footer, true);
-    footer.hline("LineRow", GridLeft, Width, 660);
+    footer.hline("LineRow", GridLeft, LastColumnRight, 660);
     def.pageFooter("PageFooter", 0);
     def.reportFooter("ReportFooter", 0);
     return def;
