@@ -24,15 +24,27 @@ Report::Definition RptCoachList::definition() const {
     return def;
 }
 
+namespace {
+// Every column of the table by name, so a column the file lacks fails the read.
+QString everyColumn(const QString& table) {
+    return "SELECT " + ZELAConnection::instance().allColumns({table}) + " FROM " + table;
+}
+} // namespace
+
 CommandSource RptCoachList::designSource() {
-    return CommandSource::flat("SELECT * FROM TblTeam", {}, Command)
-        .relate("SELECT * FROM TblCoach", {}, "TeamCode", "TeamCode", "CoachList");
+    return CommandSource::flat(everyColumn("TblTeam"), {}, Command)
+        .relate(everyColumn("TblCoach"), {}, "TeamCode", "TeamCode", "CoachList");
 }
 
 CommandSource RptCoachList::orderedSource() {
-    return CommandSource::flat("SELECT * FROM TblTeam ORDER BY Division, TeamName", {}, Command)
-        .relate("SELECT * FROM TblCoach ORDER BY Position DESC, LastName", {}, "TeamCode",
-                "TeamCode", "CoachList");
+    return CommandSource::flat(everyColumn("TblTeam") +
+                                   " ORDER BY Division COLLATE NAMEORDER, TeamName COLLATE "
+                                   "NAMEORDER, TeamCode",
+                               {}, Command)
+        .relate(everyColumn("TblCoach") +
+                    " ORDER BY Position DESC, LastName COLLATE NAMEORDER, FirstName COLLATE "
+                    "NAMEORDER, CoachCode",
+                {}, "TeamCode", "TeamCode", "CoachList");
 }
 
 ReportCommand& RptCoachList::command() {

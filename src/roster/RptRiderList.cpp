@@ -59,7 +59,8 @@ CommandSource RptRiderList::source() {
     const QString sql = "SELECT " +
                         ZELAConnection::instance().allColumns({"TblPerson", "TblTeam"}) +
                         " FROM TblPerson INNER JOIN TblTeam ON TblPerson.TeamCode = "
-                        "TblTeam.TeamCode ORDER BY TblTeam.Division, TblTeam.TeamName, "
+                        "TblTeam.TeamCode ORDER BY TblTeam.Division COLLATE NAMEORDER, "
+                        "TblTeam.TeamName COLLATE NAMEORDER, TblTeam.TeamCode, "
                         "TblPerson.RiderNumber";
     return CommandSource::grouped(sql, {}, {"Division", "TeamName"}, Command, "RiderListReports");
 }
