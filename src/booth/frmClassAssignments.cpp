@@ -54,16 +54,17 @@ bool frmClassAssignments::readFailed(const QString& what, const QString& detail)
 }
 
 bool frmClassAssignments::InitializeForm(int teamCode, int meet) {
-    m_layout = std::make_unique<EntryGridLayout>(Global::ScreenWidth, Global::ScreenHeight, 0);
-    move(Twips::toPixels(EntryGridLayout::WindowLeft), Twips::toPixels(EntryGridLayout::WindowTop));
-    resize(Twips::toPixels(m_layout->width), Twips::toPixels(m_layout->height));
+    // The window's place and size come from the screen alone; the grid from the riders too.
+    const QRect window = EntryGridLayout(Global::ScreenWidth, Global::ScreenHeight, 0).window();
+    move(Twips::toPixels(window.x()), Twips::toPixels(window.y()));
+    resize(Twips::toPixels(window.width()), Twips::toPixels(window.height()));
     m_teamCode = teamCode;
     m_meet = meet;
     m_hValue = 0;
     m_vValue = 0;
     if (!Load_Class_Limits() || !loadTeam() || !loadRiders())
         return false;
-    // Size_Grid: the layout follows the number of riders.
+    // Size_Grid
     m_layout =
         std::make_unique<EntryGridLayout>(Global::ScreenWidth, Global::ScreenHeight, riderCount());
     Clear_Entry_Counts();
