@@ -2,6 +2,7 @@
 #include "Ui.h"
 
 #include "app/Activities.h"
+#include "app/Form.h"
 #include "app/FrmMain.h"
 #include "app/Globals.h"
 #include "app/Messages.h"
@@ -94,6 +95,7 @@ private slots:
     void placement_data();
     void placement();
     void mainWindowPlacedOnScreen();
+    void formCentredOnFirstShowOnly();
     void becomesActiveAfterOtherWindowNotAfterBox();
     void closingMainWindowEndsProgram();
     void keyboard();
@@ -531,6 +533,24 @@ void TestApp::mainWindowPlacedOnScreen() {
     // Centred across, 200 twips (13 pixels) above the centre.
     QCOMPARE(frame.left(), (800 - frame.width()) / 2);
     QVERIFY(qAbs(frame.top() - ((600 - frame.height()) / 2 - 13)) <= 1);
+}
+
+// A form is centred once its size is known; shown again it stays where the user put it.
+void TestApp::formCentredOnFirstShowOnly() {
+    AppFixture fx;
+    QPointer<Form> form = new Form;
+    form->setFixedSize(300, 200);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QCOMPARE(form->frameGeometry().topLeft(), QPoint((800 - form->frameGeometry().width()) / 2,
+                                                     (600 - form->frameGeometry().height()) / 2));
+    form->move(10, 20);
+    form->hide();
+    form->show();
+    QCOMPARE(form->pos(), QPoint(10, 20));
+    form->close();
+    settle();
+    QVERIFY(!form);
 }
 
 void TestApp::becomesActiveAfterOtherWindowNotAfterBox() {

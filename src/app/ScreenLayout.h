@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/FrmMain.h"
+
 #include <QString>
 
 class QGridLayout;
@@ -15,8 +17,8 @@ class QWidget;
 class ScreenLayout {
 public:
     // The size of the area beside the main window's menu, in pixels.
-    static constexpr int Width = 570;
-    static constexpr int Height = 410;
+    static constexpr int Width = FrmMain::ActivityWidth;
+    static constexpr int Height = FrmMain::ActivityHeight;
 
     ScreenLayout(QWidget* screen, const QString& title);
 
