@@ -15,6 +15,7 @@
 #include "booth/RptClassEntries17.h"
 #include "data/Cls_Db_Manager.h"
 #include "data/DatabaseFile.h"
+#include "data/DatabaseFile.h"
 #include "data/Db.h"
 #include "results/report/Report.h"
 

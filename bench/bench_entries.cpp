@@ -11,6 +11,7 @@
 #include "booth/frmClassAssignments.h"
 #include "data/Cls_Db_Manager.h"
 #include "data/DatabaseFile.h"
+#include "data/DatabaseFile.h"
 #include "data/Db.h"
 
 #include <QApplication>

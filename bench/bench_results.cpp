@@ -8,6 +8,7 @@
 #include "app/Messages.h"
 #include "app/Startup.h"
 #include "data/Cls_Db_Manager.h"
+#include "data/DatabaseFile.h"
 #include "data/Db.h"
 #include "results/MeetStandings.h"
 #include "results/OverallStandings.h"

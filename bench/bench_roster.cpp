@@ -6,6 +6,7 @@
 #include "app/Messages.h"
 #include "app/Startup.h"
 #include "data/Cls_Db_Manager.h"
+#include "data/DatabaseFile.h"
 #include "data/Db.h"
 #include "results/report/Report.h"
 #include "roster/FrmCoachMgmt.h"

@@ -6,6 +6,7 @@
 #include "app/Messages.h"
 #include "app/SettingsStore.h"
 #include "data/Cls_Db_Manager.h"
+#include "data/DatabaseFile.h"
 #include "data/Db.h"
 #include "data/Twips.h"
 #include "results/report/ReportPreview.h"

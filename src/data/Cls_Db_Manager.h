@@ -1,7 +1,5 @@
 #pragma once
 
-#include "data/DatabaseFile.h"
-
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>

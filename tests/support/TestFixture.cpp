@@ -6,6 +6,7 @@
 #include "app/SettingsStore.h"
 #include "app/Startup.h"
 #include "data/Cls_Db_Manager.h"
+#include "data/DatabaseFile.h"
 #include "data/Db.h"
 #include "results/report/ReportPreview.h"
 #include "results/report/ZELAConnection.h"
