@@ -115,6 +115,7 @@ private slots:
     void listsTeamsInDivisionAndNameOrder();
     void twelveTeamsScrolledByTwo();
     void tickSurvivesScrolling();
+    void wheelAndKeysReachEveryTeam();
     void exportWritesTickedTeamsAndCloses();
     void noTeamTickedStillWritesTheFile();
     void cancelledFolderChoiceWritesNothing();
@@ -507,6 +508,44 @@ void TestExport::tickSurvivesScrolling() {
     QCOMPARE(written(fx.exportPath(), "TblTeam", "TeamCode, TeamName"),
              QStringList({QString::number(codes[0]) + "|Team 01",
                           QString::number(codes[11]) + "|Team 12"}));
+}
+
+void TestExport::wheelAndKeysReachEveryTeam() {
+    ExportFixture fx;
+    fx.addTeams(12);
+    FrmDataExport* screen = fx.openScreen();
+    screen->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(screen));
+
+    // The wheel over a team scrolls the list, not only over the bar.
+    QLabel* label = teamLabel(screen, 5);
+    const QPoint at = label->geometry().center();
+    QWheelEvent wheel(at, screen->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    // Labels leave the wheel to the window; a sent event is not passed up, so it goes to the
+    // window at the label's place.
+    QApplication::sendEvent(screen, &wheel);
+    QCOMPARE(scrollBar(screen)->value(), 1);
+    QCOMPARE(shownRows(screen).first(), 2);
+
+    // Tab goes down the shown ticks, then to the bar, Export and Cancel.
+    teamTick(screen, 2)->setFocus();
+    for (int i = 3; i <= 11; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), teamTick(screen, i));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), scrollBar(screen));
+    QTest::keyClick(scrollBar(screen), Qt::Key_Down);
+    QCOMPARE(shownRows(screen).last(), 12);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("CmdExport"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("CmdCancel"));
+    // Space ticks the team in focus.
+    teamTick(screen, 12)->setFocus();
+    QTest::keyClick(teamTick(screen, 12), Qt::Key_Space);
+    QVERIFY(teamTick(screen, 12)->isChecked());
 }
 
 void TestExport::exportWritesTickedTeamsAndCloses() {

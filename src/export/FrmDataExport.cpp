@@ -73,6 +73,7 @@ void FrmDataExport::buildWindow() {
     m_scroll = new QScrollBar(Qt::Vertical, this);
     m_scroll->setObjectName("TeamScroll");
     m_scroll->setAccessibleName("Teams");
+    m_scroll->setFocusPolicy(Qt::StrongFocus); // the keyboard's way to the teams below the tenth
     m_scroll->setGeometry(twips(7150, 1150, 255, 4200));
     m_scroll->setRange(0, 0);
     m_scroll->setPageStep(Layout::VisibleRows);
@@ -115,8 +116,11 @@ void FrmDataExport::Load_Teams() {
             setTabOrder(previous, row.tick);
         previous = row.tick;
     }
-    if (previous)
+    if (previous) {
         setTabOrder(previous, m_scroll);
+        setTabOrder(m_scroll, m_export);
+        setTabOrder(m_export, findChild<QPushButton*>("CmdCancel"));
+    }
 
     m_scroll->setRange(0, Layout::scrollMaximum(teamCount()));
     m_scroll->setEnabled(Layout::scrollEnabled(teamCount()));
@@ -164,7 +168,9 @@ void FrmDataExport::Scroll_Teams(int value) {
 void FrmDataExport::wheelEvent(QWheelEvent* event) {
     // The wheel anywhere over the list scrolls it, not only over the bar.
     if (m_scroll->isEnabled()) {
-        const int steps = event->angleDelta().y() / 120;
+        // A touchpad sends small steps: each still moves at least one row.
+        const int delta = event->angleDelta().y();
+        const int steps = delta / 120 != 0 ? delta / 120 : (delta > 0) - (delta < 0);
         m_scroll->setValue(m_scroll->value() - steps);
         event->accept();
         return;
