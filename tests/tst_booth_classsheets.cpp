@@ -1,6 +1,7 @@
 #include "BoothFixture.h"
 #include "PdfText.h"
 
+#include "app/Globals.h"
 #include "app/Messages.h"
 #include "booth/ClassSheet.h"
 #include "booth/FrmClassSheets.h"
@@ -112,6 +113,7 @@ private slots:
     void randomOrderFollowsTheKeysDrawnAtEachPress();
     void realGeneratorGivesTwoOrdersOfTheSameRiders();
     void emptyClassGivesTitlesAndNoRows();
+    void longerDistrictNumberWidensTheTitle();
     void relaySheetListsEachPairOnceAsStored();
     void relaySheetStandsWhereDesigned();
     void failedReadIsToldAndShowsNothing();
@@ -286,6 +288,19 @@ void TestBoothClassSheets::emptyClassGivesTitlesAndNoRows() {
                                   .arg(request(classNumber).classText)}));
         QCOMPARE(column(doc, "TxtTotal"), QStringList({"0"}));
     }
+}
+
+void TestBoothClassSheets::longerDistrictNumberWidensTheTitle() {
+    BoothFixture fx;
+    seedClass15(fx);
+    Global::DistrictNum = "12";
+    const Report::Document doc = build(request(15));
+    const Report::TextItem* title = doc.pages[0].findElement("LblReportTitle");
+    QCOMPARE(title->text, QString("ZELA District 12 Class Sheet"));
+    QVERIFY(title->box.width() > 3165);
+    QCOMPARE(clipped(doc), QStringList());
+    const Report::LineItem* rule = line(doc.pages[0], "LnReportTitle");
+    QCOMPARE(rule->to.x(), title->box.x() + title->box.width());
 }
 
 void TestBoothClassSheets::relaySheetListsEachPairOnceAsStored() {

@@ -1,5 +1,7 @@
 #include "booth/RptClassEntries.h"
 
+#include <cmath>
+
 using Report::Align;
 using Report::Font;
 
@@ -13,6 +15,19 @@ constexpr int FirstX = 1872;
 constexpr int LastX = 3456;
 constexpr int TeamX = 5040;
 constexpr int LineY = 180; // the rider's line stands just above the time blank
+constexpr int TitleWidth = 3165;
+const Font TitleFont = Font::bolded(Arial, 12);
+
+// The designed title box holds a one-digit district; a longer title widens it and its rule
+// instead of being cut off.
+void fitTitle(Report::Section& header, const QString& caption) {
+    const int needed = int(std::ceil(Report::TextMetrics::instance().width(TitleFont, caption)));
+    const int width = std::min(std::max(TitleWidth, needed), RptClassEntries::Width - NumberX);
+    Report::Element& title = header.element("LblReportTitle");
+    title.setCaption(caption);
+    title.box.width = width;
+    header.element("LnReportTitle").x2 = NumberX + width;
+}
 } // namespace
 
 Report::Definition RptClassEntries::design() {
@@ -23,8 +38,8 @@ Report::Definition RptClassEntries::design() {
     def.setDefaultFont(Font::regular(Arial, 8.25));
 
     def.reportHeader("Section4", 375)
-        .label("LblReportTitle", {NumberX, 0, 3165, 0}, "", Font::bolded(Arial, 12))
-        .hline("LnReportTitle", NumberX, NumberX + 3165, 330);
+        .label("LblReportTitle", {NumberX, 0, TitleWidth, 0}, "", TitleFont)
+        .hline("LnReportTitle", NumberX, NumberX + TitleWidth, 330);
 
     const Font heading = Font::bolded(Arial, 9.75);
     Report::Section& header = def.pageHeader("Section2", 960);
@@ -58,7 +73,7 @@ Report::Definition RptClassEntries::design() {
 
 Report::Definition RptClassEntries::definition() const {
     Report::Definition def = design();
-    def.section("Section4").element("LblReportTitle").setCaption(ClassSheet::reportTitle());
+    fitTitle(def.section("Section4"), ClassSheet::reportTitle());
     def.section("Section2").element("RhTitle").setCaption(ClassSheet::riderListTitle(m_request));
     const bool timed = ClassSheet::isTimed(m_request.classNumber);
     def.section("Section2").element("LblTime").setVisible(timed);
