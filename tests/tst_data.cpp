@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QThread>
 #include <QtTest>
 #include <algorithm>
@@ -376,8 +377,8 @@ void TestData::twoLineHeadingsReadFromTheRight_data() {
                                      << "report";
 }
 
-// Text runs downwards, so a longer line reaches further down: the line whose ink reaches
-// lowest must be the right-hand one.
+// Text runs downwards, so the longer first line reaches further down than the second: the
+// line whose ink reaches lowest must be the right-hand one.
 void TestData::twoLineHeadingsReadFromTheRight() {
     QFETCH(QString, image);
     QFETCH(QString, variant);
@@ -385,31 +386,32 @@ void TestData::twoLineHeadingsReadFromTheRight() {
     const QImage heading(QDir(fx.path("LabelFiles")).filePath(variant + image));
     QVERIFY(!heading.isNull());
     const QColor bg = heading.pixelColor(0, heading.height() - 1);
-    // The lowest ink in each column, -1 where there is none.
-    QList<int> lowest(heading.width(), -1);
-    for (int x = 0; x < heading.width(); ++x)
-        for (int y = 0; y < heading.height(); ++y)
-            if (heading.pixelColor(x, y) != bg)
-                lowest[x] = y;
-    const int deepest = *std::max_element(lowest.begin(), lowest.end());
-    // The columns of the line that reaches lowest, and those of the other line: ink that
-    // ends well above it (the shorter line's band).
-    int longLeft = heading.width(), shortRight = -1, shortLeft = heading.width();
-    for (int x = 0; x < heading.width(); ++x) {
-        if (lowest[x] >= deepest - 10)
-            longLeft = qMin(longLeft, x);
-        else if (lowest[x] >= 0) {
-            shortRight = qMax(shortRight, x);
-            shortLeft = qMin(shortLeft, x);
-        }
-    }
-    const QString where = QString("long line from x %1, short line x %2-%3, deepest %4")
-                              .arg(longLeft)
-                              .arg(shortLeft)
-                              .arg(shortRight)
-                              .arg(deepest);
-    QVERIFY2(shortRight >= 0 && deepest > 60, qPrintable(where));
-    QVERIFY2(longLeft > shortLeft + 5, qPrintable(where));
+    auto ink = [&](int x, int y) { return heading.pixelColor(x, y) != bg; };
+    int deepest = -1;
+    for (int y = 0; y < heading.height(); ++y)
+        for (int x = 0; x < heading.width(); ++x)
+            if (ink(x, y))
+                deepest = y;
+    // Only the longer line reaches the bottom rows: they give its band of columns.
+    int bandLeft = heading.width(), bandRight = -1;
+    for (int y = qMax(0, deepest - 15); y <= deepest; ++y)
+        for (int x = 0; x < heading.width(); ++x)
+            if (ink(x, y)) {
+                bandLeft = qMin(bandLeft, x);
+                bandRight = qMax(bandRight, x);
+            }
+    // Both lines start at the top: there the shorter line's ink lies left of that band.
+    int leftOfBand = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < bandLeft - 1; ++x)
+            leftOfBand += ink(x, y);
+    const QString where = QString("long line in x %1-%2 down to y %3, %4 pixels left of it")
+                              .arg(bandLeft)
+                              .arg(bandRight)
+                              .arg(deepest)
+                              .arg(leftOfBand);
+    QVERIFY2(deepest > 60, qPrintable(where));
+    QVERIFY2(leftOfBand > 20, qPrintable(where));
 }
 
 void TestData::lineSplits_data() {
@@ -462,6 +464,11 @@ void TestData::firstBuildKilledMidway() {
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {"lineupDetection"});
     QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
+    // Killed also when a check fails, so no paused build outlives the test.
+    const auto stop = qScopeGuard([&] {
+        child.kill();
+        child.waitForFinished();
+    });
     QByteArray said;
     while (!said.contains("paused") && child.state() == QProcess::Running &&
            child.waitForReadyRead(60000))
