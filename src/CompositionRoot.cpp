@@ -2,7 +2,6 @@
 
 #include "app/Activities.h"
 #include "app/FrmSettings.h"
-#include "results/ResultsActivities.h"
 #include "booth/FrmClassSheets.h"
 #include "booth/FrmEntries.h"
 #include "booth/FrmPlacings.h"
@@ -29,9 +28,6 @@ void registerActivities() {
     registerScreen(RiderEntries, [](QWidget* host) { return new FrmEntries(host); });
     registerScreen(ClassSheets, [](QWidget* host) { return new FrmClassSheets(host); });
     registerScreen(Placings, [](QWidget* host) { return new FrmPlacings(host); });
-    registerReport(MeetStandings, ResultsActivities::meetStandings);
-    registerReport(RiderResults, ResultsActivities::riderResults);
-    registerReport(OverallStandings, ResultsActivities::overallStandings);
     registerReport(MeetStandings, ResultsActivities::meetStandings);
     registerReport(RiderResults, ResultsActivities::riderResults);
     registerReport(OverallStandings, ResultsActivities::overallStandings);

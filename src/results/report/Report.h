@@ -41,6 +41,10 @@
 //   Report::Document doc = Report::layout(def, data);
 //   doc.pages[0].textList();
 //
+//   // a printed sheet is a Report::Sheet (Sheet.h): the button and the test share build()
+//   RptCoachList().preview(owner, closeStep);       // shows what build() lays out
+//   std::optional<Report::Document> sheet = RptCoachList().build();
+//
 // Start-up gives the previews the screen size and the program's message box:
 //   ReportPreview::setScreenSize(Global::ScreenWidth, Global::ScreenHeight);
 //   ReportPreview::setErrorReporter([](QWidget* w, const QString& text) {
@@ -57,4 +61,5 @@
 #include "results/report/ReportDocument.h"
 #include "results/report/ReportLayout.h"
 #include "results/report/ReportPreview.h"
+#include "results/report/Sheet.h"
 #include "results/report/ZELAConnection.h"
