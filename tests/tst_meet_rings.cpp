@@ -308,6 +308,9 @@ void TestMeetRings::cancelAndCloseBoxWriteNothing() {
     Ui::settle();
     QVERIFY(!grid.screen->grid());
     QCOMPARE(MeetFixture::assignments(2), QStringList{QString("%1:1").arg(codes[0])});
+    // The focus is back on the ring screen.
+    QTRY_COMPARE(QApplication::focusWidget(),
+                 static_cast<QWidget*>(Ui::get<QPushButton>(grid.screen, "CmdAssignRings")));
 
     Ui::click(grid.screen, "CmdAssignRings");
     grid.form = grid.screen->grid();

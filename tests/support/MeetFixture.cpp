@@ -1,10 +1,9 @@
 #include "MeetFixture.h"
 
+#include "PdfText.h"
 #include "app/Globals.h"
 #include "data/Db.h"
 #include "results/report/ReportDocument.h"
-
-#include <QProcess>
 
 MeetFixture::MeetFixture(int rings) {
     Global::DistrictNum = "7";
@@ -32,14 +31,7 @@ QStringList MeetFixture::assignments(int meet) {
 }
 
 QString MeetFixture::pdfText(const Report::Document& doc, const QString& name) const {
-    QString error;
-    const QString file = path(name);
-    if (!Report::writePdf(doc, file, &error))
-        return "<no PDF: " + error + ">";
-    QProcess p;
-    p.start("pdftotext", {"-layout", file, "-"});
-    p.waitForFinished();
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return PdfText::of(doc, path(name));
 }
 
 namespace Sheets {
