@@ -207,6 +207,16 @@ void TestMeetRings::selectionSurvivesScrollingAndIsSaved() {
     QVERIFY(grid.button(1, 2)->isChecked());
     QVERIFY(!grid.team(11)->isVisible());
 
+    // The wheel over the rows and Page Down move the bar as well.
+    const QPointF over = grid.team(3)->geometry().center();
+    QWheelEvent down(over, grid.form->mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid.form, &down);
+    QCOMPARE(grid.scroll()->value(), 1);
+    QTest::keyClick(grid.button(5, 1), Qt::Key_PageUp);
+    QCOMPARE(grid.scroll()->value(), 0);
+    QCOMPARE(grid.shownRows().first(), 1);
+
     QVERIFY(grid.submit());
     QCOMPARE(Ui::boxes(), QStringList{SaveBox});
     QCOMPARE(MeetFixture::assignments(2),

@@ -8,10 +8,12 @@
 #include "meet/Rings.h"
 
 #include <QButtonGroup>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 
 namespace {
@@ -202,6 +204,27 @@ void FrmAssignRings::Scroll_Team_Rows() {
     m_layout = RingGridLayout::layout(m_layout.rings, int(m_teams.size()),
                                       firstVisibleRow(m_scroll->value()));
     placeRows();
+}
+
+void FrmAssignRings::wheelEvent(QWheelEvent* event) {
+    const int steps = event->angleDelta().y() / 120;
+    if (!m_scroll->isEnabled() || steps == 0) {
+        Form::wheelEvent(event);
+        return;
+    }
+    m_scroll->setValue(m_scroll->value() - steps);
+    event->accept();
+}
+
+void FrmAssignRings::keyPressEvent(QKeyEvent* event) {
+    if (m_scroll->isEnabled() &&
+        (event->key() == Qt::Key_PageDown || event->key() == Qt::Key_PageUp)) {
+        const int page = event->key() == Qt::Key_PageDown ? VisibleRows : -VisibleRows;
+        m_scroll->setValue(m_scroll->value() + page);
+        event->accept();
+        return;
+    }
+    Form::keyPressEvent(event);
 }
 
 void FrmAssignRings::CmdSubmit_Click() {

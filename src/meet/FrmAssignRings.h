@@ -32,6 +32,11 @@ public:
     int chosenRing(int row) const { return m_chosen.value(row - 1); }
     const RingGridLayout::Layout& gridLayout() const { return m_layout; }
 
+protected:
+    // The wheel and Page Up/Down over the rows move the scroll bar, as over any list.
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     struct Team {
         int code = 0;
