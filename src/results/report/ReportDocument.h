@@ -1,6 +1,7 @@
 #pragma once
 
 #include "results/report/ReportDefinition.h"
+#include "results/report/ReportTable.h"
 
 #include <QImage>
 #include <QPoint>
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <optional>
 
 class QIODevice;
 class QPainter;
@@ -74,6 +76,8 @@ struct Document {
     QSize pageSize{LetterWidth, LetterHeight};
     Orientation orientation = Orientation::Portrait;
     QVector<Page> pages;
+    // The same rows as a table, for sheets that are tables (saved as a spreadsheet).
+    std::optional<Table> table;
 
     int pageCount() const { return int(pages.size()); }
     // Every text of every page joined by spaces, page after page.

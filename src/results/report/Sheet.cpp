@@ -10,7 +10,15 @@ std::optional<Document> Sheet::build() {
     Data data;
     if (!read(data, m_error))
         return std::nullopt;
-    return layout(definition(), data);
+    Document document = layout(definition(), data);
+    document.table = table(data);
+    if (document.table && document.table->title.isEmpty())
+        document.table->title = document.caption;
+    return document;
+}
+
+std::optional<Table> Sheet::table(const Data&) const {
+    return std::nullopt;
 }
 
 bool Sheet::readCommand(const QString& command, const CommandSource& source, Data& data,

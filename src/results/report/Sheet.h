@@ -31,6 +31,9 @@ public:
 
     // The sheet as designed, with the changes this request makes (captions, visibility).
     virtual Definition definition() const = 0;
+    // For sheets that are tables: the rows just read as headings and typed cells, in the
+    // order the sheet prints them. build() keeps it in the document for the spreadsheet.
+    virtual std::optional<Table> table(const Data& data) const;
 
     // The laid-out sheet, or nothing (and error() set) when its data could not be read.
     std::optional<Document> build();
