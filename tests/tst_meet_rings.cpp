@@ -80,6 +80,8 @@ private slots:
     void submitWithNothingChosenEmptiesTheMeet();
     void fewerRingsHideTheirAssignments();
     void failedWriteKeepsTheOldAssignments();
+    void failedReadCannotBeSaved_data();
+    void failedReadCannotBeSaved();
     void cancelAndCloseBoxWriteNothing();
     void gridIsBuiltOnceAndKeepsItsMeet();
     void gridGoesWithItsScreen();
@@ -300,6 +302,36 @@ void TestMeetRings::failedWriteKeepsTheOldAssignments() {
     QVERIFY(grid.screen->grid() == grid.form);
     QVERIFY(grid.form->isVisible());
     QVERIFY(grid.button(2, 3)->isChecked());
+}
+
+void TestMeetRings::failedReadCannotBeSaved_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("teams") << "TblTeam"
+                           << "teams";
+    QTest::newRow("assignments") << "TblRing"
+                                 << "stored ring assignments";
+}
+
+void TestMeetRings::failedReadCannotBeSaved() {
+    QFETCH(QString, table);
+    QFETCH(QString, told);
+    MeetFixture fx(2);
+    const QList<int> codes = fx.addTeams(2);
+    MeetFixture::assign(codes[0], 2, 1);
+    RosterFixture::exec(QString("ALTER TABLE %1 RENAME TO Hidden").arg(table));
+    const Grid grid(fx, 1);
+    QVERIFY(grid.form);
+    const QStringList boxes = Ui::boxes();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].startsWith(QString("Hoofline|The %1 could not be read from the database, "
+                                         "so the ring assignments cannot be changed now.\n")
+                                     .arg(told)),
+             qPrintable(boxes[0]));
+    // A grid that never showed the stored rows must not replace them.
+    QVERIFY(!Ui::get<QPushButton>(grid.form, "CmdSubmit")->isEnabled());
+    RosterFixture::exec(QString("ALTER TABLE Hidden RENAME TO %1").arg(table));
+    QCOMPARE(MeetFixture::assignments(1), QStringList{QString("%1:2").arg(codes[0])});
 }
 
 void TestMeetRings::cancelAndCloseBoxWriteNothing() {

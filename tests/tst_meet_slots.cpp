@@ -64,6 +64,7 @@ private slots:
     void createSingleForTeamsOfOneName();
     void createSingleForATeamWithoutRiders();
     void createAllPrintsEveryTeamWithRiders();
+    void unreadableTeamsAreTold();
 };
 
 void TestMeetSlots::screenListsTeamsWithNothingChosen() {
@@ -194,6 +195,24 @@ void TestMeetSlots::createAllPrintsEveryTeamWithRiders() {
     QVERIFY(Ui::click(s.screen, "CmdAll"));
     QCOMPARE(Ui::boxes(), QStringList{"Hoofline|No team has any riders, so there are no slot "
                                       "sheets to print."});
+    QVERIFY(!Slots::preview());
+}
+
+void TestMeetSlots::unreadableTeamsAreTold() {
+    MeetFixture fx(3);
+    Slots s(fx);
+    RosterFixture::exec("ALTER TABLE TblTeam RENAME TO Hidden");
+    s.open(1);
+    const QStringList boxes = Ui::boxes();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].startsWith("Hoofline|The teams could not be read from the database.\n"),
+             qPrintable(boxes[0]));
+    QCOMPARE(s.team()->count(), 0);
+    QVERIFY(Ui::click(s.screen, "CmdAll"));
+    const QStringList told = Ui::boxes();
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].startsWith("Hoofline|The slot sheets could not be read from the database."),
+             qPrintable(told[0]));
     QVERIFY(!Slots::preview());
 }
 
