@@ -50,9 +50,9 @@ FrmSlotSheets::FrmSlotSheets(QWidget* parent) : ActivityScreen(parent) {
 }
 
 void FrmSlotSheets::Form_Load() {
-    const Db::Read teams = Db::read(
-        QString("SELECT TeamName FROM TblTeam ORDER BY TeamName COLLATE %1, TeamCode")
-            .arg(Db::NameOrder));
+    const Db::Read teams =
+        Db::read(QString("SELECT TeamName FROM TblTeam ORDER BY TeamName COLLATE %1, TeamCode")
+                     .arg(Db::NameOrder));
     const QSignalBlocker quiet(m_team);
     m_team->clear();
     if (!teams.ok()) {
@@ -69,7 +69,7 @@ void FrmSlotSheets::Form_Load() {
 QString FrmSlotSheets::chosenTeam() const {
     const QString typed = m_team->currentText();
     return m_team->findText(typed, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0 ? typed
-                                                                                  : QString();
+                                                                                   : QString();
 }
 
 void FrmSlotSheets::CmdAll_Click() {
