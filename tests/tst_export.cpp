@@ -106,6 +106,7 @@ private slots:
     void refusedRowLeavesNoFileBehind();
     void fileNameKeepsToTheChosenFolder_data();
     void fileNameKeepsToTheChosenFolder();
+    void folderChooserAsksAsTold();
 
     // The list layout
     void listLayout_data();
@@ -387,6 +388,22 @@ void TestExport::fileNameKeepsToTheChosenFolder() {
     QCOMPARE(ExportPath::inFolder("/", district), "/" + name);
     const QString path = ExportPath::inFolder("/tmp/exports", district);
     QCOMPARE(QFileInfo(path).absolutePath(), QString("/tmp/exports"));
+}
+
+void TestExport::folderChooserAsksAsTold() {
+    ExportFixture fx;
+    QWidget owner;
+    Cls_Folder_Browser browser;
+    fx.answerFolder(fx.exportFolder());
+    QCOMPARE(browser.OpenDirectoryTV("Where to?", &owner), fx.exportFolder());
+    QCOMPARE(browser.Get_Export_Folder(), fx.exportFolder());
+    QCOMPARE(fx.chooserCalls.size(), 2);
+    QCOMPARE(fx.chooserCalls[0].title, QString("Where to?"));
+    QCOMPARE(fx.chooserCalls[0].owner, &owner);
+    QCOMPARE(fx.chooserCalls[1].title, QString("Select Folder"));
+    QCOMPARE(fx.chooserCalls[1].owner, nullptr);
+    fx.answerFolder(QString());
+    QCOMPARE(browser.OpenDirectoryTV(QString(), &owner), QString()); // cancelled
 }
 
 // --- the list layout ---
