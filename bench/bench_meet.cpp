@@ -8,7 +8,6 @@
 #include "app/Startup.h"
 #include "data/Cls_Db_Manager.h"
 #include "data/DatabaseFile.h"
-#include "data/DatabaseFile.h"
 #include "data/Db.h"
 #include "meet/FrmAssignRings.h"
 #include "meet/FrmRingAssign.h"
