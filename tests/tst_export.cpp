@@ -13,13 +13,12 @@
 #include "export/FrmDataExport.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
-
-#include <QDir>
 #include <QSqlDatabase>
 #include <QtTest>
 
