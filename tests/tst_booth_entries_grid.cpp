@@ -330,13 +330,13 @@ void TestBoothEntriesGrid::storedPartnersShownUnchanged() {
     for (const char* r : {"02", "03"})
         EntriesFixture::addEntry(r, 17, 1);
     EntriesFixture::addPairing(1, "02", "77", "First77", "Last77");
-    EntriesFixture::addPairing(1, "03", "01", "First01", "Last01");
+    EntriesFixture::addPairing(1, "03", "02", "First02", "Last02");
     frmClassAssignments* grid = EntriesFixture::openGrid(team, 1);
     QCOMPARE(EntriesFixture::partner(grid, 1)->currentText(), QString());
     QVERIFY(!EntriesFixture::partner(grid, 1)->isEnabled());
     QCOMPARE(EntriesFixture::partner(grid, 2)->currentText(), QString("77"));
     QVERIFY(EntriesFixture::partner(grid, 2)->isEnabled());
-    QCOMPARE(EntriesFixture::partner(grid, 3)->currentText(), QString("01"));
+    QCOMPARE(EntriesFixture::partner(grid, 3)->currentText(), QString("02"));
     QCOMPARE(EntriesFixture::partner(grid, 3)->count(), 3);
 }
 
