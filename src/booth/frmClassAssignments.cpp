@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStringListModel>
-#include <cmath>
 
 namespace {
 
