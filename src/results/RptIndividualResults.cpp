@@ -117,6 +117,36 @@ Report::Definition RptIndividualResults::definition() const {
     return def;
 }
 
+std::optional<Report::Table> RptIndividualResults::table(const Report::Data& data) const {
+    using Report::Cell;
+    Report::Table t;
+    t.headings = {"Division", "Team",       "Rider Number", "First Name", "Last Name",
+                  "Class #",  "Class Name", "Week",         "Place",      "Points"};
+    for (const Report::Node& team : data.roots()) {
+        const Report::TableRow teamCells{Cell::of(team.row.value("Division")),
+                                         Cell::of(team.row.value("TeamName"))};
+        if (team.children.isEmpty())
+            t.addRow(teamCells);
+        for (const Report::Node& rider : team.children) {
+            Report::TableRow riderCells = teamCells;
+            riderCells << Cell::text(rider.row.text("RiderNumber"))
+                       << Cell::of(rider.row.value("FirstName"))
+                       << Cell::of(rider.row.value("LastName"));
+            if (rider.children.isEmpty())
+                t.addRow(riderCells);
+            for (const Report::Node& placing : rider.children) {
+                Report::TableRow row = riderCells;
+                row << Cell::of(placing.row.value("TblPlacing.ClassNumber"))
+                    << Cell::of(placing.row.value("ClassName"))
+                    << Cell::of(placing.row.value("Week")) << Cell::of(placing.row.value("Place"))
+                    << Cell::of(placing.row.value("Points"));
+                t.addRow(std::move(row));
+            }
+        }
+    }
+    return t;
+}
+
 bool RptIndividualResults::read(Report::Data& data, QString& error) {
     ReportCommand& cmd = command();
     if (!cmd.open()) {

@@ -19,6 +19,9 @@ public:
     static ReportCommand& command();
 
     Report::Definition definition() const override;
+    // One line per placing under its team and rider; a rider without placings and a team
+    // without riders on a line of their own. The totals are left to the spreadsheet.
+    std::optional<Report::Table> table(const Report::Data& data) const override;
 
 protected:
     bool read(Report::Data& data, QString& error) override;

@@ -55,6 +55,22 @@ Report::Definition RptOverallStandings::definition() const {
     return def;
 }
 
+std::optional<Report::Table> RptOverallStandings::table(const Report::Data& data) const {
+    using Report::Cell;
+    Report::Table t;
+    t.headings = {"Division", "Team"};
+    for (const Column& c : Columns)
+        t.headings << c.heading;
+    for (const Report::Node& team : data.roots()) {
+        Report::TableRow row{Cell::of(team.row.value("Division")),
+                             Cell::of(team.row.value("Team"))};
+        for (const Column& c : Columns)
+            row << Cell::numberIn(team.row.value(c.field));
+        t.addRow(std::move(row));
+    }
+    return t;
+}
+
 bool RptOverallStandings::read(Report::Data& data, QString& error) {
     OverallStandings::Result standings = OverallStandings::Build_Overall_Standings();
     if (!standings.ok()) {

@@ -10,6 +10,8 @@ public:
     static constexpr int Width = 8655;
 
     Report::Definition definition() const override;
+    // One line per team with its points at each meet and its total, as printed.
+    std::optional<Report::Table> table(const Report::Data& data) const override;
 
 protected:
     bool read(Report::Data& data, QString& error) override;

@@ -90,6 +90,27 @@ Report::Definition RptTeamStandings::definition() const {
     return def;
 }
 
+std::optional<Report::Table> RptTeamStandings::table(const Report::Data& data) const {
+    using Report::Cell;
+    Report::Table t;
+    t.headings = {"Division", "Team"};
+    for (int k = 1; k <= MeetStandings::ClassCount; ++k)
+        t.headings << QString("Class %1 Places").arg(k) << QString("Class %1 Points").arg(k);
+    t.headings << "Total Points";
+    for (const Report::Node& team : data.roots()) {
+        Report::TableRow row{Cell::of(team.row.value("Division")),
+                             Cell::of(team.row.value("TeamName"))};
+        for (int k = 1; k <= MeetStandings::ClassCount; ++k) {
+            // The sheet prints a blank for a class without a place; the table leaves it empty.
+            row << Cell::text(team.row.text(QString("Placings%1").arg(k)).trimmed())
+                << Cell::numberIn(team.row.value(QString("Points%1").arg(k)));
+        }
+        row << Cell::numberIn(team.row.value("TotalPoints"));
+        t.addRow(std::move(row));
+    }
+    return t;
+}
+
 bool RptTeamStandings::read(Report::Data& data, QString& error) {
     m_pictures.clear();
     m_noPlacings = false;

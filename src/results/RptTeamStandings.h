@@ -20,6 +20,8 @@ public:
     explicit RptTeamStandings(int meet);
 
     Report::Definition definition() const override;
+    // One line per team: its places and points in each class, then its total.
+    std::optional<Report::Table> table(const Report::Data& data) const override;
     // Known after a read: the meet has no placing of a rider of an existing team.
     bool noPlacings() const { return m_noPlacings; }
     // "There are currently no placings for Meet 2."

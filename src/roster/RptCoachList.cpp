@@ -51,6 +51,23 @@ ReportCommand& RptCoachList::command() {
     return ZELAConnection::instance().define(Command, designSource());
 }
 
+std::optional<Report::Table> RptCoachList::table(const Report::Data& data) const {
+    using Report::Cell;
+    Report::Table t;
+    t.headings = {"Division", "Team", "Position", "First Name", "Last Name"};
+    for (const Report::Node& team : data.roots()) {
+        const Cell division = Cell::of(team.row.value("Division"));
+        const Cell name = Cell::of(team.row.value("TeamName"));
+        if (team.children.isEmpty())
+            t.addRow({division, name});
+        for (const Report::Node& coach : team.children)
+            t.addRow({division, name, Cell::of(coach.row.value("Position")),
+                      Cell::of(coach.row.value("FirstName")),
+                      Cell::of(coach.row.value("LastName"))});
+    }
+    return t;
+}
+
 bool RptCoachList::read(Report::Data& data, QString& error) {
     command();
     return readCommand(Command, orderedSource(), data, error, "list");

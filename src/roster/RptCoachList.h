@@ -12,6 +12,8 @@ public:
 
     // The report as designed.
     Report::Definition definition() const override;
+    // One line per coach (a team without coaches on a line of its own), as printed.
+    std::optional<Report::Table> table(const Report::Data& data) const override;
     // The command's design (the two tables related, unordered) and the ordered source the
     // sheet reopens it with.
     static CommandSource designSource();

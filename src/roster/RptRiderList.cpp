@@ -69,6 +69,20 @@ ReportCommand& RptRiderList::command() {
     return ZELAConnection::instance().define(Command, source());
 }
 
+std::optional<Report::Table> RptRiderList::table(const Report::Data& data) const {
+    using Report::Cell;
+    Report::Table t;
+    // The headings the roster import reads, so a saved list can be imported again.
+    t.headings = {"Division", "Team", "Rider Number", "First Name", "Last Name"};
+    for (const Report::Node& team : data.roots())
+        for (const Report::Node& rider : team.children)
+            t.addRow({Cell::of(team.row.value("Division")), Cell::of(team.row.value("TeamName")),
+                      Cell::text(rider.row.text("RiderNumber")),
+                      Cell::of(rider.row.value("FirstName")),
+                      Cell::of(rider.row.value("LastName"))});
+    return t;
+}
+
 bool RptRiderList::read(Report::Data& data, QString& error) {
     command();
     return readCommand(Command, source(), data, error, "list");

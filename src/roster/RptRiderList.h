@@ -16,6 +16,8 @@ public:
 
     // The design, changed for the separated list; each request starts from the design.
     Report::Definition definition() const override;
+    // One line per rider in the printed order; the same for both lists.
+    std::optional<Report::Table> table(const Report::Data& data) const override;
     static Report::Definition designed();
     static CommandSource source();
     // Declares the command on the reporting connection.

@@ -2,6 +2,7 @@
 
 #include "data/Twips.h"
 #include "results/report/ReportLayout.h"
+#include "results/report/SpreadsheetWriter.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -93,6 +94,21 @@ QString chooseFile(QWidget* parent, const QString& suggested) {
     if (seams().fileChooser)
         return seams().fileChooser(parent, suggested);
     return QFileDialog::getSaveFileName(parent, "Save as PDF", suggested, "PDF files (*.pdf)");
+}
+
+// The seam is shared with the PDF; the dialog offers both spreadsheet kinds and gives a name
+// typed without an ending the one of the kind chosen.
+QString chooseSpreadsheet(QWidget* parent, const QString& suggested) {
+    if (seams().fileChooser)
+        return seams().fileChooser(parent, suggested);
+    const QString xlsx = "Excel workbooks (*.xlsx)";
+    const QString csv = "CSV files (*.csv)";
+    QString chosen = xlsx;
+    QString path = QFileDialog::getSaveFileName(parent, "Save as Spreadsheet", suggested,
+                                                xlsx + ";;" + csv, &chosen);
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += chosen == csv ? ".csv" : ".xlsx";
+    return path;
 }
 
 bool choosePrinter(QWidget* parent, QPrinter& printer) {
@@ -212,6 +228,7 @@ ReportPreview::ReportPreview() : QWidget(nullptr, Qt::Window) {
 
     QPushButton* print = button(this, "CmdPrint", "Print");
     QPushButton* save = button(this, "CmdSavePdf", "Save as PDF");
+    m_saveSpreadsheet = button(this, "CmdSaveSpreadsheet", "Save as Spreadsheet...");
     QPushButton* close = button(this, "CmdClose", "Close");
 
     auto* bar = new QHBoxLayout;
@@ -226,6 +243,7 @@ ReportPreview::ReportPreview() : QWidget(nullptr, Qt::Window) {
     bar->addStretch();
     bar->addWidget(print);
     bar->addWidget(save);
+    bar->addWidget(m_saveSpreadsheet);
     bar->addWidget(close);
 
     m_scroll = new QScrollArea(this);
@@ -248,6 +266,7 @@ ReportPreview::ReportPreview() : QWidget(nullptr, Qt::Window) {
     connect(m_zoom, &QComboBox::activated, this, &ReportPreview::zoomChosen);
     connect(print, &QPushButton::clicked, this, [this] { printReport(); });
     connect(save, &QPushButton::clicked, this, [this] { saveAsPdf(); });
+    connect(m_saveSpreadsheet, &QPushButton::clicked, this, [this] { saveAsSpreadsheet(); });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     // Previews have no parent: at the program's end they close, so their close steps run.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &QWidget::close);
@@ -272,6 +291,7 @@ void ReportPreview::unregister() {
 void ReportPreview::setDocument(Report::Document document) {
     m_document = std::move(document);
     setWindowTitle(m_document.caption);
+    m_saveSpreadsheet->setVisible(m_document.table.has_value());
     m_page = 0;
     zoomChosen(m_zoom->currentIndex());
 }
@@ -346,7 +366,30 @@ bool ReportPreview::saveAsPdf(const QString& path) {
     if (Report::writePdf(m_document, path, &error))
         return true;
     tellError(this, QString("The report could not be saved as %1.\n%2")
-                          .arg(QDir::toNativeSeparators(path), error));
+                        .arg(QDir::toNativeSeparators(path), error));
+    return false;
+}
+
+bool ReportPreview::saveAsSpreadsheet() {
+    if (!m_document.table)
+        return false;
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    QString path = chooseSpreadsheet(this, QDir(folder).filePath(m_document.name + ".xlsx"));
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += ".xlsx";
+    return saveAsSpreadsheet(path);
+}
+
+bool ReportPreview::saveAsSpreadsheet(const QString& path) {
+    QString error = "This sheet has no table to save.";
+    if (m_document.table && SpreadsheetWriter::write(*m_document.table, path, &error))
+        return true;
+    tellError(this, QString("The report could not be saved as %1.\n%2")
+                        .arg(QDir::toNativeSeparators(path), error));
     return false;
 }
 

@@ -69,6 +69,10 @@ public:
     // (the failure told through the error reporter).
     bool saveAsPdf();
     bool saveAsPdf(const QString& path);
+    // For sheets that are tables: asks for a file and writes the table there, as CSV when
+    // the name ends in ".csv" and as XLSX otherwise; false on cancel or failure (told).
+    bool saveAsSpreadsheet();
+    bool saveAsSpreadsheet(const QString& path);
     // Asks for a printer (the chooser) and prints every page.
     bool printReport();
 
@@ -100,4 +104,5 @@ private:
     QPushButton* m_last = nullptr;
     QLabel* m_pageLabel = nullptr;
     QComboBox* m_zoom = nullptr;
+    QPushButton* m_saveSpreadsheet = nullptr;
 };
