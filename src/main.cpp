@@ -13,7 +13,7 @@ int main(int argc, char* argv[]) {
     const Startup::Outcome outcome = Startup::run(QCoreApplication::applicationDirPath(), screen);
     if (outcome == Startup::Outcome::ScreenTooSmall)
         return 0;
-    if (outcome == Startup::Outcome::DatabaseFailed)
+    if (outcome == Startup::Outcome::DatabaseFailed || outcome == Startup::Outcome::DamagedDeclined)
         return 1;
     return app.exec();
 }

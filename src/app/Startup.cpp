@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/FrmMain.h"
+#include "app/FrmRestoreList.h"
 #include "app/FrmSettings.h"
 #include "app/Globals.h"
 #include "app/Messages.h"
@@ -8,11 +9,15 @@
 #include "data/Cls_Db_Manager.h"
 #include "data/DatabaseFile.h"
 #include "data/Db.h"
+#include "data/SeasonBackup.h"
+#include "data/SeasonCheck.h"
+#include "data/SeasonRestore.h"
 #include "data/Twips.h"
 #include "results/report/ReportPreview.h"
 #include "results/report/ZELAConnection.h"
 
 #include <QDir>
+#include <QSqlDatabase>
 
 namespace Startup {
 
@@ -52,6 +57,89 @@ void connectReportPreviews() {
     });
 }
 
+namespace {
+
+enum class Opened { Sound, Damaged, Failed };
+struct SeasonOpen {
+    Opened state = Opened::Sound;
+    QString text; // what is damaged, or the message of a failed open
+};
+
+void closeSeason() {
+    if (QSqlDatabase::contains(Db::MainConnection)) {
+        QSqlDatabase::database(Db::MainConnection, false).close();
+        QSqlDatabase::removeDatabase(Db::MainConnection);
+    }
+}
+
+// Opens the season as MainDb and runs the quick check; a damaged file is left closed.
+SeasonOpen openSeason(const QString& path) {
+    const QString openError = openDatabaseFile(path, Db::MainConnection);
+    if (!openError.isEmpty()) {
+        const SeasonCheck::Verdict v = SeasonCheck::inspectFile(path);
+        if (v.damaged())
+            return {Opened::Damaged, v.detail};
+        return {Opened::Failed, openError};
+    }
+    const SeasonCheck::Verdict check = SeasonCheck::quickCheck(Db::main());
+    if (check.sound())
+        return {};
+    closeSeason();
+    if (check.damaged())
+        return {Opened::Damaged, check.detail};
+    return {Opened::Failed, QString("The database file %1 could not be read.\n\n%2")
+                                .arg(QDir::toNativeSeparators(path), check.detail)};
+}
+
+// The damaged file is never written to: it is moved aside and the season rebuilt beside it.
+bool rebuildDamaged(const QString& appFolder, const QString& path, const QString& detail) {
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!Messages::ask(nullptr, Messages::AppTitle,
+                       QString("The season file %1 is damaged and will not be used.\n%2\n\nDo "
+                               "you want to restore the season from a backup?")
+                           .arg(shown, detail)))
+        return false;
+    const QString chosen = restoreChooser ? restoreChooser(appFolder, path)
+                                          : FrmRestoreList::chooseAtStart(appFolder, path);
+    if (chosen.isEmpty())
+        return false;
+    QString aside;
+    QString error = SeasonRestore::moveAside(path, &aside);
+    if (error.isEmpty()) {
+        error = SeasonRestore::rebuild(chosen, path);
+        if (!error.isEmpty())
+            error += "\n" + SeasonRestore::putBack(aside, path);
+    }
+    if (error.isEmpty()) {
+        const SeasonOpen reopened = openSeason(path);
+        if (reopened.state != Opened::Sound)
+            error = reopened.text;
+    }
+    if (!error.isEmpty()) {
+        Messages::tell(nullptr, Messages::AppTitle,
+                       "The season could not be restored.\n" + error.trimmed(),
+                       Messages::Icon::Critical);
+        return false;
+    }
+    Messages::tell(nullptr, Messages::AppTitle,
+                   QString("The season was restored from %1.\nThe damaged file was kept as %2.")
+                       .arg(QDir::toNativeSeparators(chosen), QDir::toNativeSeparators(aside)),
+                   Messages::Icon::Information);
+    return true;
+}
+
+// A failed backup is told once and start-up goes on: the season itself is unharmed.
+void backUpAtStart(const QString& appFolder, const QString& path) {
+    const SeasonBackup::Outcome backup =
+        SeasonBackup::atStart(Db::main(), path, SeasonBackup::folder(appFolder));
+    if (!backup.ok())
+        Messages::tell(nullptr, Messages::AppTitle,
+                       "The season could not be backed up.\n" + backup.error,
+                       Messages::Icon::Exclamation);
+}
+
+} // namespace
+
 Outcome run(const QString& appFolder, QSize screenPixels) {
     const StoredSettings settings = readSettings();
 
@@ -79,11 +167,19 @@ Outcome run(const QString& appFolder, QSize screenPixels) {
     for (const QString& warning : built.warnings)
         Messages::tell(nullptr, Messages::AppTitle, warning, Messages::Icon::Exclamation);
 
-    const QString openError = openDatabaseFile(path, Db::MainConnection);
-    if (!openError.isEmpty()) {
-        Messages::tell(nullptr, Messages::AppTitle, openError, Messages::Icon::Critical);
+    const SeasonOpen opened = openSeason(path);
+    bool restored = false;
+    if (opened.state == Opened::Damaged) {
+        if (!rebuildDamaged(appFolder, path, opened.text))
+            return Outcome::DamagedDeclined;
+        restored = true;
+    } else if (opened.state == Opened::Failed) {
+        Messages::tell(nullptr, Messages::AppTitle, opened.text, Messages::Icon::Critical);
         return Outcome::DatabaseFailed;
     }
+    // A file made or rebuilt at this start is a copy of nothing new.
+    if (!built.created && !restored)
+        backUpAtStart(appFolder, path);
     ZELAConnection::instance().setDataSource(path);
 
     if (settings.valid) {

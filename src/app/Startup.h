@@ -2,6 +2,7 @@
 
 #include <QSize>
 #include <QString>
+#include <functional>
 
 // The program's entry procedure: screen check, settings, database, first window.
 namespace Startup {
@@ -25,7 +26,18 @@ StoredSettings readSettings();
 // A stored ring count is valid only as the text "1" to "4"; the district must not be empty.
 StoredSettings interpretSettings(const QString& district, const QString& rings);
 
-enum class Outcome { ScreenTooSmall, DatabaseFailed, MainWindowShown, SettingsShown };
+// DamagedDeclined: the season file is damaged and the user restored nothing; nothing was written.
+enum class Outcome {
+    ScreenTooSmall,
+    DatabaseFailed,
+    DamagedDeclined,
+    MainWindowShown,
+    SettingsShown
+};
+
+// Test seam: picks the backup a damaged season is rebuilt from (empty: none); by default the
+// restore list, shown and waited for.
+inline std::function<QString(const QString& appFolder, const QString& seasonPath)> restoreChooser;
 
 // Hands the report previews the screen size and the program's message boxes.
 void connectReportPreviews();

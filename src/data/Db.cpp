@@ -109,10 +109,13 @@ Result replaceGroup(const QVector<Statement>& deletes, const QVector<Statement>&
     Result outcome;
     const bool ok = inTransaction(
         [&] {
+            int run = 0;
             for (const Statement& st : deletes) {
                 outcome = exec(st.sql, st.binds, db);
                 if (!outcome.ok)
                     return false;
+                if (afterGroupStep)
+                    afterGroupStep(++run, false);
             }
             for (const Statement& st : inserts) {
                 outcome = exec(st.sql, st.binds, db);
@@ -124,10 +127,14 @@ Result replaceGroup(const QVector<Statement>& deletes, const QVector<Statement>&
                                               QSqlError::StatementError);
                     return false;
                 }
+                if (afterGroupStep)
+                    afterGroupStep(++run, false);
             }
             return true;
         },
         db);
+    if (ok && afterGroupStep)
+        afterGroupStep(int(deletes.size() + inserts.size()), true);
     if (!ok && outcome.ok) {
         // Begin or commit failed: the engine's error is the connection's.
         outcome.ok = false;
@@ -178,13 +185,17 @@ int compareNames(const QString& a, const QString& b) {
     return binaryCompare(a.toUtf8(), b.toUtf8());
 }
 
-bool registerNameOrder(const QSqlDatabase& db) {
+sqlite3* handle(const QSqlDatabase& db) {
     if (!db.isValid() || !db.driver())
-        return false;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3* raw = *static_cast<sqlite3* const*>(handle.data());
+        return nullptr;
+    const QVariant native = db.driver()->handle();
+    if (!native.isValid() || qstrcmp(native.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(native.data());
+}
+
+bool registerNameOrder(const QSqlDatabase& db) {
+    sqlite3* raw = handle(db);
     if (!raw)
         return false;
     return sqlite3_create_collation_v2(raw, NameOrder, SQLITE_UTF8, nullptr, nameOrderCallback,

@@ -8,6 +8,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
+
+struct sqlite3;
 
 // The record access path: small helpers over QSqlDatabase so screens never handle
 // QSqlQuery themselves. Every outside value travels as a bound parameter.
@@ -79,6 +82,9 @@ struct Statement {
 [[nodiscard]] Result replaceGroup(const QVector<Statement>& deletes,
                                   const QVector<Statement>& inserts,
                                   const QSqlDatabase& db = main());
+// Test seam: called after each statement of a group save (committed false) and once after
+// its commit (committed true), so a test's helper process can be killed at a chosen point.
+inline std::function<void(int statementsRun, bool committed)> afterGroupStep;
 
 // The collation names are ordered by: case-blind, an accented letter with its plain
 // letter, ties broken by binary comparison so the order is total. For ORDER BY only:
@@ -87,6 +93,8 @@ inline constexpr const char* NameOrder = "NAMEORDER";
 // Registers NameOrder on an open SQLite connection; false when the handle is not SQLite's.
 // Every connection registers it when it opens.
 [[nodiscard]] bool registerNameOrder(const QSqlDatabase& db);
+// The engine's own handle of an open SQLite connection, or null for any other connection.
+sqlite3* handle(const QSqlDatabase& db);
 // The same comparison for sorting in memory: <0, 0 (identical text only) or >0.
 int compareNames(const QString& a, const QString& b);
 

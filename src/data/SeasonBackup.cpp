@@ -1,0 +1,210 @@
+#include "data/SeasonBackup.h"
+
+#include "data/Db.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace SeasonBackup {
+
+namespace {
+
+const QString Stem = QStringLiteral("ZELAZorozovod2006");
+const QString TimeFormat = QStringLiteral("yyyy-MM-dd-HHmmss");
+// The temporary copy ends in .part, which the name pattern never matches.
+const QString PartSuffix = QStringLiteral(".part");
+
+const QRegularExpression& pattern() {
+    static const QRegularExpression re(
+        "^ZELAZorozovod2006-(\\d{4}-\\d{2}-\\d{2}-\\d{6})(?:-([1-9]\\d{0,3}))?\\.mdb$");
+    return re;
+}
+
+void removeWithJournal(const QString& path) {
+    QFile::remove(path);
+    QFile::remove(path + "-journal");
+}
+
+QString engineText(int code, sqlite3* db) {
+    const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+    const QString general = QString::fromUtf8(sqlite3_errstr(code));
+    return detail.isEmpty() || detail == general ? general : general + ": " + detail;
+}
+
+bool stampFile(const QString& path, const QDateTime& stamp) {
+    // The copy is closed here: no connection has it open.
+    QFile f(path);
+    return f.open(QIODevice::ReadWrite) && f.setFileTime(stamp, QFileDevice::FileModificationTime);
+}
+
+} // namespace
+
+QString folder(const QString& appFolder) {
+    return QDir(appFolder).filePath(FolderName);
+}
+
+QString fileName(const QDateTime& at, int suffix) {
+    QString name = Stem + "-" + at.toString(TimeFormat);
+    if (suffix > 0)
+        name += "-" + QString::number(suffix);
+    return name + ".mdb";
+}
+
+QDateTime now() {
+    return clock ? clock() : QDateTime::currentDateTime();
+}
+
+QList<Entry> list(const QString& backupFolder) {
+    QList<Entry> found;
+    const QFileInfoList files =
+        QDir(backupFolder).entryInfoList({Stem + "-*.mdb"}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo& info : files) {
+        const QRegularExpressionMatch m = pattern().match(info.fileName());
+        if (!m.hasMatch())
+            continue;
+        const QDateTime at = QDateTime::fromString(m.captured(1), TimeFormat);
+        if (!at.isValid())
+            continue;
+        found.append({info.absoluteFilePath(), at, m.captured(2).toInt()});
+    }
+    std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) {
+        return a.at != b.at ? a.at > b.at : a.suffix > b.suffix;
+    });
+    return found;
+}
+
+QString transfer(sqlite3* from, sqlite3* to) {
+    if (!from || !to)
+        return "The database connection is not open.";
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    if (!backup)
+        return engineText(sqlite3_errcode(to), to);
+    int rc = SQLITE_OK;
+    // Another connection may hold the write lock for a moment; reading alongside is no obstacle.
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        rc = sqlite3_backup_step(backup, -1);
+        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+            break;
+        sqlite3_sleep(50);
+    }
+    const int finished = sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE)
+        return engineText(rc, to);
+    return finished == SQLITE_OK ? QString() : engineText(finished, to);
+}
+
+QString copy(sqlite3* from, const QString& target, bool mayReplace, const QDateTime& stamp) {
+    if (!mayReplace && QFileInfo::exists(target))
+        return QString("The file %1 already exists.").arg(QDir::toNativeSeparators(target));
+    const QString part = target + PartSuffix;
+    removeWithJournal(part);
+    sqlite3* to = nullptr;
+    const int opened = sqlite3_open_v2(part.toUtf8().constData(), &to,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    QString error = opened == SQLITE_OK ? transfer(from, to) : engineText(opened, to);
+    const int closed = sqlite3_close(to);
+    if (error.isEmpty() && closed != SQLITE_OK)
+        error = engineText(closed, nullptr);
+    if (error.isEmpty() && stamp.isValid() && !stampFile(part, stamp))
+        error = "The time of the copy could not be set.";
+    if (error.isEmpty()) {
+        // rename() replaces a target the user chose to replace in one step; QFile::rename
+        // refuses any existing target, which is what an automatic backup needs.
+        const bool moved = mayReplace ? std::rename(QFile::encodeName(part).constData(),
+                                                    QFile::encodeName(target).constData()) == 0
+                                      : QFile::rename(part, target);
+        if (!moved)
+            error = QString("The copy could not be given the name %1.")
+                        .arg(QDir::toNativeSeparators(target));
+    }
+    if (!error.isEmpty())
+        removeWithJournal(part);
+    return error;
+}
+
+QString copy(const QSqlDatabase& from, const QString& target, bool mayReplace,
+             const QDateTime& stamp) {
+    return copy(Db::handle(from), target, mayReplace, stamp);
+}
+
+QString takeNew(const QSqlDatabase& season, const QString& backupFolder, QString* made,
+                const QDateTime& stamp) {
+    QDir dir(backupFolder);
+    if (!dir.exists() && !QDir().mkpath(backupFolder))
+        return QString("The folder %1 could not be made.")
+            .arg(QDir::toNativeSeparators(backupFolder));
+    if (!QFileInfo(backupFolder).isDir())
+        return QString("The folder %1 could not be made.")
+            .arg(QDir::toNativeSeparators(backupFolder));
+    const QDateTime at = now();
+    QString target;
+    for (int suffix = 0; suffix < 10000; ++suffix) {
+        const QString candidate = dir.filePath(fileName(at, suffix));
+        if (!QFileInfo::exists(candidate) && !QFileInfo::exists(candidate + PartSuffix)) {
+            target = candidate;
+            break;
+        }
+    }
+    if (target.isEmpty())
+        return "No free name was left for the backup.";
+    const QString error = copy(season, target, false, stamp);
+    if (!error.isEmpty())
+        return error;
+    if (made)
+        *made = target;
+    rotate(backupFolder);
+    return {};
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    struct stat sa {};
+    struct stat sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 ||
+        ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+QString onDemand(const QSqlDatabase& season, const QString& seasonPath, const QString& target) {
+    const QString absolute = QFileInfo(target).absoluteFilePath();
+    const QString live = QFileInfo(seasonPath).absoluteFilePath();
+    for (const char* side : {"", "-journal", "-wal", "-shm"})
+        if (absolute == live + side || sameFile(target, seasonPath + side))
+            return QString("The backup cannot be written over the season file %1 or its journal.")
+                .arg(QDir::toNativeSeparators(seasonPath));
+    if (QFileInfo(target).isDir())
+        return QString("A folder stands where the file %1 must be.")
+            .arg(QDir::toNativeSeparators(target));
+    return copy(season, target, true);
+}
+
+void rotate(const QString& backupFolder) {
+    const QList<Entry> all = list(backupFolder);
+    for (int i = Kept; i < all.size(); ++i)
+        QFile::remove(all[i].path);
+}
+
+Outcome atStart(const QSqlDatabase& season, const QString& seasonPath,
+                const QString& backupFolder) {
+    Outcome out;
+    // Read from the file system only: opening the live file with QFile would drop its locks.
+    const QFileInfo file(seasonPath);
+    const QList<Entry> existing = list(backupFolder);
+    if (!existing.isEmpty()) {
+        const QFileInfo newest(existing.first().path);
+        if (newest.size() == file.size() && newest.lastModified() == file.lastModified())
+            return out;
+    }
+    out.error = takeNew(season, backupFolder, &out.made, file.lastModified());
+    return out;
+}
+
+} // namespace SeasonBackup

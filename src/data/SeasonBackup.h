@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+
+struct sqlite3;
+
+// Copies of the season file made with the engine's online backup, never by copying bytes
+// of a file a connection has open. The automatic copies live in the folder Backups beside
+// the program, named after the season file with the date and time to the second.
+namespace SeasonBackup {
+
+inline const QString FolderName = QStringLiteral("Backups");
+inline constexpr int Kept = 20;
+
+QString folder(const QString& appFolder);
+
+// "ZELAZorozovod2006-2026-12-18-093012.mdb", or "...-093012-2.mdb" for suffix 2.
+QString fileName(const QDateTime& at, int suffix = 0);
+
+// An automatic backup found in the folder: only files of exactly that name pattern.
+struct Entry {
+    QString path;
+    QDateTime at;
+    int suffix = 0;
+};
+// Newest first, by the time in the name, then by the suffix.
+QList<Entry> list(const QString& backupFolder);
+
+// Copies everything the connection `from` holds into a new file at target: written under a
+// temporary name beside it and renamed into place only when whole, so no half copy ever
+// carries the final name. An existing target is replaced only when mayReplace is set. The
+// copy takes the modification time `stamp` when valid. Returns an empty text or the reason.
+QString copy(sqlite3* from, const QString& target, bool mayReplace = false,
+             const QDateTime& stamp = {});
+QString copy(const QSqlDatabase& from, const QString& target, bool mayReplace = false,
+             const QDateTime& stamp = {});
+
+// Online backup of one open connection into another, in one write transaction of `to`.
+QString transfer(sqlite3* from, sqlite3* to);
+
+// Writes a new automatic backup of the open season into backupFolder under the next free
+// name for now, then keeps only the newest Kept. `made` receives the new file's path.
+QString takeNew(const QSqlDatabase& season, const QString& backupFolder, QString* made = nullptr,
+                const QDateTime& stamp = {});
+
+// "Back Up Season...": a copy at a file the user chose, which may replace a file the user
+// agreed to replace but never the season file or the files beside it that are part of it.
+QString onDemand(const QSqlDatabase& season, const QString& seasonPath, const QString& target);
+
+// True when both paths name one file on disk (also through another path or a link).
+bool sameFile(const QString& a, const QString& b);
+
+// Removes the oldest automatic backups beyond Kept; other files are never touched.
+void rotate(const QString& backupFolder);
+
+// The backup at start: none when the newest backup has the season file's size and
+// modification time (the season has not changed since). `made` is empty when none was
+// needed; `error` tells why one failed.
+struct Outcome {
+    QString made;
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+};
+Outcome atStart(const QSqlDatabase& season, const QString& seasonPath, const QString& backupFolder);
+
+// Test seam: the time the names are made from.
+inline std::function<QDateTime()> clock;
+QDateTime now();
+
+} // namespace SeasonBackup

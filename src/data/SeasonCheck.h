@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// Whether a season file is sound: the engine's quick check, read only. A missing table is not
+// damage; a file that is no database, or whose pages or indexes are broken, is.
+namespace SeasonCheck {
+
+enum class State { Sound, Damaged, Unreadable };
+
+struct Verdict {
+    State state = State::Sound;
+    QString detail; // the engine's words: what is broken, or why it could not be read
+    bool sound() const { return state == State::Sound; }
+    bool damaged() const { return state == State::Damaged; }
+};
+
+// True for the engine's codes of a file that is corrupt or not a database.
+bool isDamageCode(int engineCode);
+
+// Runs the quick check on an open connection.
+Verdict quickCheck(const QSqlDatabase& db);
+// Runs the full integrity check on an open connection.
+Verdict integrityCheck(const QSqlDatabase& db);
+
+// For a file that could not be opened as the season: opens it read-only on a connection of
+// its own (which creates nothing and rolls nothing back) and runs the quick check there.
+Verdict inspectFile(const QString& path);
+
+} // namespace SeasonCheck

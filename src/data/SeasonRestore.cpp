@@ -1,0 +1,241 @@
+#include "data/SeasonRestore.h"
+
+#include "data/Db.h"
+#include "data/Schema.h"
+#include "data/SeasonBackup.h"
+#include "data/SeasonCheck.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QUuid>
+
+namespace SeasonRestore {
+
+namespace {
+
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+enum class Header { Rollback, Wal, NotDatabase, Unreadable };
+
+// The first 100 bytes of a file no connection has open: the engine's magic text and, at 18
+// and 19, the write and read versions, 2 in write-ahead mode.
+Header readHeader(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return Header::Unreadable;
+    const QByteArray head = f.read(100);
+    if (head.size() < 100 || !head.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return Header::NotDatabase;
+    return head[18] == 2 || head[19] == 2 ? Header::Wal : Header::Rollback;
+}
+
+// A read-only connection of its own to a candidate, gone when this goes.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const QString& path)
+        : m_name("SeasonRestore-" + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", m_name);
+        db.setConnectOptions("QSQLITE_OPEN_READONLY");
+        db.setDatabaseName(path);
+        if (!db.open())
+            m_error = db.lastError().text();
+    }
+    ~ReadOnlyFile() {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+    QString error() const { return m_error; }
+
+private:
+    QString m_name;
+    QString m_error;
+};
+
+QString missingPart(const QSqlDatabase& db, Db::Result* failed) {
+    for (const Schema::Table& table : Schema::tables()) {
+        const Db::Read columns =
+            Db::read("SELECT name FROM pragma_table_info(?)", {table.name}, db);
+        if (!columns.ok()) {
+            *failed = columns.result;
+            return {};
+        }
+        QSet<QString> names;
+        for (const Db::Row& c : columns.rows)
+            names.insert(c.value(0).toString().toLower());
+        if (names.isEmpty())
+            return QString("it has no table %1").arg(table.name);
+        for (const Schema::Field& field : table.fields)
+            if (!names.contains(field.name.toLower()))
+                return QString("its table %1 has no column %2").arg(table.name, field.name);
+    }
+    return {};
+}
+
+bool readCounts(const QSqlDatabase& db, Candidate& c, QString* error) {
+    const Db::Read counts =
+        Db::read("SELECT (SELECT count(*) FROM TblTeam), (SELECT count(*) FROM TblPerson), "
+                 "(SELECT count(*) FROM TblPlacing)",
+                 {}, db);
+    if (!counts.ok() || counts.rows.isEmpty()) {
+        *error = counts.message();
+        return false;
+    }
+    c.teams = counts.rows.first().value(0).toInt();
+    c.riders = counts.rows.first().value(1).toInt();
+    c.placings = counts.rows.first().value(2).toInt();
+    return true;
+}
+
+// The checks before a candidate is opened at all.
+QString fileRefusal(const QString& path, const QString& seasonPath) {
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return QString("The file %1 does not exist.").arg(shown(path));
+    if (SeasonBackup::sameFile(path, seasonPath))
+        return QString("The file %1 is the season file itself.").arg(shown(path));
+    switch (readHeader(path)) {
+    case Header::Unreadable:
+        return QString("The file %1 could not be read.").arg(shown(path));
+    case Header::NotDatabase:
+        return QString("The file %1 is not a season file: it is not a database.").arg(shown(path));
+    case Header::Wal:
+        return QString("The file %1 is kept in write-ahead mode, in which some of its rows may "
+                       "lie in another file beside it; it cannot be restored.")
+            .arg(shown(path));
+    case Header::Rollback:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+Candidate summarize(const QString& path) {
+    Candidate c;
+    c.path = path;
+    c.refusal = fileRefusal(path, QString());
+    if (!c.ok())
+        return c;
+    ReadOnlyFile file(path);
+    QString error = file.error();
+    if (error.isEmpty() && !readCounts(file.db(), c, &error))
+        c.refusal = QString("The file %1 could not be read.\n%2").arg(shown(path), error);
+    else if (!error.isEmpty())
+        c.refusal = QString("The file %1 could not be read.\n%2").arg(shown(path), error);
+    return c;
+}
+
+Candidate inspect(const QString& path, const QString& seasonPath) {
+    Candidate c;
+    c.path = path;
+    c.refusal = fileRefusal(path, seasonPath);
+    if (!c.ok())
+        return c;
+    ReadOnlyFile file(path);
+    if (!file.error().isEmpty()) {
+        c.refusal = QString("The file %1 could not be read.\n%2").arg(shown(path), file.error());
+        return c;
+    }
+    const SeasonCheck::Verdict check = SeasonCheck::integrityCheck(file.db());
+    if (check.damaged()) {
+        c.refusal = QString("The file %1 is damaged.\n%2").arg(shown(path), check.detail);
+        return c;
+    }
+    if (!check.sound()) {
+        c.refusal = QString("The file %1 could not be read.\n%2").arg(shown(path), check.detail);
+        return c;
+    }
+    Db::Result failed;
+    failed.ok = true;
+    const QString missing = missingPart(file.db(), &failed);
+    if (!failed.ok) {
+        c.refusal =
+            QString("The file %1 could not be read.\n%2").arg(shown(path), failed.message());
+        return c;
+    }
+    if (!missing.isEmpty()) {
+        c.refusal = QString("The file %1 is not a season file: %2.").arg(shown(path), missing);
+        return c;
+    }
+    QString error;
+    if (!readCounts(file.db(), c, &error))
+        c.refusal = QString("The file %1 could not be read.\n%2").arg(shown(path), error);
+    return c;
+}
+
+QString restoreInto(const QSqlDatabase& season, const QString& seasonPath, const QString& candidate,
+                    const QString& backupFolder, QString* safetyCopy) {
+    const Candidate c = inspect(candidate, seasonPath);
+    if (!c.ok())
+        return c.refusal;
+    QString safety;
+    const QString backedUp = SeasonBackup::takeNew(season, backupFolder, &safety);
+    if (!backedUp.isEmpty())
+        return "The current season could not be backed up first, so nothing was restored.\n" +
+               backedUp;
+    if (safetyCopy)
+        *safetyCopy = safety;
+    ReadOnlyFile file(candidate);
+    if (!file.error().isEmpty())
+        return QString("The file %1 could not be read.\n%2").arg(shown(candidate), file.error());
+    const QString error = SeasonBackup::transfer(Db::handle(file.db()), Db::handle(season));
+    if (!error.isEmpty())
+        return "The season was not restored; it is as it was.\n" + error;
+    return {};
+}
+
+QString moveAside(const QString& seasonPath, QString* aside) {
+    const QFileInfo info(seasonPath);
+    const QDir dir = info.absoluteDir();
+    const QString stamp = SeasonBackup::now().toString("yyyy-MM-dd-HHmmss");
+    QString target;
+    for (int suffix = 0; suffix < 10000 && target.isEmpty(); ++suffix) {
+        const QString name = info.completeBaseName() + "-damaged-" + stamp +
+                             (suffix ? "-" + QString::number(suffix) : QString()) + ".mdb";
+        if (!QFileInfo::exists(dir.filePath(name)))
+            target = dir.filePath(name);
+    }
+    if (target.isEmpty() || !QFile::rename(seasonPath, target))
+        return QString("The damaged file %1 could not be moved aside.").arg(shown(seasonPath));
+    // Its journal goes with it, under the name the engine looks for beside the moved file.
+    for (const char* side : {"-journal", "-wal", "-shm"}) {
+        const QString from = seasonPath + side;
+        if (QFileInfo::exists(from) && !QFile::rename(from, target + side)) {
+            QFile::rename(target, seasonPath);
+            return QString("The journal of the damaged file %1 could not be moved aside.")
+                .arg(shown(seasonPath));
+        }
+    }
+    if (aside)
+        *aside = target;
+    return {};
+}
+
+QString putBack(const QString& aside, const QString& seasonPath) {
+    if (QFileInfo::exists(seasonPath) || !QFile::rename(aside, seasonPath))
+        return QString("The damaged file stays as %1.").arg(shown(aside));
+    for (const char* side : {"-journal", "-wal", "-shm"})
+        if (QFileInfo::exists(aside + side))
+            QFile::rename(aside + side, seasonPath + side);
+    return {};
+}
+
+QString rebuild(const QString& candidate, const QString& seasonPath) {
+    const Candidate c = inspect(candidate, seasonPath);
+    if (!c.ok())
+        return c.refusal;
+    ReadOnlyFile file(candidate);
+    if (!file.error().isEmpty())
+        return QString("The file %1 could not be read.\n%2").arg(shown(candidate), file.error());
+    return SeasonBackup::copy(Db::handle(file.db()), seasonPath);
+}
+
+} // namespace SeasonRestore
