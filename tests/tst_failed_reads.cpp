@@ -53,6 +53,8 @@ class TestFailedReads : public QObject {
 private slots:
     void reportsWithATableGone_data();
     void reportsWithATableGone();
+    void reportsWithAColumnGone_data();
+    void reportsWithAColumnGone();
     void screensWithATableGone_data();
     void screensWithATableGone();
 };
@@ -85,6 +87,43 @@ void TestFailedReads::reportsWithATableGone() {
     QCOMPARE(unnamed(shown, table), QStringList());
     if (previews().isEmpty()) {
         QCOMPARE(shown.size(), 1); // nothing shown without a word
+        QCOMPARE(closed, 1);
+    }
+}
+
+void TestFailedReads::reportsWithAColumnGone_data() {
+    QTest::addColumn<int>("activity");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    for (int activity = 1; activity <= Activities::Count; ++activity)
+        if (Activities::traits(activity).kind == Activities::Kind::Report)
+            for (const Schema::Table& t : Schema::tables())
+                for (const Schema::Field& f : t.fields)
+                    if (!f.key) // SQLite cannot drop a key column
+                        QTest::addRow("%d without %s.%s", activity, qPrintable(t.name),
+                                      qPrintable(f.name))
+                            << activity << t.name << f.name;
+}
+
+// The same with one column gone: read by name, it fails the read; never a thrown name error.
+void TestFailedReads::reportsWithAColumnGone() {
+    QFETCH(int, activity);
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    RosterFixture fx;
+    CompositionRoot::registerActivities();
+    seed(fx);
+    fx.exec(QString("ALTER TABLE %1 DROP COLUMN [%2]").arg(table, column));
+    int closed = 0;
+    fx.host()->show();
+    const Activities::ReportAction* report = Activities::report(activity);
+    QVERIFY(report);
+    (*report)(1, fx.host(), [&] { ++closed; });
+    Ui::settle();
+    const QList<Messages::Record> shown = Messages::takeRecords();
+    QCOMPARE(unnamed(shown, column), QStringList());
+    if (previews().isEmpty()) {
+        QCOMPARE(shown.size(), 1);
         QCOMPARE(closed, 1);
     }
 }

@@ -89,11 +89,14 @@ CommandSource RptIndividualResults::source() {
         "TblClass.ImagePath AS ImagePath FROM TblPlacing INNER JOIN TblClass ON "
         "TblPlacing.ClassNumber = TblClass.ClassNumber "
         "ORDER BY TblPlacing.ClassNumber, TblPlacing.Week, TblPlacing.Place, TblPlacing.Ring";
-    return CommandSource::flat("SELECT * FROM TblTeam ORDER BY Division COLLATE NAMEORDER, "
-                               "TeamName COLLATE NAMEORDER, TeamCode",
+    // Columns by name, so a column the file lacks fails the read instead of the layout.
+    ZELAConnection& zela = ZELAConnection::instance();
+    return CommandSource::flat("SELECT " + zela.allColumns({"TblTeam"}) +
+                                   " FROM TblTeam ORDER BY Division COLLATE NAMEORDER, "
+                                   "TeamName COLLATE NAMEORDER, TeamCode",
                                {}, Command)
-        .relate("SELECT * FROM TblPerson ORDER BY RiderNumber", {}, "TeamCode", "TeamCode",
-                "RptRider")
+        .relate("SELECT " + zela.allColumns({"TblPerson"}) + " FROM TblPerson ORDER BY RiderNumber",
+                {}, "TeamCode", "TeamCode", "RptRider")
         .relate(placings, {}, "RiderNumber", "RiderNumber", "RptPlacings");
 }
 
