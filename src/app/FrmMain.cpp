@@ -1,7 +1,5 @@
 #include "app/FrmMain.h"
 
-#include <QPointer>
-
 #include "app/Activities.h"
 #include "app/ActivityScreen.h"
 #include "app/Globals.h"
@@ -16,6 +14,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QThread>
