@@ -140,13 +140,13 @@ void TestFailedReads::screensWithATableGone_data() {
 namespace {
 // Opens the screen over a season without `dropped` (none when empty), presses each of its
 // buttons once as a user would, and returns every box it showed, as "title|text".
-QStringList pressEverything(int activity, const QString& dropped) {
+QStringList pressEverything(int activity, const QString& damage) {
     RosterFixture fx;
     CompositionRoot::registerActivities(); // the fixture starts from an empty table
     Messages::setStrict(false);            // questions nobody scripted are answered No
     seed(fx);
-    if (!dropped.isEmpty())
-        fx.exec("DROP TABLE " + dropped);
+    if (!damage.isEmpty())
+        fx.exec(damage);
     fx.host()->show();
     const Activities::ScreenFactory* factory = Activities::screen(activity);
     if (!factory)
@@ -173,6 +173,26 @@ QStringList pressEverything(int activity, const QString& dropped) {
         shown << r.title + "|" + r.text;
     return shown;
 }
+
+// The boxes of the whole season, once per screen.
+QStringList wholeSeason(int activity) {
+    static QHash<int, QStringList> seen;
+    if (!seen.contains(activity))
+        seen.insert(activity, pressEverything(activity, {}));
+    return seen.value(activity);
+}
+
+// The boxes the damage adds that do not name what could not be read.
+QStringList unexplained(int activity, const QString& damage, const QString& named) {
+    const QStringList whole = wholeSeason(activity);
+    QStringList added;
+    for (const QString& box : pressEverything(activity, damage))
+        if (!whole.contains(box) &&
+            !(box.startsWith(Messages::AppTitle + "|") && box.contains(named)))
+            added << box;
+    return added;
+}
+
 } // namespace
 
 // Every screen opened over a file without the table and each of its buttons pressed once:
@@ -180,14 +200,7 @@ QStringList pressEverything(int activity, const QString& dropped) {
 void TestFailedReads::screensWithATableGone() {
     QFETCH(int, activity);
     QFETCH(QString, table);
-    const QStringList whole = pressEverything(activity, {});
-    const QStringList damaged = pressEverything(activity, table);
-    QStringList added;
-    for (const QString& box : damaged)
-        if (!whole.contains(box) &&
-            !(box.startsWith(Messages::AppTitle + "|") && box.contains(table)))
-            added << box;
-    QCOMPARE(added, QStringList());
+    QCOMPARE(unexplained(activity, "DROP TABLE " + table, table), QStringList());
 }
 
 QTEST_MAIN(TestFailedReads)
