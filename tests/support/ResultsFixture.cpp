@@ -1,10 +1,10 @@
 #include "ResultsFixture.h"
 
+#include "PdfText.h"
 #include "app/Globals.h"
 #include "data/Db.h"
 #include "results/report/ReportDocument.h"
 
-#include <QProcess>
 #include <stdexcept>
 
 ResultsFixture::ResultsFixture() {
@@ -90,13 +90,7 @@ QStringList clipped(const Report::Document& doc) {
 }
 
 QString pdfText(const Report::Document& doc, const QString& path) {
-    QString error;
-    if (!Report::writePdf(doc, path, &error))
-        return "<no PDF: " + error + ">";
-    QProcess p;
-    p.start("pdftotext", {"-layout", path, "-"});
-    p.waitForFinished();
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return PdfText::of(doc, path);
 }
 
 } // namespace ResultsText
