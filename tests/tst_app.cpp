@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "CompositionRoot.h"
 #include "Ui.h"
 
 #include "app/Activities.h"
@@ -90,6 +91,7 @@ private slots:
     void registeringTwiceIsRefused_data();
     void registeringTwiceIsRefused();
     void replacementLastsUntilReset();
+    void compositionRootFillsTheTable();
     void linkKeys_data();
     void linkKeys();
     void placement_data();
@@ -460,6 +462,30 @@ void TestApp::replacementLastsUntilReset() {
     settle();
     QVERIFY(!fx.main->findChild<PlainScreen*>());
     QVERIFY(fx.main->findChild<QWidget*>("FrmTeamMgmt"));
+}
+
+// Every activity of the menus and the two links opens something, of the activity's kind.
+void TestApp::compositionRootFillsTheTable() {
+    Activities::clear();
+    CompositionRoot::registerActivities();
+    for (int a = 1; a <= Activities::Count; ++a) {
+        bool registered = false;
+        switch (Activities::traits(a).kind) {
+        case Activities::Kind::Screen:
+            registered = Activities::screen(a);
+            break;
+        case Activities::Kind::Report:
+            registered = Activities::report(a);
+            break;
+        case Activities::Kind::Window:
+            registered = Activities::window(a);
+            break;
+        case Activities::Kind::None:
+            break;
+        }
+        QVERIFY2(registered, qPrintable(Activities::traits(a).caption));
+    }
+    Activities::clear();
 }
 
 void TestApp::linkKeys_data() {
