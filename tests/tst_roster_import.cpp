@@ -1,0 +1,369 @@
+#include "RosterImportFixture.h"
+
+#include "data/Db.h"
+#include "results/report/SpreadsheetWriter.h"
+#include "roster/RosterImport.h"
+#include "roster/RptRiderList.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QByteArray Heading = "Team,Division,Rider Number,First Name,Last Name\r\n";
+
+const QByteArray SmallRoster =
+    "Team,Division,Rider Number,First Name,Last Name,Address,City,Zip\r\n"
+    "Oakwood,B,010,Ann,Lee,1 Elm St,Springfield,12345\r\n"
+    "Oakwood,B,10,Bob,Ray,,,\r\n"
+    "Ash,A,7,Cy,Day,\"2 Oak Rd, Apt 3\",Shelby,\r\n"
+    "Birch,D,8,Di,Fox,,,\r\n"
+    "\r\n";
+
+QStringList refusals(const RosterImport::Plan& plan) {
+    QStringList out;
+    for (const RosterImport::Refusal& r : plan.refused)
+        out << QString("%1|%2").arg(r.line).arg(r.reason);
+    return out;
+}
+
+QStringList added(const RosterImport::Plan& plan) {
+    QStringList out;
+    for (const RosterImport::Added& a : plan.added)
+        out << QString("%1|%2|%3|%4|%5")
+                   .arg(a.line)
+                   .arg(a.rider.number, a.rider.first, a.rider.last, a.rider.teamText());
+    return out;
+}
+
+QStringList newTeams(const RosterImport::Plan& plan) {
+    QStringList out;
+    for (const RosterImport::Team& t : plan.teams)
+        out << t.name + " (" + t.division + ")";
+    return out;
+}
+
+RosterImport::Plan planOf(const RosterImportFixture& fx, const QByteArray& bytes) {
+    return RosterImport::planFile(fx.file("roster.csv", bytes));
+}
+
+} // namespace
+
+class TestRosterImport : public QObject {
+    Q_OBJECT
+private slots:
+    void smallRosterIntoAnEmptySeasonThenAgainChangesNothing();
+    void everyRefusalHasItsLineAndReason_data();
+    void everyRefusalHasItsLineAndReason();
+    void filesThatCannotBeImportedSayWhy_data();
+    void filesThatCannotBeImportedSayWhy();
+    void aFileThatCannotBeReadSaysWhy();
+    void encodingsAndSeparatorsAreRecognised_data();
+    void encodingsAndSeparatorsAreRecognised();
+    void formulaLookingCellsAreKeptAsText();
+    void changesAreListedOldBesideNewAndApplied();
+    void teamsAreMatchedByNameAndDivision();
+    void riderListSavedAsCsvImportsIntoAFreshSeason();
+    void aFailedWriteLeavesTheSeasonUnchanged();
+};
+
+void TestRosterImport::smallRosterIntoAnEmptySeasonThenAgainChangesNothing() {
+    RosterImportFixture fx;
+    RosterImport::Plan plan = planOf(fx, SmallRoster);
+    QVERIFY2(plan.ok(), qPrintable(plan.error));
+    QCOMPARE(newTeams(plan), (QStringList{"Oakwood (B)", "Ash (A)", "Birch (D)"}));
+    QCOMPARE(added(plan), (QStringList{"2|010|Ann|Lee|Oakwood (B)", "3|10|Bob|Ray|Oakwood (B)",
+                                       "4|7|Cy|Day|Ash (A)", "5|8|Di|Fox|Birch (D)"}));
+    QVERIFY(plan.changed.isEmpty());
+    QVERIFY(plan.refused.isEmpty());
+    QCOMPARE(RosterImport::summary(plan),
+             QString("3 teams and 4 riders added, 0 riders changed, 0 lines refused."));
+
+    const Db::Result written = RosterImport::apply(plan);
+    QVERIFY2(written.ok, qPrintable(written.message()));
+    QCOMPARE(fx.teams(), (QStringList{"Ash (A)", "Birch (D)", "Oakwood (B)"}));
+    QCOMPARE(fx.riders(),
+             (QStringList{"010|Ann|Lee|1 Elm St|Springfield|12345|Oakwood (B)",
+                          "10|Bob|Ray||||Oakwood (B)", "7|Cy|Day|2 Oak Rd, Apt 3|Shelby||Ash (A)",
+                          "8|Di|Fox||||Birch (D)"}));
+
+    plan = planOf(fx, SmallRoster);
+    QVERIFY(plan.ok());
+    QVERIFY(!plan.hasWrites());
+    QCOMPARE(plan.unchanged, 4);
+    QVERIFY(plan.refused.isEmpty());
+}
+
+void TestRosterImport::everyRefusalHasItsLineAndReason_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("refused");
+    QTest::addColumn<int>("accepted");
+
+    QTest::newRow("number longer than 3") << QByteArray("Oakwood,B,1234,Ann,Lee\r\n"
+                                                        "Oakwood,B,12,Bob,Ray\r\n")
+                                          << QStringList{"2|The rider number \"1234\" is longer "
+                                                         "than 3 characters"}
+                                          << 1;
+    QTest::newRow("number twice in the file")
+        << QByteArray("Oakwood,B,12,Ann,Lee\r\nOakwood,B,13,Bob,Ray\r\nAsh,A,12,Cy,Day\r\n")
+        << QStringList{"2|The rider number 12 is also on line 4",
+                       "4|The rider number 12 is also on line 2"}
+        << 1;
+    QTest::newRow("number three times")
+        << QByteArray("Oakwood,B,12,Ann,Lee\r\nOakwood,B,12,Bob,Ray\r\nAsh,A,12,Cy,Day\r\n")
+        << QStringList{"2|The rider number 12 is also on lines 3 and 4",
+                       "3|The rider number 12 is also on lines 2 and 4",
+                       "4|The rider number 12 is also on lines 2 and 3"}
+        << 0;
+    QTest::newRow("missing names, number and team")
+        << QByteArray("Oakwood,B,1,,Lee\r\nOakwood,B,2,Ann,\r\nOakwood,B,,Ann,Lee\r\n"
+                      ",B,4,Ann,Lee\r\nOakwood,B,5,  ,Lee\r\n")
+        << QStringList{"2|The first name is missing", "3|The last name is missing",
+                       "4|The rider number is missing", "5|The team is missing",
+                       "6|The first name is missing"}
+        << 0;
+    QTest::newRow("division of a new team")
+        << QByteArray("Elm,E,1,Ann,Lee\r\nPine,,2,Bob,Ray\r\nFir,b,3,Cy,Day\r\n")
+        << QStringList{"2|The new team Elm needs the division A, B, C or D, not \"E\"",
+                       "3|The new team Pine needs the division A, B, C or D, not \"\""}
+        << 1;
+    QTest::newRow("fields too long")
+        << QByteArray("Oakwood,B,1,Ann," + QByteArray(51, 'x') + "\r\n" + QByteArray(51, 't') +
+                      ",B,2,Ann,Lee\r\nOakwood,B,3,Ann,Lee\r\n")
+        << QStringList{"2|The last name is longer than 50 characters",
+                       "3|The team is longer than 50 characters"}
+        << 1;
+    QTest::newRow("zip too long")
+        << QByteArray("Team,Division,Rider Number,First Name,Last Name,Zip\r\n"
+                      "Oakwood,B,1,Ann,Lee,12345-67890\r\nOakwood,B,2,Ann,Lee,12345-6789\r\n")
+        << QStringList{"2|The zip is longer than 10 characters"} << 1;
+    QTest::newRow("malformed lines")
+        << QByteArray("Oakwood,B,1,Ann,Lee,extra\r\nOakwood,B,2,Ann\r\n"
+                      "\"Oak\"wood,B,3,Ann,Lee\r\nOakwood,B,4,Ann,Lee\r\nOakwood,B,5,\"Ann,Lee\r\n"
+                      "Oakwood,B,6,Ann,Lee\r\n")
+        << QStringList{"2|The line is malformed: it has 6 fields where the heading row has 5",
+                       "3|The line is malformed: it has 4 fields where the heading row has 5",
+                       "4|The line is malformed: text follows the closing quote of a field",
+                       "6|The line is malformed: a quoted field is not closed"}
+        << 1;
+    QTest::newRow("line numbers count the lines inside quotes")
+        << QByteArray("Oakwood,B,1,\"Ann\r\nMarie\",Lee\r\nOakwood,B,1234,Bob,Ray\r\n")
+        << QStringList{"4|The rider number \"1234\" is longer than 3 characters"} << 1;
+    QTest::newRow("blank lines are skipped but counted")
+        << QByteArray("\r\n,,,,\r\nOakwood,B,1234,Bob,Ray\r\n")
+        << QStringList{"4|The rider number "
+                       "\"1234\" is longer "
+                       "than 3 characters"}
+        << 0;
+}
+
+void TestRosterImport::everyRefusalHasItsLineAndReason() {
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, refused);
+    QFETCH(int, accepted);
+    RosterImportFixture fx;
+    const QByteArray bytes = body.startsWith("Team,") ? body : Heading + body;
+    const RosterImport::Plan plan = planOf(fx, bytes);
+    QVERIFY2(plan.ok(), qPrintable(plan.error));
+    QCOMPARE(refusals(plan), refused);
+    QCOMPARE(int(plan.added.size()), accepted);
+    // The refused lines are left out of the write; the rest goes in.
+    QVERIFY(RosterImport::apply(plan).ok);
+    QCOMPARE(int(fx.riders().size()), accepted);
+}
+
+void TestRosterImport::filesThatCannotBeImportedSayWhy_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error");
+    const QString unknown =
+        "The first line of the file is not a heading row the program knows. It must name the "
+        "columns Team, Division, Rider Number, First Name and Last Name; Address, City and Zip "
+        "may follow.";
+    QTest::newRow("empty") << QByteArray() << "The file is empty.";
+    QTest::newRow("only a mark and blank lines")
+        << QByteArray("\xEF\xBB\xBF\r\n\r\n") << "The file is empty.";
+    QTest::newRow("only separators") << QByteArray(",,,\r\n , ,\r\n") << "The file is empty.";
+    QTest::newRow("data without heading") << QByteArray("Oakwood,B,1,Ann,Lee\r\n") << unknown;
+    QTest::newRow("not a text file") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11) << unknown;
+    QTest::newRow("columns missing") << QByteArray("Team,Rider Number,First Name\r\n")
+                                     << "The heading row of the file lacks the columns Division "
+                                        "and Last Name.";
+    QTest::newRow("one column missing")
+        << QByteArray("Team,Division,Rider Number,First Name,City\r\n")
+        << "The heading row of the file lacks the column Last Name.";
+    QTest::newRow("column twice") << QByteArray("Team,Division,Rider Number,First Name,Last "
+                                                "Name,last name\r\n")
+                                  << "The heading row names the column Last Name twice.";
+}
+
+void TestRosterImport::filesThatCannotBeImportedSayWhy() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+    RosterImportFixture fx;
+    const RosterImport::Plan plan = planOf(fx, bytes);
+    QCOMPARE(plan.error, error);
+    QVERIFY(!plan.hasWrites());
+}
+
+void TestRosterImport::aFileThatCannotBeReadSaysWhy() {
+    RosterImportFixture fx;
+    const RosterImport::Plan missing = RosterImport::planFile(fx.path("not there.csv"));
+    QVERIFY2(missing.error.startsWith("The file could not be read.\n"), qPrintable(missing.error));
+    QVERIFY(missing.error.size() > QString("The file could not be read.\n").size());
+    const RosterImport::Plan folder = RosterImport::planFile(fx.folder());
+    QVERIFY(folder.error.startsWith("The file could not be read.\n"));
+}
+
+void TestRosterImport::encodingsAndSeparatorsAreRecognised_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray utf8 = "Team,Division,Rider Number,First Name,Last Name,City\r\n"
+                            "Zürich,A,1,Zoë,Müller,Köln\r\n";
+    QTest::newRow("UTF-8 with mark") << "\xEF\xBB\xBF" + utf8;
+    QTest::newRow("UTF-8 without mark") << utf8;
+    QTest::newRow("Windows-1252") << QByteArray("Team,Division,Rider Number,First Name,Last "
+                                                "Name,City\r\nZ\xFCrich,A,1,Zo\xEB,M\xFCller,"
+                                                "K\xF6ln\r\n");
+    QTest::newRow("semicolons, other order and case, LF only")
+        << QByteArray("last name;CITY;rider #;First Name;team;DIVISION\n"
+                      "M\xC3\xBCller;K\xC3\xB6ln;1;Zo\xC3\xAB;Z\xC3\xBCrich;a\n");
+    QString text = QString::fromUtf8(utf8);
+    QByteArray utf16("\xFF\xFE");
+    for (QChar ch : text)
+        utf16 += char(ch.unicode() & 0xFF), utf16 += char(ch.unicode() >> 8);
+    QTest::newRow("UTF-16 with mark") << utf16;
+    QTest::newRow("tabs") << QByteArray(utf8).replace(',', '\t');
+}
+
+void TestRosterImport::encodingsAndSeparatorsAreRecognised() {
+    QFETCH(QByteArray, bytes);
+    RosterImportFixture fx;
+    const RosterImport::Plan plan = planOf(fx, bytes);
+    QVERIFY2(plan.ok(), qPrintable(plan.error));
+    QVERIFY(plan.refused.isEmpty());
+    QVERIFY(RosterImport::apply(plan).ok);
+    QCOMPARE(fx.riders(), QStringList{"1|Zoë|Müller||Köln||Zürich (A)"});
+}
+
+void TestRosterImport::formulaLookingCellsAreKeptAsText() {
+    RosterImportFixture fx;
+    // As a spreadsheet saves them (the export's apostrophe) and as typed.
+    const RosterImport::Plan plan =
+        planOf(fx, Heading + "\"'=HYPERLINK(\"\"x\"\")\",A,1,'+Ann,@Lee\r\n"
+                             "\"=HYPERLINK(\"\"x\"\")\",A,2,-Bob,=1+1\r\n");
+    QVERIFY2(plan.ok(), qPrintable(plan.error));
+    QCOMPARE(newTeams(plan), QStringList{"=HYPERLINK(\"x\") (A)"});
+    QVERIFY(RosterImport::apply(plan).ok);
+    QCOMPARE(fx.riders(), (QStringList{"1|+Ann|@Lee||||=HYPERLINK(\"x\") (A)",
+                                       "2|-Bob|=1+1||||=HYPERLINK(\"x\") (A)"}));
+}
+
+void TestRosterImport::changesAreListedOldBesideNewAndApplied() {
+    RosterImportFixture fx;
+    const int oakwood = fx.addTeam("Oakwood", "B");
+    const int ash = fx.addTeam("Ash", "A");
+    fx.addRider("1", "Ann", "Lee", oakwood, "1 Elm St", "Springfield", "12345");
+    fx.addRider("2", "Bob", "Ray", oakwood, "2 Elm St", "Springfield", "");
+    fx.addRider("3", "Cy", "Day", ash);
+    fx.addRider("4", "Di", "Fox", ash, "4 Elm St");
+    const RosterImport::Plan plan =
+        planOf(fx, "Team,Division,Rider Number,First Name,Last Name,Address,City\r\n"
+                   "Oakwood,B,1,Ann,Lee-Smith,,Shelby\r\n"    // empty address keeps the old one
+                   "Ash,A,2,Bob,Ray,2 Elm St,Springfield\r\n" // moves team
+                   "Pine,C,3,Cy,Day,,\r\n"                    // to a new team
+                   "ash,,4,Di,Fox,,\r\n");                    // as it is
+    QVERIFY2(plan.ok(), qPrintable(plan.error));
+    QVERIFY(plan.refused.isEmpty());
+    QVERIFY(plan.added.isEmpty());
+    QCOMPARE(plan.unchanged, 1);
+    QCOMPARE(newTeams(plan), QStringList{"Pine (C)"});
+    QCOMPARE(plan.changed.size(), 3);
+    const RosterImport::Change& c1 = plan.changed[0];
+    QCOMPARE(c1.line, 2);
+    QCOMPARE(c1.fields, (QStringList{"Last Name", "City"}));
+    QCOMPARE(c1.before.last, QString("Lee"));
+    QCOMPARE(c1.after.last, QString("Lee-Smith"));
+    QCOMPARE(c1.after.address, QString("1 Elm St"));
+    QCOMPARE(plan.changed[1].fields, QStringList{"Team"});
+    QCOMPARE(plan.changed[1].before.teamText(), QString("Oakwood (B)"));
+    QCOMPARE(plan.changed[1].after.teamText(), QString("Ash (A)"));
+    QCOMPARE(plan.changed[2].fields, QStringList{"Team"});
+    QCOMPARE(plan.changed[2].after.teamText(), QString("Pine (C)"));
+    QCOMPARE(RosterImport::summary(plan),
+             QString("1 team and 0 riders added, 3 riders changed, 0 lines refused."));
+
+    QVERIFY(RosterImport::apply(plan).ok);
+    QCOMPARE(fx.riders(), (QStringList{"1|Ann|Lee-Smith|1 Elm St|Shelby|12345|Oakwood (B)",
+                                       "2|Bob|Ray|2 Elm St|Springfield||Ash (A)",
+                                       "3|Cy|Day||||Pine (C)", "4|Di|Fox|4 Elm St|||Ash (A)"}));
+}
+
+void TestRosterImport::teamsAreMatchedByNameAndDivision() {
+    RosterImportFixture fx;
+    fx.addTeam("Oakwood", "B");
+    fx.addTeam("Twin", "A");
+    fx.addTeam("Twin", "C");
+    const RosterImport::Plan plan = planOf(fx, Heading + "OAKWOOD,b,1,Ann,Lee\r\n"
+                                                         "Oakwood,C,2,Bob,Ray\r\n"
+                                                         "Twin,,3,Cy,Day\r\n"
+                                                         "Twin,c,4,Di,Fox\r\n"
+                                                         "oakwood,c,5,Ed,Orr\r\n");
+    QVERIFY2(plan.ok(), qPrintable(plan.error));
+    // The same name in another division is another team; the file's spelling names it.
+    QCOMPARE(newTeams(plan), QStringList{"Oakwood (C)"});
+    QCOMPARE(added(plan), (QStringList{"2|1|Ann|Lee|Oakwood (B)", "3|2|Bob|Ray|Oakwood (C)",
+                                       "5|4|Di|Fox|Twin (C)", "6|5|Ed|Orr|Oakwood (C)"}));
+    QCOMPARE(refusals(plan), QStringList{"4|More than one team is named Twin: give its division"});
+    QVERIFY(RosterImport::apply(plan).ok);
+    QCOMPARE(fx.teams(), (QStringList{"Oakwood (B)", "Oakwood (C)", "Twin (A)", "Twin (C)"}));
+}
+
+void TestRosterImport::riderListSavedAsCsvImportsIntoAFreshSeason() {
+    QTemporaryDir outside;
+    const QString csv = outside.filePath("riders.csv");
+    QStringList teams, riders;
+    {
+        RosterImportFixture fx;
+        const int oakwood = fx.addTeam("Oakwood", "B");
+        const int formula = fx.addTeam("=HYPERLINK(\"x\")", "A");
+        fx.addTeam("Empty", "C"); // no riders: not on the list
+        fx.addRider("010", "Ann", "Müller", oakwood);
+        fx.addRider("10", "Bob", "Lee, Jr.", oakwood);
+        fx.addRider("9", "Cy", "\"Red\" Day", formula);
+        const std::optional<Report::Document> doc = RptRiderList().build();
+        QVERIFY(doc && doc->table);
+        QVERIFY(SpreadsheetWriter::write(*doc->table, csv));
+        teams = fx.teams();
+        teams.removeAll("Empty (C)");
+        riders = fx.riders();
+    }
+    RosterImportFixture fresh;
+    const RosterImport::Plan plan = RosterImport::planFile(csv);
+    QVERIFY2(plan.ok(), qPrintable(plan.error));
+    QVERIFY(plan.refused.isEmpty());
+    QVERIFY(RosterImport::apply(plan).ok);
+    QCOMPARE(fresh.teams(), teams);
+    QCOMPARE(fresh.riders(), riders);
+}
+
+void TestRosterImport::aFailedWriteLeavesTheSeasonUnchanged() {
+    RosterImportFixture fx;
+    const int oakwood = fx.addTeam("Oakwood", "B");
+    fx.addRider("1", "Ann", "Lee", oakwood);
+    const QStringList teamsBefore = fx.teams();
+    const QStringList ridersBefore = fx.riders();
+    fx.refuseInsert("TblPerson", "NEW.RiderNumber = '8'");
+    const RosterImport::Plan plan = planOf(fx, Heading + "Oakwood,B,1,Ann,Lee-Smith\r\n"
+                                                         "Ash,A,7,Cy,Day\r\n"
+                                                         "Ash,A,8,Di,Fox\r\n");
+    QVERIFY2(plan.ok(), qPrintable(plan.error));
+    QCOMPARE(plan.added.size(), 2);
+    QCOMPARE(plan.changed.size(), 1);
+    const Db::Result written = RosterImport::apply(plan);
+    QVERIFY(!written.ok);
+    QVERIFY2(written.message().contains("disk full"), qPrintable(written.message()));
+    QCOMPARE(fx.teams(), teamsBefore);
+    QCOMPARE(fx.riders(), ridersBefore);
+}
+
+QTEST_MAIN(TestRosterImport)
+#include "tst_roster_import.moc"
