@@ -51,7 +51,8 @@ bool write(const QString& sql, const QVariantList& binds, QString* why, const QS
 }
 } // namespace
 
-bool seed(int teams, int ridersPerTeam, QString* why, const QSqlDatabase& db) {
+namespace {
+bool seedRows(int teams, int ridersPerTeam, QString* why, const QSqlDatabase& db) {
     int rider = 0;
     for (int t = 1; t <= teams; ++t) {
         if (!write("INSERT INTO TblTeam (TeamName, Division) VALUES (?, ?)",
@@ -85,6 +86,12 @@ bool seed(int teams, int ridersPerTeam, QString* why, const QSqlDatabase& db) {
                    {place, QString::number(99 + place), double(9 - place)}, why, db))
             return false;
     return true;
+}
+} // namespace
+
+bool seed(int teams, int ridersPerTeam, QString* why, const QSqlDatabase& db) {
+    // One transaction: a commit per row would wait for the disk a thousand times.
+    return Db::inTransaction([&] { return seedRows(teams, ridersPerTeam, why, db); }, db);
 }
 
 QStringList dump(const QSqlDatabase& db) {
