@@ -1,7 +1,7 @@
 #include "results/report/ReportLayout.h"
 
-#include <QHash>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QImageReader>
 #include <cmath>
