@@ -1,0 +1,168 @@
+#include "RosterImportFixture.h"
+#include "Ui.h"
+
+#include "app/Messages.h"
+#include "roster/FrmRosterImport.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace {
+
+const QByteArray Roster = "Team,Division,Rider Number,First Name,Last Name\r\n"
+                          "Oakwood,B,1,Ann,Lee-Smith\r\n"
+                          "Ash,A,2,Bob,Ray\r\n"
+                          "Ash,A,1234,Cy,Day\r\n";
+
+// The cells of a table, row by row, joined by "|".
+QStringList rowsOf(const QTableWidget* table) {
+    QStringList out;
+    if (!table)
+        return {"no table"};
+    for (int r = 0; r < table->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < table->columnCount(); ++c)
+            cells << (table->item(r, c) ? table->item(r, c)->text() : QString());
+        out << cells.join('|');
+    }
+    return out;
+}
+
+QString label(const QWidget* window, const QString& name) {
+    auto* l = Ui::get<QLabel>(window, name);
+    return l ? l->text() : "<no " + name + ">";
+}
+
+QStringList tabs(const QWidget* window) {
+    QStringList out;
+    auto* t = Ui::get<QTabWidget>(window, "TabPlan");
+    for (int i = 0; t && i < t->count(); ++i)
+        out << t->tabText(i);
+    return out;
+}
+
+// A season with Ann Lee of Oakwood, and the file above chosen in the dialog.
+struct Season : RosterImportFixture {
+    Season() {
+        const int oakwood = addTeam("Oakwood", "B");
+        addRider("1", "Ann", "Lee", oakwood);
+        chosen = file("roster.csv", Roster);
+        FrmRosterImport::setFileChooser([this](QWidget*) { return chosen; });
+    }
+    ~Season() { FrmRosterImport::setFileChooser({}); }
+    QString chosen;
+};
+
+} // namespace
+
+class TestRosterImportWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void showsWhatItWouldDoBeforeWriting();
+    void importWritesAndTellsTheCounts();
+    void cancelWritesNothing();
+    void aFileThatCannotBeImportedIsToldAndNothingOpens();
+    void aFailedWriteIsToldAndTheWindowStays();
+    void nothingToWriteLeavesImportDisabled();
+};
+
+void TestRosterImportWindow::showsWhatItWouldDoBeforeWriting() {
+    Season fx;
+    FrmRosterImport* w = FrmRosterImport::start(nullptr);
+    QVERIFY(w);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->windowTitle(), QString("Import Roster"));
+    QCOMPARE(tabs(w), (QStringList{"Teams to Add (1)", "Riders to Add (1)", "Riders to Change (1)",
+                                   "Refused Lines (1)"}));
+    QCOMPARE(rowsOf(Ui::get<QTableWidget>(w, "TblTeams")), QStringList{"Ash|A"});
+    QCOMPARE(rowsOf(Ui::get<QTableWidget>(w, "TblRidersAdded")),
+             QStringList{"3|2|Bob|Ray|Ash (A)|||"});
+    QCOMPARE(rowsOf(Ui::get<QTableWidget>(w, "TblRidersChanged")),
+             QStringList{"2|1|Last Name|Lee|Lee-Smith"});
+    QCOMPARE(rowsOf(Ui::get<QTableWidget>(w, "TblRefused")),
+             QStringList{"4|The rider number \"1234\" is longer than 3 characters"});
+    QVERIFY(label(w, "LblSummary")
+                .startsWith("To add: 1 team and 1 rider. To change: 1 "
+                            "rider. Refused: 1 line."));
+    // Nothing is written while the window only shows.
+    QCOMPARE(fx.riders(), QStringList{"1|Ann|Lee||||Oakwood (B)"});
+    QCOMPARE(fx.teams(), QStringList{"Oakwood (B)"});
+    w->close();
+}
+
+void TestRosterImportWindow::importWritesAndTellsTheCounts() {
+    Season fx;
+    QPointer<FrmRosterImport> w = FrmRosterImport::start(nullptr);
+    QVERIFY(w);
+    QVERIFY(Ui::click(w, "CmdImport"));
+    QCOMPARE(Ui::boxes(), QStringList{"Hoofline|The roster has been imported.\n1 team and 1 "
+                                      "rider added, 1 rider changed, 1 line refused."});
+    Ui::settle();
+    QVERIFY(!w);
+    QCOMPARE(fx.riders(), (QStringList{"1|Ann|Lee-Smith||||Oakwood (B)", "2|Bob|Ray||||Ash (A)"}));
+}
+
+void TestRosterImportWindow::cancelWritesNothing() {
+    Season fx;
+    QPointer<FrmRosterImport> w = FrmRosterImport::start(nullptr);
+    QVERIFY(w);
+    QVERIFY(Ui::click(w, "CmdCancel"));
+    Ui::settle();
+    QVERIFY(!w);
+    QCOMPARE(fx.riders(), QStringList{"1|Ann|Lee||||Oakwood (B)"});
+    QCOMPARE(fx.teams(), QStringList{"Oakwood (B)"});
+}
+
+void TestRosterImportWindow::aFileThatCannotBeImportedIsToldAndNothingOpens() {
+    Season fx;
+    fx.chosen = fx.file("notes.csv", "Hello,world\r\n");
+    QVERIFY(!FrmRosterImport::start(nullptr));
+    const QStringList told = Ui::boxes();
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].startsWith("Hoofline|The roster cannot be imported from " + fx.chosen +
+                                ".\nThe first line of the file is not a heading row"),
+             qPrintable(told[0]));
+    QVERIFY(!Ui::window("FrmRosterImport"));
+
+    fx.chosen.clear(); // the dialog cancelled
+    QVERIFY(!FrmRosterImport::start(nullptr));
+    QVERIFY(Ui::boxes().isEmpty());
+}
+
+void TestRosterImportWindow::aFailedWriteIsToldAndTheWindowStays() {
+    Season fx;
+    fx.refuseInsert("TblPerson", "1");
+    QPointer<FrmRosterImport> w = FrmRosterImport::start(nullptr);
+    QVERIFY(w);
+    QVERIFY(Ui::click(w, "CmdImport"));
+    const QStringList told = Ui::boxes();
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].startsWith("Hoofline|The roster could not be imported.\n"),
+             qPrintable(told[0]));
+    QVERIFY(told[0].contains("disk full"));
+    QVERIFY(told[0].endsWith("Nothing has been written."));
+    Ui::settle();
+    QVERIFY(w && w->isVisible());
+    QCOMPARE(fx.riders(), QStringList{"1|Ann|Lee||||Oakwood (B)"});
+    QCOMPARE(fx.teams(), QStringList{"Oakwood (B)"});
+    w->close();
+}
+
+void TestRosterImportWindow::nothingToWriteLeavesImportDisabled() {
+    Season fx;
+    fx.chosen = fx.file("same.csv", "Team,Division,Rider Number,First Name,Last Name\r\n"
+                                    "Oakwood,B,1,Ann,Lee\r\n");
+    FrmRosterImport* w = FrmRosterImport::start(nullptr);
+    QVERIFY(w);
+    auto* import = Ui::get<QPushButton>(w, "CmdImport");
+    QVERIFY(import);
+    QVERIFY(!import->isEnabled());
+    QCOMPARE(label(w, "LblNote"), QString("The file holds nothing to add or change."));
+    w->close();
+}
+
+QTEST_MAIN(TestRosterImportWindow)
+#include "tst_roster_import_window.moc"
