@@ -81,6 +81,29 @@ Report::Definition RptClassEntries::definition() const {
     return def;
 }
 
+std::optional<Report::Table> RptClassEntries::table(const Report::Data& data) const {
+    using Report::Cell;
+    const bool timed = ClassSheet::isTimed(m_request.classNumber);
+    Report::Table t;
+    t.title = ClassSheet::riderListTitle(m_request);
+    if (timed)
+        t.headings << "Time";
+    t.headings << "Rider Number"
+               << "First Name"
+               << "Last Name"
+               << "Team";
+    for (const Report::Node& entry : data.roots()) {
+        Report::TableRow row;
+        if (timed)
+            row << Cell();
+        row << Cell::text(entry.row.text("TblEntry.RiderNumber"))
+            << Cell::of(entry.row.value("Firstname")) << Cell::of(entry.row.value("LastName"))
+            << Cell::of(entry.row.value("TeamName"));
+        t.addRow(std::move(row));
+    }
+    return t;
+}
+
 bool RptClassEntries::read(Report::Data& data, QString& error) {
     return ClassSheet::read(Command, m_request, false, data, error);
 }

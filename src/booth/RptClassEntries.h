@@ -17,6 +17,8 @@ public:
     static Report::Definition design();
     // The design with the request's titles, and the time column for a timed class.
     Report::Definition definition() const override;
+    // One line per rider as printed; a timed class keeps its blank time column first.
+    std::optional<Report::Table> table(const Report::Data& data) const override;
 
 protected:
     bool read(Report::Data& data, QString& error) override;

@@ -73,6 +73,21 @@ Report::Definition RptClassEntries17::definition() const {
     return def;
 }
 
+std::optional<Report::Table> RptClassEntries17::table(const Report::Data& data) const {
+    using Report::Cell;
+    Report::Table t;
+    t.title = ClassSheet::riderListTitle(m_request);
+    t.headings = {"Time", "Rider Number",   "First Name",         "Last Name",
+                  "Team", "Partner Number", "Partner First Name", "Partner Last Name"};
+    for (const Report::Node& pair : data.roots())
+        t.addRow({Cell(), Cell::text(pair.row.text("TblPerson.RiderNumber")),
+                  Cell::of(pair.row.value("Firstname")), Cell::of(pair.row.value("LastName")),
+                  Cell::of(pair.row.value("TeamName")), Cell::text(pair.row.text("PartnerNumber")),
+                  Cell::of(pair.row.value("PartnerFirst")),
+                  Cell::of(pair.row.value("PartnerLast"))});
+    return t;
+}
+
 bool RptClassEntries17::read(Report::Data& data, QString& error) {
     return ClassSheet::read(Command, m_request, true, data, error);
 }

@@ -18,6 +18,8 @@ public:
     static Report::Definition design();
     // The design with the request's titles.
     Report::Definition definition() const override;
+    // One line per pair as printed, with the blank time column first.
+    std::optional<Report::Table> table(const Report::Data& data) const override;
 
 protected:
     bool read(Report::Data& data, QString& error) override;
