@@ -1,0 +1,150 @@
+// The process the reliability tests kill or starve. It reads its whole task from standard
+// input, one item a line, and takes no arguments and no environment:
+//   <season file>
+//   rings | entries | placings   then <statements run before it kills itself>, 0 for none,
+//                                -1 right after the commit; the changed pages are written
+//                                into the file first unless " held" follows the number
+//   backup | start               then <file size limit in bytes> (every write beyond it fails)
+// It prints what happened on standard output.
+#include "CompositionRoot.h"
+#include "app/Messages.h"
+#include "app/SettingsStore.h"
+#include "app/Startup.h"
+#include "booth/ClassPlacings.h"
+#include "booth/EntrySave.h"
+#include "data/DatabaseFile.h"
+#include "data/Db.h"
+#include "data/SeasonBackup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <sqlite3.h>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+void say(const QString& text) {
+    std::fputs(qPrintable(text + "\n"), stdout);
+    std::fflush(stdout);
+}
+
+// The ring assignment screen's save: every team of meet 1 moved one ring on.
+Db::Result saveRings() {
+    QVector<Db::Statement> inserts;
+    for (const Db::Row& team : Db::rows("SELECT TeamCode FROM TblTeam ORDER BY TeamCode"))
+        inserts.append({"INSERT INTO TblRing (RingNumber, Week, TeamCode) VALUES (?, ?, ?)",
+                        {1 + team.toInt("TeamCode") % 3, 1, team.toInt("TeamCode")}});
+    return Db::replaceGroup({{"DELETE FROM TblRing WHERE Week = ?", {1}}}, inserts);
+}
+
+// Team 1's six riders entered in classes 4 to 8, the first in the relay with rider 103.
+Db::Result saveEntries() {
+    QVector<EntryRow> rows;
+    for (int r = 0; r < 6; ++r) {
+        EntryRow row;
+        row.riderNumber = QString::number(100 + r);
+        for (int c = 4; c <= 8; ++c)
+            row.ticked[c] = true;
+        if (r == 0) {
+            row.ticked[17] = true;
+            row.partner = "103";
+        }
+        rows << row;
+    }
+    const EntrySave::Outcome out = EntrySave::save(1, rows);
+    Db::Result r;
+    r.ok = out.saved();
+    if (!r.ok)
+        r.error = QSqlError(QString(), out.text);
+    return r;
+}
+
+// Class 1 in ring 1 of meet 1 placed in the reverse order.
+Db::Result savePlacings() {
+    ClassPlacings::Picks picks;
+    for (int i = 0; i < ClassPlacings::Places; ++i)
+        picks[i] = QString::number(107 - i);
+    return ClassPlacings::save(1, 1, 1, picks);
+}
+
+int groupSave(const QString& season, const QString& kind, int killAt, bool flush) {
+    const QString error = openDatabaseFile(season, Db::MainConnection);
+    if (!error.isEmpty()) {
+        say("failed: " + error);
+        return 2;
+    }
+    Db::afterGroupStep = [killAt, flush](int run, bool committed) {
+        if (killAt > 0 && !committed && run == killAt && flush)
+            // What the engine does by itself when its page cache fills: the changed pages go
+            // into the file, after the journal holding the old ones is on disk.
+            sqlite3_db_cacheflush(Db::handle(Db::main()));
+        if ((killAt == -1 && committed) || (killAt > 0 && !committed && run == killAt))
+            ::kill(::getpid(), SIGKILL);
+    };
+    const Db::Result saved = kind == "rings"     ? saveRings()
+                             : kind == "entries" ? saveEntries()
+                                                 : savePlacings();
+    say(saved.ok ? QString("saved") : "failed: " + saved.message());
+    return saved.ok ? 0 : 2;
+}
+
+void limitFileSize(qint64 bytes) {
+    // Beyond the limit a write fails with EFBIG instead of ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{rlim_t(bytes), rlim_t(bytes)};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+int backup(const QString& season, qint64 limit) {
+    const QString error = openDatabaseFile(season, Db::MainConnection);
+    if (!error.isEmpty()) {
+        say("failed: " + error);
+        return 2;
+    }
+    limitFileSize(limit);
+    const QString folder = SeasonBackup::folder(QFileInfo(season).absolutePath());
+    const QString failed = SeasonBackup::takeNew(Db::main(), folder);
+    say(failed.isEmpty() ? QString("saved") : "failed: " + failed);
+    return failed.isEmpty() ? 0 : 3;
+}
+
+int start(const QString& season, qint64 limit) {
+    const QString folder = QFileInfo(season).absolutePath();
+    SettingsStore::setFilePath(QDir(folder).filePath("settings.ini"));
+    Messages::setScripted(true);
+    CompositionRoot::registerActivities();
+    limitFileSize(limit);
+    const Startup::Outcome outcome = Startup::run(folder, QSize(1280, 1024));
+    say(QString("outcome %1").arg(int(outcome)));
+    for (const Messages::Record& box : Messages::records())
+        say("box " + box.title + "|" + QString(box.text).replace('\n', "\\n"));
+    return 0;
+}
+
+} // namespace
+
+int main(int, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    QApplication app(argc, argv);
+    QTextStream in(stdin);
+    const QString season = in.readLine();
+    const QString kind = in.readLine();
+    const QStringList point = in.readLine().split(' ');
+    const qint64 number = point.value(0).toLongLong();
+    if (kind == "rings" || kind == "entries" || kind == "placings")
+        return groupSave(season, kind, int(number), point.value(1) != "held");
+    if (kind == "backup")
+        return backup(season, number);
+    if (kind == "start")
+        return start(season, number);
+    say("failed: unknown task " + kind);
+    return 2;
+}

@@ -1,0 +1,172 @@
+// Real processes on real files: a group save killed at points inside it, and a backup that
+// runs out of disk space. A kill ends the process but lets the operating system write what it
+// was handed; it does not model a power loss, in which the disk itself loses writes.
+#include "AppFixture.h"
+#include "BackupFixture.h"
+#include "TestFixture.h"
+
+#include "app/FrmMain.h"
+#include "app/Messages.h"
+#include "app/Startup.h"
+#include "data/Db.h"
+#include "data/SeasonBackup.h"
+#include "data/SeasonCheck.h"
+#include "results/report/ZELAConnection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+using namespace BackupFixture;
+
+namespace {
+
+struct Run {
+    bool killed = false;
+    int exitCode = -1;
+    QString output;
+};
+
+Run runHelper(const QStringList& task) {
+    QProcess p;
+    p.setProgram(RELIABILITY_HELPER);
+    p.start();
+    Run run;
+    if (!p.waitForStarted(10000))
+        return run;
+    p.write((task.join("\n") + "\n").toUtf8());
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    run.killed = p.exitStatus() == QProcess::CrashExit;
+    run.exitCode = p.exitCode();
+    run.output = QString::fromUtf8(p.readAllStandardOutput());
+    if (run.output.isEmpty())
+        run.output = QString::fromUtf8(p.readAllStandardError());
+    return run;
+}
+
+void endRun(TestFixture& fx) {
+    TestFixture::closeAllWindows();
+    ZELAConnection::instance().setDataSource(QString());
+    fx.closeMainDb();
+}
+
+void seasonOf(TestFixture& fx, int teams) {
+    QString why;
+    QVERIFY2(seed(teams, 6, &why, Db::main()), qPrintable(why));
+    fx.storeSettings("7", "3");
+    endRun(fx);
+}
+
+} // namespace
+
+class TestReliability : public QObject {
+    Q_OBJECT
+private slots:
+    void killedGroupSaveLeavesOldOrNewRows_data();
+    void killedGroupSaveLeavesOldOrNewRows();
+    void fullDiskDuringBackupLeavesNoHalfCopy_data();
+    void fullDiskDuringBackupLeavesNoHalfCopy();
+};
+
+void TestReliability::killedGroupSaveLeavesOldOrNewRows_data() {
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<int>("killAt");
+    QTest::addColumn<bool>("held");
+    // Rings: 1 delete and 40 inserts; entries: 12 deletes and 32 inserts; placings: 1 and 8.
+    const QList<std::pair<const char*, QList<int>>> points = {
+        {"rings", {1, 20, 41, -1}}, {"entries", {1, 12, 30, 44, -1}}, {"placings", {1, 5, 9, -1}}};
+    for (const auto& [save, at] : points)
+        for (int k : at)
+            QTest::newRow(qPrintable(QString("%1, %2").arg(save).arg(
+                k == -1 ? QString("after the commit") : QString("statement %1").arg(k))))
+                << QString(save) << k << false;
+    // Killed before the engine wrote any page into the file: the journal was never finished.
+    QTest::newRow("placings, statement 5, pages still in memory") << "placings" << 5 << true;
+    QTest::newRow("rings, statement 41, pages still in memory") << "rings" << 41 << true;
+}
+
+void TestReliability::killedGroupSaveLeavesOldOrNewRows() {
+    QFETCH(QString, save);
+    QFETCH(int, killAt);
+    QFETCH(bool, held);
+    TestFixture fx;
+    Seams seams;
+    seasonOf(fx, 40);
+    const QString season = fx.databasePath();
+    const QString journal = season + "-journal";
+    const QStringList oldRows = dumpFile(season);
+
+    // The same save run to its end on a copy gives the new rows.
+    QTemporaryDir other;
+    const QString reference = QDir(other.path()).filePath("ZELAZorozovod2006.mdb");
+    QVERIFY(QFile::copy(season, reference));
+    const Run whole = runHelper({reference, save, "0"});
+    QCOMPARE(whole.output.trimmed(), QString("saved"));
+    const QStringList newRows = dumpFile(reference);
+    QVERIFY(newRows != oldRows);
+
+    const QByteArray before = bytes(season);
+    const Run killed = runHelper({season, save, QString::number(killAt) + (held ? " held" : "")});
+    QVERIFY2(killed.killed, qPrintable(killed.output));
+    const bool committed = killAt == -1;
+    // Killed inside the transaction, the journal is still there: the kill came mid-save.
+    QCOMPARE(QFileInfo(journal).size() > 0, !committed);
+    if (held) {
+        // The file was never touched; the journal's header was never completed, so the engine
+        // takes it for no journal at all and leaves it until the next write replaces it.
+        QCOMPARE(bytes(season), before);
+        QCOMPARE(bytes(journal).left(8), QByteArray(8, '\0'));
+    } else if (!committed) {
+        QVERIFY(bytes(season) != before);
+    }
+
+    QCOMPARE(Startup::run(fx.folder(), QSize(1280, 1024)), Startup::Outcome::MainWindowShown);
+    QVERIFY(Messages::takeRecords().isEmpty());
+    QCOMPARE(QFileInfo::exists(journal), held);
+    QVERIFY(SeasonCheck::integrityCheck(Db::main()).sound());
+    QCOMPARE(dump(Db::main()), committed ? newRows : oldRows);
+    if (held) {
+        // The next save goes through as usual and the journal goes with its commit.
+        QVERIFY(Db::exec("DELETE FROM TblPlacing WHERE Place = 8").ok);
+        QVERIFY(!QFileInfo::exists(journal));
+    }
+}
+
+void TestReliability::fullDiskDuringBackupLeavesNoHalfCopy_data() {
+    QTest::addColumn<QString>("task");
+    QTest::newRow("backup on its own") << "backup";
+    QTest::newRow("backup at start") << "start";
+}
+
+void TestReliability::fullDiskDuringBackupLeavesNoHalfCopy() {
+    QFETCH(QString, task);
+    TestFixture fx;
+    Seams seams;
+    seasonOf(fx, 60);
+    const QString season = fx.databasePath();
+    const QByteArray before = bytes(season);
+    QVERIFY(before.size() > 64 * 1024);
+    const Run run = runHelper({season, task, QString::number(before.size() / 2)});
+    QVERIFY2(!run.killed, qPrintable(run.output));
+    if (task == "backup") {
+        QCOMPARE(run.exitCode, 3);
+        QVERIFY2(run.output.startsWith("failed: "), qPrintable(run.output));
+    } else {
+        // Told once, and start-up went on to the main window.
+        QVERIFY2(run.output.startsWith(
+                     QString("outcome %1\n").arg(int(Startup::Outcome::MainWindowShown))),
+                 qPrintable(run.output));
+        QCOMPARE(run.output.count("\nbox "), 1);
+        QVERIFY2(run.output.contains("\nbox Hoofline|The season could not be backed up.\\n"),
+                 qPrintable(run.output));
+    }
+    QCOMPARE(bytes(season), before);
+    QVERIFY(!QFileInfo::exists(season + "-journal"));
+    QCOMPARE(backupNames(fx.folder()), QStringList());
+    QVERIFY(SeasonBackup::list(SeasonBackup::folder(fx.folder())).isEmpty());
+}
+
+QTEST_MAIN(TestReliability)
+#include "tst_reliability.moc"
