@@ -2,6 +2,7 @@
 
 #include "app/Activities.h"
 #include "app/FrmSettings.h"
+#include "app/Utilities.h"
 #include "booth/FrmClassSheets.h"
 #include "booth/FrmEntries.h"
 #include "booth/FrmPlacings.h"
@@ -12,6 +13,7 @@
 #include "results/ResultsActivities.h"
 #include "roster/FrmCoachMgmt.h"
 #include "roster/FrmRiderMgmt.h"
+#include "roster/FrmRosterImport.h"
 #include "roster/FrmTeamMgmt.h"
 
 namespace CompositionRoot {
@@ -35,6 +37,7 @@ void registerActivities() {
                    [](ReturnStep returned) { return new FrmSettings(std::move(returned)); });
     registerWindow(DataExport,
                    [](ReturnStep returned) { return new FrmDataExport(std::move(returned)); });
+    Utilities::registerRosterImport([](QWidget* owner) { FrmRosterImport::start(owner); });
 }
 
 } // namespace CompositionRoot

@@ -4,6 +4,7 @@
 #include "app/Globals.h"
 #include "app/Messages.h"
 #include "app/Title.h"
+#include "app/Utilities.h"
 #include "data/Db.h"
 #include "data/Twips.h"
 #include "export/Cls_Folder_Browser.h"
@@ -90,6 +91,16 @@ void FrmDataExport::buildWindow() {
         button->setAutoDefault(true);
     connect(m_export, &QPushButton::clicked, this, &FrmDataExport::CmdExport_Click);
     connect(cancel, &QPushButton::clicked, this, [this] { cancelAsked(); });
+
+    // The roster import belongs to the roster; the composition root hands it in.
+    if (const Utilities::Action* import = Utilities::rosterImport()) {
+        auto* importRoster = new QPushButton("Import Roster...", this);
+        importRoster->setObjectName("CmdImportRoster");
+        importRoster->setGeometry(twips(6300, 5850, 1800, 450));
+        importRoster->setAutoDefault(true);
+        connect(importRoster, &QPushButton::clicked, this,
+                [this, action = *import] { action(this); });
+    }
 }
 
 void FrmDataExport::Load_Teams() {

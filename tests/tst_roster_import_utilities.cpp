@@ -1,0 +1,62 @@
+#include "RosterImportFixture.h"
+#include "Ui.h"
+
+#include "CompositionRoot.h"
+#include "app/Utilities.h"
+#include "export/FrmDataExport.h"
+#include "roster/FrmRosterImport.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+// The "Utilities" screen offers the roster import the composition root hands it.
+class TestRosterImportUtilities : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() {
+        FrmRosterImport::setFileChooser({});
+        CompositionRoot::registerActivities();
+    }
+    void importRosterOpensFromTheUtilitiesScreen();
+    void withoutAnImportTheScreenOffersNone();
+};
+
+void TestRosterImportUtilities::importRosterOpensFromTheUtilitiesScreen() {
+    RosterImportFixture fx;
+    CompositionRoot::registerActivities();
+    const QString file = fx.file("roster.csv", "Team,Division,Rider Number,First Name,Last Name\r\n"
+                                               "Oakwood,B,1,Ann,Lee\r\n");
+    FrmRosterImport::setFileChooser([&](QWidget*) { return file; });
+    auto* screen = new FrmDataExport;
+    screen->show();
+    auto* button = Ui::child<QPushButton>(screen, "CmdImportRoster");
+    QVERIFY(button);
+    QCOMPARE(button->text(), QString("Import Roster..."));
+    QVERIFY(button->isVisible());
+    // Within the window, clear of the export's own buttons.
+    QVERIFY(screen->rect().contains(button->geometry()));
+    QVERIFY(!button->geometry().intersects(Ui::get<QPushButton>(screen, "CmdCancel")->geometry()));
+    button->click();
+    QPointer<QWidget> window = Ui::window("FrmRosterImport");
+    QVERIFY(window);
+    QCOMPARE(window->parentWidget(), screen);
+    QVERIFY(Ui::click(window, "CmdImport"));
+    QCOMPARE(Ui::boxes(), QStringList{"Hoofline|The roster has been imported.\n1 team and 1 rider "
+                                      "added, 0 riders changed, 0 lines refused."});
+    Ui::settle();
+    QVERIFY(!window);
+    QCOMPARE(fx.riders(), QStringList{"1|Ann|Lee||||Oakwood (B)"});
+    delete screen;
+}
+
+void TestRosterImportUtilities::withoutAnImportTheScreenOffersNone() {
+    RosterImportFixture fx;
+    Utilities::registerRosterImport({});
+    QVERIFY(!Utilities::rosterImport());
+    FrmDataExport screen;
+    QVERIFY(!Ui::get<QPushButton>(&screen, "CmdImportRoster"));
+}
+
+QTEST_MAIN(TestRosterImportUtilities)
+#include "tst_roster_import_utilities.moc"
