@@ -1,11 +1,15 @@
 #include "export/FrmDataExport.h"
 
 #include "app/Confirm.h"
+#include "app/FileChooser.h"
+#include "app/FrmRestoreList.h"
 #include "app/Globals.h"
 #include "app/Messages.h"
+#include "app/Startup.h"
 #include "app/Title.h"
 #include "app/Utilities.h"
 #include "data/Db.h"
+#include "data/SeasonBackup.h"
 #include "data/Twips.h"
 #include "export/Cls_Folder_Browser.h"
 #include "export/ExportListLayout.h"
@@ -13,10 +17,12 @@
 #include "export/ExportWriter.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QWheelEvent>
 
 namespace {
@@ -91,6 +97,18 @@ void FrmDataExport::buildWindow() {
         button->setAutoDefault(true);
     connect(m_export, &QPushButton::clicked, this, &FrmDataExport::CmdExport_Click);
     connect(cancel, &QPushButton::clicked, this, [this] { cancelAsked(); });
+
+    // Keeping the season safe: a copy where the user wants it, and a season taken back.
+    auto* backUp = new QPushButton("Back Up Season...", this);
+    backUp->setObjectName("CmdBackUpSeason");
+    backUp->setGeometry(twips(2400, 6450, 1800, 450));
+    auto* restore = new QPushButton("Restore Season...", this);
+    restore->setObjectName("CmdRestoreSeason");
+    restore->setGeometry(twips(4500, 6450, 1800, 450));
+    for (QPushButton* button : {backUp, restore})
+        button->setAutoDefault(true);
+    connect(backUp, &QPushButton::clicked, this, &FrmDataExport::CmdBackUpSeason_Click);
+    connect(restore, &QPushButton::clicked, this, &FrmDataExport::CmdRestoreSeason_Click);
 
     // The roster import belongs to the roster; the composition root hands it in.
     if (const Utilities::Action* import = Utilities::rosterImport()) {
@@ -215,4 +233,45 @@ void FrmDataExport::CmdExport_Click() {
         close();
         return;
     }
+}
+
+void FrmDataExport::CmdBackUpSeason_Click() {
+    const QString suggested =
+        QDir(QDir::homePath()).filePath(SeasonBackup::fileName(SeasonBackup::now()));
+    const QString target = FileChooser::save(this, "Back Up Season", suggested);
+    if (target.isEmpty())
+        return;
+    const QString error =
+        SeasonBackup::onDemand(Db::main(), Startup::databasePath(Global::AppFolder), target);
+    if (!error.isEmpty()) {
+        Confirm::failed(this, "backup", "written", error);
+        return;
+    }
+    Messages::tell(this, Messages::AppTitle,
+                   QString("The season was backed up to %1.").arg(QDir::toNativeSeparators(target)),
+                   Messages::Icon::Information);
+}
+
+void FrmDataExport::CmdRestoreSeason_Click() {
+    auto* list = new FrmRestoreList(FrmRestoreList::Mode::Restore, Global::AppFolder,
+                                    Startup::databasePath(Global::AppFolder));
+    list->setWindowModality(Qt::ApplicationModal);
+    connect(list, &FrmRestoreList::restored, this, &FrmDataExport::reloadTeams);
+    list->present();
+}
+
+void FrmDataExport::reloadTeams() {
+    for (const ListRow& row : m_rows) {
+        delete row.label;
+        delete row.tick;
+    }
+    m_rows.clear();
+    {
+        const QSignalBlocker quiet(m_scroll);
+        m_scroll->setRange(0, 0);
+        m_scroll->setValue(0);
+    }
+    m_scrollValue = 0;
+    m_export->setEnabled(true);
+    Load_Teams();
 }

@@ -21,7 +21,7 @@ public:
 
     // The window's size in twips.
     static constexpr int WidthTwips = 8400;
-    static constexpr int HeightTwips = 6900;
+    static constexpr int HeightTwips = 7500;
 
     int teamCount() const { return int(m_rows.size()); }
 
@@ -41,6 +41,10 @@ private:
     void Scroll_Teams(int value);
     void place(int i, int value);
     void CmdExport_Click();
+    void CmdBackUpSeason_Click();
+    void CmdRestoreSeason_Click();
+    // After a restore: the list shows the season's teams as they now are.
+    void reloadTeams();
     QList<int> tickedTeams() const;
 
     QList<ListRow> m_rows; // list number i at index i - 1

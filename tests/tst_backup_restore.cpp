@@ -1,0 +1,330 @@
+// Restore: a backup gives back exactly its rows, every unfit candidate is refused and changes
+// nothing, and the "Utilities" screen's "Back Up Season..." and "Restore Season..." do it.
+#include "BackupFixture.h"
+#include "TestFixture.h"
+#include "Ui.h"
+
+#include "app/FileChooser.h"
+#include "app/Globals.h"
+#include "app/Messages.h"
+#include "data/Db.h"
+#include "data/SeasonBackup.h"
+#include "data/SeasonRestore.h"
+#include "export/FrmDataExport.h"
+#include "results/report/ZELAConnection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QtTest>
+
+using namespace BackupFixture;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+}
+
+// Runs statements on a file of its own connection, closed afterwards.
+void onFile(const QString& path, const QStringList& statements) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "candidate");
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        for (const QString& sql : statements)
+            QVERIFY2(Db::exec(sql, {}, db).ok, qPrintable(sql));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("candidate");
+}
+
+QString newestBackup(const QString& appFolder) {
+    const auto all = SeasonBackup::list(SeasonBackup::folder(appFolder));
+    return all.isEmpty() ? QString() : all.first().path;
+}
+
+// The season changed after its backup: a team more, a rider less, other placings.
+void changeSeason() {
+    QVERIFY(Db::exec("INSERT INTO TblTeam (TeamName, Division) VALUES ('Late', 'D')").ok);
+    QVERIFY(Db::exec("DELETE FROM TblPerson WHERE RiderNumber = '104'").ok);
+    QVERIFY(Db::exec("UPDATE TblPlacing SET Points = 0").ok);
+}
+
+} // namespace
+
+class TestBackupRestore : public QObject {
+    Q_OBJECT
+private slots:
+    void restoreGivesBackExactlyItsRows();
+    void unfitCandidatesAreRefused_data();
+    void unfitCandidatesAreRefused();
+    void backUpSeasonWritesTheChosenFile();
+    void backUpSeasonNeverWritesOverTheSeason_data();
+    void backUpSeasonNeverWritesOverTheSeason();
+    void restoreSeasonListsAndRestoresABackup();
+    void restoreSeasonRefusesAnotherFileAndChangesNothing();
+};
+
+void TestBackupRestore::restoreGivesBackExactlyItsRows() {
+    TestFixture fx;
+    Seams seams;
+    QString why;
+    QVERIFY2(seed(5, 3, &why, Db::main()), qPrintable(why));
+    QCOMPARE(SeasonBackup::takeNew(Db::main(), SeasonBackup::folder(fx.folder())), QString());
+    const QString backup = newestBackup(fx.folder());
+    const QStringList saved = dump(Db::main());
+    changeSeason();
+    const QStringList changed = dump(Db::main());
+    QCOMPARE(Db::scalar("SELECT count(*) FROM TblTeam", {}, ZELAConnection::instance().database())
+                 .toInt(),
+             6);
+
+    QString safety;
+    QCOMPARE(SeasonRestore::restoreInto(Db::main(), fx.databasePath(), backup,
+                                        SeasonBackup::folder(fx.folder()), &safety),
+             QString());
+    ZELAConnection::instance().setDataSource(fx.databasePath());
+    QCOMPARE(dump(Db::main()), saved);
+    QCOMPARE(Db::scalar("SELECT count(*) FROM TblTeam", {}, ZELAConnection::instance().database())
+                 .toInt(),
+             5);
+    // The auto-numbering comes back too: the next team is the sixth, not the seventh.
+    QCOMPARE(
+        Db::insertReturningId("INSERT INTO TblTeam (TeamName, Division) VALUES ('New', 'A')", {}),
+        6);
+    QCOMPARE(Db::scalar("PRAGMA journal_mode").toString(), QString("delete"));
+    QVERIFY(safety != backup);
+    QCOMPARE(dumpFile(safety), changed);
+    QCOMPARE(dumpFile(backup), saved);
+}
+
+void TestBackupRestore::unfitCandidatesAreRefused_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("text file") << "text"
+                               << "is not a season file: it is not a database.";
+    QTest::newRow("another program's file") << "other"
+                                            << "is not a season file: it has no table TblClass.";
+    QTest::newRow("season file missing a table")
+        << "no table"
+        << "is not a season file: it has no table TblPlacing.";
+    QTest::newRow("season file missing a column")
+        << "no column"
+        << "is not a season file: its table TblTeam has no column Division.";
+    QTest::newRow("write-ahead file") << "wal"
+                                      << "is kept in write-ahead mode";
+    QTest::newRow("damaged file") << "damaged"
+                                  << "is damaged.";
+    QTest::newRow("no file") << "missing"
+                             << "does not exist.";
+    QTest::newRow("the season file") << "season"
+                                     << "is the season file itself.";
+    QTest::newRow("the season file by a link") << "link"
+                                               << "is the season file itself.";
+}
+
+void TestBackupRestore::unfitCandidatesAreRefused() {
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
+    TestFixture fx;
+    Seams seams;
+    QString failed;
+    QVERIFY2(seed(3, 3, &failed, Db::main()), qPrintable(failed));
+    QTemporaryDir other;
+    const QString candidate = QDir(other.path()).filePath("candidate.mdb");
+    const QString season = fx.databasePath();
+    if (kind == "text") {
+        writeFile(candidate, "Team,Division\nOakwood,B\n");
+    } else if (kind == "other") {
+        onFile(candidate, {"CREATE TABLE Customers (Id INTEGER, Name TEXT)",
+                           "INSERT INTO Customers VALUES (1, 'Ann')"});
+    } else if (kind == "no table" || kind == "no column" || kind == "wal" || kind == "damaged") {
+        QCOMPARE(SeasonBackup::copy(Db::main(), candidate), QString());
+        if (kind == "no table")
+            onFile(candidate, {"DROP TABLE TblPlacing"});
+        if (kind == "no column")
+            onFile(candidate, {"DROP TABLE TblTeam", "CREATE TABLE TblTeam (TeamCode INTEGER, "
+                                                     "TeamName TEXT)"});
+        if (kind == "wal")
+            onFile(candidate, {"PRAGMA journal_mode = WAL", "DELETE FROM TblPlacing"});
+        if (kind == "damaged") {
+            QByteArray data = bytes(candidate);
+            for (int i = 0; i < 4096; ++i)
+                data[data.size() - 4096 + i] = char(0xff);
+            writeFile(candidate, data);
+        }
+    }
+    const QString path = kind == "season"    ? season
+                         : kind == "link"    ? QDir(other.path()).filePath("season-link.mdb")
+                         : kind == "missing" ? QDir(other.path()).filePath("gone.mdb")
+                                             : candidate;
+    if (kind == "link")
+        QVERIFY(QFile::link(season, path));
+    const QStringList rows = dump(Db::main());
+    const QStringList candidates = filesIn(other.path());
+    const QByteArray candidateBytes = bytes(candidate);
+
+    const SeasonRestore::Candidate c = SeasonRestore::inspect(path, season);
+    QVERIFY(!c.ok());
+    QVERIFY2(c.refusal.startsWith(QString("The file %1 ").arg(QDir::toNativeSeparators(path))),
+             qPrintable(c.refusal));
+    QVERIFY2(c.refusal.contains(why), qPrintable(c.refusal));
+    QCOMPARE(
+        SeasonRestore::restoreInto(Db::main(), season, path, SeasonBackup::folder(fx.folder())),
+        c.refusal);
+    // Nothing changed: not the season, not its backups, not the candidate or its folder.
+    QCOMPARE(dump(Db::main()), rows);
+    QVERIFY(!QFileInfo::exists(SeasonBackup::folder(fx.folder())));
+    QCOMPARE(filesIn(other.path()), candidates);
+    QCOMPARE(bytes(candidate), candidateBytes);
+}
+
+void TestBackupRestore::backUpSeasonWritesTheChosenFile() {
+    TestFixture fx;
+    Seams seams;
+    QString why;
+    QVERIFY2(seed(4, 2, &why, Db::main()), qPrintable(why));
+    const QString target = fx.path("copies/Season copy.mdb");
+    QVERIFY(QDir().mkpath(fx.path("copies")));
+    writeFile(target, "an older copy the user agreed to replace");
+    QStringList asked;
+    FileChooser::setSaveChooser([&](QWidget*, const QString& caption) {
+        asked << caption;
+        return target;
+    });
+    auto* screen = new FrmDataExport;
+    screen->show();
+    auto* button = Ui::child<QPushButton>(screen, "CmdBackUpSeason");
+    QVERIFY(button);
+    QCOMPARE(button->text(), QString("Back Up Season..."));
+    QVERIFY(screen->rect().contains(button->geometry()));
+    button->click();
+    QCOMPARE(asked, QStringList{"Back Up Season"});
+    QCOMPARE(Ui::boxes(), QStringList{"Hoofline|The season was backed up to " +
+                                      QDir::toNativeSeparators(target) + "."});
+    QCOMPARE(dumpFile(target), dump(Db::main()));
+    QVERIFY(!QFileInfo::exists(target + ".part"));
+}
+
+void TestBackupRestore::backUpSeasonNeverWritesOverTheSeason_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("the season file") << "ZELAZorozovod2006.mdb";
+    QTest::newRow("its journal") << "ZELAZorozovod2006.mdb-journal";
+}
+
+void TestBackupRestore::backUpSeasonNeverWritesOverTheSeason() {
+    QFETCH(QString, name);
+    TestFixture fx;
+    Seams seams;
+    QVERIFY(Db::exec("INSERT INTO TblTeam (TeamName, Division) VALUES ('Oakwood', 'B')").ok);
+    const QString target = fx.path(name);
+    FileChooser::setSaveChooser([&](QWidget*, const QString&) { return target; });
+    const QStringList files = filesIn(fx.folder());
+    auto* screen = new FrmDataExport;
+    screen->show();
+    QVERIFY(Ui::click(screen, "CmdBackUpSeason"));
+    QCOMPARE(Ui::boxes(),
+             QStringList{"Hoofline|The backup could not be written.\nThe backup cannot be written "
+                         "over the season file " +
+                         QDir::toNativeSeparators(fx.databasePath()) + " or its journal."});
+    QCOMPARE(filesIn(fx.folder()), files);
+    QCOMPARE(Db::scalar("SELECT TeamName FROM TblTeam").toString(), QString("Oakwood"));
+}
+
+void TestBackupRestore::restoreSeasonListsAndRestoresABackup() {
+    TestFixture fx;
+    Seams seams;
+    QString why;
+    QVERIFY2(seed(5, 3, &why, Db::main()), qPrintable(why));
+    const QString folder = SeasonBackup::folder(fx.folder());
+    QCOMPARE(SeasonBackup::takeNew(Db::main(), folder), QString());
+    const QStringList saved = dump(Db::main());
+    SeasonBackup::clock = [] { return fixedTime().addSecs(3600); };
+    changeSeason();
+    QCOMPARE(SeasonBackup::takeNew(Db::main(), folder), QString());
+    writeFile(QDir(folder).filePath(SeasonBackup::fileName(fixedTime().addSecs(-60))), "junk");
+
+    auto* screen = new FrmDataExport;
+    screen->show();
+    QCOMPARE(screen->teamCount(), 6);
+    auto* button = Ui::child<QPushButton>(screen, "CmdRestoreSeason");
+    QVERIFY(button);
+    QCOMPARE(button->text(), QString("Restore Season..."));
+    button->click();
+    QWidget* list = Ui::window("FrmRestoreList");
+    QVERIFY(list);
+    QCOMPARE(list->windowTitle(), QString("Restore Season"));
+    QVERIFY(list->isModal());
+    auto* backups = Ui::child<QListWidget>(list, "LbBackups");
+    QVERIFY(backups);
+    QCOMPARE(Ui::items(backups),
+             (QStringList{"2026-12-18 10:30:12    6 teams, 14 riders, 8 placings",
+                          "2026-12-18 09:30:12    5 teams, 15 riders, 8 placings",
+                          "2026-12-18 09:29:12    cannot be read"}));
+
+    // Nothing chosen: told, and nothing happens.
+    QVERIFY(Ui::click(list, "CmdRestore"));
+    QCOMPARE(Ui::boxes(),
+             QStringList{"Hoofline|Choose a backup from the list, or another file, first."});
+    QVERIFY(Ui::choose(backups, 1));
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(list, "CmdRestore"));
+    const QString backup = QDir(folder).filePath("ZELAZorozovod2006-2026-12-18-093012.mdb");
+    const QStringList boxes = Ui::boxes();
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes[0], "Confirm Cancel|This will replace the current season (6 teams, 14 riders, "
+                       "8 placings) with the season in " +
+                           QDir::toNativeSeparators(backup) +
+                           " (5 teams, 15 riders, 8 placings). The current season is backed up "
+                           "first. Are you sure you want to continue?");
+    QCOMPARE(boxes[1],
+             "Hoofline|The season was restored from " + QDir::toNativeSeparators(backup) + ".");
+    Ui::settle();
+    QVERIFY(!Ui::window("FrmRestoreList"));
+    QCOMPARE(dump(Db::main()), saved);
+    // The screen's list was read again, and the reporting connection sees the restored rows.
+    QCOMPARE(screen->teamCount(), 5);
+    QCOMPARE(Ui::child<QLabel>(screen, "LblTeamArray_1")->text(), QString("Team 1 (A)"));
+    QVERIFY(!Ui::get<QLabel>(screen, "LblTeamArray_6"));
+    QCOMPARE(Db::scalar("SELECT count(*) FROM TblTeam", {}, ZELAConnection::instance().database())
+                 .toInt(),
+             5);
+    // The season as it was before is the newest backup now.
+    QCOMPARE(SeasonBackup::list(folder).size(), 4);
+}
+
+void TestBackupRestore::restoreSeasonRefusesAnotherFileAndChangesNothing() {
+    TestFixture fx;
+    Seams seams;
+    QString why;
+    QVERIFY2(seed(2, 2, &why, Db::main()), qPrintable(why));
+    const QStringList rows = dump(Db::main());
+    const QString notes = fx.path("notes.mdb");
+    writeFile(notes, "just notes");
+    FileChooser::setOpenChooser([&](QWidget*, const QString&) { return notes; });
+    auto* screen = new FrmDataExport;
+    screen->show();
+    QVERIFY(Ui::click(screen, "CmdRestoreSeason"));
+    QWidget* list = Ui::window("FrmRestoreList");
+    QVERIFY(list);
+    QVERIFY(Ui::items(Ui::child<QListWidget>(list, "LbBackups")).isEmpty());
+    QVERIFY(Ui::click(list, "CmdOtherFile"));
+    QCOMPARE(Ui::boxes(), QStringList{"Hoofline|The file " + QDir::toNativeSeparators(notes) +
+                                      " is not a season file: it is not a database.\nNothing was "
+                                      "changed."});
+    QVERIFY(Ui::window("FrmRestoreList"));
+    QVERIFY(Ui::click(list, "CmdCancel"));
+    Ui::settle();
+    QVERIFY(!Ui::window("FrmRestoreList"));
+    QCOMPARE(dump(Db::main()), rows);
+    QVERIFY(!QFileInfo::exists(SeasonBackup::folder(fx.folder())));
+}
+
+QTEST_MAIN(TestBackupRestore)
+#include "tst_backup_restore.moc"
