@@ -2,10 +2,9 @@
 // rings, every class at its team limit (about 51,000 entries) and 1,632 placings. Prints the
 // median and the slowest of each step in milliseconds.
 //   bench_booth [runs] [folder for the sheets as PDF]
-#include "LargeSeason.h"
+#include "BenchSession.h"
+#include "StepTimer.h"
 
-#include "app/Globals.h"
-#include "app/Messages.h"
 #include "app/Startup.h"
 #include "booth/ClassSheet.h"
 #include "booth/FrmClassSheets.h"
@@ -13,32 +12,14 @@
 #include "booth/FrmPlacings.h"
 #include "booth/RptClassEntries.h"
 #include "booth/RptClassEntries17.h"
-#include "data/Cls_Db_Manager.h"
-#include "data/DatabaseFile.h"
-#include "data/DatabaseFile.h"
 #include "data/Db.h"
 #include "results/report/Report.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 
 namespace {
-
-struct Step {
-    const char* name;
-    std::function<void()> run;
-};
-
-void report(const char* name, QList<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    std::printf("%-52s median %7.2f ms   slowest %7.2f ms\n", name, ms[ms.size() / 2], ms.last());
-}
 
 ClassSheet::Request request(int classNumber, ClassSheet::Order order) {
     const QString name =
@@ -50,37 +31,17 @@ ClassSheet::Request request(int classNumber, ClassSheet::Order order) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // The offscreen platform's notes (it cannot raise windows) would bury the figures.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type != QtWarningMsg && type != QtDebugMsg && type != QtInfoMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
-    const int runs = argc >= 2 ? std::max(1, QString(argv[1]).toInt()) : 21;
-
-    QTemporaryDir folder;
-    Global::AppFolder = folder.path();
-    Global::ScreenWidth = 12000;
-    Global::ScreenHeight = 9000;
-    Global::DistrictNum = "7";
-    Global::NumRings = 4;
-    Messages::setScripted(true);
-    const QString file = Startup::databasePath(folder.path());
+    BenchSession session(argc, argv);
+    const int runs = session.runs(21);
     LargeSeason::Counts counts;
-    if (!Cls_Db_Manager().Build_Database(file, Startup::labelFolder(folder.path())).ok() ||
-        !openDatabaseFile(file, Db::MainConnection).isEmpty() || !LargeSeason::seed({}, &counts)) {
-        std::fprintf(stderr, "could not build the season file\n");
+    if (!session.openSeason({}, &counts))
         return 1;
-    }
-    ZELAConnection::instance().setDataSource(file);
     Startup::connectReportPreviews();
 
     const ClassSheet::Request standard = request(15, ClassSheet::Order::Sequential);
     const ClassSheet::Request shuffled = request(15, ClassSheet::Order::Random);
     const ClassSheet::Request relay = request(17, ClassSheet::Order::Sequential);
-    const QString pdfFolder = argc >= 3 ? QString(argv[2]) : folder.path();
+    const QString pdfFolder = session.argument(2, session.folder());
     Report::Document standardSheet;
 
     QWidget host;
@@ -88,7 +49,7 @@ int main(int argc, char* argv[]) {
     host.show();
     FrmClassSheets* sheets = nullptr;
     FrmPlacings* picker = nullptr;
-    const QList<Step> steps = {
+    const QList<StepTimer::Step> steps = {
         {"Class sheet: read and lay out (rider-number order)",
          [&] { standardSheet = *RptClassEntries(standard).build(); }},
         {"Class sheet: read and lay out (random order)",
@@ -145,17 +106,9 @@ int main(int argc, char* argv[]) {
     std::printf("%d teams, %d riders, %d entries, %d pairings, %d placings; %d runs each\n",
                 counts.teams, counts.riders, counts.entries, counts.pairings, counts.placings,
                 runs);
-    for (const Step& step : steps) {
-        QList<double> ms;
-        for (int i = 0; i < runs; ++i) {
-            QElapsedTimer t;
-            t.start();
-            step.run();
-            QCoreApplication::processEvents();
-            ms << t.nsecsElapsed() / 1e6;
-        }
-        report(step.name, ms);
-    }
+    const StepTimer timer(runs, 52);
+    for (const StepTimer::Step& step : steps)
+        timer.time(step);
     int riders = 0;
     for (const Report::Page& page : standardSheet.pages)
         for (const Report::TextItem& t : page.texts)

@@ -2,13 +2,10 @@
 // the ring grid, scrolls it, and lays out and writes the three sheets as PDF; prints the
 // median and the slowest of each step in milliseconds.
 //   bench_meet [runs] [folder for the PDFs]
-#include "LargeSeason.h"
-#include "app/Globals.h"
-#include "app/Messages.h"
+#include "BenchSession.h"
+#include "StepTimer.h"
+
 #include "app/Startup.h"
-#include "data/Cls_Db_Manager.h"
-#include "data/DatabaseFile.h"
-#include "data/Db.h"
 #include "meet/FrmAssignRings.h"
 #include "meet/FrmRingAssign.h"
 #include "meet/RptJudgesCards.h"
@@ -16,27 +13,12 @@
 #include "meet/RptSlotSheets.h"
 #include "results/report/Report.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 
 namespace {
-
-struct Step {
-    const char* name;
-    std::function<void()> run;
-};
-
-void report(const char* name, QList<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    std::printf("%-52s median %8.2f ms   slowest %8.2f ms\n", name, ms[ms.size() / 2], ms.last());
-}
 
 // Lays the sheet out and writes it; the page count goes to the figures.
 int writeSheet(Report::Sheet& sheet, const QString& path) {
@@ -52,31 +34,12 @@ int writeSheet(Report::Sheet& sheet, const QString& path) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type != QtWarningMsg && type != QtDebugMsg && type != QtInfoMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
-    const int runs = argc >= 2 ? std::max(1, QString(argv[1]).toInt()) : 11;
-
-    QTemporaryDir folder;
-    const QDir out(argc >= 3 ? QString(argv[2]) : folder.path());
-    Global::AppFolder = folder.path();
-    Global::ScreenWidth = 12000;
-    Global::ScreenHeight = 9000;
-    Global::DistrictNum = "7";
-    Global::NumRings = 4;
-    Messages::setScripted(true);
-    const QString file = Startup::databasePath(folder.path());
+    BenchSession session(argc, argv);
+    const int runs = session.runs(11);
     LargeSeason::Counts counts;
-    if (!Cls_Db_Manager().Build_Database(file, Startup::labelFolder(folder.path())).ok() ||
-        !openDatabaseFile(file, Db::MainConnection).isEmpty() || !LargeSeason::seed({}, &counts)) {
-        std::fprintf(stderr, "could not build the season file\n");
+    if (!session.openSeason({}, &counts))
         return 1;
-    }
-    ZELAConnection::instance().setDataSource(file);
+    const QDir out(session.argument(2, session.folder()));
 
     QWidget host;
     host.resize(780, 520);
@@ -85,9 +48,9 @@ int main(int argc, char* argv[]) {
     screen->Set_Meet(2);
     screen->show();
     int value = 0;
-    const QString labels = Startup::labelFolder(folder.path());
+    const QString labels = Startup::labelFolder(session.folder());
     int pages = 0;
-    const QList<Step> steps = {
+    const QList<StepTimer::Step> steps = {
         {"Ring grid: open (300 teams x 4 rings)",
          [&] {
              if (FrmAssignRings* open = screen->grid())
@@ -135,17 +98,10 @@ int main(int argc, char* argv[]) {
     };
     std::printf("%d teams, %d riders, %d entries; %d runs each\n", counts.teams, counts.riders,
                 counts.entries, runs);
-    for (const Step& step : steps) {
-        QList<double> ms;
+    const StepTimer timer(runs, 52);
+    for (const StepTimer::Step& step : steps) {
         pages = 0;
-        for (int i = 0; i < runs; ++i) {
-            QElapsedTimer t;
-            t.start();
-            step.run();
-            QCoreApplication::processEvents();
-            ms << t.nsecsElapsed() / 1e6;
-        }
-        report(step.name, ms);
+        timer.time(step);
         if (pages > 0)
             std::printf("%52s %d pages\n", "", pages);
     }

@@ -2,14 +2,9 @@
 // 51,000 entries, 1,632 placings): each builder alone, then each sheet read, laid out and
 // written as PDF; prints the median and the slowest of each step in milliseconds.
 //   bench_results [runs]
-#include "LargeSeason.h"
+#include "BenchSession.h"
+#include "StepTimer.h"
 
-#include "app/Globals.h"
-#include "app/Messages.h"
-#include "app/Startup.h"
-#include "data/Cls_Db_Manager.h"
-#include "data/DatabaseFile.h"
-#include "data/Db.h"
 #include "results/MeetStandings.h"
 #include "results/OverallStandings.h"
 #include "results/RptIndividualResults.h"
@@ -17,11 +12,7 @@
 #include "results/RptTeamStandings.h"
 #include "results/report/Report.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -31,11 +22,6 @@ struct Step {
     const char* name;
     std::function<bool()> run;
 };
-
-void report(const char* name, QList<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    std::printf("%-48s median %8.2f ms   slowest %8.2f ms\n", name, ms[ms.size() / 2], ms.last());
-}
 
 // Reads, lays out and writes the sheet as a PDF file.
 bool sheetToPdf(Report::Sheet& sheet, const QString& path, int* pages = nullptr) {
@@ -50,24 +36,12 @@ bool sheetToPdf(Report::Sheet& sheet, const QString& path, int* pages = nullptr)
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int runs = argc >= 2 ? std::max(1, QString(argv[1]).toInt()) : 11;
-
-    QTemporaryDir folder;
-    Global::AppFolder = folder.path();
-    Global::DistrictNum = "7";
-    Messages::setScripted(true);
-    const QString file = Startup::databasePath(folder.path());
+    BenchSession session(argc, argv);
+    const int runs = session.runs(11);
     LargeSeason::Counts counts;
-    if (!Cls_Db_Manager().Build_Database(file, Startup::labelFolder(folder.path())).ok() ||
-        !openDatabaseFile(file, Db::MainConnection).isEmpty() || !LargeSeason::seed({}, &counts)) {
-        std::fprintf(stderr, "could not build the season file\n");
+    if (!session.openSeason({}, &counts))
         return 1;
-    }
-    ZELAConnection::instance().setDataSource(file);
-    const QDir out(folder.path());
+    const QDir out(session.folder());
 
     int pages[3] = {0, 0, 0};
     const QList<Step> steps = {
@@ -100,18 +74,14 @@ int main(int argc, char* argv[]) {
     };
     std::printf("%d teams, %d riders, %d entries, %d placings; %d runs each\n", counts.teams,
                 counts.riders, counts.entries, counts.placings, runs);
+    const StepTimer timer(runs, 48, false);
     for (const Step& step : steps) {
-        QList<double> ms;
-        for (int i = 0; i < runs; ++i) {
-            QElapsedTimer t;
-            t.start();
-            if (!step.run()) {
-                std::fprintf(stderr, "%s failed\n", step.name);
-                return 1;
-            }
-            ms << t.nsecsElapsed() / 1e6;
+        bool failed = false;
+        timer.time({step.name, [&] { failed = failed || !step.run(); }});
+        if (failed) {
+            std::fprintf(stderr, "%s failed\n", step.name);
+            return 1;
         }
-        report(step.name, ms);
     }
     std::printf("pages: meet standings %d, rider results %d, overall standings %d\n", pages[0],
                 pages[1], pages[2]);

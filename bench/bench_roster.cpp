@@ -2,11 +2,9 @@
 // (rider numbers 1 to 999). Opens each screen, refreshes its list, runs searches and lays
 // out the printed lists; prints the median and the slowest of each step in milliseconds.
 //   bench_roster [runs]
-#include "app/Globals.h"
-#include "app/Messages.h"
-#include "app/Startup.h"
-#include "data/Cls_Db_Manager.h"
-#include "data/DatabaseFile.h"
+#include "BenchSession.h"
+#include "StepTimer.h"
+
 #include "data/Db.h"
 #include "results/report/Report.h"
 #include "roster/FrmCoachMgmt.h"
@@ -16,16 +14,11 @@
 #include "roster/RptCoachList.h"
 #include "roster/RptRiderList.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 
 namespace {
 
@@ -58,41 +51,13 @@ bool seed() {
     });
 }
 
-struct Step {
-    const char* name;
-    std::function<void()> run;
-};
-
-void report(const char* name, QList<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    std::printf("%-44s median %7.2f ms   slowest %7.2f ms\n", name, ms[ms.size() / 2], ms.last());
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // The offscreen platform's notes (it cannot raise windows) would bury the figures.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type != QtWarningMsg && type != QtDebugMsg && type != QtInfoMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
-    const int runs = argc >= 2 ? std::max(1, QString(argv[1]).toInt()) : 21;
-
-    QTemporaryDir folder;
-    Global::AppFolder = folder.path();
-    Global::ScreenWidth = 12000;
-    Global::ScreenHeight = 9000;
-    Messages::setScripted(true);
-    const QString file = Startup::databasePath(folder.path());
-    if (!Cls_Db_Manager().Build_Database(file, Startup::labelFolder(folder.path())).ok() ||
-        !openDatabaseFile(file, Db::MainConnection).isEmpty() || !seed()) {
-        std::fprintf(stderr, "could not build the season file\n");
+    BenchSession session(argc, argv);
+    const int runs = session.runs(21);
+    if (!session.openSeason(seed))
         return 1;
-    }
-    ZELAConnection::instance().setDataSource(file);
 
     QWidget host;
     host.resize(780, 520);
@@ -105,7 +70,7 @@ int main(int argc, char* argv[]) {
         riders->findChild<QLineEdit*>("TxtSearchFor")->setText(text);
         riders->findChild<QPushButton*>("CmdSearch")->click();
     };
-    const QList<Step> steps = {
+    const QList<StepTimer::Step> steps = {
         {"Teams: open (300 teams listed)",
          [&] {
              delete teams;
@@ -152,17 +117,10 @@ int main(int argc, char* argv[]) {
          [&] { RptRiderList(RptRiderList::Kind::Separated).build(); }},
     };
     std::printf("%d teams, %d coaches, %d riders; %d runs each\n", Teams, 2 * Teams, Riders, runs);
-    for (const Step& step : steps) {
-        QList<double> ms;
-        for (int i = 0; i < runs; ++i) {
-            QElapsedTimer t;
-            t.start();
-            step.run();
-            QCoreApplication::processEvents();
-            ms << t.nsecsElapsed() / 1e6;
-        }
-        report(step.name, ms);
-        if (riders && QString(step.name).contains("search"))
+    const StepTimer timer(runs, 44);
+    for (const StepTimer::Step& step : steps) {
+        timer.time(step);
+        if (riders && step.name.contains("search"))
             std::printf("%44s %d riders listed\n", "",
                         riders->findChild<QListWidget*>("LbResults")->count());
     }

@@ -51,6 +51,31 @@ bool seedRoster(const Size& size, Counts& counts) {
     return true;
 }
 
+constexpr int Relay = 17;
+
+// The partners of a team's relay riders, one each: riders of other teams who ride no relay
+// themselves, none named twice by the team, so the team's grid saves as it stands. There are
+// fewer such riders than relay riders in the yardstick season, so teams share partners.
+QStringList relayPartners(int team, int relayRiders, const QStringList& pool, const Size& size) {
+    QStringList partners;
+    for (int k = 0; k < pool.size() && partners.size() < relayRiders; ++k) {
+        const QString& candidate = pool[((team - 1) * relayRiders + k) % pool.size()];
+        if (teamOf(candidate.toInt(), size) != team)
+            partners << candidate;
+    }
+    return partners;
+}
+
+bool writePairing(int meet, const QString& rider, const QString& partner, Counts& counts) {
+    if (!write("INSERT INTO TblPairing (Week, RiderNumber, PartnerNumber, PartnerFirst, "
+               "PartnerLast) VALUES (?, ?, ?, ?, ?)",
+               {meet, rider, partner, QString("Rider%1").arg(partner.toInt()),
+                QString("Müller-Lee%1").arg(partner.toInt())}))
+        return false;
+    ++counts.pairings;
+    return true;
+}
+
 // Entries, relay pairs and ring assignments; fills who rides each class in each ring.
 bool seedMeets(const Size& size, Counts& counts,
                QHash<QString, QStringList>& entered /* "meet:ring:class" -> riders */) {
@@ -58,6 +83,14 @@ bool seedMeets(const Size& size, Counts& counts,
     for (int r = 1; r <= size.riders; ++r)
         ridersOf[teamOf(r, size)] << riderNumber(r);
     const QList<ClassCatalogue::ClassRow>& classes = ClassCatalogue::asCreated();
+    int relayLimit = 0;
+    for (const ClassCatalogue::ClassRow& c : classes)
+        if (c.number == Relay)
+            relayLimit = int(c.maxEntries);
+    // Every team enters its first riders up to the limit, so the rest ride no relay.
+    QStringList pool;
+    for (int t = 1; t <= size.teams; ++t)
+        pool << ridersOf[t].mid(relayLimit);
     for (int meet = 1; meet <= size.meets; ++meet) {
         for (int t = 1; t <= size.teams; ++t) {
             const int ring = ringOf(t, meet, size);
@@ -74,21 +107,13 @@ bool seedMeets(const Size& size, Counts& counts,
                     ++counts.entries;
                     entered[QString("%1:%2:%3").arg(meet).arg(ring).arg(c.number)] << riders[i];
                 }
-                if (c.number != 17)
+                if (c.number != Relay)
                     continue;
-                // Relay riders pair off two by two; an odd one out rides with the first.
-                for (int i = 0; i < riders.size(); ++i) {
-                    const int partner = (i % 2 == 0) ? (i + 1 < riders.size() ? i + 1 : 0) : i - 1;
-                    if (partner == i)
-                        continue;
-                    if (!write("INSERT INTO TblPairing (Week, RiderNumber, PartnerNumber, "
-                               "PartnerFirst, PartnerLast) VALUES (?, ?, ?, ?, ?)",
-                               {meet, riders[i], riders[partner],
-                                QString("Rider%1").arg(riders[partner].toInt()),
-                                QString("Müller-Lee%1").arg(riders[partner].toInt())}))
+                // A season too small to leave riders outside the relays has none to pair.
+                const QStringList partners = relayPartners(t, int(riders.size()), pool, size);
+                for (int i = 0; i < riders.size() && i < partners.size(); ++i)
+                    if (!writePairing(meet, riders[i], partners[i], counts))
                         return false;
-                    ++counts.pairings;
-                }
             }
         }
     }

@@ -1,0 +1,85 @@
+#include "BenchSession.h"
+
+#include "app/Globals.h"
+#include "app/Messages.h"
+#include "app/Startup.h"
+#include "data/Cls_Db_Manager.h"
+#include "data/DatabaseFile.h"
+#include "data/Db.h"
+#include "results/report/ZELAConnection.h"
+
+#include <QSqlDatabase>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// Runs before the application is made, which reads the platform when it starts.
+int& offscreenUnlessAsked(int& argc) {
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return argc;
+}
+
+} // namespace
+
+BenchSession::BenchSession(int& argc, char* argv[])
+    : m_argc(argc), m_argv(argv), m_app(offscreenUnlessAsked(argc), argv) {
+    // The offscreen platform's notes (it cannot raise windows) would bury the figures.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type != QtWarningMsg && type != QtDebugMsg && type != QtInfoMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+    Global::ScreenWidth = 12000; // 800 x 600 pixels
+    Global::ScreenHeight = 9000;
+    Global::DistrictNum = "7";
+    Global::NumRings = 4;
+    Messages::setScripted(true);
+}
+
+BenchSession::~BenchSession() {
+    closeSeason();
+}
+
+int BenchSession::runs(int fallback) const {
+    return m_argc >= 2 ? std::max(1, QString(m_argv[1]).toInt()) : fallback;
+}
+
+QString BenchSession::argument(int i, const QString& fallback) const {
+    return m_argc > i ? QString(m_argv[i]) : fallback;
+}
+
+bool BenchSession::openSeason(const LargeSeason::Size& size, LargeSeason::Counts* counts) {
+    return openSeason([&] { return LargeSeason::seed(size, counts); });
+}
+
+bool BenchSession::openSeason(const std::function<bool()>& seed) {
+    closeSeason();
+    m_folder = std::make_unique<QTemporaryDir>();
+    Global::AppFolder = m_folder->path();
+    const QString file = seasonFile();
+    if (!Cls_Db_Manager().Build_Database(file, Startup::labelFolder(folder())).ok() ||
+        !openDatabaseFile(file, Db::MainConnection).isEmpty() || !seed()) {
+        std::fprintf(stderr, "could not build the season file\n");
+        return false;
+    }
+    ZELAConnection::instance().setDataSource(file);
+    return true;
+}
+
+void BenchSession::closeSeason() {
+    if (!m_folder)
+        return;
+    ZELAConnection::instance().setDataSource(QString());
+    QSqlDatabase::database(Db::MainConnection, false).close();
+    QSqlDatabase::removeDatabase(Db::MainConnection);
+    m_folder.reset();
+}
+
+QString BenchSession::folder() const {
+    return m_folder ? m_folder->path() : QString();
+}
+
+QString BenchSession::seasonFile() const {
+    return m_folder ? Startup::databasePath(folder()) : QString();
+}
