@@ -62,6 +62,7 @@ class TestBackupRestore : public QObject {
     Q_OBJECT
 private slots:
     void restoreGivesBackExactlyItsRows();
+    void theOldestOfTwentyBackupsCanBeRestored();
     void unfitCandidatesAreRefused_data();
     void unfitCandidatesAreRefused();
     void backUpSeasonWritesTheChosenFile();
@@ -102,6 +103,29 @@ void TestBackupRestore::restoreGivesBackExactlyItsRows() {
     QVERIFY(safety != backup);
     QCOMPARE(dumpFile(safety), changed);
     QCOMPARE(dumpFile(backup), saved);
+}
+
+void TestBackupRestore::theOldestOfTwentyBackupsCanBeRestored() {
+    TestFixture fx;
+    Seams seams;
+    const QString folder = SeasonBackup::folder(fx.folder());
+    QStringList rows;
+    for (int i = 0; i < SeasonBackup::Kept; ++i) {
+        SeasonBackup::clock = [i] { return fixedTime().addSecs(i); };
+        QVERIFY(Db::exec("INSERT INTO TblTeam (TeamName, Division) VALUES (?, 'A')",
+                         {QString("Team %1").arg(i)})
+                    .ok);
+        QCOMPARE(SeasonBackup::takeNew(Db::main(), folder), QString());
+        if (i == 0)
+            rows = dump(Db::main());
+    }
+    const QString oldest = SeasonBackup::list(folder).last().path;
+    SeasonBackup::clock = [] { return fixedTime().addSecs(100); };
+    QCOMPARE(SeasonRestore::restoreInto(Db::main(), fx.databasePath(), oldest, folder), QString());
+    QCOMPARE(dump(Db::main()), rows);
+    // The safety copy joined the twenty; the oldest went only after it was restored.
+    QCOMPARE(SeasonBackup::list(folder).size(), SeasonBackup::Kept);
+    QVERIFY(!QFileInfo::exists(oldest));
 }
 
 void TestBackupRestore::unfitCandidatesAreRefused_data() {

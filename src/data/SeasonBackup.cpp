@@ -136,7 +136,7 @@ QString copy(const QSqlDatabase& from, const QString& target, bool mayReplace,
 }
 
 QString takeNew(const QSqlDatabase& season, const QString& backupFolder, QString* made,
-                const QDateTime& stamp) {
+                const QDateTime& stamp, bool rotateAfter) {
     QDir dir(backupFolder);
     if (!dir.exists() && !QDir().mkpath(backupFolder))
         return QString("The folder %1 could not be made.")
@@ -160,7 +160,8 @@ QString takeNew(const QSqlDatabase& season, const QString& backupFolder, QString
         return error;
     if (made)
         *made = target;
-    rotate(backupFolder);
+    if (rotateAfter)
+        rotate(backupFolder);
     return {};
 }
 

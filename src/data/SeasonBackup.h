@@ -43,9 +43,10 @@ QString copy(const QSqlDatabase& from, const QString& target, bool mayReplace = 
 QString transfer(sqlite3* from, sqlite3* to);
 
 // Writes a new automatic backup of the open season into backupFolder under the next free
-// name for now, then keeps only the newest Kept. `made` receives the new file's path.
+// name for now, then keeps only the newest Kept unless told not to rotate yet. `made`
+// receives the new file's path.
 QString takeNew(const QSqlDatabase& season, const QString& backupFolder, QString* made = nullptr,
-                const QDateTime& stamp = {});
+                const QDateTime& stamp = {}, bool rotateAfter = true);
 
 // "Back Up Season...": a copy at a file the user chose, which may replace a file the user
 // agreed to replace but never the season file or the files beside it that are part of it.

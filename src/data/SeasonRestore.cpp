@@ -177,7 +177,8 @@ QString restoreInto(const QSqlDatabase& season, const QString& seasonPath, const
     if (!c.ok())
         return c.refusal;
     QString safety;
-    const QString backedUp = SeasonBackup::takeNew(season, backupFolder, &safety);
+    // Rotated only once the restore is done: the candidate may be the oldest backup kept.
+    const QString backedUp = SeasonBackup::takeNew(season, backupFolder, &safety, {}, false);
     if (!backedUp.isEmpty())
         return "The current season could not be backed up first, so nothing was restored.\n" +
                backedUp;
@@ -187,6 +188,7 @@ QString restoreInto(const QSqlDatabase& season, const QString& seasonPath, const
     if (!file.error().isEmpty())
         return QString("The file %1 could not be read.\n%2").arg(shown(candidate), file.error());
     const QString error = SeasonBackup::transfer(Db::handle(file.db()), Db::handle(season));
+    SeasonBackup::rotate(backupFolder);
     if (!error.isEmpty())
         return "The season was not restored; it is as it was.\n" + error;
     return {};
