@@ -146,6 +146,9 @@ void TestRosterImport::everyRefusalHasItsLineAndReason_data() {
                        "4|The line is malformed: text follows the closing quote of a field",
                        "6|The line is malformed: a quoted field is not closed"}
         << 1;
+    QTest::newRow("a malformed line does not clash with a number")
+        << QByteArray("Oakwood,B,12,Ann,Lee,extra\r\nOakwood,B,12,Bob,Ray\r\n")
+        << QStringList{"2|The line is malformed: it has 6 fields where the heading row has 5"} << 1;
     QTest::newRow("line numbers count the lines inside quotes")
         << QByteArray("Oakwood,B,1,\"Ann\r\nMarie\",Lee\r\nOakwood,B,1234,Bob,Ray\r\n")
         << QStringList{"4|The rider number \"1234\" is longer than 3 characters"} << 1;

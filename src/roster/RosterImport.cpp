@@ -206,7 +206,9 @@ QString Planner::checkValues(const RosterImport::Record& record, const QStringLi
          {int(TeamCol), int(FirstCol), int(LastCol), int(AddressCol), int(CityCol), int(ZipCol)}) {
         const int size = Schema::maxLength(info(c).table, info(c).field);
         if (v[c].size() > size)
-            return QString("The %1 is longer than %2 characters").arg(QString(info(c).caption).toLower()).arg(size);
+            return QString("The %1 is longer than %2 characters")
+                .arg(QString(info(c).caption).toLower())
+                .arg(size);
     }
     const QVector<int>& lines = m_numberLines.value(v[NumberCol]);
     if (lines.size() > 1) {
@@ -327,7 +329,8 @@ RosterImport::Plan Planner::run(const QString& text) {
         return m_plan;
     for (int i = first + 1; i < records.size(); ++i) {
         const RosterImport::Record& r = records[i];
-        if (r.fault.isEmpty() && m_columns[NumberCol] < r.fields.size()) {
+        // A line that is malformed has no number to clash with.
+        if (r.fault.isEmpty() && r.fields.size() == m_headingCount) {
             const QString number = cellText(r.fields[m_columns[NumberCol]]);
             if (!number.isEmpty())
                 m_numberLines[number] << r.line;
