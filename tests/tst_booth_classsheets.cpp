@@ -1,4 +1,5 @@
 #include "BoothFixture.h"
+#include "DocumentText.h"
 #include "PdfText.h"
 
 #include "app/Globals.h"
@@ -32,14 +33,10 @@ Report::Document build(const Request& r) {
     return doc ? *doc : Report::Document{};
 }
 
+using DocumentText::clipped;
 // The texts of one element over every page, in order.
 QStringList column(const Report::Document& doc, const QString& element) {
-    QStringList out;
-    for (const Report::Page& page : doc.pages)
-        for (const Report::TextItem& t : page.texts)
-            if (t.element == element)
-                out << t.text;
-    return out;
+    return DocumentText::ofElement(doc, element);
 }
 
 const Report::LineItem* line(const Report::Page& page, const QString& element) {
@@ -54,15 +51,6 @@ int bandTop(const Report::Page& page, const QString& section) {
         if (b.section == section)
             return b.top;
     return -100000;
-}
-
-QStringList clipped(const Report::Document& doc) {
-    QStringList out;
-    for (const Report::Page& page : doc.pages)
-        for (const Report::TextItem& t : page.texts)
-            if (t.clipped)
-                out << t.text;
-    return out;
 }
 
 // Oakwood rides in ring 1 at meet 2, Elm in ring 2, Pine has no ring. All of them are

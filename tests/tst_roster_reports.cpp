@@ -1,3 +1,4 @@
+#include "DocumentText.h"
 #include "PdfText.h"
 #include "RosterFixture.h"
 
@@ -34,15 +35,6 @@ QStringList body(const Report::Page& page) {
     for (const Report::TextItem& t : page.texts)
         if (t.section != "PageFooter")
             out << t.text;
-    return out;
-}
-
-QStringList clippedTexts(const Report::Document& doc) {
-    QStringList out;
-    for (const Report::Page& page : doc.pages)
-        for (const Report::TextItem& t : page.texts)
-            if (t.clipped)
-                out << t.text;
     return out;
 }
 
@@ -128,7 +120,7 @@ void TestRosterReports::coachListHasEveryTeamByDivision() {
     QCOMPARE(page->text, QString("Page 1 of 1"));
     QCOMPARE(page->font, Report::Font::bolded("Times New Roman", 8.25));
     QCOMPARE(page->align, Report::Align::Right);
-    QCOMPARE(clippedTexts(doc), QStringList());
+    QCOMPARE(DocumentText::clipped(doc), QStringList());
     QCOMPARE(doc.pageSize, QSize(Report::LetterWidth, Report::LetterHeight));
     QCOMPARE(doc.orientation, Report::Orientation::Portrait);
 }
@@ -179,7 +171,7 @@ void TestRosterReports::riderListGroupsByDivisionAndTeam() {
     QCOMPARE(doc.pages[0].findText("Oakwood")->font,
              Report::Font::bolded("Times New Roman", 14.25));
     QCOMPARE(doc.pages[0].findElement("LblPage")->text, QString("Page 1 of 1"));
-    QCOMPARE(clippedTexts(doc), QStringList());
+    QCOMPARE(DocumentText::clipped(doc), QStringList());
     // A rule under the title, under each team's headings and after each team.
     QCOMPARE(doc.pages[0].lines.size(), 5);
 }

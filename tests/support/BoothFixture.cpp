@@ -17,26 +17,21 @@ BoothFixture::~BoothFixture() {
 }
 
 void BoothFixture::ring(int team, int ring, int meet) {
-    exec("INSERT INTO TblRing (RingNumber, Week, TeamCode) VALUES (?, ?, ?)", {ring, meet, team});
+    assignRing(team, ring, meet);
 }
 
 void BoothFixture::enter(const QString& rider, int classNumber, int meet) {
-    exec("INSERT INTO TblEntry (ClassNumber, RiderNumber, Week) VALUES (?, ?, ?)",
-         {classNumber, rider, meet});
+    addEntry(rider, classNumber, meet);
 }
 
 void BoothFixture::pair(int meet, const QString& rider, const QString& partner,
                         const QString& partnerFirst, const QString& partnerLast) {
-    exec("INSERT INTO TblPairing (Week, RiderNumber, PartnerNumber, PartnerFirst, PartnerLast) "
-         "VALUES (?, ?, ?, ?, ?)",
-         {meet, rider, partner, partnerFirst, Db::text(partnerLast)});
+    addPairing(meet, rider, partner, partnerFirst, partnerLast);
 }
 
 void BoothFixture::place(int classNumber, int place, int ring, int meet, const QString& rider,
                          double points) {
-    exec("INSERT INTO TblPlacing (ClassNumber, Place, Ring, Week, RiderNumber, Points) "
-         "VALUES (?, ?, ?, ?, ?, ?)",
-         {classNumber, place, ring, meet, rider, points});
+    addPlacing(classNumber, place, ring, meet, rider, points);
 }
 
 QStringList BoothFixture::plainBoxes() {

@@ -18,49 +18,9 @@ EntriesFixture::EntriesFixture(int screenWidth, int screenHeight) {
     Global::ScreenHeight = screenHeight;
 }
 
-void EntriesFixture::exec(const QString& sql, const QVariantList& binds) {
-    const Db::Result r = Db::exec(sql, binds);
-    if (!r.ok)
-        throw std::runtime_error((sql + ": " + r.message()).toStdString());
-}
-
-void EntriesFixture::refuse(const QString& statement, const QString& table) {
-    exec(QString("CREATE TRIGGER Refuse%1%2 BEFORE %1 ON %2 BEGIN "
-                 "SELECT RAISE(ABORT, 'disk full'); END")
-             .arg(statement, table));
-}
-
-int EntriesFixture::addTeam(const QString& name, const QString& division) {
-    Db::Result r;
-    const int code = Db::insertReturningId("INSERT INTO TblTeam (TeamName, Division) VALUES (?, ?)",
-                                           {name, division}, &r);
-    if (!r.ok)
-        throw std::runtime_error(r.message().toStdString());
-    return code;
-}
-
-void EntriesFixture::addRider(const QString& number, const QString& first, const QString& last,
-                              int team) {
-    exec("INSERT INTO TblPerson (RiderNumber, FirstName, LastName, Address, City, Zip, TeamCode) "
-         "VALUES (?, ?, ?, '', '', '', ?)",
-         {number, first, last, team});
-}
-
 void EntriesFixture::addRiders(int team, const QStringList& numbers) {
     for (const QString& n : numbers)
         addRider(n, "First" + n, "Last" + n, team);
-}
-
-void EntriesFixture::addEntry(const QString& rider, int classNumber, int meet) {
-    exec("INSERT INTO TblEntry (ClassNumber, RiderNumber, Week) VALUES (?, ?, ?)",
-         {classNumber, rider, meet});
-}
-
-void EntriesFixture::addPairing(int meet, const QString& rider, const QString& partner,
-                                const QString& first, const QString& last) {
-    exec("INSERT INTO TblPairing (Week, RiderNumber, PartnerNumber, PartnerFirst, PartnerLast) "
-         "VALUES (?, ?, ?, ?, ?)",
-         {meet, rider, partner, first, last});
 }
 
 namespace {

@@ -3,7 +3,6 @@
 #include "TestFixture.h"
 
 #include <QStringList>
-#include <QVariantList>
 
 class QCheckBox;
 class QComboBox;
@@ -18,18 +17,8 @@ public:
     // The screen size the grid is laid out for, in twips (800 x 600 pixels by default).
     explicit EntriesFixture(int screenWidth = 12000, int screenHeight = 9000);
 
-    static int addTeam(const QString& name, const QString& division = "A");
-    static void addRider(const QString& number, const QString& first, const QString& last,
-                         int team);
     // Riders named "First<number>" "Last<number>".
     static void addRiders(int team, const QStringList& numbers);
-    static void addEntry(const QString& rider, int classNumber, int meet);
-    static void addPairing(int meet, const QString& rider, const QString& partner,
-                           const QString& first, const QString& last);
-    static void exec(const QString& sql, const QVariantList& binds = {});
-    // Makes the engine refuse every `statement` ("INSERT", "DELETE") on table, as a full disk
-    // would, with "disk full" as its reason.
-    static void refuse(const QString& statement, const QString& table);
 
     // The stored entries of a meet as "rider:class", and its pairings as
     // "rider>partner first last", both sorted.

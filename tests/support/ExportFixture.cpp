@@ -22,7 +22,6 @@ ExportFixture::ExportFixture() {
 
 ExportFixture::~ExportFixture() {
     closeAllWindows();
-    Cls_Folder_Browser::setChooser({});
 }
 
 QString ExportFixture::exportPath() const {

@@ -18,7 +18,7 @@ QList<int> MeetFixture::addTeams(int count) {
 }
 
 void MeetFixture::assign(int team, int ring, int meet) {
-    exec("INSERT INTO TblRing (RingNumber, Week, TeamCode) VALUES (?, ?, ?)", {ring, meet, team});
+    assignRing(team, ring, meet);
 }
 
 QStringList MeetFixture::assignments(int meet) {
@@ -35,14 +35,6 @@ QString MeetFixture::pdfText(const Report::Document& doc, const QString& name) c
 }
 
 namespace Sheets {
-
-QStringList texts(const Report::Page& page, const QString& section) {
-    QStringList out;
-    for (const Report::TextItem& t : page.texts)
-        if (t.section == section)
-            out << t.text;
-    return out;
-}
 
 QRect inBand(const Report::Page& page, const Report::TextItem& item, int leftMargin) {
     // The band the item stands in: the last band of its section that starts at or above it.

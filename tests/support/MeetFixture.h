@@ -1,7 +1,7 @@
 #pragma once
 
+#include "DocumentText.h"
 #include "RosterFixture.h"
-#include "results/report/ReportDocument.h"
 
 #include <QStringList>
 
@@ -25,7 +25,9 @@ public:
 namespace Sheets {
 
 // The texts of one band on a page (every band of that section), in placing order.
-QStringList texts(const Report::Page& page, const QString& section);
+inline QStringList texts(const Report::Page& page, const QString& section) {
+    return DocumentText::ofSection(page, section);
+}
 // The item's box relative to the top left corner of the band it stands in and the left
 // margin: the numbers a sheet's layout table gives.
 QRect inBand(const Report::Page& page, const Report::TextItem& item, int leftMargin);

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "DocumentText.h"
 #include "TestFixture.h"
-
-#include "results/report/ReportDocument.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -14,9 +13,6 @@ class ResultsFixture : public TestFixture {
 public:
     ResultsFixture();
 
-    static int addTeam(const QString& name, const QString& division);
-    static void addRider(const QString& number, const QString& first, const QString& last,
-                         int team);
     // A placing with the points of its place (9 - place) unless points are given.
     static void place(const QString& rider, int classNumber, int place, int meet, int ring = 1);
     static void placeWithPoints(const QString& rider, int classNumber, int place, int meet,
@@ -24,21 +20,17 @@ public:
     static void moveRider(const QString& rider, int team);
     static void deleteTeam(int team);
     static void deleteRider(const QString& rider);
-
-    // Runs a statement that must succeed.
-    static void exec(const QString& sql, const QVariantList& binds = {});
     // Makes every read of `table` fail from now on, as a damaged file would.
     static void breakTable(const QString& table);
 };
 
 namespace ResultsText {
 
-// The texts of the page placed by one section, in order.
-QStringList ofSection(const Report::Page& page, const QString& section);
-// The texts of every page of the document, page after page.
-QStringList allTexts(const Report::Document& doc);
-// Texts that reach beyond their box.
-QStringList clipped(const Report::Document& doc);
+using DocumentText::clipped;
+using DocumentText::ofSection;
+inline QStringList allTexts(const Report::Document& doc) {
+    return DocumentText::all(doc);
+}
 // The document written as a PDF at path and read back as text (pdftotext -layout).
 QString pdfText(const Report::Document& doc, const QString& path);
 

@@ -26,14 +26,7 @@ public:
         return screen;
     }
 
-    int addTeam(const QString& name, const QString& division);
-    void addRider(const QString& number, const QString& first, const QString& last, int team);
     int addCoach(int team, const QString& first, const QString& last, const QString& position);
-    // Runs a statement that must succeed.
-    static void exec(const QString& sql, const QVariantList& binds = {});
-    // Makes the engine refuse every `statement` ("INSERT", "UPDATE", "DELETE") on table, as a
-    // full disk would, with "disk full" as its reason.
-    static void refuse(const QString& statement, const QString& table);
     static int count(const QString& sql, const QVariantList& binds = {});
     static QStringList column(const QString& sql, const QVariantList& binds = {});
 

@@ -13,29 +13,6 @@ QString RosterImportFixture::file(const QString& name, const QByteArray& bytes) 
     return p;
 }
 
-void RosterImportFixture::exec(const QString& sql, const QVariantList& binds) {
-    const Db::Result r = Db::exec(sql, binds);
-    if (!r.ok)
-        throw std::runtime_error((sql + ": " + r.message()).toStdString());
-}
-
-int RosterImportFixture::addTeam(const QString& name, const QString& division) {
-    Db::Result r;
-    const int code = Db::insertReturningId("INSERT INTO TblTeam (TeamName, Division) VALUES (?, ?)",
-                                           {name, division}, &r);
-    if (!r.ok)
-        throw std::runtime_error(r.message().toStdString());
-    return code;
-}
-
-void RosterImportFixture::addRider(const QString& number, const QString& first, const QString& last,
-                                   int team, const QString& address, const QString& city,
-                                   const QString& zip) {
-    exec("INSERT INTO TblPerson (RiderNumber, FirstName, LastName, Address, City, Zip, TeamCode) "
-         "VALUES (?, ?, ?, ?, ?, ?, ?)",
-         {number, first, last, Db::text(address), Db::text(city), Db::text(zip), team});
-}
-
 QStringList RosterImportFixture::teams() {
     QStringList out;
     for (const Db::Row& r : Db::rows("SELECT TeamName, Division FROM TblTeam ORDER BY TeamName, "

@@ -13,15 +13,10 @@ public:
     // Writes bytes as a file in the fixture's folder; returns its path.
     QString file(const QString& name, const QByteArray& bytes) const;
 
-    static int addTeam(const QString& name, const QString& division);
-    static void addRider(const QString& number, const QString& first, const QString& last, int team,
-                         const QString& address = {}, const QString& city = {},
-                         const QString& zip = {});
     // Every team as "Oakwood (B)", by name and division.
     static QStringList teams();
     // Every rider as "010|Ann|Müller|1 Elm St|Springfield|12345|Oakwood (B)", by number.
     static QStringList riders();
     // Makes every INSERT into table fail for the rows `when` selects (an SQL condition on NEW).
     static void refuseInsert(const QString& table, const QString& when);
-    static void exec(const QString& sql, const QVariantList& binds = {});
 };

@@ -8,6 +8,7 @@
 #include "data/Cls_Db_Manager.h"
 #include "data/DatabaseFile.h"
 #include "data/Db.h"
+#include "export/Cls_Folder_Browser.h"
 #include "results/report/ReportPreview.h"
 #include "results/report/ZELAConnection.h"
 
@@ -58,6 +59,11 @@ void TestFixture::resetSeams() {
         QTest::qFail("a printer was asked for with no chooser set", __FILE__, __LINE__);
         return false;
     });
+    Cls_Folder_Browser::setChooser([](const QString& title, QWidget*) {
+        QTest::qFail(qPrintable("a folder was asked for with no chooser set: " + title), __FILE__,
+                     __LINE__);
+        return QString();
+    });
     Startup::connectReportPreviews();
     Activities::clear();
     Cls_Db_Manager::interruptAfterTables = -1;
@@ -98,6 +104,58 @@ void TestFixture::closeMainDb() {
         QSqlDatabase::database(Db::MainConnection, false).close();
         QSqlDatabase::removeDatabase(Db::MainConnection);
     }
+}
+
+void TestFixture::exec(const QString& sql, const QVariantList& binds) {
+    const Db::Result r = Db::exec(sql, binds);
+    if (!r.ok)
+        throw std::runtime_error((sql + ": " + r.message()).toStdString());
+}
+
+void TestFixture::refuse(const QString& statement, const QString& table) {
+    exec(QString("CREATE TRIGGER Refuse%1%2 BEFORE %1 ON %2 BEGIN "
+                 "SELECT RAISE(ABORT, 'disk full'); END")
+             .arg(statement, table));
+}
+
+int TestFixture::addTeam(const QString& name, const QString& division) {
+    Db::Result r;
+    const int code = Db::insertReturningId("INSERT INTO TblTeam (TeamName, Division) VALUES (?, ?)",
+                                           {name, division}, &r);
+    if (!r.ok)
+        throw std::runtime_error(r.message().toStdString());
+    return code;
+}
+
+void TestFixture::addRider(const QString& number, const QString& first, const QString& last,
+                           int team, const QString& address, const QString& city,
+                           const QString& zip) {
+    exec("INSERT INTO TblPerson (RiderNumber, FirstName, LastName, Address, City, Zip, TeamCode) "
+         "VALUES (?, ?, ?, ?, ?, ?, ?)",
+         {number, first, last, Db::text(address), Db::text(city), Db::text(zip), team});
+}
+
+void TestFixture::assignRing(int team, int ring, int meet) {
+    exec("INSERT INTO TblRing (RingNumber, Week, TeamCode) VALUES (?, ?, ?)", {ring, meet, team});
+}
+
+void TestFixture::addEntry(const QString& rider, int classNumber, int meet) {
+    exec("INSERT INTO TblEntry (ClassNumber, RiderNumber, Week) VALUES (?, ?, ?)",
+         {classNumber, rider, meet});
+}
+
+void TestFixture::addPairing(int meet, const QString& rider, const QString& partner,
+                             const QString& partnerFirst, const QString& partnerLast) {
+    exec("INSERT INTO TblPairing (Week, RiderNumber, PartnerNumber, PartnerFirst, PartnerLast) "
+         "VALUES (?, ?, ?, ?, ?)",
+         {meet, rider, partner, partnerFirst, Db::text(partnerLast)});
+}
+
+void TestFixture::addPlacing(int classNumber, int place, int ring, int meet, const QString& rider,
+                             const QVariant& points) {
+    exec("INSERT INTO TblPlacing (ClassNumber, Place, Ring, Week, RiderNumber, Points) "
+         "VALUES (?, ?, ?, ?, ?, ?)",
+         {classNumber, place, ring, meet, rider, points});
 }
 
 void TestFixture::closeAllWindows() {

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariant>
+#include <QVariantList>
 #include <memory>
 
 // A fresh program folder, settings file and season database for one test.
@@ -26,10 +28,27 @@ public:
     void openMainDb();
     void closeMainDb();
 
+    // The season seeded straight into the tables, as the screens would store it; every step
+    // throws when the engine refuses it.
+    static void exec(const QString& sql, const QVariantList& binds = {});
+    // Makes the engine refuse every `statement` ("INSERT", "UPDATE", "DELETE") on table, as a
+    // full disk would, with "disk full" as its reason.
+    static void refuse(const QString& statement, const QString& table);
+    static int addTeam(const QString& name, const QString& division = "A");
+    static void addRider(const QString& number, const QString& first, const QString& last, int team,
+                         const QString& address = {}, const QString& city = {},
+                         const QString& zip = {});
+    static void assignRing(int team, int ring, int meet);
+    static void addEntry(const QString& rider, int classNumber, int meet);
+    static void addPairing(int meet, const QString& rider, const QString& partner,
+                           const QString& partnerFirst, const QString& partnerLast);
+    static void addPlacing(int classNumber, int place, int ring, int meet, const QString& rider,
+                           const QVariant& points);
+
     // Closes every top-level window the test left open.
     static void closeAllWindows();
-    // Puts every test seam back: message script, preview choosers, activity table, build
-    // hooks. The choosers left behind refuse and fail the test, so no real dialog can wait.
+    // Puts every test seam back: message script, preview and folder choosers, activity table,
+    // build hooks. The choosers left behind refuse and fail the test, so no real dialog can wait.
     static void resetSeams();
     // Fails the running test for every box against the script (see Messages::unscripted).
     static void checkMessageScript();
