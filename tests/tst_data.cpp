@@ -513,10 +513,17 @@ void TestData::unusableLocations() {
     }
     const QByteArray before = digest(Startup::databasePath(app));
     fx.storeSettings("7", "3");
-    QCOMPARE(Startup::run(app, QSize(800, 600)), Startup::Outcome::DatabaseFailed);
+    // A file that is no database is a damaged season: the user is asked to restore it, and
+    // declining ends the program with the file as it was.
+    const bool damaged = kind == "text-at-path";
+    if (damaged)
+        Messages::queueAnswers({false});
+    QCOMPARE(Startup::run(app, QSize(800, 600)),
+             damaged ? Startup::Outcome::DamagedDeclined : Startup::Outcome::DatabaseFailed);
     const auto boxes = Messages::takeRecords();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].title, QString("Hoofline"));
+    QCOMPARE(boxes[0].yesNo, damaged);
     QVERIFY2(boxes[0].text.contains(QDir::toNativeSeparators(Startup::databasePath(app))), qPrintable(boxes[0].text));
     QCOMPARE(digest(Startup::databasePath(app)), before);
     QVERIFY(!QSqlDatabase::contains(Db::MainConnection));
