@@ -31,7 +31,8 @@ QStringList ownTables() {
 
 QStringList columns(const QString& table) {
     QStringList names;
-    for (const Db::Row& r : Db::rows(QString("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(table)))
+    for (const Db::Row& r :
+         Db::rows(QString("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(table)))
         names << r.text("name");
     return names;
 }
@@ -123,7 +124,10 @@ void TestData::newFileHoldsTablesFieldsAndClasses() {
     QCOMPARE(columns("TblPlacing"),
              QStringList({"ClassNumber", "Place", "Ring", "Week", "RiderNumber", "Points"}));
     // Only the keys' own indexes exist.
-    QCOMPARE(Db::scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL").toInt(), 0);
+    QCOMPARE(
+        Db::scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")
+            .toInt(),
+        0);
     QCOMPARE(Db::scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index'").toInt(), 2);
 
     QCOMPARE(ClassRows::inDatabase(), ClassRows::standardAsCreated());
@@ -139,24 +143,39 @@ void TestData::tableRules_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QVariantList>("binds");
     QTest::addColumn<bool>("accepted");
-    const QString person = "INSERT INTO TblPerson (FirstName, LastName, Address, Zip, RiderNumber) VALUES (?, ?, ?, ?, ?)";
+    const QString person = "INSERT INTO TblPerson (FirstName, LastName, Address, Zip, RiderNumber) "
+                           "VALUES (?, ?, ?, ?, ?)";
     QTest::newRow("rider") << person << QVariantList{"Ann", "Lee", "", "", "12"} << true;
     QTest::newRow("empty first name") << person << QVariantList{"", "Lee", "", "", "12"} << false;
-    QTest::newRow("null-string first name binds as empty") << person << QVariantList{QString(), "Lee", "", "", "12"} << false;
-    QTest::newRow("null first name") << person << QVariantList{QVariant(), "Lee", "", "", "12"} << true;
-    QTest::newRow("four-character rider number") << person << QVariantList{"Ann", "Lee", "", "", "1234"} << false;
-    QTest::newRow("null rider number") << person << QVariantList{"Ann", "Lee", "", "", QVariant()} << false;
-    QTest::newRow("51-character address") << person << QVariantList{"Ann", "Lee", QString(51, 'a'), "", "12"} << false;
-    QTest::newRow("10-character rider zip") << person << QVariantList{"Ann", "Lee", "", "1234567890", "12"} << true;
-    QTest::newRow("11-character rider zip") << person << QVariantList{"Ann", "Lee", "", "12345678901", "12"} << false;
-    const QString coach = "INSERT INTO TblCoach (FirstName, LastName, Zip, Position, TeamCode) VALUES (?, ?, ?, ?, ?)";
-    QTest::newRow("coach") << coach << QVariantList{"Jo", "Smith", "12345", "Head Coach", 1} << true;
-    QTest::newRow("6-character coach zip") << coach << QVariantList{"Jo", "Smith", "123456", "Head Coach", 1} << false;
+    QTest::newRow("null-string first name binds as empty")
+        << person << QVariantList{QString(), "Lee", "", "", "12"} << false;
+    QTest::newRow("null first name")
+        << person << QVariantList{QVariant(), "Lee", "", "", "12"} << true;
+    QTest::newRow("four-character rider number")
+        << person << QVariantList{"Ann", "Lee", "", "", "1234"} << false;
+    QTest::newRow("null rider number")
+        << person << QVariantList{"Ann", "Lee", "", "", QVariant()} << false;
+    QTest::newRow("51-character address")
+        << person << QVariantList{"Ann", "Lee", QString(51, 'a'), "", "12"} << false;
+    QTest::newRow("10-character rider zip")
+        << person << QVariantList{"Ann", "Lee", "", "1234567890", "12"} << true;
+    QTest::newRow("11-character rider zip")
+        << person << QVariantList{"Ann", "Lee", "", "12345678901", "12"} << false;
+    const QString coach = "INSERT INTO TblCoach (FirstName, LastName, Zip, Position, TeamCode) "
+                          "VALUES (?, ?, ?, ?, ?)";
+    QTest::newRow("coach") << coach << QVariantList{"Jo", "Smith", "12345", "Head Coach", 1}
+                           << true;
+    QTest::newRow("6-character coach zip")
+        << coach << QVariantList{"Jo", "Smith", "123456", "Head Coach", 1} << false;
     QTest::newRow("empty position") << coach << QVariantList{"Jo", "Smith", "", "", 1} << false;
-    QTest::newRow("any position text") << coach << QVariantList{"Jo", "Smith", "", "Groom", 1} << true;
-    QTest::newRow("text in team code") << coach << QVariantList{"Jo", "Smith", "", "Head Coach", "x"} << false;
-    QTest::newRow("2^31 in a 32-bit field") << coach << QVariantList{"Jo", "Smith", "", "Head Coach", qlonglong(1) << 31} << false;
-    QTest::newRow("-2^31 in a 32-bit field") << coach << QVariantList{"Jo", "Smith", "", "Head Coach", -(qlonglong(1) << 31)} << true;
+    QTest::newRow("any position text")
+        << coach << QVariantList{"Jo", "Smith", "", "Groom", 1} << true;
+    QTest::newRow("text in team code")
+        << coach << QVariantList{"Jo", "Smith", "", "Head Coach", "x"} << false;
+    QTest::newRow("2^31 in a 32-bit field")
+        << coach << QVariantList{"Jo", "Smith", "", "Head Coach", qlonglong(1) << 31} << false;
+    QTest::newRow("-2^31 in a 32-bit field")
+        << coach << QVariantList{"Jo", "Smith", "", "Head Coach", -(qlonglong(1) << 31)} << true;
     const QString entry = "INSERT INTO TblEntry (ClassNumber, RiderNumber, Week) VALUES (?, ?, ?)";
     QTest::newRow("entry") << entry << QVariantList{1, "12", 1} << true;
     QTest::newRow("40000 in a 16-bit field") << entry << QVariantList{40000, "12", 1} << false;
@@ -164,20 +183,32 @@ void TestData::tableRules_data() {
     QTest::newRow("text in a 16-bit field") << entry << QVariantList{"one", "12", 1} << false;
     QTest::newRow("meet 9 is not checked") << entry << QVariantList{1, "12", 9} << true;
     QTest::newRow("all null") << entry << QVariantList{QVariant(), QVariant(), QVariant()} << true;
-    const QString pairing = "INSERT INTO TblPairing (Week, RiderNumber, PartnerNumber, PartnerFirst, PartnerLast) VALUES (?, ?, ?, ?, ?)";
-    QTest::newRow("50-character partner number") << pairing << QVariantList{1, "12", QString(50, '9'), "Bo", ""} << true;
-    QTest::newRow("51-character partner number") << pairing << QVariantList{1, "12", QString(51, '9'), "Bo", ""} << false;
-    QTest::newRow("40000 in the 32-bit pairing week") << pairing << QVariantList{40000, "12", "13", "Bo", ""} << true;
+    const QString pairing = "INSERT INTO TblPairing (Week, RiderNumber, PartnerNumber, "
+                            "PartnerFirst, PartnerLast) VALUES (?, ?, ?, ?, ?)";
+    QTest::newRow("50-character partner number")
+        << pairing << QVariantList{1, "12", QString(50, '9'), "Bo", ""} << true;
+    QTest::newRow("51-character partner number")
+        << pairing << QVariantList{1, "12", QString(51, '9'), "Bo", ""} << false;
+    QTest::newRow("40000 in the 32-bit pairing week")
+        << pairing << QVariantList{40000, "12", "13", "Bo", ""} << true;
     QTest::newRow("empty partner first") << pairing << QVariantList{1, "12", "13", "", ""} << false;
-    const QString cls = "INSERT INTO TblClass (ClassNumber, ClassName, MaxEntries, ImagePath) VALUES (?, ?, ?, ?)";
+    const QString cls =
+        "INSERT INTO TblClass (ClassNumber, ClassName, MaxEntries, ImagePath) VALUES (?, ?, ?, ?)";
     QTest::newRow("class 18") << cls << QVariantList{18, "Extra", 2, "X.bmp"} << true;
-    QTest::newRow("duplicate class number") << cls << QVariantList{17, "Extra", 2, "X.bmp"} << false;
-    QTest::newRow("null class number") << cls << QVariantList{QVariant(), "Extra", 2, "X.bmp"} << false;
-    QTest::newRow("41-character class name") << cls << QVariantList{18, QString(41, 'c'), 2, "X.bmp"} << false;
+    QTest::newRow("duplicate class number")
+        << cls << QVariantList{17, "Extra", 2, "X.bmp"} << false;
+    QTest::newRow("null class number")
+        << cls << QVariantList{QVariant(), "Extra", 2, "X.bmp"} << false;
+    QTest::newRow("41-character class name")
+        << cls << QVariantList{18, QString(41, 'c'), 2, "X.bmp"} << false;
     QTest::newRow("text in a single") << cls << QVariantList{18, "Extra", "many", "X.bmp"} << false;
-    QTest::newRow("team with empty division") << "INSERT INTO TblTeam (TeamName, Division) VALUES (?, ?)" << QVariantList{"Oakwood", ""} << false;
-    QTest::newRow("team in division E") << "INSERT INTO TblTeam (TeamName, Division) VALUES (?, ?)" << QVariantList{"Oakwood", "E"} << true;
-    QTest::newRow("two-letter division") << "INSERT INTO TblTeam (TeamName, Division) VALUES (?, ?)" << QVariantList{"Oakwood", "AB"} << false;
+    QTest::newRow("team with empty division")
+        << "INSERT INTO TblTeam (TeamName, Division) VALUES (?, ?)" << QVariantList{"Oakwood", ""}
+        << false;
+    QTest::newRow("team in division E") << "INSERT INTO TblTeam (TeamName, Division) VALUES (?, ?)"
+                                        << QVariantList{"Oakwood", "E"} << true;
+    QTest::newRow("two-letter division") << "INSERT INTO TblTeam (TeamName, Division) VALUES (?, ?)"
+                                         << QVariantList{"Oakwood", "AB"} << false;
 }
 
 void TestData::tableRules() {
@@ -291,7 +322,8 @@ void TestData::autoNumberNeverReused() {
         QVERIFY(Db::exec(sql).ok);
         QVERIFY(Db::exec(sql).ok);
     }
-    const QString rider = "INSERT INTO TblPerson (FirstName, LastName, RiderNumber) VALUES (?, ?, ?)";
+    const QString rider =
+        "INSERT INTO TblPerson (FirstName, LastName, RiderNumber) VALUES (?, ?, ?)";
     QVERIFY(Db::exec(rider, {"Ann", "Lee", "12"}).ok);
     const Db::Result dup = Db::exec(rider, {"Bo", "Kay", "12"});
     QVERIFY(!dup.ok);
@@ -347,7 +379,8 @@ void TestData::headingImagesDrawn() {
     // One line: its band lies left of x 18. Two lines: ink reaches near the right edge.
     const QColor bg = FrmLabelBuilder::reportBackground();
     const auto oneLine = inkColumns(QImage(labels.filePath("reportSSP.bmp")), bg);
-    QVERIFY2(oneLine.second <= 18 && oneLine.first >= 4, qPrintable(QString("%1-%2").arg(oneLine.first).arg(oneLine.second)));
+    QVERIFY2(oneLine.second <= 18 && oneLine.first >= 4,
+             qPrintable(QString("%1-%2").arg(oneLine.first).arg(oneLine.second)));
     const auto twoLines = inkColumns(QImage(labels.filePath("reportSSBB.bmp")), bg);
     QVERIFY2(twoLines.second >= 20 && twoLines.second <= 25 && twoLines.first <= 5,
              qPrintable(QString("%1-%2").arg(twoLines.first).arg(twoLines.second)));
@@ -418,13 +451,27 @@ void TestData::lineSplits_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
-    QTest::newRow("19 characters") << "Saddle Seat Pattern" << "Saddle Seat Pattern" << "";
-    QTest::newRow("20 characters") << "Saddle Seat Bareback" << "Saddle Seat" << "Bareback";
-    QTest::newRow("saddle seat") << "Saddle Seat Fitting and Showing" << "Saddle Seat Fitting" << "and Showing";
-    QTest::newRow("western") << "Western Fitting and Showing" << "Western Fitting and" << "Showing";
-    QTest::newRow("slash") << "Western Riding / Reining" << "Western Riding /" << "Reining";
-    QTest::newRow("long first word") << "Extraordinarilylongish Class" << "" << "Extraordinarilylongish Class";
-    QTest::newRow("later short words follow") << "Aaaa Bbbbbbbbbbbbbbbbb C D" << "Aaaa" << "Bbbbbbbbbbbbbbbbb C D";
+    QTest::newRow("19 characters") << "Saddle Seat Pattern"
+                                   << "Saddle Seat Pattern"
+                                   << "";
+    QTest::newRow("20 characters") << "Saddle Seat Bareback"
+                                   << "Saddle Seat"
+                                   << "Bareback";
+    QTest::newRow("saddle seat") << "Saddle Seat Fitting and Showing"
+                                 << "Saddle Seat Fitting"
+                                 << "and Showing";
+    QTest::newRow("western") << "Western Fitting and Showing"
+                             << "Western Fitting and"
+                             << "Showing";
+    QTest::newRow("slash") << "Western Riding / Reining"
+                           << "Western Riding /"
+                           << "Reining";
+    QTest::newRow("long first word") << "Extraordinarilylongish Class"
+                                     << ""
+                                     << "Extraordinarilylongish Class";
+    QTest::newRow("later short words follow") << "Aaaa Bbbbbbbbbbbbbbbbb C D"
+                                              << "Aaaa"
+                                              << "Bbbbbbbbbbbbbbbbb C D";
 }
 
 void TestData::lineSplits() {
@@ -524,7 +571,8 @@ void TestData::unusableLocations() {
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].title, QString("Hoofline"));
     QCOMPARE(boxes[0].yesNo, damaged);
-    QVERIFY2(boxes[0].text.contains(QDir::toNativeSeparators(Startup::databasePath(app))), qPrintable(boxes[0].text));
+    QVERIFY2(boxes[0].text.contains(QDir::toNativeSeparators(Startup::databasePath(app))),
+             qPrintable(boxes[0].text));
     QCOMPARE(digest(Startup::databasePath(app)), before);
     QVERIFY(!QSqlDatabase::contains(Db::MainConnection));
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
