@@ -59,13 +59,7 @@ bool read(const char* command, const Request& request, bool relay, Report::Data&
         if (zela.isDefined(name))
             zela.command(name).close();
     const CommandSource rows = source(request, relay);
-    ReportCommand& cmd = zela.define(command, rows);
-    if (!cmd.open(rows)) {
-        error = "The class sheet could not be read from the database.\n" + cmd.lastError();
-        return false;
-    }
-    data = cmd.data();
-    return true;
+    return Report::Sheet::readCommand(zela.define(command, rows), rows, data, error, "class sheet");
 }
 
 ReportPreview* preview(const Request& request) {

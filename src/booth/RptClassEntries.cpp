@@ -109,5 +109,5 @@ bool RptClassEntries::read(Report::Data& data, QString& error) {
 }
 
 std::function<void()> RptClassEntries::release() {
-    return ZELAConnection::instance().closer(Command);
+    return releaseCommand(Command);
 }

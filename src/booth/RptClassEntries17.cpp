@@ -93,5 +93,5 @@ bool RptClassEntries17::read(Report::Data& data, QString& error) {
 }
 
 std::function<void()> RptClassEntries17::release() {
-    return ZELAConnection::instance().closer(Command);
+    return releaseCommand(Command);
 }

@@ -7,9 +7,7 @@
 namespace MeetActivities {
 
 void judgesCards(int meet, QWidget* owner, Activities::CloseStep closeStep) {
-    if (!RptJudgesCards(meet, Rings::current(), Global::DistrictNum).preview(owner, closeStep) &&
-        closeStep)
-        closeStep();
+    RptJudgesCards(meet, Rings::current(), Global::DistrictNum).previewOrClose(owner, closeStep);
 }
 
 } // namespace MeetActivities

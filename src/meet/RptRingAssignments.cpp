@@ -79,15 +79,9 @@ Report::Definition RptRingAssignments::definition() const {
 }
 
 bool RptRingAssignments::read(Report::Data& data, QString& error) {
-    ReportCommand& cmd = command();
-    if (!cmd.open(meetSource(m_meet))) {
-        error = "The ring assignments could not be read from the database.\n" + cmd.lastError();
-        return false;
-    }
-    data = cmd.data();
-    return true;
+    return readCommand(command(), meetSource(m_meet), data, error, "ring assignments");
 }
 
 std::function<void()> RptRingAssignments::release() {
-    return ZELAConnection::instance().closer(Command);
+    return releaseCommand(Command);
 }

@@ -130,21 +130,19 @@ bool RptSlotSheets::read(Report::Data& data, QString& error) {
     }
     m_classes = classes.rows;
     ReportCommand& cmd = command();
-    if (!cmd.open(m_single ? oneTeamSource(m_teamName) : allTeamsSource())) {
-        error = "The slot sheets could not be read from the database.\n" + cmd.lastError();
+    if (!readCommand(cmd, m_single ? oneTeamSource(m_teamName) : allTeamsSource(), data, error,
+                     "slot sheets"))
         return false;
-    }
-    if (cmd.data().isEmpty()) {
+    if (data.isEmpty()) {
         cmd.close();
         error = m_single ? "The team " + m_teamName +
                                " has no riders, so there is no slot sheet to print."
                          : QString("No team has any riders, so there are no slot sheets to print.");
         return false;
     }
-    data = cmd.data();
     return true;
 }
 
 std::function<void()> RptSlotSheets::release() {
-    return ZELAConnection::instance().closer(Command);
+    return releaseCommand(Command);
 }

@@ -7,13 +7,6 @@
 
 namespace ResultsActivities {
 
-namespace {
-void show(Report::Sheet& sheet, QWidget* owner, const Activities::CloseStep& closeStep) {
-    if (!sheet.preview(owner, closeStep) && closeStep)
-        closeStep();
-}
-} // namespace
-
 void meetStandings(int meet, QWidget* owner, Activities::CloseStep closeStep) {
     RptTeamStandings sheet(meet);
     std::optional<Report::Document> document = sheet.build();
@@ -30,13 +23,11 @@ void meetStandings(int meet, QWidget* owner, Activities::CloseStep closeStep) {
 }
 
 void riderResults(int, QWidget* owner, Activities::CloseStep closeStep) {
-    RptIndividualResults sheet;
-    show(sheet, owner, closeStep);
+    RptIndividualResults().previewOrClose(owner, closeStep);
 }
 
 void overallStandings(int, QWidget* owner, Activities::CloseStep closeStep) {
-    RptOverallStandings sheet;
-    show(sheet, owner, closeStep);
+    RptOverallStandings().previewOrClose(owner, closeStep);
 }
 
 } // namespace ResultsActivities

@@ -151,15 +151,9 @@ std::optional<Report::Table> RptIndividualResults::table(const Report::Data& dat
 }
 
 bool RptIndividualResults::read(Report::Data& data, QString& error) {
-    ReportCommand& cmd = command();
-    if (!cmd.open()) {
-        error = "The rider results could not be read from the database.\n" + cmd.lastError();
-        return false;
-    }
-    data = cmd.data();
-    return true;
+    return readCommand(command(), data, error, "rider results");
 }
 
 std::function<void()> RptIndividualResults::release() {
-    return ZELAConnection::instance().closer(Command);
+    return releaseCommand(Command);
 }

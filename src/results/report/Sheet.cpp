@@ -21,16 +21,33 @@ std::optional<Table> Sheet::table(const Data&) const {
     return std::nullopt;
 }
 
-bool Sheet::readCommand(const QString& command, const CommandSource& source, Data& data,
-                        QString& error, const QString& what) {
-    ReportCommand& cmd = ZELAConnection::instance().command(command);
-    if (!cmd.open(source)) {
+namespace {
+
+bool keepRows(const ReportCommand& cmd, bool opened, Data& data, QString& error,
+              const QString& what) {
+    if (!opened) {
         error =
             QString("The %1 could not be read from the database.\n%2").arg(what, cmd.lastError());
         return false;
     }
     data = cmd.data();
     return true;
+}
+
+} // namespace
+
+bool Sheet::readCommand(const QString& command, const CommandSource& source, Data& data,
+                        QString& error, const QString& what) {
+    return readCommand(ZELAConnection::instance().command(command), source, data, error, what);
+}
+
+bool Sheet::readCommand(ReportCommand& command, const CommandSource& source, Data& data,
+                        QString& error, const QString& what) {
+    return keepRows(command, command.open(source), data, error, what);
+}
+
+bool Sheet::readCommand(ReportCommand& command, Data& data, QString& error, const QString& what) {
+    return keepRows(command, command.open(), data, error, what);
 }
 
 std::function<void()> Sheet::releaseCommand(const QString& command) {
@@ -51,6 +68,13 @@ ReportPreview* Sheet::preview(QWidget* owner, ReportPreview::CloseStep closeStep
             closeStep();
     };
     return ReportPreview::open(std::move(*document), owner, std::move(both));
+}
+
+ReportPreview* Sheet::previewOrClose(QWidget* owner, const ReportPreview::CloseStep& closeStep) {
+    ReportPreview* shown = preview(owner, closeStep);
+    if (!shown && closeStep)
+        closeStep();
+    return shown;
 }
 
 } // namespace Report

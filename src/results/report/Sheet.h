@@ -11,6 +11,7 @@
 
 class CommandSource;
 class QWidget;
+class ReportCommand;
 
 namespace Report {
 
@@ -43,6 +44,22 @@ public:
     // A failed read is told through the preview's error reporter, nothing opens, and null
     // is returned (closeStep does not run).
     ReportPreview* preview(QWidget* owner = nullptr, ReportPreview::CloseStep closeStep = {});
+    // The same for an activity, whose close step must run either way: when the sheet cannot
+    // be shown, closeStep runs at once.
+    ReportPreview* previewOrClose(QWidget* owner, const ReportPreview::CloseStep& closeStep);
+
+    // For sheets fed by a reporting command, and the helpers their reads share: opens the
+    // command over source and copies its rows into data; false with "The <what> could not be
+    // read from the database." and the reason. The command keeps its rows until
+    // releaseCommand's step runs.
+    static bool readCommand(const QString& command, const CommandSource& source, Data& data,
+                            QString& error, const QString& what);
+    static bool readCommand(ReportCommand& command, const CommandSource& source, Data& data,
+                            QString& error, const QString& what);
+    // The same over the command's design source.
+    static bool readCommand(ReportCommand& command, Data& data, QString& error,
+                            const QString& what);
+    static std::function<void()> releaseCommand(const QString& command);
 
 protected:
     // Reads the rows; false with a message naming what could not be read.
@@ -50,13 +67,6 @@ protected:
     // Runs when the preview goes, before the caller's close step (a reporting command
     // lets go of its rows here).
     virtual std::function<void()> release() { return {}; }
-
-    // For sheets fed by a reporting command: opens the command over source and copies its
-    // rows into data; false with "The <what> could not be read from the database." and the
-    // reason. The command keeps its rows until releaseCommand's step runs.
-    static bool readCommand(const QString& command, const CommandSource& source, Data& data,
-                            QString& error, const QString& what);
-    static std::function<void()> releaseCommand(const QString& command);
 
 private:
     QString m_error;
