@@ -1,10 +1,8 @@
 #include "booth/FrmClassSheets.h"
 
-#include "app/Confirm.h"
-#include "app/Globals.h"
 #include "app/Messages.h"
 #include "app/ScreenLayout.h"
-#include "data/Db.h"
+#include "booth/RingClassBoxes.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -37,23 +35,8 @@ FrmClassSheets::FrmClassSheets(QWidget* parent) : ActivityScreen(parent) {
     connect(sequential, &QPushButton::clicked, this,
             [this] { print(ClassSheet::Order::Sequential); });
 
-    fillClasses();
-    for (int ring = 1; ring <= Global::NumRings; ++ring)
-        m_ring->addItem(QString::number(ring), ring);
-    m_ring->setCurrentIndex(-1);
-}
-
-void FrmClassSheets::fillClasses() {
-    const Db::Read classes =
-        Db::read("SELECT ClassNumber, ClassName FROM TblClass ORDER BY ClassNumber");
-    if (!classes.ok()) {
-        Confirm::failed(this, "classes", "read", classes.message());
-        return;
-    }
-    for (const Db::Row& r : classes.rows)
-        m_class->addItem(r.text("ClassNumber") + " - " + r.text("ClassName"),
-                         r.toInt("ClassNumber"));
-    m_class->setCurrentIndex(-1);
+    RingClassBoxes::fillClasses(m_class, this);
+    RingClassBoxes::fillRings(m_ring);
 }
 
 void FrmClassSheets::print(ClassSheet::Order order) {

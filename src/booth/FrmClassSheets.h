@@ -16,7 +16,6 @@ public:
     int meet() const { return m_meet; }
 
 private:
-    void fillClasses();
     void print(ClassSheet::Order order);
 
     QComboBox* m_ring = nullptr;

@@ -1,11 +1,9 @@
 #include "booth/FrmPlacings.h"
 
-#include "app/Confirm.h"
-#include "app/Globals.h"
 #include "app/Messages.h"
 #include "app/ScreenLayout.h"
 #include "booth/FrmPlaceAssign.h"
-#include "data/Db.h"
+#include "booth/RingClassBoxes.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -37,23 +35,8 @@ FrmPlacings::FrmPlacings(QWidget* parent) : ActivityScreen(parent) {
     layout.finish();
     connect(add, &QPushButton::clicked, this, &FrmPlacings::CmdAddPlacings_Click);
 
-    for (int ring = 1; ring <= Global::NumRings; ++ring)
-        m_ring->addItem(QString::number(ring), ring);
-    m_ring->setCurrentIndex(-1);
-    fillClasses();
-}
-
-void FrmPlacings::fillClasses() {
-    const Db::Read classes =
-        Db::read("SELECT ClassNumber, ClassName FROM TblClass ORDER BY ClassNumber");
-    if (!classes.ok()) {
-        Confirm::failed(this, "classes", "read", classes.message());
-        return;
-    }
-    for (const Db::Row& r : classes.rows)
-        m_class->addItem(r.text("ClassNumber") + " - " + r.text("ClassName"),
-                         r.toInt("ClassNumber"));
-    m_class->setCurrentIndex(-1);
+    RingClassBoxes::fillRings(m_ring);
+    RingClassBoxes::fillClasses(m_class, this);
 }
 
 void FrmPlacings::CmdAddPlacings_Click() {

@@ -20,7 +20,6 @@ public:
     FrmPlaceAssign* form() const { return m_form; }
 
 private:
-    void fillClasses();
     void CmdAddPlacings_Click();
 
     QComboBox* m_ring = nullptr;

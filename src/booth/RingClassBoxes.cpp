@@ -1,0 +1,29 @@
+#include "booth/RingClassBoxes.h"
+
+#include "app/Confirm.h"
+#include "app/Globals.h"
+#include "data/Db.h"
+
+#include <QComboBox>
+
+namespace RingClassBoxes {
+
+void fillRings(QComboBox* box) {
+    for (int ring = 1; ring <= Global::NumRings; ++ring)
+        box->addItem(QString::number(ring), ring);
+    box->setCurrentIndex(-1);
+}
+
+void fillClasses(QComboBox* box, QWidget* owner) {
+    const Db::Read classes =
+        Db::read("SELECT ClassNumber, ClassName FROM TblClass ORDER BY ClassNumber");
+    if (!classes.ok()) {
+        Confirm::failed(owner, "classes", "read", classes.message());
+        return;
+    }
+    for (const Db::Row& r : classes.rows)
+        box->addItem(r.text("ClassNumber") + " - " + r.text("ClassName"), r.toInt("ClassNumber"));
+    box->setCurrentIndex(-1);
+}
+
+} // namespace RingClassBoxes
