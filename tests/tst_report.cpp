@@ -112,6 +112,26 @@ QStringList elementTexts(const Page& page, const QString& element) {
     return out;
 }
 
+// The teams, fed by a reporting command as the program's sheets are.
+class TeamSheet : public Sheet {
+public:
+    static constexpr const char* Command = "TeamSheet_Teams";
+    Definition definition() const override {
+        Definition d("RptTeamSheet");
+        d.setWidth(9000);
+        d.detail("Detail", 300).field("TxtTeam", {0, 0, 3000, 0}, "TeamName");
+        return d;
+    }
+
+protected:
+    bool read(Data& data, QString& error) override {
+        ReportCommand& cmd = ZELAConnection::instance().define(
+            Command, CommandSource::flat("SELECT TeamName FROM TblTeam", {}));
+        return readCommand(cmd, data, error, "teams");
+    }
+    std::function<void()> release() override { return releaseCommand(Command); }
+};
+
 QImage solidImage(int w, int h) {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -166,6 +186,8 @@ private slots:
     void commandsGroupRowsFromTheDatabase();
     void commandRowsHoldNoLock();
     void commandClosesWithItsPreview();
+    void sheetForAnActivityRunsTheCloseStepOnce_data();
+    void sheetForAnActivityRunsTheCloseStepOnce();
     void allColumnsAliasesDuplicates();
 };
 
@@ -850,6 +872,42 @@ void TestReport::commandClosesWithItsPreview() {
     p->close();
     QVERIFY(!cmd.isOpen());
     QVERIFY_THROWS_EXCEPTION(NameError, zela.closer("NoSuchCommand"));
+}
+
+void TestReport::sheetForAnActivityRunsTheCloseStepOnce_data() {
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("shown: closes with its preview") << true;
+    QTest::newRow("not readable: closes at once") << false;
+}
+
+void TestReport::sheetForAnActivityRunsTheCloseStepOnce() {
+    QFETCH(bool, readable);
+    TestFixture fx;
+    QVERIFY(Db::exec("INSERT INTO TblTeam (TeamName, Division) VALUES ('Oakwood', 'B')").ok);
+    if (!readable)
+        QVERIFY(Db::exec("ALTER TABLE TblTeam RENAME TO TblTeamGone").ok);
+    QStringList told;
+    ReportPreview::setErrorReporter([&](QWidget*, const QString& text) { told << text; });
+    int closed = 0;
+    QPointer<ReportPreview> p = TeamSheet().previewOrClose(nullptr, [&] { ++closed; });
+    if (!readable) {
+        QVERIFY(!p);
+        QCOMPARE(closed, 1);
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].startsWith("The teams could not be read from the database.\n") &&
+                     told[0].contains("TblTeam"),
+                 qPrintable(told[0]));
+        return;
+    }
+    QVERIFY(p);
+    QCOMPARE(told, QStringList());
+    QCOMPARE(p->document().pages[0].textList(), QStringList({"Oakwood"}));
+    QCOMPARE(closed, 0);
+    const ReportCommand& cmd = ZELAConnection::instance().command(TeamSheet::Command);
+    QVERIFY(cmd.isOpen());
+    p->close();
+    QCOMPARE(closed, 1);
+    QVERIFY(!cmd.isOpen());
 }
 
 void TestReport::allColumnsAliasesDuplicates() {
