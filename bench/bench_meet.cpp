@@ -3,6 +3,7 @@
 // median and the slowest of each step in milliseconds.
 //   bench_meet [runs] [folder for the PDFs]
 #include "BenchSession.h"
+#include "SheetPdf.h"
 #include "StepTimer.h"
 
 #include "app/Startup.h"
@@ -17,21 +18,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <cstdio>
-
-namespace {
-
-// Lays the sheet out and writes it; the page count goes to the figures.
-int writeSheet(Report::Sheet& sheet, const QString& path) {
-    const std::optional<Report::Document> doc = sheet.build();
-    if (!doc || !Report::writePdf(*doc, path)) {
-        std::fprintf(stderr, "could not write %s: %s\n", qPrintable(path),
-                     qPrintable(sheet.error()));
-        return 0;
-    }
-    return doc->pageCount();
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     BenchSession session(argc, argv);
@@ -77,17 +63,17 @@ int main(int argc, char* argv[]) {
         {"Ring assignments sheet: lay out and write PDF",
          [&] {
              RptRingAssignments sheet(2, "7");
-             pages = writeSheet(sheet, out.filePath("RingAssignments.pdf"));
+             SheetPdf::write(sheet, out.filePath("RingAssignments.pdf"), &pages);
          }},
         {"Judges cards (4 rings): lay out and write PDF",
          [&] {
              RptJudgesCards sheet(2, 4, "7");
-             pages = writeSheet(sheet, out.filePath("JudgesCards.pdf"));
+             SheetPdf::write(sheet, out.filePath("JudgesCards.pdf"), &pages);
          }},
         {"Slot sheets, Create All: lay out and write PDF",
          [&] {
              RptSlotSheets sheet(2, "7", labels);
-             pages = writeSheet(sheet, out.filePath("SlotSheets.pdf"));
+             SheetPdf::write(sheet, out.filePath("SlotSheets.pdf"), &pages);
          }},
         {"Slot sheets, Create All: lay out only",
          [&] {

@@ -3,6 +3,7 @@
 // written as PDF; prints the median and the slowest of each step in milliseconds.
 //   bench_results [runs]
 #include "BenchSession.h"
+#include "SheetPdf.h"
 #include "StepTimer.h"
 
 #include "results/MeetStandings.h"
@@ -22,16 +23,6 @@ struct Step {
     const char* name;
     std::function<bool()> run;
 };
-
-// Reads, lays out and writes the sheet as a PDF file.
-bool sheetToPdf(Report::Sheet& sheet, const QString& path, int* pages = nullptr) {
-    std::optional<Report::Document> doc = sheet.build();
-    if (!doc)
-        return false;
-    if (pages)
-        *pages = doc->pageCount();
-    return Report::writePdf(*doc, path);
-}
 
 } // namespace
 
@@ -59,17 +50,17 @@ int main(int argc, char* argv[]) {
         {"Meet standings: read, lay out, write PDF",
          [&] {
              RptTeamStandings sheet(2);
-             return sheetToPdf(sheet, out.filePath("standings.pdf"), &pages[0]);
+             return SheetPdf::write(sheet, out.filePath("standings.pdf"), &pages[0]);
          }},
         {"Rider results: read, lay out, write PDF",
          [&] {
              RptIndividualResults sheet;
-             return sheetToPdf(sheet, out.filePath("results.pdf"), &pages[1]);
+             return SheetPdf::write(sheet, out.filePath("results.pdf"), &pages[1]);
          }},
         {"Overall standings: read, lay out, write PDF",
          [&] {
              RptOverallStandings sheet;
-             return sheetToPdf(sheet, out.filePath("overall.pdf"), &pages[2]);
+             return SheetPdf::write(sheet, out.filePath("overall.pdf"), &pages[2]);
          }},
     };
     std::printf("%d teams, %d riders, %d entries, %d placings; %d runs each\n", counts.teams,

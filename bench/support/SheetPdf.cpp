@@ -1,0 +1,23 @@
+#include "SheetPdf.h"
+
+#include "results/report/Report.h"
+
+#include <cstdio>
+
+namespace SheetPdf {
+
+bool write(Report::Sheet& sheet, const QString& path, int* pages) {
+    if (pages)
+        *pages = 0;
+    const std::optional<Report::Document> doc = sheet.build();
+    QString error = sheet.error();
+    if (!doc || !Report::writePdf(*doc, path, &error)) {
+        std::fprintf(stderr, "could not write %s: %s\n", qPrintable(path), qPrintable(error));
+        return false;
+    }
+    if (pages)
+        *pages = doc->pageCount();
+    return true;
+}
+
+} // namespace SheetPdf
