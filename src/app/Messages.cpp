@@ -41,9 +41,10 @@ bool show(QWidget* parent, const QString& title, const QString& text, Icon icon,
 }
 } // namespace
 
-bool ask(QWidget* parent, const QString& title, const QString& text) {
+namespace {
+bool question(QWidget* parent, const QString& title, const QString& text, Icon icon) {
     if (!g_scripted)
-        return show(parent, title, text, Icon::Exclamation, true);
+        return show(parent, title, text, icon, true);
     bool answer = false;
     if (g_answers.isEmpty()) {
         qWarning("Messages: unscripted question \"%s\" answered No", qPrintable(text));
@@ -51,22 +52,17 @@ bool ask(QWidget* parent, const QString& title, const QString& text) {
             g_unanswered << title + "|" + text;
     } else
         answer = g_answers.takeFirst();
-    g_records.append({title, text, Icon::Exclamation, true, answer});
+    g_records.append({title, text, icon, true, answer});
     return answer;
+}
+} // namespace
+
+bool ask(QWidget* parent, const QString& title, const QString& text) {
+    return question(parent, title, text, Icon::Exclamation);
 }
 
 bool askWithoutIcon(QWidget* parent, const QString& title, const QString& text) {
-    if (!g_scripted)
-        return show(parent, title, text, Icon::None, true);
-    bool answer = false;
-    if (g_answers.isEmpty()) {
-        qWarning("Messages: unscripted question \"%s\" answered No", qPrintable(text));
-        if (g_strict)
-            g_unanswered << title + "|" + text;
-    } else
-        answer = g_answers.takeFirst();
-    g_records.append({title, text, Icon::None, true, answer});
-    return answer;
+    return question(parent, title, text, Icon::None);
 }
 
 void tell(QWidget* parent, const QString& title, const QString& text, Icon icon) {
