@@ -65,19 +65,6 @@ Document ringAssignments(int meet) {
     return doc ? *doc : Document{};
 }
 
-// Oakwood (B) with riders 9, 10 and 2; Elm (A) with rider 1; Pine (C) without riders.
-struct SlotSeason {
-    int oak, elm, pine;
-    explicit SlotSeason(MeetFixture& fx) {
-        oak = fx.addTeam("Oakwood", "B");
-        elm = fx.addTeam("Elm", "A");
-        pine = fx.addTeam("Pine", "C");
-        fx.addRider("9", "Nia", "Nine", oak);
-        fx.addRider("10", "Ted", "Ten", oak);
-        fx.addRider("2", "Tia", "Two", oak);
-        fx.addRider("1", "Ona", "O'Neil", elm);
-    }
-};
 } // namespace
 
 class TestMeetSheets : public QObject {
@@ -290,7 +277,7 @@ void TestMeetSheets::ringSheetShowsOnlyTheMeet() {
 
 void TestMeetSheets::slotSheetOfThreeRiders() {
     MeetFixture fx(3);
-    const SlotSeason season(fx);
+    const RosterFixture::ThreeTeams season = fx.addThreeTeams();
     RptSlotSheets sheet(2, "7", labelFolder(fx), "Oakwood");
     const std::optional<Document> doc = sheet.build();
     QVERIFY2(doc, qPrintable(sheet.error()));
@@ -377,7 +364,7 @@ void TestMeetSheets::slotSheetOfThreeRiders() {
 
 void TestMeetSheets::slotSheetHeadingsStandInTheirColumns() {
     MeetFixture fx(3);
-    const SlotSeason season(fx);
+    const RosterFixture::ThreeTeams season = fx.addThreeTeams();
     RptSlotSheets sheet(1, "7", labelFolder(fx));
     const std::optional<Document> doc = sheet.build();
     QVERIFY(doc);
@@ -399,7 +386,7 @@ void TestMeetSheets::slotSheetHeadingsStandInTheirColumns() {
 
 void TestMeetSheets::slotSheetsForAllOrOneTeam() {
     MeetFixture fx(3);
-    const SlotSeason season(fx);
+    const RosterFixture::ThreeTeams season = fx.addThreeTeams();
     RptSlotSheets all(3, "7", labelFolder(fx));
     std::optional<Document> doc = all.build();
     QVERIFY(doc);
@@ -434,7 +421,7 @@ void TestMeetSheets::slotSheetsForAllOrOneTeam() {
 
 void TestMeetSheets::slotSheetWithoutHeadingImagePrintsTheName() {
     MeetFixture fx(3);
-    const SlotSeason season(fx);
+    const RosterFixture::ThreeTeams season = fx.addThreeTeams();
     const QDir labels(labelFolder(fx));
     QVERIFY(QFile::remove(labels.filePath("reportSSFandS.bmp")));
     QFile broken(labels.filePath("reportHSFandS.bmp"));
@@ -459,7 +446,7 @@ void TestMeetSheets::slotSheetWithoutHeadingImagePrintsTheName() {
 
 void TestMeetSheets::sheetsReadInPdf() {
     MeetFixture fx(2);
-    const SlotSeason season(fx);
+    const RosterFixture::ThreeTeams season = fx.addThreeTeams();
     MeetFixture::assign(season.oak, 2, 1);
     MeetFixture::assign(season.elm, 1, 1);
 

@@ -20,13 +20,10 @@ struct Slots {
     FrmSlotSheets* screen = nullptr;
 
     explicit Slots(MeetFixture& f) : fx(f) {
-        oak = fx.addTeam("Oakwood", "B");
-        elm = fx.addTeam("Elm", "A");
-        pine = fx.addTeam("Pine", "C");
-        fx.addRider("9", "Nia", "Nine", oak);
-        fx.addRider("10", "Ted", "Ten", oak);
-        fx.addRider("2", "Tia", "Two", oak);
-        fx.addRider("1", "Ona", "O'Neil", elm);
+        const RosterFixture::ThreeTeams teams = RosterFixture::addThreeTeams();
+        oak = teams.oak;
+        elm = teams.elm;
+        pine = teams.pine;
     }
     void open(int meet) {
         screen = fx.open<FrmSlotSheets>();

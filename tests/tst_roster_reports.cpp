@@ -41,16 +41,6 @@ QStringList body(const Report::Page& page) {
 QString pdfText(const Report::Document& doc, const QString& path) {
     return PdfText::of(doc, path);
 }
-
-void seedRiders(RosterFixture& fx) {
-    const int oak = fx.addTeam("Oakwood", "B");
-    const int elm = fx.addTeam("Elm", "A");
-    fx.addTeam("Pine", "C"); // no riders: left out
-    fx.addRider("9", "Nia", "Nine", oak);
-    fx.addRider("10", "Ted", "Ten", oak);
-    fx.addRider("2", "Tia", "Two", oak);
-    fx.addRider("1", "Ona", "O'Neil", elm);
-}
 } // namespace
 
 class TestRosterReports : public QObject {
@@ -155,7 +145,7 @@ void TestRosterReports::coachListPreviewsFromTheScreen() {
 
 void TestRosterReports::riderListGroupsByDivisionAndTeam() {
     RosterFixture fx;
-    seedRiders(fx);
+    fx.addThreeTeams();
     const Report::Document doc = riderList(false);
     QCOMPARE(doc.pageCount(), 1);
     const QStringList headings = {"Rider #:", "FirstName:", "LastName:"};
@@ -178,7 +168,7 @@ void TestRosterReports::riderListGroupsByDivisionAndTeam() {
 
 void TestRosterReports::separatedListPutsEachTeamOnItsPage() {
     RosterFixture fx;
-    seedRiders(fx);
+    fx.addThreeTeams();
     const Report::Document doc = riderList(true);
     QCOMPARE(doc.pageCount(), 2);
     QVERIFY(!doc.allText().contains("Complete Rider's List"));
@@ -198,7 +188,7 @@ void TestRosterReports::separatedListPutsEachTeamOnItsPage() {
 
 void TestRosterReports::bothButtonsShareOnePreviewFromTheDesign() {
     RosterFixture fx;
-    seedRiders(fx);
+    fx.addThreeTeams();
     auto* screen = fx.open<FrmRiderMgmt>();
     QVERIFY(Ui::click(screen, "CmdSeperateReport"));
     QPointer<ReportPreview> preview = ReportPreview::find(RptRiderList::Name);
@@ -240,7 +230,7 @@ void TestRosterReports::longListNumbersEveryPage() {
 
 void TestRosterReports::listsReadInPdf() {
     RosterFixture fx;
-    seedRiders(fx);
+    fx.addThreeTeams();
     fx.addCoach(1, "Jo", "Smith", "Head Coach");
     const QString coaches = pdfText(coachList(), fx.path("coaches.pdf"));
     QVERIFY2(coaches.contains("Complete Coach's List"), qPrintable(coaches));

@@ -21,6 +21,18 @@ QStringList RosterFixture::column(const QString& sql, const QVariantList& binds)
     return out;
 }
 
+RosterFixture::ThreeTeams RosterFixture::addThreeTeams() {
+    ThreeTeams t;
+    t.oak = addTeam("Oakwood", "B");
+    t.elm = addTeam("Elm", "A");
+    t.pine = addTeam("Pine", "C");
+    addRider("9", "Nia", "Nine", t.oak);
+    addRider("10", "Ted", "Ten", t.oak);
+    addRider("2", "Tia", "Two", t.oak);
+    addRider("1", "Ona", "O'Neil", t.elm);
+    return t;
+}
+
 int RosterFixture::addCoach(int team, const QString& first, const QString& last,
                             const QString& position) {
     Db::Result r;

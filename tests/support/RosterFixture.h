@@ -27,6 +27,11 @@ public:
     }
 
     int addCoach(int team, const QString& first, const QString& last, const QString& position);
+    // Oakwood (B) with riders 9, 10 and 2; Elm (A) with rider 1; Pine (C) without riders.
+    struct ThreeTeams {
+        int oak = 0, elm = 0, pine = 0;
+    };
+    static ThreeTeams addThreeTeams();
     static int count(const QString& sql, const QVariantList& binds = {});
     static QStringList column(const QString& sql, const QVariantList& binds = {});
 
