@@ -10,6 +10,7 @@
 #include "app/Messages.h"
 #include "app/SettingsStore.h"
 #include "app/Startup.h"
+#include "data/DatabaseFile.h"
 #include "data/Db.h"
 #include "data/SeasonBackup.h"
 #include "data/SeasonCheck.h"
@@ -68,10 +69,23 @@ int main(int argc, char* argv[]) {
                             std::fprintf(stderr, "backup failed\n");
                     },
                     [&] { QDir(folder).removeRecursively(); }});
-    const QList<double> check = timer.time({"Quick check of the open season", [&] {
-                                                if (!SeasonCheck::quickCheck(Db::main()).sound())
-                                                    std::fprintf(stderr, "check failed\n");
-                                            }});
+    // At start the check runs on the connection just opened; the connection that wrote the
+    // whole season in one go is measured beside it.
+    const QList<double> check =
+        timer.time({"Quick check at start (season just opened)",
+                    [&] {
+                        if (!SeasonCheck::quickCheck(Db::main()).sound())
+                            std::fprintf(stderr, "check failed\n");
+                    },
+                    [&] {
+                        closeMain();
+                        if (!openDatabaseFile(season, Db::MainConnection).isEmpty())
+                            std::fprintf(stderr, "open failed\n");
+                    }});
+    timer.time({"Quick check on the connection that wrote the season", [&] {
+                    if (!SeasonCheck::quickCheck(Db::main()).sound())
+                        std::fprintf(stderr, "check failed\n");
+                }});
     QString candidate;
     if (!SeasonBackup::takeNew(Db::main(), folder, &candidate).isEmpty())
         return 1;

@@ -5,6 +5,9 @@
 //                                -1 right after the commit; the changed pages are written
 //                                into the file first unless " held" follows the number
 //   backup | start               then <file size limit in bytes> (every write beyond it fails)
+//   backup-kill                  then <steps of the backup before it kills itself>
+//   restore                      then <steps of the restore before it kills itself>, then
+//                                <the file to restore from>
 // It prints what happened on standard output.
 #include "CompositionRoot.h"
 #include "app/Messages.h"
@@ -15,6 +18,7 @@
 #include "data/DatabaseFile.h"
 #include "data/Db.h"
 #include "data/SeasonBackup.h"
+#include "data/SeasonRestore.h"
 
 #include <QApplication>
 #include <QDir>
@@ -115,6 +119,42 @@ int backup(const QString& season, qint64 limit) {
     return failed.isEmpty() ? 0 : 3;
 }
 
+int restore(const QString& season, int killAfter, const QString& candidate) {
+    const QString error = openDatabaseFile(season, Db::MainConnection);
+    if (!error.isEmpty()) {
+        say("failed: " + error);
+        return 2;
+    }
+    // Only the steps into the season count, not those of the backup made first.
+    SeasonBackup::afterTransferStep = [killAfter](sqlite3* to, int steps) {
+        if (to == Db::handle(Db::main()) && steps == killAfter) {
+            // The copied pages go into the file, as when the page cache fills, then the end.
+            sqlite3_db_cacheflush(to);
+            ::kill(::getpid(), SIGKILL);
+        }
+    };
+    const QString failed = SeasonRestore::restoreInto(
+        Db::main(), season, candidate, SeasonBackup::folder(QFileInfo(season).absolutePath()));
+    say(failed.isEmpty() ? QString("saved") : "failed: " + failed);
+    return failed.isEmpty() ? 0 : 2;
+}
+
+int backupKilled(const QString& season, int killAfter) {
+    const QString error = openDatabaseFile(season, Db::MainConnection);
+    if (!error.isEmpty()) {
+        say("failed: " + error);
+        return 2;
+    }
+    SeasonBackup::afterTransferStep = [killAfter](sqlite3*, int steps) {
+        if (steps == killAfter)
+            ::kill(::getpid(), SIGKILL);
+    };
+    const QString failed =
+        SeasonBackup::takeNew(Db::main(), SeasonBackup::folder(QFileInfo(season).absolutePath()));
+    say(failed.isEmpty() ? QString("saved") : "failed: " + failed);
+    return failed.isEmpty() ? 0 : 3;
+}
+
 int start(const QString& season, qint64 limit) {
     const QString folder = QFileInfo(season).absolutePath();
     SettingsStore::setFilePath(QDir(folder).filePath("settings.ini"));
@@ -145,6 +185,10 @@ int main(int, char* argv[]) {
         return backup(season, number);
     if (kind == "start")
         return start(season, number);
+    if (kind == "backup-kill")
+        return backupKilled(season, int(number));
+    if (kind == "restore")
+        return restore(season, int(number), in.readLine());
     say("failed: unknown task " + kind);
     return 2;
 }

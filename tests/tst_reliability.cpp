@@ -66,6 +66,9 @@ class TestReliability : public QObject {
 private slots:
     void killedGroupSaveLeavesOldOrNewRows_data();
     void killedGroupSaveLeavesOldOrNewRows();
+    void killedRestoreLeavesTheOldSeason_data();
+    void killedRestoreLeavesTheOldSeason();
+    void killedBackupLeavesNoCopyUnderAFinalName();
     void fullDiskDuringBackupLeavesNoHalfCopy_data();
     void fullDiskDuringBackupLeavesNoHalfCopy();
 };
@@ -132,6 +135,67 @@ void TestReliability::killedGroupSaveLeavesOldOrNewRows() {
         QVERIFY(Db::exec("DELETE FROM TblPlacing WHERE Place = 8").ok);
         QVERIFY(!QFileInfo::exists(journal));
     }
+}
+
+void TestReliability::killedRestoreLeavesTheOldSeason_data() {
+    QTest::addColumn<int>("killAfter");
+    QTest::newRow("after the first step") << 1;
+    QTest::newRow("after the second step") << 2;
+}
+
+void TestReliability::killedRestoreLeavesTheOldSeason() {
+    QFETCH(int, killAfter);
+    TestFixture fx;
+    Seams seams;
+    // The file restored from: a larger season, many steps long.
+    QTemporaryDir other;
+    const QString candidate = QDir(other.path()).filePath("larger.mdb");
+    QString why;
+    QVERIFY2(seed(100, 8, &why, Db::main()), qPrintable(why));
+    QCOMPARE(SeasonBackup::copy(Db::main(), candidate), QString());
+    QVERIFY(QFileInfo(candidate).size() > (killAfter + 1) * SeasonBackup::PagesPerStep * 4096);
+    QVERIFY(Db::exec("DELETE FROM TblTeam WHERE TeamCode > 20").ok);
+    QVERIFY(Db::exec("DELETE FROM TblEntry WHERE ClassNumber = 2").ok);
+    fx.storeSettings("7", "3");
+    endRun(fx);
+    const QString season = fx.databasePath();
+    const QStringList oldRows = dumpFile(season);
+
+    const Run killed = runHelper({season, "restore", QString::number(killAfter), candidate});
+    QVERIFY2(killed.killed, qPrintable(killed.output));
+    QVERIFY(QFileInfo(season + "-journal").size() > 0);
+
+    QCOMPARE(Startup::run(fx.folder(), QSize(1280, 1024)), Startup::Outcome::MainWindowShown);
+    QVERIFY(Messages::takeRecords().isEmpty());
+    QVERIFY(!QFileInfo::exists(season + "-journal"));
+    QVERIFY(SeasonCheck::integrityCheck(Db::main()).sound());
+    QCOMPARE(dump(Db::main()), oldRows);
+}
+
+void TestReliability::killedBackupLeavesNoCopyUnderAFinalName() {
+    TestFixture fx;
+    Seams seams;
+    seasonOf(fx, 60);
+    const QString season = fx.databasePath();
+    const QStringList rows = dumpFile(season);
+    const QByteArray before = bytes(season);
+    const Run killed = runHelper({season, "backup-kill", "2"});
+    QVERIFY2(killed.killed, qPrintable(killed.output));
+    QCOMPARE(bytes(season), before);
+    // The half copy lies under its temporary name only, which no start or rotation takes
+    // for a backup.
+    const QStringList left = backupNames(fx.folder());
+    QVERIFY(!left.isEmpty());
+    for (const QString& name : left)
+        QVERIFY2(name.endsWith(".mdb.part") || name.endsWith(".mdb.part-journal"),
+                 qPrintable(name));
+    QVERIFY(SeasonBackup::list(SeasonBackup::folder(fx.folder())).isEmpty());
+
+    QCOMPARE(Startup::run(fx.folder(), QSize(1280, 1024)), Startup::Outcome::MainWindowShown);
+    QVERIFY(Messages::takeRecords().isEmpty());
+    const QList<SeasonBackup::Entry> made = SeasonBackup::list(SeasonBackup::folder(fx.folder()));
+    QCOMPARE(made.size(), 1);
+    QCOMPARE(dumpFile(made[0].path), rows);
 }
 
 void TestReliability::fullDiskDuringBackupLeavesNoHalfCopy_data() {

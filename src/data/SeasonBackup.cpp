@@ -88,12 +88,22 @@ QString transfer(sqlite3* from, sqlite3* to) {
     if (!backup)
         return engineText(sqlite3_errcode(to), to);
     int rc = SQLITE_OK;
+    int steps = 0;
+    int waits = 0;
+    // The destination stays locked in one write transaction from the first step to the last.
     // Another connection may hold the write lock for a moment; reading alongside is no obstacle.
-    for (int attempt = 0; attempt < 40; ++attempt) {
-        rc = sqlite3_backup_step(backup, -1);
-        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
-            break;
-        sqlite3_sleep(50);
+    for (;;) {
+        rc = sqlite3_backup_step(backup, PagesPerStep);
+        if (rc == SQLITE_OK) {
+            if (afterTransferStep)
+                afterTransferStep(to, ++steps);
+            continue;
+        }
+        if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++waits <= 40) {
+            sqlite3_sleep(50);
+            continue;
+        }
+        break;
     }
     const int finished = sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE)

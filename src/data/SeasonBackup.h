@@ -39,8 +39,12 @@ QString copy(sqlite3* from, const QString& target, bool mayReplace = false,
 QString copy(const QSqlDatabase& from, const QString& target, bool mayReplace = false,
              const QDateTime& stamp = {});
 
-// Online backup of one open connection into another, in one write transaction of `to`.
+// Online backup of one open connection into another, in one write transaction of `to`,
+// PagesPerStep pages at a time.
 QString transfer(sqlite3* from, sqlite3* to);
+inline constexpr int PagesPerStep = 8;
+// Test seam: called between the steps of a transfer (a test's helper process ends there).
+inline std::function<void(sqlite3* to, int stepsDone)> afterTransferStep;
 
 // Writes a new automatic backup of the open season into backupFolder under the next free
 // name for now, then keeps only the newest Kept unless told not to rotate yet. `made`

@@ -40,6 +40,7 @@ Seams::~Seams() {
     FileChooser::setOpenChooser({});
     Startup::restoreChooser = {};
     Db::afterGroupStep = {};
+    SeasonBackup::afterTransferStep = {};
 }
 
 namespace {
