@@ -1,3 +1,4 @@
+#include "ByteLocale.h"
 #include "TestFixture.h"
 
 #include "data/Cls_Db_Manager.h"
@@ -5,15 +6,11 @@
 #include "results/report/Report.h"
 
 #include <QLocale>
-#include <QProcess>
 #include <QtTest>
 
 #include <algorithm>
 
 namespace {
-
-// Set in the child that runs the name order again under a byte-comparing C locale.
-constexpr const char* ChildMarker = "HOOFLINE_NAME_ORDER_CHILD";
 
 void run(const QString& sql, const QVariantList& binds = {}) {
     const Db::Result r = Db::exec(sql, binds);
@@ -81,7 +78,7 @@ void TestDataAccess::nameOrder_data() {
 void TestDataAccess::nameOrder() {
     QFETCH(QStringList, stored);
     QFETCH(QStringList, expected);
-    if (qEnvironmentVariableIsSet(ChildMarker))
+    if (ByteLocale::inChild())
         QCOMPARE(QLocale::system().language(), QLocale::C);
     TestFixture fx;
 
@@ -113,22 +110,11 @@ void TestDataAccess::nameOrder() {
 
 // CI runs under LANG=C.UTF-8, where a collator taking the process's locale compares bytes.
 void TestDataAccess::nameOrderUnderByteLocale() {
-    if (qEnvironmentVariableIsSet(ChildMarker))
+    if (ByteLocale::inChild())
         QSKIP("already the child");
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LANG", "C.UTF-8");
-    env.insert("LC_ALL", "C.UTF-8");
-    env.insert("LANGUAGE", "");
-    env.insert(ChildMarker, "1");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"nameOrder"});
-    QVERIFY(child.waitForFinished(60000));
-    const QString output = QString::fromUtf8(child.readAll());
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-             qPrintable(output));
+    const ByteLocale::Run child = ByteLocale::runAgain("nameOrder");
+    const QString& output = child.output;
+    QVERIFY2(child.passed, qPrintable(output));
     QVERIFY2(output.contains("PASS   : TestDataAccess::nameOrder(digits stay text)"),
              qPrintable(output));
 }

@@ -1,3 +1,4 @@
+#include "ByteLocale.h"
 #include "RosterFixture.h"
 
 #include "app/FrmSettings.h"
@@ -11,13 +12,9 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QLocale>
-#include <QProcess>
 #include <QtTest>
 
 namespace {
-// Set in the child that runs the name order again under a byte-comparing C locale.
-constexpr const char* ChildMarker = "HOOFLINE_ROSTER_ORDER_CHILD";
-
 const QString SaveQuestion = "Confirm Cancel|This will save all the changes made to this form. "
                              "Are you sure you want to continue?";
 const QString Taken = "Hoofline|The current rider number already exists.";
@@ -261,7 +258,7 @@ void TestRosterData::failedReadsSaySo() {
 
 // One table of names, on a screen list, the forms' team choices and a printed sheet.
 void TestRosterData::namesInNameOrder() {
-    if (qEnvironmentVariableIsSet(ChildMarker))
+    if (ByteLocale::inChild())
         QCOMPARE(QLocale::system().language(), QLocale::C);
     RosterFixture fx;
     const QStringList stored = {"Zebra", "Ärzte", "apple Acres", "birch", "Apple Acres", "Arzt"};
@@ -299,22 +296,11 @@ void TestRosterData::namesInNameOrder() {
 
 // CI runs under LANG=C.UTF-8, where a collator taking the process's locale compares bytes.
 void TestRosterData::namesInNameOrderUnderByteLocale() {
-    if (qEnvironmentVariableIsSet(ChildMarker))
+    if (ByteLocale::inChild())
         QSKIP("already the child");
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LANG", "C.UTF-8");
-    env.insert("LC_ALL", "C.UTF-8");
-    env.insert("LANGUAGE", "");
-    env.insert(ChildMarker, "1");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"namesInNameOrder"});
-    QVERIFY(child.waitForFinished(60000));
-    const QString output = QString::fromUtf8(child.readAll());
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-             qPrintable(output));
+    const ByteLocale::Run child = ByteLocale::runAgain("namesInNameOrder");
+    const QString& output = child.output;
+    QVERIFY2(child.passed, qPrintable(output));
     QVERIFY2(output.contains("PASS   : TestRosterData::namesInNameOrder()"), qPrintable(output));
 }
 
