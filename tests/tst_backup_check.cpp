@@ -3,8 +3,10 @@
 #include "AppFixture.h"
 #include "BackupFixture.h"
 #include "TestFixture.h"
+#include "Ui.h"
 
 #include "app/FrmMain.h"
+#include "app/FrmRestoreList.h"
 #include "app/Messages.h"
 #include "app/Startup.h"
 #include "data/Db.h"
@@ -15,6 +17,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
+#include <QTimer>
 #include <QtTest>
 
 using namespace BackupFixture;
@@ -81,6 +85,7 @@ private slots:
     void damagedSeasonIsRebuiltFromTheChosenBackup_data() { damageKinds(); }
     void damagedSeasonIsRebuiltFromTheChosenBackup();
     void refusedCandidateLeavesTheDamagedFileInPlace();
+    void theListAtStartNamesTheChosenBackup();
     void missingTableIsNoDamage();
     void theJournalGoesAsideWithTheFile();
 };
@@ -208,6 +213,49 @@ void TestBackupCheck::refusedCandidateLeavesTheDamagedFileInPlace() {
     QVERIFY(!QSqlDatabase::contains(Db::MainConnection));
     QCOMPARE(bytes(fx.databasePath()), damaged);
     QCOMPARE(filesIn(fx.folder()), files);
+}
+
+void TestBackupCheck::theListAtStartNamesTheChosenBackup() {
+    TestFixture fx;
+    Seams seams;
+    const QString folder = SeasonBackup::folder(fx.folder());
+    QCOMPARE(SeasonBackup::takeNew(Db::main(), folder), QString());
+    const QString junk = QDir(folder).filePath(SeasonBackup::fileName(fixedTime().addSecs(60)));
+    {
+        QFile f(junk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("half a copy someone made by hand");
+    }
+    fx.closeMainDb();
+    QStringList shown;
+    // The list waits for the user: the steps are taken once it is on the screen.
+    QTimer::singleShot(0, [&] {
+        QWidget* list = Ui::window("FrmRestoreList");
+        auto* backups = list ? Ui::child<QListWidget>(list, "LbBackups") : nullptr;
+        if (!backups)
+            return;
+        shown = Ui::items(backups);
+        Ui::choose(backups, 0);
+        Ui::click(list, "CmdRestore");
+        Ui::choose(backups, 1);
+        Ui::click(list, "CmdRestore");
+    });
+    const QString chosen = FrmRestoreList::chooseAtStart(fx.folder(), fx.databasePath());
+    QCOMPARE(shown, (QStringList{"2026-12-18 09:31:12    cannot be read",
+                                 "2026-12-18 09:30:12    0 teams, 0 riders, 0 placings"}));
+    QCOMPARE(chosen, QDir(folder).filePath(BackupName));
+    QCOMPARE(Ui::boxes(), QStringList{"Hoofline|The file " + QDir::toNativeSeparators(junk) +
+                                      " is not a season file: it is not a database.\nNothing "
+                                      "was changed."});
+    Ui::settle();
+    QVERIFY(!Ui::window("FrmRestoreList"));
+
+    // Cancel names none.
+    QTimer::singleShot(0, [] {
+        if (QWidget* list = Ui::window("FrmRestoreList"))
+            Ui::click(list, "CmdCancel");
+    });
+    QCOMPARE(FrmRestoreList::chooseAtStart(fx.folder(), fx.databasePath()), QString());
 }
 
 void TestBackupCheck::missingTableIsNoDamage() {

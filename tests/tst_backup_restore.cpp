@@ -297,6 +297,13 @@ void TestBackupRestore::restoreSeasonListsAndRestoresABackup() {
     QCOMPARE(Ui::boxes(),
              QStringList{"Hoofline|Choose a backup from the list, or another file, first."});
     QVERIFY(Ui::choose(backups, 1));
+    // No to the question: nothing is restored and nothing is backed up.
+    Messages::queueAnswers({false});
+    QVERIFY(Ui::click(list, "CmdRestore"));
+    QCOMPARE(Ui::boxes().size(), 1);
+    QVERIFY(Ui::window("FrmRestoreList"));
+    QCOMPARE(screen->teamCount(), 6);
+    QCOMPARE(SeasonBackup::list(folder).size(), 3);
     Messages::queueAnswers({true});
     QVERIFY(Ui::click(list, "CmdRestore"));
     const QString backup = QDir(folder).filePath("ZELAZorozovod2006-2026-12-18-093012.mdb");
