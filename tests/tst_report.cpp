@@ -889,9 +889,15 @@ void TestReport::sheetForAnActivityRunsTheCloseStepOnce() {
     QStringList told;
     ReportPreview::setErrorReporter([&](QWidget*, const QString& text) { told << text; });
     int closed = 0;
-    QPointer<ReportPreview> p = TeamSheet().previewOrClose(nullptr, [&] { ++closed; });
+    QStringList before; // what stood when the step before showing ran
+    QPointer<ReportPreview> p = TeamSheet().previewOrClose(
+        nullptr, [&] { ++closed; },
+        [&] {
+            before << (ReportPreview::find("RptTeamSheet") ? "preview open" : "no preview yet");
+        });
     if (!readable) {
         QVERIFY(!p);
+        QCOMPARE(before, QStringList());
         QCOMPARE(closed, 1);
         QCOMPARE(told.size(), 1);
         QVERIFY2(told[0].startsWith("The teams could not be read from the database.\n") &&
@@ -901,6 +907,7 @@ void TestReport::sheetForAnActivityRunsTheCloseStepOnce() {
     }
     QVERIFY(p);
     QCOMPARE(told, QStringList());
+    QCOMPARE(before, QStringList({"no preview yet"}));
     QCOMPARE(p->document().pages[0].textList(), QStringList({"Oakwood"}));
     QCOMPARE(closed, 0);
     const ReportCommand& cmd = ZELAConnection::instance().command(TeamSheet::Command);

@@ -9,17 +9,11 @@ namespace ResultsActivities {
 
 void meetStandings(int meet, QWidget* owner, Activities::CloseStep closeStep) {
     RptTeamStandings sheet(meet);
-    std::optional<Report::Document> document = sheet.build();
-    if (!document) {
-        ReportPreview::reportError(owner, sheet.error());
-        if (closeStep)
-            closeStep();
-        return;
-    }
-    if (sheet.noPlacings())
-        Messages::tell(owner, Messages::AppTitle, RptTeamStandings::noPlacingsText(meet),
-                       Messages::Icon::Exclamation);
-    ReportPreview::open(std::move(*document), owner, std::move(closeStep));
+    sheet.previewOrClose(owner, closeStep, [&] {
+        if (sheet.noPlacings())
+            Messages::tell(owner, Messages::AppTitle, RptTeamStandings::noPlacingsText(meet),
+                           Messages::Icon::Exclamation);
+    });
 }
 
 void riderResults(int, QWidget* owner, Activities::CloseStep closeStep) {

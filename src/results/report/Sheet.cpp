@@ -55,11 +55,26 @@ std::function<void()> Sheet::releaseCommand(const QString& command) {
 }
 
 ReportPreview* Sheet::preview(QWidget* owner, ReportPreview::CloseStep closeStep) {
+    return show(owner, std::move(closeStep), {});
+}
+
+ReportPreview* Sheet::previewOrClose(QWidget* owner, const ReportPreview::CloseStep& closeStep,
+                                     const std::function<void()>& beforeShowing) {
+    ReportPreview* shown = show(owner, closeStep, beforeShowing);
+    if (!shown && closeStep)
+        closeStep();
+    return shown;
+}
+
+ReportPreview* Sheet::show(QWidget* owner, ReportPreview::CloseStep closeStep,
+                           const std::function<void()>& beforeShowing) {
     std::optional<Document> document = build();
     if (!document) {
         ReportPreview::reportError(owner, m_error);
         return nullptr;
     }
+    if (beforeShowing)
+        beforeShowing();
     std::function<void()> own = release();
     ReportPreview::CloseStep both = [own = std::move(own), closeStep = std::move(closeStep)] {
         if (own)
@@ -68,13 +83,6 @@ ReportPreview* Sheet::preview(QWidget* owner, ReportPreview::CloseStep closeStep
             closeStep();
     };
     return ReportPreview::open(std::move(*document), owner, std::move(both));
-}
-
-ReportPreview* Sheet::previewOrClose(QWidget* owner, const ReportPreview::CloseStep& closeStep) {
-    ReportPreview* shown = preview(owner, closeStep);
-    if (!shown && closeStep)
-        closeStep();
-    return shown;
 }
 
 } // namespace Report

@@ -45,8 +45,10 @@ public:
     // is returned (closeStep does not run).
     ReportPreview* preview(QWidget* owner = nullptr, ReportPreview::CloseStep closeStep = {});
     // The same for an activity, whose close step must run either way: when the sheet cannot
-    // be shown, closeStep runs at once.
-    ReportPreview* previewOrClose(QWidget* owner, const ReportPreview::CloseStep& closeStep);
+    // be shown, closeStep runs at once. beforeShowing runs once the sheet is laid out, just
+    // before its preview opens (for a note the user reads first).
+    ReportPreview* previewOrClose(QWidget* owner, const ReportPreview::CloseStep& closeStep,
+                                  const std::function<void()>& beforeShowing = {});
 
     // For sheets fed by a reporting command, and the helpers their reads share: opens the
     // command over source and copies its rows into data; false with "The <what> could not be
@@ -69,6 +71,9 @@ protected:
     virtual std::function<void()> release() { return {}; }
 
 private:
+    ReportPreview* show(QWidget* owner, ReportPreview::CloseStep closeStep,
+                        const std::function<void()>& beforeShowing);
+
     QString m_error;
 };
 
