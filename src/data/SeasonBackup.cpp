@@ -7,8 +7,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -134,6 +136,8 @@ QString copy(sqlite3* from, const QString& target, bool mayReplace, const QDateT
         if (!moved)
             error = QString("The copy could not be given the name %1.")
                         .arg(QDir::toNativeSeparators(target));
+        else
+            syncFolder(QFileInfo(target).absolutePath());
     }
     if (!error.isEmpty())
         removeWithJournal(part);
@@ -173,6 +177,14 @@ QString takeNew(const QSqlDatabase& season, const QString& backupFolder, QString
     if (rotateAfter)
         rotate(backupFolder);
     return {};
+}
+
+void syncFolder(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
 bool sameFile(const QString& a, const QString& b) {

@@ -56,6 +56,9 @@ QString takeNew(const QSqlDatabase& season, const QString& backupFolder, QString
 // agreed to replace but never the season file or the files beside it that are part of it.
 QString onDemand(const QSqlDatabase& season, const QString& seasonPath, const QString& target);
 
+// Makes a rename in the folder lasting: the folder's entry list is written to the disk.
+void syncFolder(const QString& folder);
+
 // True when both paths name one file on disk (also through another path or a link).
 bool sameFile(const QString& a, const QString& b);
 

@@ -202,20 +202,31 @@ QString moveAside(const QString& seasonPath, QString* aside) {
     for (int suffix = 0; suffix < 10000 && target.isEmpty(); ++suffix) {
         const QString name = info.completeBaseName() + "-damaged-" + stamp +
                              (suffix ? "-" + QString::number(suffix) : QString()) + ".mdb";
-        if (!QFileInfo::exists(dir.filePath(name)))
+        if (!QFileInfo::exists(dir.filePath(name)) &&
+            !QFileInfo::exists(dir.filePath(name) + "-journal"))
             target = dir.filePath(name);
     }
-    if (target.isEmpty() || !QFile::rename(seasonPath, target))
+    const QStringList sides = {"-journal", "-wal", "-shm"};
+    auto fail = [&](const QStringList& moved) {
+        for (const QString& side : moved)
+            QFile::rename(target + side, seasonPath + side);
         return QString("The damaged file %1 could not be moved aside.").arg(shown(seasonPath));
-    // Its journal goes with it, under the name the engine looks for beside the moved file.
-    for (const char* side : {"-journal", "-wal", "-shm"}) {
-        const QString from = seasonPath + side;
-        if (QFileInfo::exists(from) && !QFile::rename(from, target + side)) {
-            QFile::rename(target, seasonPath);
-            return QString("The journal of the damaged file %1 could not be moved aside.")
-                .arg(shown(seasonPath));
-        }
+    };
+    if (target.isEmpty())
+        return fail({});
+    // Its journal goes first, under the name the engine pairs with the moved file: a journal
+    // left behind alone could be taken for one of a new season file at the old name.
+    QStringList moved;
+    for (const QString& side : sides) {
+        if (!QFileInfo::exists(seasonPath + side))
+            continue;
+        if (!QFile::rename(seasonPath + side, target + side))
+            return fail(moved);
+        moved << side;
     }
+    if (!QFile::rename(seasonPath, target))
+        return fail(moved);
+    SeasonBackup::syncFolder(dir.absolutePath());
     if (aside)
         *aside = target;
     return {};
@@ -227,6 +238,7 @@ QString putBack(const QString& aside, const QString& seasonPath) {
     for (const char* side : {"-journal", "-wal", "-shm"})
         if (QFileInfo::exists(aside + side))
             QFile::rename(aside + side, seasonPath + side);
+    SeasonBackup::syncFolder(QFileInfo(seasonPath).absolutePath());
     return {};
 }
 
