@@ -7,6 +7,7 @@
 #include "StepTimer.h"
 
 #include "CompositionRoot.h"
+#include "app/FrmRestoreList.h"
 #include "app/Messages.h"
 #include "app/SettingsStore.h"
 #include "app/Startup.h"
@@ -98,6 +99,22 @@ int main(int argc, char* argv[]) {
              if (!SeasonRestore::restoreInto(Db::main(), season, candidate, folder).isEmpty())
                  std::fprintf(stderr, "restore failed\n");
          }});
+
+    // The restore list reads how many teams, riders and placings each of the twenty holds.
+    QDir(folder).removeRecursively();
+    for (int i = 0; i < SeasonBackup::Kept; ++i) {
+        SeasonBackup::clock = [i] { return QDateTime(QDate(2026, 12, 1), QTime(8, 0)).addSecs(i); };
+        if (!SeasonBackup::takeNew(Db::main(), folder).isEmpty())
+            return 1;
+    }
+    SeasonBackup::clock = {};
+    timer.time({"Restore list opened with 20 backups", [&] {
+                    auto* list =
+                        new FrmRestoreList(FrmRestoreList::Mode::Restore, session.folder(), season);
+                    list->show();
+                    QCoreApplication::processEvents();
+                    delete list;
+                }});
 
     // Start-up as the program runs it, on the same season and folder.
     SettingsStore::setFilePath(QDir(session.folder()).filePath("settings.ini"));
