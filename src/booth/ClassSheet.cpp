@@ -52,14 +52,17 @@ CommandSource source(const Request& request, bool relay) {
     return s;
 }
 
-bool read(const char* command, const Request& request, bool relay, Report::Data& data,
-          QString& error) {
+bool Base::read(Report::Data& data, QString& error) {
     ZELAConnection& zela = ZELAConnection::instance();
     for (const char* name : {RptClassEntries::Command, RptClassEntries17::Command})
         if (zela.isDefined(name))
             zela.command(name).close();
-    const CommandSource rows = source(request, relay);
-    return Report::Sheet::readCommand(zela.define(command, rows), rows, data, error, "class sheet");
+    const CommandSource rows = source(m_request, m_relay);
+    return readCommand(zela.define(m_command, rows), rows, data, error, "class sheet");
+}
+
+std::function<void()> Base::release() {
+    return releaseCommand(m_command);
 }
 
 ReportPreview* preview(const Request& request) {

@@ -34,10 +34,23 @@ QString riderListTitle(const Request& request);
 // that have one).
 CommandSource source(const Request& request, bool relay);
 
-// Closes the record sets of both sheets' commands, then opens `command` over the request's
-// rows and hands them over; false with the reason when they cannot be read.
-bool read(const char* command, const Request& request, bool relay, Report::Data& data,
-          QString& error);
+// What both class sheets are: the request they print, read through the sheet's own command.
+class Base : public Report::Sheet {
+protected:
+    Base(Request request, const char* command, bool relay)
+        : m_request(std::move(request)), m_command(command), m_relay(relay) {}
+
+    // Closes the record sets of both sheets' commands, then opens this sheet's command over
+    // the request's rows and hands them over; false with the reason when they cannot be read.
+    bool read(Report::Data& data, QString& error) override;
+    std::function<void()> release() override;
+
+    const Request m_request;
+
+private:
+    const char* m_command;
+    bool m_relay;
+};
 
 // Builds the sheet for the request (the relay sheet for class 17) and shows it in its
 // preview, which has no owner; a new request replaces an open preview's contents.

@@ -103,11 +103,3 @@ std::optional<Report::Table> RptClassEntries::table(const Report::Data& data) co
     }
     return t;
 }
-
-bool RptClassEntries::read(Report::Data& data, QString& error) {
-    return ClassSheet::read(Command, m_request, false, data, error);
-}
-
-std::function<void()> RptClassEntries::release() {
-    return releaseCommand(Command);
-}

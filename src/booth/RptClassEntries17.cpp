@@ -87,11 +87,3 @@ std::optional<Report::Table> RptClassEntries17::table(const Report::Data& data) 
                   Cell::of(pair.row.value("PartnerLast"))});
     return t;
 }
-
-bool RptClassEntries17::read(Report::Data& data, QString& error) {
-    return ClassSheet::read(Command, m_request, true, data, error);
-}
-
-std::function<void()> RptClassEntries17::release() {
-    return releaseCommand(Command);
-}

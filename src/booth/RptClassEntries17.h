@@ -1,18 +1,18 @@
 #pragma once
 
 #include "booth/ClassSheet.h"
-#include "results/report/Sheet.h"
 
 // The class sheet of the two-person relay: each pair once, the rider who holds the entry with
 // the partner as stored in the pairing row, the team on a second line, always a time blank.
 // Fed by ClassEntryReports17.
-class RptClassEntries17 : public Report::Sheet {
+class RptClassEntries17 : public ClassSheet::Base {
 public:
     static constexpr const char* Name = "RptClassEntries17";
     static constexpr const char* Command = "ClassEntryReports17";
     static constexpr int Width = 9360;
 
-    explicit RptClassEntries17(ClassSheet::Request request) : m_request(std::move(request)) {}
+    explicit RptClassEntries17(ClassSheet::Request request)
+        : Base(std::move(request), Command, true) {}
 
     // The sheet as designed, without captions.
     static Report::Definition design();
@@ -20,11 +20,4 @@ public:
     Report::Definition definition() const override;
     // One line per pair as printed, with the blank time column first.
     std::optional<Report::Table> table(const Report::Data& data) const override;
-
-protected:
-    bool read(Report::Data& data, QString& error) override;
-    std::function<void()> release() override;
-
-private:
-    ClassSheet::Request m_request;
 };
