@@ -46,6 +46,26 @@ QStringList unnamed(const QList<Messages::Record>& shown, const QString& table) 
     return out;
 }
 
+// Runs the report activity over the seeded season after sabotage: every box names what is
+// gone, and a report that shows nothing says why and closes the activity.
+void runDamaged(int activity, const QString& sabotage, const QString& gone) {
+    RosterFixture fx;
+    CompositionRoot::registerActivities(); // the fixture starts from an empty table
+    seed(fx);
+    fx.exec(sabotage);
+    int closed = 0;
+    fx.host()->show();
+    const Activities::ReportAction* report = Activities::report(activity);
+    QVERIFY(report);
+    (*report)(1, fx.host(), [&] { ++closed; });
+    Ui::settle();
+    const QList<Messages::Record> shown = Messages::takeRecords();
+    QCOMPARE(unnamed(shown, gone), QStringList());
+    if (previews().isEmpty()) {
+        QCOMPARE(shown.size(), 1); // nothing shown without a word
+        QCOMPARE(closed, 1);
+    }
+}
 } // namespace
 
 class TestFailedReads : public QObject {
@@ -73,22 +93,7 @@ void TestFailedReads::reportsWithATableGone_data() {
 void TestFailedReads::reportsWithATableGone() {
     QFETCH(int, activity);
     QFETCH(QString, table);
-    RosterFixture fx;
-    CompositionRoot::registerActivities(); // the fixture starts from an empty table
-    seed(fx);
-    fx.exec("DROP TABLE " + table);
-    int closed = 0;
-    fx.host()->show();
-    const Activities::ReportAction* report = Activities::report(activity);
-    QVERIFY(report);
-    (*report)(1, fx.host(), [&] { ++closed; });
-    Ui::settle();
-    const QList<Messages::Record> shown = Messages::takeRecords();
-    QCOMPARE(unnamed(shown, table), QStringList());
-    if (previews().isEmpty()) {
-        QCOMPARE(shown.size(), 1); // nothing shown without a word
-        QCOMPARE(closed, 1);
-    }
+    runDamaged(activity, "DROP TABLE " + table, table);
 }
 
 void TestFailedReads::reportsWithAColumnGone_data() {
@@ -110,22 +115,7 @@ void TestFailedReads::reportsWithAColumnGone() {
     QFETCH(int, activity);
     QFETCH(QString, table);
     QFETCH(QString, column);
-    RosterFixture fx;
-    CompositionRoot::registerActivities();
-    seed(fx);
-    fx.exec(QString("ALTER TABLE %1 DROP COLUMN [%2]").arg(table, column));
-    int closed = 0;
-    fx.host()->show();
-    const Activities::ReportAction* report = Activities::report(activity);
-    QVERIFY(report);
-    (*report)(1, fx.host(), [&] { ++closed; });
-    Ui::settle();
-    const QList<Messages::Record> shown = Messages::takeRecords();
-    QCOMPARE(unnamed(shown, column), QStringList());
-    if (previews().isEmpty()) {
-        QCOMPARE(shown.size(), 1);
-        QCOMPARE(closed, 1);
-    }
+    runDamaged(activity, QString("ALTER TABLE %1 DROP COLUMN [%2]").arg(table, column), column);
 }
 
 void TestFailedReads::screensWithATableGone_data() {
