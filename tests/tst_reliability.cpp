@@ -11,6 +11,7 @@
 #include "data/Db.h"
 #include "data/SeasonBackup.h"
 #include "data/SeasonCheck.h"
+#include "data/SeasonRestore.h"
 #include "results/report/ZELAConnection.h"
 
 #include <QDir>
@@ -69,6 +70,7 @@ private slots:
     void killedRestoreLeavesTheOldSeason_data();
     void killedRestoreLeavesTheOldSeason();
     void killedBackupLeavesNoCopyUnderAFinalName();
+    void candidateWithAnUnfinishedSaveIsRefusedUntouched();
     void fullDiskDuringBackupLeavesNoHalfCopy_data();
     void fullDiskDuringBackupLeavesNoHalfCopy();
 };
@@ -196,6 +198,34 @@ void TestReliability::killedBackupLeavesNoCopyUnderAFinalName() {
     const QList<SeasonBackup::Entry> made = SeasonBackup::list(SeasonBackup::folder(fx.folder()));
     QCOMPARE(made.size(), 1);
     QCOMPARE(dumpFile(made[0].path), rows);
+}
+
+void TestReliability::candidateWithAnUnfinishedSaveIsRefusedUntouched() {
+    TestFixture fx;
+    Seams seams;
+    QString why;
+    QVERIFY2(seed(40, 6, &why, Db::main()), qPrintable(why));
+    QTemporaryDir other;
+    const QString candidate = QDir(other.path()).filePath("copy.mdb");
+    QCOMPARE(SeasonBackup::copy(Db::main(), candidate), QString());
+    // A save killed inside another copy leaves it with a journal still to roll back.
+    const Run killed = runHelper({candidate, "rings", "20"});
+    QVERIFY2(killed.killed, qPrintable(killed.output));
+    const QByteArray file = bytes(candidate);
+    const QByteArray journal = bytes(candidate + "-journal");
+    QVERIFY(!journal.isEmpty());
+    const QStringList rows = dump(Db::main());
+
+    const SeasonRestore::Candidate c = SeasonRestore::inspect(candidate, fx.databasePath());
+    QVERIFY(!c.ok());
+    QCOMPARE(c.refusal, QString("The file %1 has the journal of an unfinished save beside it; it "
+                                "cannot be restored as it stands.")
+                            .arg(QDir::toNativeSeparators(candidate)));
+    QVERIFY(!SeasonRestore::summarize(candidate).ok());
+    // Opened read-only, the engine rolled nothing back inside the user's file.
+    QCOMPARE(bytes(candidate), file);
+    QCOMPARE(bytes(candidate + "-journal"), journal);
+    QCOMPARE(dump(Db::main()), rows);
 }
 
 void TestReliability::fullDiskDuringBackupLeavesNoHalfCopy_data() {

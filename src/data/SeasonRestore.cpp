@@ -113,6 +113,11 @@ QString fileRefusal(const QString& path, const QString& seasonPath) {
     case Header::Rollback:
         break;
     }
+    // Its rows are only whole once the journal is rolled back, which a read-only open never does.
+    if (QFileInfo(path + "-journal").size() > 0)
+        return QString("The file %1 has the journal of an unfinished save beside it; it cannot "
+                       "be restored as it stands.")
+            .arg(shown(path));
     return {};
 }
 
