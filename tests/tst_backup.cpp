@@ -61,7 +61,7 @@ void TestBackup::startCopiesTheSeasonIntoBackups() {
     TestFixture fx;
     Seams seams;
     QString why;
-    QVERIFY2(seed(4, 3, &why, Db::main()), qPrintable(why));
+    QVERIFY2(seed(4, 3, &why), qPrintable(why));
     const QStringList rows = dump(Db::main());
     fx.storeSettings("7", "3");
     QCOMPARE(start(fx), Startup::Outcome::MainWindowShown);
@@ -194,7 +194,7 @@ void TestBackup::backupBesideAReadingConnectionIsComplete() {
     TestFixture fx;
     Seams seams;
     QString why;
-    QVERIFY2(seed(30, 8, &why, Db::main()), qPrintable(why));
+    QVERIFY2(seed(30, 8, &why), qPrintable(why));
     const QStringList rows = dump(Db::main());
     {
         QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "reader");

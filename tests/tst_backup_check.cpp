@@ -37,7 +37,7 @@ void endRun(TestFixture& fx) {
 // A season of 30 teams started once, so a backup of it exists; closed afterwards.
 void seasonWithBackup(TestFixture& fx) {
     QString why;
-    QVERIFY2(seed(30, 8, &why, Db::main()), qPrintable(why));
+    QVERIFY2(seed(30, 8, &why), qPrintable(why));
     fx.storeSettings("7", "3");
     endRun(fx);
     QCOMPARE(Startup::run(fx.folder(), QSize(1280, 1024)), Startup::Outcome::MainWindowShown);
@@ -95,7 +95,7 @@ void TestBackupCheck::damageIsFound() {
     TestFixture fx;
     Seams seams;
     QString why;
-    QVERIFY2(seed(30, 8, &why, Db::main()), qPrintable(why));
+    QVERIFY2(seed(30, 8, &why), qPrintable(why));
     QVERIFY(SeasonCheck::quickCheck(Db::main()).sound());
     fx.closeMainDb();
     QVERIFY(SeasonCheck::inspectFile(fx.databasePath()).sound());

@@ -76,7 +76,7 @@ void TestBackupRestore::restoreGivesBackExactlyItsRows() {
     TestFixture fx;
     Seams seams;
     QString why;
-    QVERIFY2(seed(5, 3, &why, Db::main()), qPrintable(why));
+    QVERIFY2(seed(5, 3, &why), qPrintable(why));
     QCOMPARE(SeasonBackup::takeNew(Db::main(), SeasonBackup::folder(fx.folder())), QString());
     const QString backup = newestBackup(fx.folder());
     const QStringList saved = dump(Db::main());
@@ -159,7 +159,7 @@ void TestBackupRestore::unfitCandidatesAreRefused() {
     TestFixture fx;
     Seams seams;
     QString failed;
-    QVERIFY2(seed(3, 3, &failed, Db::main()), qPrintable(failed));
+    QVERIFY2(seed(3, 3, &failed), qPrintable(failed));
     QTemporaryDir other;
     const QString candidate = QDir(other.path()).filePath("candidate.mdb");
     const QString season = fx.databasePath();
@@ -213,7 +213,7 @@ void TestBackupRestore::backUpSeasonWritesTheChosenFile() {
     TestFixture fx;
     Seams seams;
     QString why;
-    QVERIFY2(seed(4, 2, &why, Db::main()), qPrintable(why));
+    QVERIFY2(seed(4, 2, &why), qPrintable(why));
     const QString target = fx.path("copies/Season copy.mdb");
     QVERIFY(QDir().mkpath(fx.path("copies")));
     writeFile(target, "an older copy the user agreed to replace");
@@ -265,7 +265,7 @@ void TestBackupRestore::restoreSeasonListsAndRestoresABackup() {
     TestFixture fx;
     Seams seams;
     QString why;
-    QVERIFY2(seed(5, 3, &why, Db::main()), qPrintable(why));
+    QVERIFY2(seed(5, 3, &why), qPrintable(why));
     const QString folder = SeasonBackup::folder(fx.folder());
     QCOMPARE(SeasonBackup::takeNew(Db::main(), folder), QString());
     const QStringList saved = dump(Db::main());
@@ -334,7 +334,7 @@ void TestBackupRestore::restoreSeasonRefusesAnotherFileAndChangesNothing() {
     TestFixture fx;
     Seams seams;
     QString why;
-    QVERIFY2(seed(2, 2, &why, Db::main()), qPrintable(why));
+    QVERIFY2(seed(2, 2, &why), qPrintable(why));
     const QStringList rows = dump(Db::main());
     const QString notes = fx.path("notes.mdb");
     writeFile(notes, "just notes");

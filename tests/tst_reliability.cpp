@@ -55,7 +55,7 @@ void endRun(TestFixture& fx) {
 
 void seasonOf(TestFixture& fx, int teams) {
     QString why;
-    QVERIFY2(seed(teams, 6, &why, Db::main()), qPrintable(why));
+    QVERIFY2(seed(teams, 6, &why), qPrintable(why));
     fx.storeSettings("7", "3");
     endRun(fx);
 }
@@ -153,7 +153,7 @@ void TestReliability::killedRestoreLeavesTheOldSeason() {
     QTemporaryDir other;
     const QString candidate = QDir(other.path()).filePath("larger.mdb");
     QString why;
-    QVERIFY2(seed(100, 8, &why, Db::main()), qPrintable(why));
+    QVERIFY2(seed(100, 8, &why), qPrintable(why));
     QCOMPARE(SeasonBackup::copy(Db::main(), candidate), QString());
     QVERIFY(QFileInfo(candidate).size() > (killAfter + 1) * SeasonBackup::PagesPerStep * 4096);
     QVERIFY(Db::exec("DELETE FROM TblTeam WHERE TeamCode > 20").ok);
@@ -204,7 +204,7 @@ void TestReliability::candidateWithAnUnfinishedSaveIsRefusedUntouched() {
     TestFixture fx;
     Seams seams;
     QString why;
-    QVERIFY2(seed(40, 6, &why, Db::main()), qPrintable(why));
+    QVERIFY2(seed(40, 6, &why), qPrintable(why));
     QTemporaryDir other;
     const QString candidate = QDir(other.path()).filePath("copy.mdb");
     QCOMPARE(SeasonBackup::copy(Db::main(), candidate), QString());

@@ -1,5 +1,7 @@
 #include "BackupFixture.h"
 
+#include "TestFixture.h"
+
 #include "app/FileChooser.h"
 #include "app/Startup.h"
 #include "data/Db.h"
@@ -11,6 +13,7 @@
 #include <QUuid>
 #include <QtTest>
 #include <algorithm>
+#include <stdexcept>
 
 namespace BackupFixture {
 
@@ -44,55 +47,43 @@ Seams::~Seams() {
 }
 
 namespace {
-bool write(const QString& sql, const QVariantList& binds, QString* why, const QSqlDatabase& db) {
-    const Db::Result r = Db::exec(sql, binds, db);
-    if (!r.ok && why)
-        *why = r.message() + " in " + sql;
-    return r.ok;
-}
-} // namespace
-
-namespace {
-bool seedRows(int teams, int ridersPerTeam, QString* why, const QSqlDatabase& db) {
+// Through the shared seeding steps, which throw on the first refusal.
+void seedRows(int teams, int ridersPerTeam) {
     int rider = 0;
     for (int t = 1; t <= teams; ++t) {
-        if (!write("INSERT INTO TblTeam (TeamName, Division) VALUES (?, ?)",
-                   {QString("Team %1").arg(t), QString(QChar('A' + (t - 1) % 4))}, why, db) ||
-            !write("INSERT INTO TblCoach (FirstName, LastName, Position, TeamCode) VALUES (?, ?, "
-                   "'Head Coach', ?)",
-                   {QString("Coach%1").arg(t), QString("Lane"), t}, why, db) ||
-            !write("INSERT INTO TblRing (RingNumber, Week, TeamCode) VALUES (?, 1, ?)",
-                   {1 + (t - 1) % 3, t}, why, db))
-            return false;
+        const int team =
+            TestFixture::addTeam(QString("Team %1").arg(t), QString(QChar('A' + (t - 1) % 4)));
+        TestFixture::exec("INSERT INTO TblCoach (FirstName, LastName, Position, TeamCode) VALUES "
+                          "(?, 'Lane', 'Head Coach', ?)",
+                          {QString("Coach%1").arg(t), team});
+        TestFixture::assignRing(team, 1 + (t - 1) % 3, 1);
         for (int r = 0; r < ridersPerTeam; ++r) {
             const QString number = QString::number(100 + rider++);
-            if (!write("INSERT INTO TblPerson (FirstName, LastName, TeamCode, RiderNumber) VALUES "
-                       "(?, ?, ?, ?)",
-                       {"Rider" + number, QString("Hill"), t, number}, why, db))
-                return false;
+            TestFixture::addRider(number, "Rider" + number, "Hill", team);
             for (int c = 1; c <= 3; ++c)
-                if (!write("INSERT INTO TblEntry (ClassNumber, RiderNumber, Week) VALUES (?, ?, 1)",
-                           {c, number}, why, db))
-                    return false;
+                TestFixture::addEntry(number, c, 1);
         }
     }
-    if (rider >= 2 &&
-        !write("INSERT INTO TblPairing (Week, RiderNumber, PartnerNumber, PartnerFirst, "
-               "PartnerLast) VALUES (1, '100', '101', 'Rider101', 'Hill')",
-               {}, why, db))
-        return false;
+    if (rider >= 2)
+        TestFixture::addPairing(1, "100", "101", "Rider101", "Hill");
     for (int place = 1; place <= std::min(rider, 8); ++place)
-        if (!write("INSERT INTO TblPlacing (ClassNumber, Place, Ring, Week, RiderNumber, Points) "
-                   "VALUES (1, ?, 1, 1, ?, ?)",
-                   {place, QString::number(99 + place), double(9 - place)}, why, db))
-            return false;
-    return true;
+        TestFixture::addPlacing(1, place, 1, 1, QString::number(99 + place), double(9 - place));
 }
 } // namespace
 
-bool seed(int teams, int ridersPerTeam, QString* why, const QSqlDatabase& db) {
+bool seed(int teams, int ridersPerTeam, QString* why) {
     // One transaction: a commit per row would wait for the disk a thousand times.
-    return Db::inTransaction([&] { return seedRows(teams, ridersPerTeam, why, db); }, db);
+    if (!Db::begin())
+        return false;
+    try {
+        seedRows(teams, ridersPerTeam);
+    } catch (const std::exception& e) {
+        Db::rollback();
+        if (why)
+            *why = QString::fromUtf8(e.what());
+        return false;
+    }
+    return Db::commit();
 }
 
 QStringList dump(const QSqlDatabase& db) {

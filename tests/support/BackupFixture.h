@@ -22,10 +22,10 @@ public:
     Seams& operator=(const Seams&) = delete;
 };
 
-// Teams with a coach each, riders numbered from firstRider, ring assignments of meet 1,
-// entries in classes 1 to 3 of meet 1, a relay pair and the placings of class 1 in ring 1.
-// Written into the open db; false with the reason in `why` on the first failed write.
-bool seed(int teams, int ridersPerTeam, QString* why, const QSqlDatabase& db);
+// Teams with a coach each, riders numbered from 100, ring assignments of meet 1, entries in
+// classes 1 to 3 of meet 1, a relay pair and the placings of class 1 in ring 1. Written into
+// MainDb in one transaction; false with the reason in `why` on the first failed write.
+bool seed(int teams, int ridersPerTeam, QString* why);
 // Every row of the eight tables as "Table|value|value...", sorted within each table.
 QStringList dump(const QSqlDatabase& db);
 // The same of a file, over a read-only connection of its own.
