@@ -37,7 +37,9 @@ void registerActivities() {
                    [](ReturnStep returned) { return new FrmSettings(std::move(returned)); });
     registerWindow(DataExport,
                    [](ReturnStep returned) { return new FrmDataExport(std::move(returned)); });
-    Utilities::registerRosterImport([](QWidget* owner) { FrmRosterImport::start(owner); });
+    Utilities::registerRosterImport([](QWidget* owner, Utilities::Imported imported) {
+        FrmRosterImport::start(owner, std::move(imported));
+    });
 }
 
 } // namespace CompositionRoot

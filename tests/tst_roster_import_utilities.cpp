@@ -6,6 +6,7 @@
 #include "export/FrmDataExport.h"
 #include "roster/FrmRosterImport.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
@@ -30,6 +31,8 @@ void TestRosterImportUtilities::importRosterOpensFromTheUtilitiesScreen() {
     FrmRosterImport::setFileChooser([&](QWidget*) { return file; });
     auto* screen = new FrmDataExport;
     screen->show();
+    QVERIFY(!Ui::child<QLabel>(screen, "LblTeamArray_1"));
+    QVERIFY(!Ui::get<QPushButton>(screen, "CmdExport")->isEnabled());
     auto* button = Ui::child<QPushButton>(screen, "CmdImportRoster");
     QVERIFY(button);
     QCOMPARE(button->text(), QString("Import Roster..."));
@@ -47,6 +50,11 @@ void TestRosterImportUtilities::importRosterOpensFromTheUtilitiesScreen() {
     Ui::settle();
     QVERIFY(!window);
     QCOMPARE(fx.riders(), QStringList{"1|Ann|Lee||||Oakwood (B)"});
+    // The screen lists the imported team at once, ready to export.
+    auto* row = Ui::child<QLabel>(screen, "LblTeamArray_1");
+    QVERIFY(row);
+    QCOMPARE(row->text(), QString("Oakwood (B)"));
+    QVERIFY(Ui::get<QPushButton>(screen, "CmdExport")->isEnabled());
     delete screen;
 }
 

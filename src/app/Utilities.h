@@ -8,8 +8,10 @@ class QWidget;
 // roster import belongs to the roster, so the composition root hands it in here.
 namespace Utilities {
 
+// Runs when an import has written the season, so the screen that asked shows the new rows.
+using Imported = std::function<void()>;
 // Runs the roster import above owner (asks for the file, shows what it would do).
-using Action = std::function<void(QWidget* owner)>;
+using Action = std::function<void(QWidget* owner, Imported imported)>;
 
 // Replaces what was registered; an empty action takes it away.
 void registerRosterImport(Action action);

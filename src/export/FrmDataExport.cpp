@@ -116,8 +116,13 @@ void FrmDataExport::buildWindow() {
         importRoster->setObjectName("CmdImportRoster");
         importRoster->setGeometry(twips(6300, 5850, 1800, 450));
         importRoster->setAutoDefault(true);
-        connect(importRoster, &QPushButton::clicked, this,
-                [this, action = *import] { action(this); });
+        connect(importRoster, &QPushButton::clicked, this, [this, action = *import] {
+            QPointer<FrmDataExport> self(this);
+            action(this, [self] {
+                if (self)
+                    self->reloadTeams();
+            });
+        });
     }
 }
 

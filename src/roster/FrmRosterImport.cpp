@@ -63,7 +63,7 @@ void FrmRosterImport::setFileChooser(FileChooser c) {
     chooser() = std::move(c);
 }
 
-FrmRosterImport* FrmRosterImport::start(QWidget* owner) {
+FrmRosterImport* FrmRosterImport::start(QWidget* owner, std::function<void()> imported) {
     const QString path = chooseFile(owner);
     if (path.isEmpty())
         return nullptr;
@@ -75,13 +75,14 @@ FrmRosterImport* FrmRosterImport::start(QWidget* owner) {
                        Messages::Icon::Exclamation);
         return nullptr;
     }
-    auto* window = new FrmRosterImport(std::move(plan), path, owner);
+    auto* window = new FrmRosterImport(std::move(plan), path, owner, std::move(imported));
     window->present();
     return window;
 }
 
-FrmRosterImport::FrmRosterImport(RosterImport::Plan plan, const QString& path, QWidget* owner)
-    : Form(owner), m_plan(std::move(plan)) {
+FrmRosterImport::FrmRosterImport(RosterImport::Plan plan, const QString& path, QWidget* owner,
+                                 std::function<void()> imported)
+    : Form(owner), m_plan(std::move(plan)), m_imported(std::move(imported)) {
     setObjectName("FrmRosterImport");
     setWindowTitle("Import Roster");
     // The screen that asked stays put until the import is written or cancelled.
@@ -224,6 +225,8 @@ void FrmRosterImport::CmdImport_Click() {
                         written.message() + "\nNothing has been written.");
         return;
     }
+    if (m_imported)
+        m_imported();
     Messages::tell(this, Messages::AppTitle,
                    "The roster has been imported.\n" + RosterImport::summary(m_plan),
                    Messages::Icon::Information);

@@ -24,9 +24,11 @@ public:
 
     // Asks for the file and shows what it would do above owner. A file that cannot be
     // imported is told and nothing opens; null then and on cancel.
-    static FrmRosterImport* start(QWidget* owner);
+    // imported runs once the rows are written.
+    static FrmRosterImport* start(QWidget* owner, std::function<void()> imported = {});
 
-    FrmRosterImport(RosterImport::Plan plan, const QString& path, QWidget* owner = nullptr);
+    FrmRosterImport(RosterImport::Plan plan, const QString& path, QWidget* owner = nullptr,
+                    std::function<void()> imported = {});
 
     const RosterImport::Plan& plan() const { return m_plan; }
 
@@ -43,6 +45,7 @@ private:
     void fillRefused();
 
     RosterImport::Plan m_plan;
+    std::function<void()> m_imported;
     QTabWidget* m_tabs = nullptr;
     QPushButton* m_import = nullptr;
 };
