@@ -46,8 +46,8 @@ Definition riderList() {
         .hline("LnTeam", 0, 9360, 100)
         .setPageBreakAfter();
     d.pageFooter("PageFooter", 300)
-        .label("LblPage", {5000, 0, 4360, 0}, "Page %p of %P", Font::bolded("Times New Roman", 8.25),
-               Align::Right);
+        .label("LblPage", {5000, 0, 4360, 0}, "Page %p of %P",
+               Font::bolded("Times New Roman", 8.25), Align::Right);
     return d;
 }
 

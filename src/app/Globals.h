@@ -8,5 +8,5 @@ inline int ScreenWidth = 0;  // twips
 inline int ScreenHeight = 0; // twips
 inline QString DistrictNum;
 inline int NumRings = 0;
-inline QString AppFolder;    // the folder that holds the program, or a test's temporary folder
+inline QString AppFolder; // the folder that holds the program, or a test's temporary folder
 } // namespace Global

@@ -17,9 +17,13 @@ std::unique_ptr<QSettings> open() {
 }
 } // namespace
 
-void setFilePath(const QString& path) { g_path = path; }
+void setFilePath(const QString& path) {
+    g_path = path;
+}
 
-QString read(const QString& key) { return open()->value(key, Missing).toString(); }
+QString read(const QString& key) {
+    return open()->value(key, Missing).toString();
+}
 
 bool write(const QString& key, const QString& value) {
     auto s = open();

@@ -13,7 +13,9 @@
 Cls_Db_Manager::Cls_Db_Manager()
     : m_connection("Cls_Db_Manager-" + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
 
-Cls_Db_Manager::~Cls_Db_Manager() { closeDatabase(); }
+Cls_Db_Manager::~Cls_Db_Manager() {
+    closeDatabase();
+}
 
 bool Cls_Db_Manager::fail(const QString& what) {
     m_error = what;
@@ -54,9 +56,9 @@ bool Cls_Db_Manager::createTable(const QString& name) {
 
 bool Cls_Db_Manager::Populate_Class() {
     for (const ClassCatalogue::ClassRow& c : ClassCatalogue::asCreated()) {
-        const Db::Result r = Db::exec(
-            "INSERT INTO TblClass (ClassNumber, ClassName, MaxEntries, ImagePath) VALUES (?, ?, ?, ?)",
-            {c.number, c.name, c.maxEntries, c.imagePath}, m_db);
+        const Db::Result r = Db::exec("INSERT INTO TblClass (ClassNumber, ClassName, MaxEntries, "
+                                      "ImagePath) VALUES (?, ?, ?, ?)",
+                                      {c.number, c.name, c.maxEntries, c.imagePath}, m_db);
         if (!r.ok || r.rowsAffected != 1)
             return fail(r.message());
     }
@@ -64,7 +66,7 @@ bool Cls_Db_Manager::Populate_Class() {
 }
 
 Cls_Db_Manager::BuildOutcome Cls_Db_Manager::Build_Database(const QString& dbname,
-                                                           const QString& labelFolder) {
+                                                            const QString& labelFolder) {
     BuildOutcome out;
     if (QFileInfo::exists(dbname))
         return out;

@@ -11,9 +11,9 @@
 class Cls_Db_Manager {
 public:
     struct BuildOutcome {
-        bool created = false;   // a new file was made
-        QString error;          // set when the file could not be made: start-up cannot go on
-        QStringList warnings;   // images or their folder that could not be written
+        bool created = false; // a new file was made
+        QString error;        // set when the file could not be made: start-up cannot go on
+        QStringList warnings; // images or their folder that could not be written
         bool ok() const { return error.isEmpty(); }
     };
 

@@ -35,11 +35,17 @@ QPair<QString, QString> FrmLabelBuilder::splitLines(const QString& text) {
     return {first.join(' '), second.join(' ').trimmed()};
 }
 
-QColor FrmLabelBuilder::formBackground() { return QGuiApplication::palette().color(QPalette::Button); }
+QColor FrmLabelBuilder::formBackground() {
+    return QGuiApplication::palette().color(QPalette::Button);
+}
 // The system's window colour of a standard desktop is the white of content areas, which Qt
 // calls Base; QPalette::Window is the grey of dialog backgrounds.
-QColor FrmLabelBuilder::reportBackground() { return QGuiApplication::palette().color(QPalette::Base); }
-QColor FrmLabelBuilder::textColour() { return QGuiApplication::palette().color(QPalette::ButtonText); }
+QColor FrmLabelBuilder::reportBackground() {
+    return QGuiApplication::palette().color(QPalette::Base);
+}
+QColor FrmLabelBuilder::textColour() {
+    return QGuiApplication::palette().color(QPalette::ButtonText);
+}
 
 void FrmLabelBuilder::Draw_Label(QImage& surface, const QString& text) {
     QPainter p(&surface);
@@ -80,7 +86,8 @@ QStringList FrmLabelBuilder::Build_Labels(const QSqlDatabase& db, const QString&
         if (!image.save(path, "BMP"))
             failed << path;
     };
-    const Db::Rows classes = Db::rows("SELECT * FROM TblClass ORDER BY ClassNumber", {}, nullptr, db);
+    const Db::Rows classes =
+        Db::rows("SELECT * FROM TblClass ORDER BY ClassNumber", {}, nullptr, db);
     for (const Db::Row& c : classes) {
         const QString name = c.text("ClassName");
         const QString file = c.text("ImagePath");
