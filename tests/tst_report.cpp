@@ -9,6 +9,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -685,6 +686,17 @@ void TestReport::previewGeometryFollowsTheScreen() {
     ReportPreview* p = ReportPreview::open(riderList(), riderData(1, 1));
     QCOMPARE(p->pos(), geometry.topLeft());
     QCOMPARE(p->size(), geometry.size());
+    // A sheet that is a table adds its button; the whole bar still fits the window.
+    Document table = layout(riderList(), riderData(1, 1));
+    table.table = Table{"Complete Rider's List", {"Rider Number"}, {}};
+    QCOMPARE(ReportPreview::open(table), p);
+    p->layout()->activate();
+    QCOMPARE(p->size(), geometry.size());
+    const auto buttons = p->findChildren<QPushButton*>();
+    for (const QPushButton* b : buttons) {
+        QVERIFY2(b->isVisible(), qPrintable(b->objectName()));
+        QVERIFY2(b->geometry().right() < p->width(), qPrintable(b->objectName()));
+    }
     // Set when it is created: a later request keeps the user's placement.
     p->move(100, 120);
     ReportPreview::open(riderList(), riderData(1, 2));

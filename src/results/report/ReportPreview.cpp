@@ -129,8 +129,9 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
     b->setAutoDefault(true);
-    // The bar must fit the narrowest preview (an 800 pixel screen).
-    b->setMinimumWidth(0);
+    // The bar must fit the narrowest preview (an 800 pixel screen): a button may shrink
+    // from the style's width to its caption's.
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(caption) + 16);
     if (caption.size() <= 2)
         b->setFixedWidth(b->fontMetrics().horizontalAdvance(">|") + 20);
     return b;
