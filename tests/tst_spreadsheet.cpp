@@ -40,6 +40,8 @@ private slots:
     void xlsxKeepsFormulaLookingTextAsStrings();
     void replacesAnOldFileWhole_data();
     void replacesAnOldFileWhole();
+    void newFileIsReadableLikeAnyNewFile_data();
+    void newFileIsReadableLikeAnyNewFile();
     void aFolderThatIsNotThereFailsWithAReason_data();
     void aFolderThatIsNotThereFailsWithAReason();
 };
@@ -173,6 +175,30 @@ void TestSpreadsheet::replacesAnOldFileWhole() {
         QCOMPARE(SpreadsheetFile::readXlsx(path).rows.size(), 4);
     // No temporary file is left beside it.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+}
+
+void TestSpreadsheet::newFileIsReadableLikeAnyNewFile_data() {
+    replacesAnOldFileWhole_data();
+}
+
+// Sheets go to other people: a new file is as readable as any file made in the folder, and a
+// replaced one keeps the permissions it had.
+void TestSpreadsheet::newFileIsReadableLikeAnyNewFile() {
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QFile probe(dir.filePath("probe.txt"));
+    QVERIFY(probe.open(QIODevice::WriteOnly));
+    probe.close();
+    const QString path = dir.filePath(name);
+    QVERIFY(SpreadsheetWriter::write(sample(), path));
+    QCOMPARE(QFile::permissions(path), QFile::permissions(probe.fileName()));
+
+    const QFileDevice::Permissions kept = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                          QFileDevice::ReadGroup;
+    QVERIFY(QFile::setPermissions(path, kept));
+    QVERIFY(SpreadsheetWriter::write(sample(), path));
+    QCOMPARE(QFile::permissions(path), kept);
 }
 
 void TestSpreadsheet::aFolderThatIsNotThereFailsWithAReason_data() {

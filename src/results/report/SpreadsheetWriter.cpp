@@ -11,6 +11,10 @@
 #include <filesystem>
 #include <xlsxwriter.h>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace SpreadsheetWriter {
 
 namespace {
@@ -75,6 +79,30 @@ QString temporaryBeside(const QString& path, QString* error) {
     }
     file.close();
     return file.fileName();
+}
+
+// The permissions the finished file takes: the old file's, or those any new file gets (the
+// temporary file is its owner's alone), as the CSV gets them from its save.
+QFileDevice::Permissions finishedPermissions(const QString& path) {
+    if (QFileInfo::exists(path))
+        return QFile::permissions(path);
+    QFileDevice::Permissions all = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                   QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                   QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                   QFileDevice::ReadOther | QFileDevice::WriteOther;
+#ifdef Q_OS_UNIX
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (mask & S_IWGRP)
+        all &= ~QFileDevice::WriteGroup;
+    if (mask & S_IRGRP)
+        all &= ~QFileDevice::ReadGroup;
+    if (mask & S_IWOTH)
+        all &= ~QFileDevice::WriteOther;
+    if (mask & S_IROTH)
+        all &= ~QFileDevice::ReadOther;
+#endif
+    return all;
 }
 
 bool writeWorkbook(const Report::Table& table, const QString& file, QString* error) {
@@ -181,6 +209,7 @@ bool writeXlsx(const Report::Table& table, const QString& path, QString* error) 
         QFile::remove(part);
         return false;
     }
+    QFile::setPermissions(part, finishedPermissions(path));
     // rename replaces an existing file in one step on every platform.
     std::error_code failed;
     std::filesystem::rename(std::filesystem::path(part.toStdU16String()),
