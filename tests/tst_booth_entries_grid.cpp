@@ -73,6 +73,7 @@ class TestBoothEntriesGrid : public QObject {
 private slots:
     void opensLaidOutForTheSmallestScreen();
     void ridersInTextOrderWithTheirCaptions();
+    void riderNamesShowAsTyped();
     void missingHeadingImageShowsTheClassNumber();
     void verticalBarScrollsToTheLastRiders();
     void fewRidersGetNoVerticalBar();
@@ -158,6 +159,19 @@ void TestBoothEntriesGrid::ridersInTextOrderWithTheirCaptions() {
     QCOMPARE(items, QStringList({"100", "20", "9"}));
     QCOMPARE(partner->currentText(), QString());
     QCOMPARE(partner->currentIndex(), -1);
+}
+
+void TestBoothEntriesGrid::riderNamesShowAsTyped() {
+    EntriesFixture fx;
+    const int team = EntriesFixture::addTeam("Birch Hill", "C");
+    // A name that looks like markup is still a name: its brackets show, nothing is styled.
+    EntriesFixture::addRider("7", "<b>Al</b>", "Lee", team);
+    frmClassAssignments* grid = EntriesFixture::openGrid(team, 1);
+    QLabel* label = riderLabel(grid, 1);
+    const QString caption = "<b>Al</b> Lee - (7)";
+    QCOMPARE(label->text(), caption);
+    QVERIFY2(label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(caption),
+             "the name is drawn as rich text");
 }
 
 void TestBoothEntriesGrid::missingHeadingImageShowsTheClassNumber() {

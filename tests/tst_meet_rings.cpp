@@ -75,6 +75,7 @@ private slots:
     void gridStandsWhereItsLayoutSays();
     void withoutTeamsOnlyHeadingsShow();
     void eachRowChoosesOneRing();
+    void teamNamesShowAsTyped();
     void selectionSurvivesScrollingAndIsSaved();
     void gridShowsTheMeetsAssignmentsOnly();
     void submitWithNothingChosenEmptiesTheMeet();
@@ -189,6 +190,18 @@ void TestMeetRings::eachRowChoosesOneRing() {
     QVERIFY(grid.choose(1, 2));
     QCOMPARE(grid.form->chosenRing(1), 2);
     QCOMPARE(grid.form->chosenRing(2), 3);
+}
+
+void TestMeetRings::teamNamesShowAsTyped() {
+    MeetFixture fx(2);
+    // A name that looks like markup is still a name: its brackets show, nothing is styled.
+    MeetFixture::addTeam("<b>Oak</b> & <i>Elm</i>", "B");
+    const Grid grid(fx, 1);
+    QLabel* team = grid.team(1);
+    const QString caption = "<b>Oak</b> & <i>Elm</i> (B)";
+    QCOMPARE(team->text(), caption);
+    QVERIFY2(team->sizeHint().width() >= team->fontMetrics().horizontalAdvance(caption),
+             "the name is drawn as rich text");
 }
 
 void TestMeetRings::selectionSurvivesScrollingAndIsSaved() {

@@ -200,6 +200,8 @@ void frmClassAssignments::buildRows() {
         const QString caption = riderCaption(rider.first, rider.last, rider.number);
         auto* label = new QLabel(this);
         label->setObjectName(QString("lblrider_%1").arg(r));
+        // Names are shown as typed, never read as markup.
+        label->setTextFormat(Qt::PlainText);
         label->setToolTip(caption);
         label->setAccessibleName(caption);
         label->setText(label->fontMetrics().elidedText(

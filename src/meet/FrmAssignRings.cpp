@@ -35,8 +35,11 @@ void place(QWidget* w, int left, int top, int width, int height) {
 }
 
 QLabel* fixedLabel(QWidget* parent, const QString& name, const QString& caption) {
-    auto* label = new QLabel(caption, parent);
+    auto* label = new QLabel(parent);
     label->setObjectName(name);
+    // Team names are shown as typed, never read as markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(caption);
     return label;
 }
 } // namespace
