@@ -78,6 +78,9 @@ void TestResultsActivities::meetWithoutPlacingsIsToldThenShownEmpty() {
     QCOMPARE(detailBands(preview->document()), 0);
     QCOMPARE(preview->document().pages[0].textList(),
              QStringList({"District: 7", "Team Standings", "Meet: 2"}));
+    // Saved as a workbook it still says which meet it is.
+    QVERIFY(preview->document().table);
+    QCOMPARE(preview->document().table->title, QString("Team Standings, Meet 2"));
     QCOMPARE(fx.main->currentActivity(), int(Activities::MeetStandings));
 
     // Closing the preview closes the activity.

@@ -151,7 +151,7 @@ void TestSpreadsheetSheets::everyTableSheetReadsBack_data() {
     const QString none = "ss" + QString(34, '-') + "n";
     QTest::newRow("meet standings")
         << "meet standings"
-        << "Team Standings" << standings
+        << "Team Standings, Meet 1" << standings
         << QVector<QStringList>{standingsLine("A", Formula, {}, "0"),
                                 standingsLine("B", "Oakwood", {{1, {"1,2", "15"}}}, "15"),
                                 standingsLine("B", "Birch", {}, "0")}

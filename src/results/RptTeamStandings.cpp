@@ -93,6 +93,9 @@ Report::Definition RptTeamStandings::definition() const {
 std::optional<Report::Table> RptTeamStandings::table(const Report::Data& data) const {
     using Report::Cell;
     Report::Table t;
+    // The rows do not say which meet they are: the workbook's title does, as the sheet's
+    // heading does.
+    t.title = QString("Team Standings, Meet %1").arg(m_meet);
     t.headings = {"Division", "Team"};
     for (int k = 1; k <= MeetStandings::ClassCount; ++k)
         t.headings << QString("Class %1 Places").arg(k) << QString("Class %1 Points").arg(k);
