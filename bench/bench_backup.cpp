@@ -87,8 +87,12 @@ int main(int argc, char* argv[]) {
                     if (!SeasonCheck::quickCheck(Db::main()).sound())
                         std::fprintf(stderr, "check failed\n");
                 }});
+    // The candidate lies outside Backups: each restore's own backup rotates that folder,
+    // which after twenty runs would remove the candidate itself.
     QString candidate;
-    if (!SeasonBackup::takeNew(Db::main(), folder, &candidate).isEmpty())
+    if (!SeasonBackup::takeNew(Db::main(), QDir(session.folder()).filePath("Candidates"),
+                               &candidate)
+             .isEmpty())
         return 1;
     timer.time({"Candidate inspected for a restore (integrity check)", [&] {
                     if (!SeasonRestore::inspect(candidate, season).ok())

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -100,6 +101,7 @@ private slots:
     void formCentredOnFirstShowOnly();
     void becomesActiveAfterOtherWindowNotAfterBox();
     void closingMainWindowEndsProgram();
+    void boxShowsItsTextAsTyped();
     void keyboard();
 };
 
@@ -617,6 +619,31 @@ void TestApp::becomesActiveAfterOtherWindowNotAfterBox() {
     QTest::qWait(50);
     QVERIFY(boxWasActive);
     QCOMPARE(open->activations, 2);
+}
+
+void TestApp::boxShowsItsTextAsTyped() {
+    AppFixture fx;
+    // A path or name that looks like markup is still what the user typed: its brackets show.
+    const QString text = "The season was backed up to /tmp/<b>Oak</b>.mdb.";
+    QString shown;
+    int shownWidth = 0;
+    int typedWidth = 0;
+    QTimer::singleShot(50, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (auto* label = box->findChild<QLabel*>("qt_msgbox_label")) {
+            shown = label->text();
+            shownWidth = label->sizeHint().width();
+            typedWidth = label->fontMetrics().horizontalAdvance(text);
+        }
+        box->close();
+    });
+    Messages::setScripted(false);
+    Messages::tell(fx.main, "Hoofline", text);
+    Messages::setScripted(true);
+    QCOMPARE(shown, text);
+    QVERIFY2(shownWidth >= typedWidth, "the text is drawn as rich text");
 }
 
 void TestApp::closingMainWindowEndsProgram() {

@@ -32,6 +32,8 @@ QMessageBox::Icon toQt(Icon icon) {
 bool show(QWidget* parent, const QString& title, const QString& text, Icon icon, bool yesNo) {
     QMessageBox box(toQt(icon), title, text,
                     yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, parent);
+    // Names and paths are shown as typed: a "<b>" in a team name or file name is no markup.
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.setProperty(BoxProperty, true);
     g_open = true;
