@@ -2,7 +2,10 @@
 
 #include "app/Activities.h"
 #include "app/Messages.h"
+#include "app/Startup.h"
 #include "data/Cls_Db_Manager.h"
+#include "data/Db.h"
+#include "data/SeasonBackup.h"
 
 #include <QWidget>
 #include <QtTest>
@@ -57,6 +60,10 @@ void TestTestSupport::seamsAreResetWhenTheFixtureGoes() {
         Cls_Db_Manager::interruptAfterTables = 2;
         Cls_Db_Manager::afterTable = [](int) {};
         Activities::registerScreen(4, [](QWidget*) -> ActivityScreen* { return nullptr; });
+        Startup::restoreChooser = [](const QString&, const QString&) { return QString("x"); };
+        SeasonBackup::clock = [] { return QDateTime(QDate(2026, 1, 1), QTime(9, 0)); };
+        SeasonBackup::afterTransferStep = [](sqlite3*, int) {};
+        Db::afterGroupStep = [](int, bool) {};
         // The fixture goes as a failed check would leave it: every seam still set.
     }
     QVERIFY(!Messages::isStrict());
@@ -67,6 +74,10 @@ void TestTestSupport::seamsAreResetWhenTheFixtureGoes() {
     QCOMPARE(Cls_Db_Manager::interruptAfterTables, -1);
     QVERIFY(!Cls_Db_Manager::afterTable);
     QVERIFY(!Activities::isRegistered(4));
+    QVERIFY(!Startup::restoreChooser);
+    QVERIFY(!SeasonBackup::clock);
+    QVERIFY(!SeasonBackup::afterTransferStep);
+    QVERIFY(!Db::afterGroupStep);
 
     TestFixture fx(false);
     QVERIFY(Cls_Db_Manager().Build_Database(fx.databasePath(), fx.path("LabelFiles")).created);

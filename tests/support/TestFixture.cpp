@@ -1,6 +1,7 @@
 #include "TestFixture.h"
 
 #include "app/Activities.h"
+#include "app/FileChooser.h"
 #include "app/Globals.h"
 #include "app/Messages.h"
 #include "app/SettingsStore.h"
@@ -8,6 +9,7 @@
 #include "data/Cls_Db_Manager.h"
 #include "data/DatabaseFile.h"
 #include "data/Db.h"
+#include "data/SeasonBackup.h"
 #include "export/Cls_Folder_Browser.h"
 #include "results/report/ReportPreview.h"
 #include "results/report/ZELAConnection.h"
@@ -64,6 +66,22 @@ void TestFixture::resetSeams() {
                      __LINE__);
         return QString();
     });
+    FileChooser::setSaveChooser([](QWidget*, const QString& caption) {
+        QTest::qFail(
+            qPrintable("a season file to write was asked for with no chooser set: " + caption),
+            __FILE__, __LINE__);
+        return QString();
+    });
+    FileChooser::setOpenChooser([](QWidget*, const QString& caption) {
+        QTest::qFail(
+            qPrintable("a season file to read was asked for with no chooser set: " + caption),
+            __FILE__, __LINE__);
+        return QString();
+    });
+    Startup::restoreChooser = {};
+    SeasonBackup::clock = {};
+    SeasonBackup::afterTransferStep = {};
+    Db::afterGroupStep = {};
     Startup::connectReportPreviews();
     Activities::clear();
     Cls_Db_Manager::interruptAfterTables = -1;
