@@ -113,6 +113,7 @@ private slots:
 
     // The screen
     void listsTeamsInDivisionAndNameOrder();
+    void teamNamesShowAsTyped();
     void twelveTeamsScrolledByTwo();
     void tickSurvivesScrolling();
     void wheelAndKeysReachEveryTeam();
@@ -477,6 +478,20 @@ void TestExport::listsTeamsInDivisionAndNameOrder() {
     // The design templates stay hidden.
     QVERIFY(!teamLabel(screen, 0)->isVisible());
     QVERIFY(!teamTick(screen, 0)->isVisible());
+}
+
+void TestExport::teamNamesShowAsTyped() {
+    ExportFixture fx;
+    // A name that looks like markup is still a name: its brackets show, nothing is styled.
+    fx.addTeam("<b>Oak</b> & <i>Elm</i>", "B");
+    FrmDataExport* screen = fx.openScreen();
+    QLabel* label = teamLabel(screen, 1);
+    const QString caption = "<b>Oak</b> & <i>Elm</i> (B)";
+    QCOMPARE(teamTick(screen, 1)->accessibleName(), caption);
+    // The label's "&" is doubled so its buddy takes no shortcut from it; all of it is drawn.
+    QCOMPARE(label->text(), QString("<b>Oak</b> && <i>Elm</i> (B)"));
+    QVERIFY2(label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(caption),
+             "the name is drawn as rich text or loses its \"&\"");
 }
 
 void TestExport::twelveTeamsScrolledByTwo() {

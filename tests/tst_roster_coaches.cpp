@@ -35,6 +35,7 @@ class TestRosterCoaches : public QObject {
 private slots:
     void nothingChosenRefusesEveryAction();
     void teamChoiceListsCoachesInOrder();
+    void chosenTeamShowsAsTyped();
     void addCoachLeavesWindowsUsable();
     void submitChecks_data();
     void submitChecks();
@@ -87,6 +88,18 @@ void TestRosterCoaches::teamChoiceListsCoachesInOrder() {
              QStringList({"Smith, Jo - Head Coach", "Adams, Bea - Assistant Coach",
                           "Young, Al - Assistant Coach"}));
     QCOMPARE(screen->selectedCoachCode(), -1);
+}
+
+void TestRosterCoaches::chosenTeamShowsAsTyped() {
+    RosterFixture fx;
+    // A name that looks like markup is still a name: its brackets show, nothing is styled.
+    fx.addTeam("<b>Oak</b> & <i>Elm</i>", "B");
+    auto* screen = fx.open<FrmCoachMgmt>();
+    QVERIFY(Ui::choose(teamChoice(screen), "<b>Oak</b> & <i>Elm</i> (B)"));
+    auto* label = Ui::get<QLabel>(screen, "LblCurrentTeam");
+    QCOMPARE(label->text(), QString("<b>Oak</b> & <i>Elm</i>"));
+    QVERIFY2(label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(label->text()),
+             "the name is drawn as rich text");
 }
 
 void TestRosterCoaches::addCoachLeavesWindowsUsable() {

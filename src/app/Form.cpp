@@ -50,6 +50,8 @@ void Form::cancelAsked() {
 QLabel* Form::addLabel(const QString& name, const QString& caption) {
     auto* label = new QLabel(caption, this);
     label->setObjectName(name);
+    // Labels carry names as typed; a name like "<b>Oak</b>" must never be read as markup.
+    label->setTextFormat(Qt::PlainText);
     return label;
 }
 

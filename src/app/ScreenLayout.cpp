@@ -20,6 +20,8 @@ ScreenLayout::ScreenLayout(QWidget* screen, const QString& title)
 QLabel* ScreenLayout::label(const QString& name, const QString& caption) {
     auto* l = new QLabel(caption, m_screen);
     l->setObjectName(name);
+    // Labels carry names as typed; a name like "<b>Oak</b>" must never be read as markup.
+    l->setTextFormat(Qt::PlainText);
     return l;
 }
 

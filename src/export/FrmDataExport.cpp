@@ -164,8 +164,10 @@ void FrmDataExport::Load_Teams() {
 void FrmDataExport::addRow(int i, int teamCode, const QString& caption) {
     ListRow row;
     row.teamCode = teamCode;
-    row.label = new QLabel(caption, this);
+    // Team names as typed: never read as markup, and an "&" is no shortcut of the buddy.
+    row.label = new QLabel(QString(caption).replace('&', "&&"), this);
     row.label->setObjectName(QString("LblTeamArray_%1").arg(i));
+    row.label->setTextFormat(Qt::PlainText);
     row.tick = new QCheckBox(this);
     row.tick->setObjectName(QString("CbArray_%1").arg(i));
     row.tick->setProperty("tag", QString::number(teamCode));
