@@ -102,6 +102,7 @@ private slots:
     void becomesActiveAfterOtherWindowNotAfterBox();
     void closingMainWindowEndsProgram();
     void boxShowsItsTextAsTyped();
+    void titleShowsTheDistrictAsStored();
     void keyboard();
 };
 
@@ -644,6 +645,18 @@ void TestApp::boxShowsItsTextAsTyped() {
     Messages::setScripted(true);
     QCOMPARE(shown, text);
     QVERIFY2(shownWidth >= typedWidth, "the text is drawn as rich text");
+}
+
+void TestApp::titleShowsTheDistrictAsStored() {
+    AppFixture fx;
+    // A settings file edited by hand may hold what the settings screen refuses to take.
+    Global::DistrictNum = "<i>7</i>";
+    fx.main->Form_Initialize();
+    auto* title = fx.main->findChild<QLabel*>("LblTitle");
+    const QString typed = "District <i>7</i> Data Hoofline";
+    QCOMPARE(title->text(), typed);
+    QVERIFY2(title->sizeHint().width() >= title->fontMetrics().horizontalAdvance(typed),
+             "the title is drawn as rich text");
 }
 
 void TestApp::closingMainWindowEndsProgram() {
