@@ -139,12 +139,12 @@ void frmClassAssignments::Set_Scroll_Bars() {
     m_vbar->setObjectName("Chbvscroll");
     m_hbar = new QScrollBar(Qt::Horizontal, this);
     m_hbar->setObjectName("Chbhscroll");
-    for (auto [bar, spec] : {std::pair{m_vbar, g.vertical}, std::pair{m_hbar, g.horizontal}}) {
-        bar->setRange(spec.minimum, spec.maximum);
+    for (auto [bar, barLayout] : {std::pair{m_vbar, g.vertical}, std::pair{m_hbar, g.horizontal}}) {
+        bar->setRange(barLayout.minimum, barLayout.maximum);
         // One row or column per arrow and per page click.
         bar->setSingleStep(1);
         bar->setPageStep(1);
-        put(bar, spec.geometry, spec.shown);
+        put(bar, barLayout.geometry, barLayout.shown);
     }
     connect(m_vbar, &QScrollBar::valueChanged, this, &frmClassAssignments::Scroll_Rows);
     connect(m_hbar, &QScrollBar::valueChanged, this, &frmClassAssignments::Scroll_Columns);
