@@ -352,6 +352,10 @@ void TestMeetSheets::slotSheetOfThreeRiders() {
     QCOMPARE(headerRules, boundaries);
     QCOMPARE(riderRules, boundaries + QList<int>{14256});
     QCOMPARE(emptyRules, boundaries + QList<int>{14256});
+    // A missing rule fails here rather than ending the whole program.
+    for (const char* name : {"LineClasses", "LineHeader", "LineRow"})
+        QVERIFY2(line(page, name), name);
+    QVERIFY(line(page, "LineRow", 3));
     QCOMPARE(line(page, "LineClasses")->from, QPoint(600 + 2160, headerTop + 1584));
     QCOMPARE(line(page, "LineClasses")->to, QPoint(600 + 13635, headerTop + 1584));
     QCOMPARE(line(page, "LineHeader")->from, QPoint(600, headerTop + 1872));
