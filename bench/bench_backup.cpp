@@ -7,8 +7,6 @@
 #include "StepTimer.h"
 
 #include "CompositionRoot.h"
-#include "app/FrmRestoreList.h"
-#include "app/Messages.h"
 #include "app/SettingsStore.h"
 #include "app/Startup.h"
 #include "data/DatabaseFile.h"
@@ -16,7 +14,9 @@
 #include "data/SeasonBackup.h"
 #include "data/SeasonCheck.h"
 #include "data/SeasonRestore.h"
-#include "results/report/ZELAConnection.h"
+#include "report/ReportConnection.h"
+#include "ui/Messages.h"
+#include "ui/RestoreListForm.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,7 +42,7 @@ void closeWindows() {
 }
 
 void closeMain() {
-    ZELAConnection::instance().setDataSource(QString());
+    ReportConnection::instance().setDataSource(QString());
     if (QSqlDatabase::contains(Db::MainConnection)) {
         QSqlDatabase::database(Db::MainConnection, false).close();
         QSqlDatabase::removeDatabase(Db::MainConnection);
@@ -113,8 +113,8 @@ int main(int argc, char* argv[]) {
     }
     SeasonBackup::clock = {};
     timer.time({"Restore list opened with 20 backups", [&] {
-                    auto* list =
-                        new FrmRestoreList(FrmRestoreList::Mode::Restore, session.folder(), season);
+                    auto* list = new RestoreListForm(RestoreListForm::Mode::Restore,
+                                                     session.folder(), season);
                     list->show();
                     QCoreApplication::processEvents();
                     delete list;

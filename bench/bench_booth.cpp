@@ -6,14 +6,14 @@
 #include "StepTimer.h"
 
 #include "app/Startup.h"
-#include "booth/ClassSheet.h"
-#include "booth/FrmClassSheets.h"
-#include "booth/FrmPlaceAssign.h"
-#include "booth/FrmPlacings.h"
-#include "booth/RptClassEntries.h"
-#include "booth/RptClassEntries17.h"
+#include "booth/ClassSheets.h"
+#include "booth/ClassSheetsScreen.h"
+#include "booth/PlacingsForm.h"
+#include "booth/PlacingsScreen.h"
+#include "booth/RelayClassSheet.h"
+#include "booth/StandardClassSheet.h"
 #include "data/Db.h"
-#include "results/report/Report.h"
+#include "report/Report.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -21,7 +21,7 @@
 
 namespace {
 
-ClassSheet::Request request(int classNumber, ClassSheet::Order order) {
+ClassSheets::Request request(int classNumber, ClassSheets::Order order) {
     const QString name =
         Db::scalar("SELECT ClassName FROM TblClass WHERE ClassNumber = ?", {classNumber})
             .toString();
@@ -38,58 +38,58 @@ int main(int argc, char* argv[]) {
         return 1;
     Startup::connectReportPreviews();
 
-    const ClassSheet::Request standard = request(15, ClassSheet::Order::Sequential);
-    const ClassSheet::Request shuffled = request(15, ClassSheet::Order::Random);
-    const ClassSheet::Request relay = request(17, ClassSheet::Order::Sequential);
+    const ClassSheets::Request standard = request(15, ClassSheets::Order::Sequential);
+    const ClassSheets::Request shuffled = request(15, ClassSheets::Order::Random);
+    const ClassSheets::Request relay = request(17, ClassSheets::Order::Sequential);
     const QString pdfFolder = session.argument(2, session.folder());
     Report::Document standardSheet;
 
     QWidget host;
     host.resize(780, 520);
     host.show();
-    FrmClassSheets* sheets = nullptr;
-    FrmPlacings* picker = nullptr;
+    ClassSheetsScreen* sheets = nullptr;
+    PlacingsScreen* picker = nullptr;
     const QList<StepTimer::Step> steps = {
         {"Class sheet: read and lay out (rider-number order)",
-         [&] { standardSheet = *RptClassEntries(standard).build(); }},
+         [&] { standardSheet = *StandardClassSheet(standard).build(); }},
         {"Class sheet: read and lay out (random order)",
-         [&] { RptClassEntries(shuffled).build(); }},
-        {"Relay sheet: read and lay out", [&] { RptClassEntries17(relay).build(); }},
-        {"Class sheet: preview", [&] { ClassSheet::preview(standard); }},
-        {"Class sheet: preview again in random order", [&] { ClassSheet::preview(shuffled); }},
-        {"Relay sheet: preview", [&] { ClassSheet::preview(relay); }},
+         [&] { StandardClassSheet(shuffled).build(); }},
+        {"Relay sheet: read and lay out", [&] { RelayClassSheet(relay).build(); }},
+        {"Class sheet: preview", [&] { ClassSheets::preview(standard); }},
+        {"Class sheet: preview again in random order", [&] { ClassSheets::preview(shuffled); }},
+        {"Relay sheet: preview", [&] { ClassSheets::preview(relay); }},
         {"Class sheet: write as PDF",
          [&] { Report::writePdf(standardSheet, QDir(pdfFolder).filePath("RptClassEntries.pdf")); }},
         {"Relay sheet: lay out and write as PDF",
          [&] {
-             Report::writePdf(*RptClassEntries17(relay).build(),
+             Report::writePdf(*RelayClassSheet(relay).build(),
                               QDir(pdfFolder).filePath("RptClassEntries17.pdf"));
          }},
         {"Class sheets screen: open",
          [&] {
              delete sheets;
-             sheets = new FrmClassSheets(&host);
-             sheets->Set_Meet(2);
+             sheets = new ClassSheetsScreen(&host);
+             sheets->setMeet(2);
              sheets->show();
          }},
         {"Placings picker: open",
          [&] {
              delete picker;
-             picker = new FrmPlacings(&host);
-             picker->Set_Meet(2);
+             picker = new PlacingsScreen(&host);
+             picker->setMeet(2);
              picker->show();
          }},
         {"Placings form: open (class 15, ring 1)",
          [&] {
-             auto* form = new FrmPlaceAssign;
-             form->InitializeForm(1, 15, 2);
+             auto* form = new PlacingsForm;
+             form->initializeForm(1, 15, 2);
              form->present();
              delete form;
          }},
         {"Placings form: open (relay, ring 1)",
          [&] {
-             auto* form = new FrmPlaceAssign;
-             form->InitializeForm(1, 17, 2);
+             auto* form = new PlacingsForm;
+             form->initializeForm(1, 17, 2);
              form->present();
              delete form;
          }},

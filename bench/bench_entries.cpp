@@ -6,8 +6,8 @@
 #include "BenchSession.h"
 #include "StepTimer.h"
 
+#include "booth/EntryGridWindow.h"
 #include "booth/EntrySave.h"
-#include "booth/frmClassAssignments.h"
 #include "data/Db.h"
 
 #include <QCheckBox>
@@ -17,16 +17,16 @@
 
 namespace {
 
-frmClassAssignments* openGrid(int team) {
-    auto* grid = new frmClassAssignments;
-    if (!grid->InitializeForm(team, 1))
+EntryGridWindow* openGrid(int team) {
+    auto* grid = new EntryGridWindow;
+    if (!grid->initializeForm(team, 1))
         return nullptr;
     grid->show();
     grid->repaint(); // painted, as the operator first sees it
     return grid;
 }
 
-void closeGrid(frmClassAssignments* grid) {
+void closeGrid(EntryGridWindow* grid) {
     grid->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -46,13 +46,13 @@ bool runSeason(BenchSession& session, const QString& title, const LargeSeason::S
     const StepTimer timer(runs, 58, false);
     QList<double> opening;
     for (int i = 0; i < runs; ++i) {
-        frmClassAssignments* shown = nullptr;
+        EntryGridWindow* shown = nullptr;
         opening << StepTimer::once([&] { shown = openGrid(team); });
         closeGrid(shown);
     }
     timer.print("open the grid (" + tag + ")", opening);
 
-    frmClassAssignments* grid = openGrid(team);
+    EntryGridWindow* grid = openGrid(team);
     if (!grid)
         return false;
     QScrollBar* v = grid->findChild<QScrollBar*>("Chbvscroll");

@@ -5,13 +5,13 @@
 #include "BenchSession.h"
 #include "StepTimer.h"
 
-#include "app/Globals.h"
-#include "app/Messages.h"
 #include "data/Db.h"
-#include "export/Cls_Folder_Browser.h"
+#include "data/Globals.h"
 #include "export/ExportPath.h"
 #include "export/ExportWriter.h"
-#include "export/FrmDataExport.h"
+#include "export/FolderChooser.h"
+#include "export/UtilitiesWindow.h"
+#include "ui/Messages.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -48,16 +48,16 @@ int main(int argc, char* argv[]) {
     const QString exports = QDir(session.folder()).filePath("exports");
     QDir().mkpath(exports);
     const QString target = ExportPath::inFolder(exports, Global::DistrictNum);
-    Cls_Folder_Browser::setChooser([exports](const QString&, QWidget*) { return exports; });
+    FolderChooser::setChooser([exports](const QString&, QWidget*) { return exports; });
 
     QList<int> allTeams;
     for (const Db::Row& row : Db::rows("SELECT TeamCode FROM TblTeam ORDER BY TeamCode"))
         allTeams << row.toInt("TeamCode");
 
-    QPointer<FrmDataExport> screen;
+    QPointer<UtilitiesWindow> screen;
     auto open = [&] {
         delete screen.data();
-        screen = new FrmDataExport;
+        screen = new UtilitiesWindow;
         screen->show();
     };
     auto ensureOpen = [&] {
@@ -106,6 +106,6 @@ int main(int argc, char* argv[]) {
     std::printf("the export file holds %d teams, %d coaches, %d riders\n", count(target, "TblTeam"),
                 count(target, "TblCoach"), count(target, "TblPerson"));
     delete screen.data();
-    Cls_Folder_Browser::setChooser({});
+    FolderChooser::setChooser({});
     return 0;
 }

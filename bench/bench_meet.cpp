@@ -7,12 +7,12 @@
 #include "StepTimer.h"
 
 #include "app/Startup.h"
-#include "meet/FrmAssignRings.h"
-#include "meet/FrmRingAssign.h"
-#include "meet/RptJudgesCards.h"
-#include "meet/RptRingAssignments.h"
-#include "meet/RptSlotSheets.h"
-#include "results/report/Report.h"
+#include "meet/JudgesCardsSheet.h"
+#include "meet/RingAssignmentsScreen.h"
+#include "meet/RingAssignmentsSheet.h"
+#include "meet/RingGridWindow.h"
+#include "meet/SlotSheet.h"
+#include "report/Report.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -30,8 +30,8 @@ int main(int argc, char* argv[]) {
     QWidget host;
     host.resize(780, 520);
     host.show();
-    auto* screen = new FrmRingAssign(&host);
-    screen->Set_Meet(2);
+    auto* screen = new RingAssignmentsScreen(&host);
+    screen->setMeet(2);
     screen->show();
     int value = 0;
     const QString labels = Startup::labelFolder(session.folder());
@@ -39,14 +39,14 @@ int main(int argc, char* argv[]) {
     const QList<StepTimer::Step> steps = {
         {"Ring grid: open (300 teams x 4 rings)",
          [&] {
-             if (FrmAssignRings* open = screen->grid())
+             if (RingGridWindow* open = screen->grid())
                  delete open;
              screen->findChild<QPushButton*>("CmdAssignRings")->click();
              screen->grid()->repaint();
          }},
         {"Ring grid: one scroll step and repaint",
          [&] {
-             FrmAssignRings* grid = screen->grid();
+             RingGridWindow* grid = screen->grid();
              auto* bar = grid->findChild<QScrollBar*>("TeamScroll");
              value = value >= bar->maximum() ? 0 : value + 1;
              bar->setValue(value);
@@ -54,7 +54,7 @@ int main(int argc, char* argv[]) {
          }},
         {"Ring grid: scroll a page and repaint",
          [&] {
-             FrmAssignRings* grid = screen->grid();
+             RingGridWindow* grid = screen->grid();
              auto* bar = grid->findChild<QScrollBar*>("TeamScroll");
              value = value + 10 > bar->maximum() ? 0 : value + 10;
              bar->setValue(value);
@@ -62,22 +62,22 @@ int main(int argc, char* argv[]) {
          }},
         {"Ring assignments sheet: lay out and write PDF",
          [&] {
-             RptRingAssignments sheet(2, "7");
+             RingAssignmentsSheet sheet(2, "7");
              SheetPdf::write(sheet, out.filePath("RingAssignments.pdf"), &pages);
          }},
         {"Judges cards (4 rings): lay out and write PDF",
          [&] {
-             RptJudgesCards sheet(2, 4, "7");
+             JudgesCardsSheet sheet(2, 4, "7");
              SheetPdf::write(sheet, out.filePath("JudgesCards.pdf"), &pages);
          }},
         {"Slot sheets, Create All: lay out and write PDF",
          [&] {
-             RptSlotSheets sheet(2, "7", labels);
+             SlotSheet sheet(2, "7", labels);
              SheetPdf::write(sheet, out.filePath("SlotSheets.pdf"), &pages);
          }},
         {"Slot sheets, Create All: lay out only",
          [&] {
-             RptSlotSheets sheet(2, "7", labels);
+             SlotSheet sheet(2, "7", labels);
              const std::optional<Report::Document> doc = sheet.build();
              pages = doc ? doc->pageCount() : 0;
          }},

@@ -1,7 +1,7 @@
 // A rider list of 500 pages (one team per page, a ruled grid on every row) laid out and
 // painted into a PDF. Prints the median of the layout, the PDF and both together.
 //   bench_report [runs] [pdf path to keep]
-#include "results/report/Report.h"
+#include "report/Report.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -6,12 +6,12 @@
 #include "SheetPdf.h"
 #include "StepTimer.h"
 
-#include "results/MeetStandings.h"
-#include "results/OverallStandings.h"
-#include "results/RptIndividualResults.h"
-#include "results/RptOverallStandings.h"
-#include "results/RptTeamStandings.h"
-#include "results/report/Report.h"
+#include "report/Report.h"
+#include "results/OverallStandingsSheet.h"
+#include "results/RiderResultsSheet.h"
+#include "results/TeamStandingsSheet.h"
+#include "standings/MeetStandings.h"
+#include "standings/OverallStandings.h"
 
 #include <QDir>
 #include <cstdio>
@@ -37,29 +37,29 @@ int main(int argc, char* argv[]) {
     int pages[3] = {0, 0, 0};
     const QList<Step> steps = {
         {"Build_Meet_Standings(2)",
-         [] { return MeetStandings::Build_Meet_Standings(2).rows.size() > 0; }},
+         [] { return MeetStandings::buildMeetStandings(2).rows.size() > 0; }},
         {"Build_Overall_Standings()",
-         [] { return OverallStandings::Build_Overall_Standings().rows.size() > 0; }},
+         [] { return OverallStandings::buildOverallStandings().rows.size() > 0; }},
         {"RptTeam command: open (three levels)",
          [] {
-             ReportCommand& cmd = RptIndividualResults::command();
+             ReportCommand& cmd = RiderResultsSheet::command();
              const bool ok = cmd.open();
              cmd.close();
              return ok;
          }},
         {"Meet standings: read, lay out, write PDF",
          [&] {
-             RptTeamStandings sheet(2);
+             TeamStandingsSheet sheet(2);
              return SheetPdf::write(sheet, out.filePath("standings.pdf"), &pages[0]);
          }},
         {"Rider results: read, lay out, write PDF",
          [&] {
-             RptIndividualResults sheet;
+             RiderResultsSheet sheet;
              return SheetPdf::write(sheet, out.filePath("results.pdf"), &pages[1]);
          }},
         {"Overall standings: read, lay out, write PDF",
          [&] {
-             RptOverallStandings sheet;
+             OverallStandingsSheet sheet;
              return SheetPdf::write(sheet, out.filePath("overall.pdf"), &pages[2]);
          }},
     };

@@ -6,13 +6,13 @@
 #include "StepTimer.h"
 
 #include "data/Db.h"
-#include "results/report/Report.h"
-#include "roster/FrmCoachMgmt.h"
-#include "roster/FrmRider.h"
-#include "roster/FrmRiderMgmt.h"
-#include "roster/FrmTeamMgmt.h"
-#include "roster/RptCoachList.h"
-#include "roster/RptRiderList.h"
+#include "report/Report.h"
+#include "roster/CoachListSheet.h"
+#include "roster/CoachesScreen.h"
+#include "roster/RiderForm.h"
+#include "roster/RiderListSheet.h"
+#include "roster/RidersScreen.h"
+#include "roster/TeamsScreen.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -62,9 +62,9 @@ int main(int argc, char* argv[]) {
     QWidget host;
     host.resize(780, 520);
     host.show();
-    FrmTeamMgmt* teams = nullptr;
-    FrmCoachMgmt* coaches = nullptr;
-    FrmRiderMgmt* riders = nullptr;
+    TeamsScreen* teams = nullptr;
+    CoachesScreen* coaches = nullptr;
+    RidersScreen* riders = nullptr;
     auto search = [&](int by, const QString& text) {
         riders->findChild<QComboBox*>("LbSearchBy")->setCurrentIndex(by);
         riders->findChild<QLineEdit*>("TxtSearchFor")->setText(text);
@@ -74,7 +74,7 @@ int main(int argc, char* argv[]) {
         {"Teams: open (300 teams listed)",
          [&] {
              delete teams;
-             teams = new FrmTeamMgmt(&host);
+             teams = new TeamsScreen(&host);
              teams->show();
              teams->becameActive();
          }},
@@ -82,7 +82,7 @@ int main(int argc, char* argv[]) {
         {"Coaches: open",
          [&] {
              delete coaches;
-             coaches = new FrmCoachMgmt(&host);
+             coaches = new CoachesScreen(&host);
              coaches->show();
              coaches->becameActive();
          }},
@@ -96,7 +96,7 @@ int main(int argc, char* argv[]) {
         {"Riders: open",
          [&] {
              delete riders;
-             riders = new FrmRiderMgmt(&host);
+             riders = new RidersScreen(&host);
              riders->show();
              riders->becameActive();
          }},
@@ -106,15 +106,15 @@ int main(int argc, char* argv[]) {
         {"Riders: refresh on activation", [&] { riders->becameActive(); }},
         {"Rider form: open for edit (300 teams)",
          [&] {
-             FrmRider* form = FrmRider::load();
-             form->Initialize_edit("500");
+             RiderForm* form = RiderForm::load();
+             form->initializeEdit("500");
              form->present();
          }},
-        {"Coach list: read and lay out", [&] { RptCoachList().build(); }},
+        {"Coach list: read and lay out", [&] { CoachListSheet().build(); }},
         {"Rider list: read and lay out",
-         [&] { RptRiderList(RptRiderList::Kind::Complete).build(); }},
+         [&] { RiderListSheet(RiderListSheet::Kind::Complete).build(); }},
         {"Separated rider list: read and lay out",
-         [&] { RptRiderList(RptRiderList::Kind::Separated).build(); }},
+         [&] { RiderListSheet(RiderListSheet::Kind::Separated).build(); }},
     };
     std::printf("%d teams, %d coaches, %d riders; %d runs each\n", Teams, 2 * Teams, Riders, runs);
     const StepTimer timer(runs, 44);
@@ -124,7 +124,7 @@ int main(int argc, char* argv[]) {
             std::printf("%44s %d riders listed\n", "",
                         riders->findChild<QListWidget*>("LbResults")->count());
     }
-    if (FrmRider* form = FrmRider::openForm())
+    if (RiderForm* form = RiderForm::openForm())
         delete form;
     return 0;
 }

@@ -5,17 +5,17 @@
 //   bench_spreadsheet [runs]
 #include "LargeSeason.h"
 
-#include "app/Globals.h"
-#include "app/Messages.h"
 #include "app/Startup.h"
-#include "data/Cls_Db_Manager.h"
+#include "data/DatabaseBuilder.h"
 #include "data/DatabaseFile.h"
 #include "data/Db.h"
-#include "results/RptIndividualResults.h"
-#include "results/report/Report.h"
-#include "results/report/SpreadsheetWriter.h"
+#include "data/Globals.h"
+#include "report/Report.h"
+#include "report/SpreadsheetWriter.h"
+#include "results/RiderResultsSheet.h"
+#include "roster/RiderListSheet.h"
 #include "roster/RosterImport.h"
-#include "roster/RptRiderList.h"
+#include "ui/Messages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,7 +40,7 @@ void report(const char* name, QList<double> ms) {
 }
 
 bool resultsTo(const QString& path, int* rows) {
-    RptIndividualResults sheet;
+    RiderResultsSheet sheet;
     std::optional<Report::Document> doc = sheet.build();
     if (!doc || !doc->table)
         return false;
@@ -71,18 +71,18 @@ int main(int argc, char* argv[]) {
     Messages::setScripted(true);
     const QString file = Startup::databasePath(folder.path());
     LargeSeason::Counts counts;
-    if (!Cls_Db_Manager().Build_Database(file, Startup::labelFolder(folder.path())).ok() ||
+    if (!DatabaseBuilder().buildDatabase(file, Startup::labelFolder(folder.path())).ok() ||
         !openDatabaseFile(file, Db::MainConnection).isEmpty() || !LargeSeason::seed({}, &counts)) {
         std::fprintf(stderr, "could not build the season file\n");
         return 1;
     }
-    ZELAConnection::instance().setDataSource(file);
+    ReportConnection::instance().setDataSource(file);
     const QDir out(folder.path());
 
     // The roster file: the rider list of the largest season saved as CSV.
     const QString roster = out.filePath("roster.csv");
     {
-        std::optional<Report::Document> list = RptRiderList().build();
+        std::optional<Report::Document> list = RiderListSheet().build();
         if (!list || !list->table || !SpreadsheetWriter::write(*list->table, roster)) {
             std::fprintf(stderr, "could not write the roster file\n");
             return 1;

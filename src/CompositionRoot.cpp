@@ -1,44 +1,45 @@
 #include "CompositionRoot.h"
 
 #include "app/Activities.h"
-#include "app/FrmSettings.h"
-#include "app/Utilities.h"
-#include "booth/FrmClassSheets.h"
-#include "booth/FrmEntries.h"
-#include "booth/FrmPlacings.h"
-#include "export/FrmDataExport.h"
-#include "meet/FrmRingAssign.h"
-#include "meet/FrmSlotSheets.h"
+#include "app/SettingsWindow.h"
+#include "booth/ClassSheetsScreen.h"
+#include "booth/EntriesScreen.h"
+#include "booth/PlacingsScreen.h"
+#include "export/UtilitiesWindow.h"
 #include "meet/MeetActivities.h"
+#include "meet/RingAssignmentsScreen.h"
+#include "meet/SlotSheetsScreen.h"
 #include "results/ResultsActivities.h"
-#include "roster/FrmCoachMgmt.h"
-#include "roster/FrmRiderMgmt.h"
-#include "roster/FrmRosterImport.h"
-#include "roster/FrmTeamMgmt.h"
+#include "roster/CoachesScreen.h"
+#include "roster/RidersScreen.h"
+#include "roster/RosterImportWindow.h"
+#include "roster/TeamsScreen.h"
+#include "ui/UtilitiesActions.h"
 
 namespace CompositionRoot {
 
 // One line per activity, in the order of the menu.
 void registerActivities() {
     using namespace Activities;
-    registerScreen(Teams, [](QWidget* host) { return new FrmTeamMgmt(host); });
-    registerScreen(Coaches, [](QWidget* host) { return new FrmCoachMgmt(host); });
-    registerScreen(Riders, [](QWidget* host) { return new FrmRiderMgmt(host); });
-    registerScreen(RingAssignments, [](QWidget* host) { return new FrmRingAssign(host); });
-    registerScreen(SlotSheets, [](QWidget* host) { return new FrmSlotSheets(host); });
+    registerScreen(Teams, [](QWidget* host) { return new TeamsScreen(host); });
+    registerScreen(Coaches, [](QWidget* host) { return new CoachesScreen(host); });
+    registerScreen(Riders, [](QWidget* host) { return new RidersScreen(host); });
+    registerScreen(RingAssignments, [](QWidget* host) { return new RingAssignmentsScreen(host); });
+    registerScreen(SlotSheets, [](QWidget* host) { return new SlotSheetsScreen(host); });
     registerReport(JudgesCards, MeetActivities::judgesCards);
-    registerScreen(RiderEntries, [](QWidget* host) { return new FrmEntries(host); });
-    registerScreen(ClassSheets, [](QWidget* host) { return new FrmClassSheets(host); });
-    registerScreen(Placings, [](QWidget* host) { return new FrmPlacings(host); });
+    registerScreen(RiderEntries, [](QWidget* host) { return new EntriesScreen(host); });
+    registerScreen(Activities::ClassSheets,
+                   [](QWidget* host) { return new ClassSheetsScreen(host); });
+    registerScreen(Placings, [](QWidget* host) { return new PlacingsScreen(host); });
     registerReport(MeetStandings, ResultsActivities::meetStandings);
     registerReport(RiderResults, ResultsActivities::riderResults);
     registerReport(OverallStandings, ResultsActivities::overallStandings);
     registerWindow(Settings,
-                   [](ReturnStep returned) { return new FrmSettings(std::move(returned)); });
+                   [](ReturnStep returned) { return new SettingsWindow(std::move(returned)); });
     registerWindow(DataExport,
-                   [](ReturnStep returned) { return new FrmDataExport(std::move(returned)); });
-    Utilities::registerRosterImport([](QWidget* owner, Utilities::Imported imported) {
-        FrmRosterImport::start(owner, std::move(imported));
+                   [](ReturnStep returned) { return new UtilitiesWindow(std::move(returned)); });
+    UtilitiesActions::registerRosterImport([](QWidget* owner, UtilitiesActions::Imported imported) {
+        RosterImportWindow::start(owner, std::move(imported));
     });
 }
 

@@ -10,7 +10,6 @@
 //                                <the file to restore from>
 // It prints what happened on standard output.
 #include "CompositionRoot.h"
-#include "app/Messages.h"
 #include "app/SettingsStore.h"
 #include "app/Startup.h"
 #include "booth/ClassPlacings.h"
@@ -19,6 +18,7 @@
 #include "data/Db.h"
 #include "data/SeasonBackup.h"
 #include "data/SeasonRestore.h"
+#include "ui/Messages.h"
 
 #include <QApplication>
 #include <QDir>

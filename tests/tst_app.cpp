@@ -3,11 +3,11 @@
 #include "Ui.h"
 
 #include "app/Activities.h"
-#include "app/Form.h"
-#include "app/FrmMain.h"
-#include "app/Globals.h"
-#include "app/Messages.h"
-#include "app/Placement.h"
+#include "app/MainWindow.h"
+#include "data/Globals.h"
+#include "ui/Form.h"
+#include "ui/Messages.h"
+#include "ui/Placement.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,7 +37,7 @@ using Ui::settle;
 
 // Runs a script of user steps on the main window:
 // Mn menu button n, An activity button n, Sn choose meet n, Pn close report n's preview,
-// Un unregister activity n, I Form_Initialize, C Close_Current_Activity.
+// Un unregister activity n, I formInitialize, C closeCurrentActivity.
 void runScript(const AppFixture& fx, const QString& script) {
     for (const QString& step : script.split(' ', Qt::SkipEmptyParts)) {
         const int n = step.mid(1).toInt();
@@ -61,10 +61,10 @@ void runScript(const AppFixture& fx, const QString& script) {
             Activities::Seam::remove(n);
             break;
         case 'I':
-            fx.main->Form_Initialize();
+            fx.main->formInitialize();
             break;
         case 'C':
-            fx.main->Close_Current_Activity();
+            fx.main->closeCurrentActivity();
             break;
         default:
             QFAIL(qPrintable("unknown step " + step));
@@ -162,7 +162,7 @@ void TestApp::formInitializeEmptiesMeetChoice() {
     fx.chooseMeet(2);
     fx.clickMenu(1);
     Global::DistrictNum = "12";
-    fx.main->Form_Initialize();
+    fx.main->formInitialize();
     auto* meet = fx.main->findChild<QComboBox*>("CbMeet");
     QCOMPARE(meet->count(), 3);
     QCOMPARE(meet->currentIndex(), -1);
@@ -651,7 +651,7 @@ void TestApp::titleShowsTheDistrictAsStored() {
     AppFixture fx;
     // A settings file edited by hand may hold what the settings screen refuses to take.
     Global::DistrictNum = "<i>7</i>";
-    fx.main->Form_Initialize();
+    fx.main->formInitialize();
     auto* title = fx.main->findChild<QLabel*>("LblTitle");
     const QString typed = "District <i>7</i> Data Hoofline";
     QCOMPARE(title->text(), typed);

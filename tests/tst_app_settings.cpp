@@ -3,14 +3,14 @@
 #include "Ui.h"
 
 #include "app/Activities.h"
-#include "app/FrmMain.h"
-#include "app/FrmSettings.h"
-#include "app/Globals.h"
-#include "app/Messages.h"
+#include "app/MainWindow.h"
 #include "app/SettingsStore.h"
+#include "app/SettingsWindow.h"
 #include "app/Startup.h"
 #include "data/ClassCatalogue.h"
 #include "data/Db.h"
+#include "data/Globals.h"
+#include "ui/Messages.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -193,7 +193,7 @@ void TestAppSettings::firstSetUpDisablesCancel() {
     AppFixture fx(false);
     Global::DistrictNum = QString("");
     Global::NumRings = 0;
-    auto* settings = new FrmSettings(fx.main->returnStep(Activities::Settings));
+    auto* settings = new SettingsWindow(fx.main->returnStep(Activities::Settings));
     settings->show();
     QCOMPARE(child<QLineEdit>(settings, "TxtDistrictNum")->text(), QString());
     QCOMPARE(child<QComboBox>(settings, "CbNumRings")->currentIndex(), -1);
@@ -228,8 +228,8 @@ void TestAppSettings::submit() {
         Global::NumRings = 0;
         fx.storeSettings("NA", "NA");
     }
-    QWidget* settings =
-        firstSetUp ? new FrmSettings(fx.main->returnStep(Activities::Settings)) : openFromLink(fx);
+    QWidget* settings = firstSetUp ? new SettingsWindow(fx.main->returnStep(Activities::Settings))
+                                   : openFromLink(fx);
     settings->show();
     const QString storedDistrict = SettingsStore::read(SettingsStore::DistrictKey);
     const QString storedRings = SettingsStore::read(SettingsStore::RingsKey);
@@ -377,7 +377,7 @@ void TestAppSettings::closeBoxOnFirstSetUpShowsMainWindow() {
     QTimer::singleShot(300, [] { QCoreApplication::exit(7); });
     QCOMPARE(QApplication::exec(), 7);
     QVERIFY(!settingsWindow());
-    FrmMain* main = AppFixture::startedMain();
+    MainWindow* main = AppFixture::startedMain();
     QVERIFY(main->isVisible());
     QVERIFY(main->isEnabled());
     QCOMPARE(main->findChild<QLabel*>("LblTitle")->text(), QString("District  Data Hoofline"));
@@ -501,7 +501,7 @@ void TestAppSettings::districtInputIsBounded() {
     auto* box = child<QLineEdit>(settings, "TxtDistrictNum");
     typeDistrict(settings, "7 North/East:1234567890");
     // Characters a file name cannot hold are refused; the rest stops at the limit.
-    QCOMPARE(box->text(), QString("7 NorthEast1234567890").left(FrmSettings::DistrictMaxLength));
+    QCOMPARE(box->text(), QString("7 NorthEast1234567890").left(SettingsWindow::DistrictMaxLength));
 }
 
 QTEST_MAIN(TestAppSettings)

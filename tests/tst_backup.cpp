@@ -4,13 +4,13 @@
 #include "BackupFixture.h"
 #include "TestFixture.h"
 
-#include "app/FrmMain.h"
-#include "app/Messages.h"
+#include "app/MainWindow.h"
 #include "app/Startup.h"
 #include "data/Db.h"
 #include "data/SeasonBackup.h"
 #include "data/SeasonRestore.h"
-#include "results/report/ZELAConnection.h"
+#include "report/ReportConnection.h"
+#include "ui/Messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +26,7 @@ const QString FirstName = QStringLiteral("ZELAZorozovod2006-2026-12-18-093012.md
 // Ends the run as closing the program does, so the next start finds the file closed.
 void endRun(TestFixture& fx) {
     TestFixture::closeAllWindows();
-    ZELAConnection::instance().setDataSource(QString());
+    ReportConnection::instance().setDataSource(QString());
     fx.closeMainDb();
 }
 
@@ -224,7 +224,7 @@ void TestBackup::bothConnectionsKeepTheEngineDefaults() {
     fx.storeSettings("7", "3");
     QCOMPARE(start(fx), Startup::Outcome::MainWindowShown);
     {
-        const QSqlDatabase reporting = ZELAConnection::instance().database();
+        const QSqlDatabase reporting = ReportConnection::instance().database();
         QVERIFY(reporting.isOpen());
         for (const QSqlDatabase& db : {Db::main(), reporting}) {
             QCOMPARE(Db::scalar("PRAGMA journal_mode", {}, db).toString(), QString("delete"));

@@ -5,15 +5,15 @@
 #include "TestFixture.h"
 #include "Ui.h"
 
-#include "app/FrmMain.h"
-#include "app/FrmRestoreList.h"
-#include "app/Messages.h"
+#include "app/MainWindow.h"
 #include "app/Startup.h"
 #include "data/Db.h"
 #include "data/SeasonBackup.h"
 #include "data/SeasonCheck.h"
 #include "data/SeasonRestore.h"
-#include "results/report/ZELAConnection.h"
+#include "report/ReportConnection.h"
+#include "ui/Messages.h"
+#include "ui/RestoreListForm.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +30,7 @@ const QString AsideName = QStringLiteral("ZELAZorozovod2006-damaged-2026-12-18-0
 
 void endRun(TestFixture& fx) {
     TestFixture::closeAllWindows();
-    ZELAConnection::instance().setDataSource(QString());
+    ReportConnection::instance().setDataSource(QString());
     fx.closeMainDb();
 }
 
@@ -175,7 +175,7 @@ void TestBackupCheck::damagedSeasonIsRebuiltFromTheChosenBackup() {
     QCOMPARE(boxes[1].icon, Messages::Icon::Information);
     QVERIFY(AppFixture::startedMain() && AppFixture::startedMain()->isVisible());
     QCOMPARE(dump(Db::main()), rows);
-    QCOMPARE(ZELAConnection::instance().dataSource(), fx.databasePath());
+    QCOMPARE(ReportConnection::instance().dataSource(), fx.databasePath());
     endRun(fx);
     QCOMPARE(bytes(aside), damaged);
     // The rebuilt file is a copy of a backup: no new backup of it, and no temporary file left.
@@ -240,7 +240,7 @@ void TestBackupCheck::theListAtStartNamesTheChosenBackup() {
         Ui::choose(backups, 1);
         Ui::click(list, "CmdRestore");
     });
-    const QString chosen = FrmRestoreList::chooseAtStart(fx.folder(), fx.databasePath());
+    const QString chosen = RestoreListForm::chooseAtStart(fx.folder(), fx.databasePath());
     QCOMPARE(shown, (QStringList{"2026-12-18 09:31:12    cannot be read",
                                  "2026-12-18 09:30:12    0 teams, 0 riders, 0 placings"}));
     QCOMPARE(chosen, QDir(folder).filePath(BackupName));
@@ -255,7 +255,7 @@ void TestBackupCheck::theListAtStartNamesTheChosenBackup() {
         if (QWidget* list = Ui::window("FrmRestoreList"))
             Ui::click(list, "CmdCancel");
     });
-    QCOMPARE(FrmRestoreList::chooseAtStart(fx.folder(), fx.databasePath()), QString());
+    QCOMPARE(RestoreListForm::chooseAtStart(fx.folder(), fx.databasePath()), QString());
 }
 
 void TestBackupCheck::missingTableIsNoDamage() {

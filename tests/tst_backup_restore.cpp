@@ -1,17 +1,17 @@
 // Restore: a backup gives back exactly its rows, every unfit candidate is refused and changes
-// nothing, and the "Utilities" screen's "Back Up Season..." and "Restore Season..." do it.
+// nothing, and the "UtilitiesActions" screen's "Back Up Season..." and "Restore Season..." do it.
 #include "BackupFixture.h"
 #include "TestFixture.h"
 #include "Ui.h"
 
-#include "app/FileChooser.h"
-#include "app/Globals.h"
-#include "app/Messages.h"
 #include "data/Db.h"
+#include "data/Globals.h"
 #include "data/SeasonBackup.h"
 #include "data/SeasonRestore.h"
-#include "export/FrmDataExport.h"
-#include "results/report/ZELAConnection.h"
+#include "export/UtilitiesWindow.h"
+#include "report/ReportConnection.h"
+#include "ui/FileChooser.h"
+#include "ui/Messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,7 +82,7 @@ void TestBackupRestore::restoreGivesBackExactlyItsRows() {
     const QStringList saved = dump(Db::main());
     changeSeason();
     const QStringList changed = dump(Db::main());
-    QCOMPARE(Db::scalar("SELECT count(*) FROM TblTeam", {}, ZELAConnection::instance().database())
+    QCOMPARE(Db::scalar("SELECT count(*) FROM TblTeam", {}, ReportConnection::instance().database())
                  .toInt(),
              6);
 
@@ -90,9 +90,9 @@ void TestBackupRestore::restoreGivesBackExactlyItsRows() {
     QCOMPARE(SeasonRestore::restoreInto(Db::main(), fx.databasePath(), backup,
                                         SeasonBackup::folder(fx.folder()), &safety),
              QString());
-    ZELAConnection::instance().setDataSource(fx.databasePath());
+    ReportConnection::instance().setDataSource(fx.databasePath());
     QCOMPARE(dump(Db::main()), saved);
-    QCOMPARE(Db::scalar("SELECT count(*) FROM TblTeam", {}, ZELAConnection::instance().database())
+    QCOMPARE(Db::scalar("SELECT count(*) FROM TblTeam", {}, ReportConnection::instance().database())
                  .toInt(),
              5);
     // The auto-numbering comes back too: the next team is the sixth, not the seventh.
@@ -222,7 +222,7 @@ void TestBackupRestore::backUpSeasonWritesTheChosenFile() {
         asked << caption;
         return target;
     });
-    auto* screen = new FrmDataExport;
+    auto* screen = new UtilitiesWindow;
     screen->show();
     auto* button = Ui::child<QPushButton>(screen, "CmdBackUpSeason");
     QVERIFY(button);
@@ -250,7 +250,7 @@ void TestBackupRestore::backUpSeasonNeverWritesOverTheSeason() {
     const QString target = fx.path(name);
     FileChooser::setSaveChooser([&](QWidget*, const QString&) { return target; });
     const QStringList files = filesIn(fx.folder());
-    auto* screen = new FrmDataExport;
+    auto* screen = new UtilitiesWindow;
     screen->show();
     QVERIFY(Ui::click(screen, "CmdBackUpSeason"));
     QCOMPARE(Ui::boxes(),
@@ -274,7 +274,7 @@ void TestBackupRestore::restoreSeasonListsAndRestoresABackup() {
     QCOMPARE(SeasonBackup::takeNew(Db::main(), folder), QString());
     writeFile(QDir(folder).filePath(SeasonBackup::fileName(fixedTime().addSecs(-60))), "junk");
 
-    auto* screen = new FrmDataExport;
+    auto* screen = new UtilitiesWindow;
     screen->show();
     QCOMPARE(screen->teamCount(), 6);
     auto* button = Ui::child<QPushButton>(screen, "CmdRestoreSeason");
@@ -323,7 +323,7 @@ void TestBackupRestore::restoreSeasonListsAndRestoresABackup() {
     QCOMPARE(screen->teamCount(), 5);
     QCOMPARE(Ui::child<QLabel>(screen, "LblTeamArray_1")->text(), QString("Team 1 (A)"));
     QVERIFY(!Ui::get<QLabel>(screen, "LblTeamArray_6"));
-    QCOMPARE(Db::scalar("SELECT count(*) FROM TblTeam", {}, ZELAConnection::instance().database())
+    QCOMPARE(Db::scalar("SELECT count(*) FROM TblTeam", {}, ReportConnection::instance().database())
                  .toInt(),
              5);
     // The season as it was before is the newest backup now.
@@ -339,7 +339,7 @@ void TestBackupRestore::restoreSeasonRefusesAnotherFileAndChangesNothing() {
     const QString notes = fx.path("notes.mdb");
     writeFile(notes, "just notes");
     FileChooser::setOpenChooser([&](QWidget*, const QString&) { return notes; });
-    auto* screen = new FrmDataExport;
+    auto* screen = new UtilitiesWindow;
     screen->show();
     QVERIFY(Ui::click(screen, "CmdRestoreSeason"));
     QWidget* list = Ui::window("FrmRestoreList");

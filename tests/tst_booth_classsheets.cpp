@@ -2,13 +2,13 @@
 #include "DocumentText.h"
 #include "PdfText.h"
 
-#include "app/Globals.h"
-#include "app/Messages.h"
-#include "booth/ClassSheet.h"
-#include "booth/FrmClassSheets.h"
-#include "booth/RptClassEntries.h"
-#include "booth/RptClassEntries17.h"
-#include "results/report/Report.h"
+#include "booth/ClassSheets.h"
+#include "booth/ClassSheetsScreen.h"
+#include "booth/RelayClassSheet.h"
+#include "booth/StandardClassSheet.h"
+#include "data/Globals.h"
+#include "report/Report.h"
+#include "ui/Messages.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -16,8 +16,8 @@
 
 namespace {
 
-using ClassSheet::Order;
-using ClassSheet::Request;
+using ClassSheets::Order;
+using ClassSheets::Request;
 
 Request request(int classNumber, int ring = 1, int meet = 2, Order order = Order::Sequential) {
     const QString name =
@@ -27,9 +27,9 @@ Request request(int classNumber, int ring = 1, int meet = 2, Order order = Order
 }
 
 Report::Document build(const Request& r) {
-    std::optional<Report::Document> doc = r.classNumber == ClassSheet::RelayClass
-                                              ? RptClassEntries17(r).build()
-                                              : RptClassEntries(r).build();
+    std::optional<Report::Document> doc = r.classNumber == ClassSheets::RelayClass
+                                              ? RelayClassSheet(r).build()
+                                              : StandardClassSheet(r).build();
     return doc ? *doc : Report::Document{};
 }
 
@@ -192,7 +192,7 @@ void TestBoothClassSheets::standardSheetStandsWhereDesigned() {
     QVERIFY(top && bottom);
     QCOMPARE(top->from.y(), pageHeader + 432);
     QCOMPARE(bottom->from.y(), pageHeader + 864);
-    QCOMPARE(top->to.x() - top->from.x(), RptClassEntries::Width);
+    QCOMPARE(top->to.x() - top->from.x(), StandardClassSheet::Width);
     const Report::LineItem* time = line(page, "LnTime");
     QVERIFY(time);
     QCOMPARE(time->from, QPoint(left, detail + 432));
@@ -379,7 +379,7 @@ void TestBoothClassSheets::relaySheetStandsWhereDesigned() {
     QCOMPARE(line(page, "LnHeadingsTop")->from.y(), pageHeader + 432);
     QCOMPARE(line(page, "LnHeadingsBottom")->from.y(), pageHeader + 864);
     QCOMPARE(line(page, "LnHeadingsTop")->to.x() - line(page, "LnHeadingsTop")->from.x(),
-             RptClassEntries17::Width);
+             RelayClassSheet::Width);
     QCOMPARE(clipped(doc), QStringList());
 }
 
@@ -387,8 +387,8 @@ void TestBoothClassSheets::failedReadIsToldAndShowsNothing() {
     BoothFixture fx;
     seedRelay(fx);
     BoothFixture::exec("DROP TABLE TblPairing");
-    QVERIFY(!ClassSheet::preview(request(17, 2, 1)));
-    QVERIFY(!ReportPreview::find(RptClassEntries17::Name));
+    QVERIFY(!ClassSheets::preview(request(17, 2, 1)));
+    QVERIFY(!ReportPreview::find(RelayClassSheet::Name));
     const QList<Messages::Record> boxes = Messages::takeRecords();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].title, Messages::AppTitle);
@@ -418,8 +418,8 @@ void TestBoothClassSheets::bothSheetsReadInPdf() {
 void TestBoothClassSheets::screenAsksForRingAndClass() {
     BoothFixture fx;
     seedClass15(fx);
-    FrmClassSheets* screen = fx.open<FrmClassSheets>();
-    screen->Set_Meet(2);
+    ClassSheetsScreen* screen = fx.open<ClassSheetsScreen>();
+    screen->setMeet(2);
     QCOMPARE(Ui::get<QLabel>(screen, "LblTitle")->text(), QString("Class Sheets"));
     QCOMPARE(Ui::get<QLabel>(screen, "Label2")->text(), QString("Ring Number"));
     QCOMPARE(Ui::get<QLabel>(screen, "Label3")->text(), QString("Class"));
@@ -441,7 +441,7 @@ void TestBoothClassSheets::screenAsksForRingAndClass() {
              QStringList({"Hoofline|Please Enter the Ring Number for the Class Sheet",
                           "Hoofline|Please Enter the Ring Number for the Class Sheet",
                           "Hoofline|Please Enter Which Class the Class Sheet is for"}));
-    QVERIFY(!ReportPreview::find(RptClassEntries::Name));
+    QVERIFY(!ReportPreview::find(StandardClassSheet::Name));
     QCOMPARE(rings->currentIndex(), 0);
 }
 
@@ -452,14 +452,14 @@ void TestBoothClassSheets::screenShowsEachSheetInItsOnePreview() {
     BoothFixture::enter("9", 13, 2);
     BoothFixture::enter("10", 17, 2);
     BoothFixture::pair(2, "10", "2", "Tia", "Two");
-    FrmClassSheets* screen = fx.open<FrmClassSheets>();
-    screen->Set_Meet(2);
+    ClassSheetsScreen* screen = fx.open<ClassSheetsScreen>();
+    screen->setMeet(2);
     QVERIFY(Ui::choose(Ui::get<QComboBox>(screen, "CbRing"), 0));
     QComboBox* classes = Ui::get<QComboBox>(screen, "CbClass");
 
     QVERIFY(Ui::choose(classes, 15));
     QVERIFY(Ui::click(screen, "CmdSequential"));
-    QPointer<ReportPreview> preview = ReportPreview::find(RptClassEntries::Name);
+    QPointer<ReportPreview> preview = ReportPreview::find(StandardClassSheet::Name);
     QVERIFY(preview && preview->isVisible());
     QVERIFY(!preview->owner());
     QCOMPARE(column(preview->document(), "RhTitle"),
@@ -470,7 +470,7 @@ void TestBoothClassSheets::screenShowsEachSheetInItsOnePreview() {
     // The next sheet replaces the contents, and the time column goes with class 16.
     QVERIFY(Ui::choose(classes, 12));
     QVERIFY(Ui::click(screen, "CmdSequential"));
-    QCOMPARE(ReportPreview::find(RptClassEntries::Name), preview.data());
+    QCOMPARE(ReportPreview::find(StandardClassSheet::Name), preview.data());
     QCOMPARE(column(preview->document(), "RhTitle"),
              QStringList({"Rider List for Meet: 2, Ring: 1, Class: 13 - Trail"}));
     QCOMPARE(column(preview->document(), "LblTime"), QStringList());
@@ -479,37 +479,37 @@ void TestBoothClassSheets::screenShowsEachSheetInItsOnePreview() {
     for (const Report::LineItem& l : preview->document().pages[0].lines)
         QVERIFY(l.element != "LnTime");
 
-    // The relay has a sheet and a preview of its own; the meet follows Set_Meet.
+    // The relay has a sheet and a preview of its own; the meet follows setMeet.
     QVERIFY(Ui::choose(classes, 16));
     QVERIFY(Ui::click(screen, "CmdSequential"));
-    ReportPreview* relay = ReportPreview::find(RptClassEntries17::Name);
+    ReportPreview* relay = ReportPreview::find(RelayClassSheet::Name);
     QVERIFY(relay && relay != preview);
     QCOMPARE(column(relay->document(), "TxtPartnerNumber"), QStringList({"2"}));
     QVERIFY(!relay->owner());
-    screen->Set_Meet(1);
+    screen->setMeet(1);
     QVERIFY(Ui::click(screen, "CmdSequential"));
     QCOMPARE(column(relay->document(), "RhTitle"),
              QStringList({"Rider List for Meet: 1, Ring: 1, Class: 17 - Two Person Relay"}));
     QCOMPARE(column(relay->document(), "TxtTotal"), QStringList({"0"}));
 
     // Closing a preview lets go of its command's rows.
-    QVERIFY(ZELAConnection::instance().command(RptClassEntries17::Command).isOpen());
+    QVERIFY(ReportConnection::instance().command(RelayClassSheet::Command).isOpen());
     relay->close();
     Ui::settle();
-    QVERIFY(!ZELAConnection::instance().command(RptClassEntries17::Command).isOpen());
+    QVERIFY(!ReportConnection::instance().command(RelayClassSheet::Command).isOpen());
     QCOMPARE(BoothFixture::plainBoxes(), QStringList());
 }
 
 void TestBoothClassSheets::screenDrawsAFreshOrderAtEveryPress() {
     BoothFixture fx;
     seedClass15(fx);
-    FrmClassSheets* screen = fx.open<FrmClassSheets>();
-    screen->Set_Meet(2);
+    ClassSheetsScreen* screen = fx.open<ClassSheetsScreen>();
+    screen->setMeet(2);
     QVERIFY(Ui::choose(Ui::get<QComboBox>(screen, "CbRing"), 0));
     QVERIFY(Ui::choose(Ui::get<QComboBox>(screen, "CbClass"), 14));
     ScriptedKeys keys({3, 2, 1, 1, 3, 2});
     QVERIFY(Ui::click(screen, "CmdRandom"));
-    ReportPreview* preview = ReportPreview::find(RptClassEntries::Name);
+    ReportPreview* preview = ReportPreview::find(StandardClassSheet::Name);
     QVERIFY(preview);
     QCOMPARE(column(preview->document(), "TxtRiderNumber"), QStringList({"9", "2", "10"}));
     QVERIFY(Ui::click(screen, "CmdRandom"));

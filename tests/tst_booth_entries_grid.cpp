@@ -1,7 +1,7 @@
 #include "EntriesFixture.h"
 
-#include "app/Messages.h"
-#include "booth/frmClassAssignments.h"
+#include "booth/EntryGridWindow.h"
+#include "ui/Messages.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,7 +41,7 @@ QPushButton* button(const QWidget* grid, const QString& name) {
     return grid->findChild<QPushButton*>(name);
 }
 // The rows whose label is shown, top to bottom.
-QList<int> shownRows(const frmClassAssignments* grid) {
+QList<int> shownRows(const EntryGridWindow* grid) {
     QList<int> out;
     for (int r = 1; r <= grid->riderCount(); ++r)
         if (!riderLabel(grid, r)->isHidden())
@@ -49,14 +49,14 @@ QList<int> shownRows(const frmClassAssignments* grid) {
     return out;
 }
 // The classes whose box is shown in row r, left to right.
-QList<int> shownClasses(const frmClassAssignments* grid, int r) {
+QList<int> shownClasses(const EntryGridWindow* grid, int r) {
     QList<int> out;
     for (int c = 1; c <= 17; ++c)
         if (!EntriesFixture::box(grid, r, c)->isHidden())
             out << c;
     return out;
 }
-QList<bool> enabledInClass(const frmClassAssignments* grid, int c) {
+QList<bool> enabledInClass(const EntryGridWindow* grid, int c) {
     QList<bool> out;
     for (int r = 1; r <= grid->riderCount(); ++r)
         out << EntriesFixture::box(grid, r, c)->isEnabled();
@@ -99,7 +99,7 @@ private slots:
 void TestBoothEntriesGrid::opensLaidOutForTheSmallestScreen() {
     EntriesFixture fx; // 800 x 600 pixels
     const int team = teamOf(3);
-    frmClassAssignments* grid = EntriesFixture::openGrid(team, 2);
+    EntryGridWindow* grid = EntriesFixture::openGrid(team, 2);
     QVERIFY(grid);
     QCOMPARE(grid->windowTitle(), QString("Class Assignments"));
     QCOMPARE(grid->size(), QSize(793, 560));                 // 11900 x 8400 twips
@@ -145,7 +145,7 @@ void TestBoothEntriesGrid::ridersInTextOrderWithTheirCaptions() {
     EntriesFixture::addRider("100", "Bo", "Day", team);
     EntriesFixture::addRider("20", "Cy", "Fox", team);
     EntriesFixture::addRiders(EntriesFixture::addTeam("Other"), {"15"});
-    frmClassAssignments* grid = EntriesFixture::openGrid(team, 1);
+    EntryGridWindow* grid = EntriesFixture::openGrid(team, 1);
     QCOMPARE(grid->riderCount(), 3);
     QCOMPARE(riderLabel(grid, 1)->toolTip(), QString("Bo Day - (100)"));
     QCOMPARE(riderLabel(grid, 1)->text(), QString("Bo Day - (100)"));
@@ -166,7 +166,7 @@ void TestBoothEntriesGrid::riderNamesShowAsTyped() {
     const int team = EntriesFixture::addTeam("Birch Hill", "C");
     // A name that looks like markup is still a name: its brackets show, nothing is styled.
     EntriesFixture::addRider("7", "<b>Al</b>", "Lee", team);
-    frmClassAssignments* grid = EntriesFixture::openGrid(team, 1);
+    EntryGridWindow* grid = EntriesFixture::openGrid(team, 1);
     QLabel* label = riderLabel(grid, 1);
     const QString caption = "<b>Al</b> Lee - (7)";
     QCOMPARE(label->text(), caption);
@@ -177,7 +177,7 @@ void TestBoothEntriesGrid::riderNamesShowAsTyped() {
 void TestBoothEntriesGrid::missingHeadingImageShowsTheClassNumber() {
     EntriesFixture fx;
     QVERIFY(QFile::remove(QDir(fx.path("LabelFiles")).filePath("formSSP.bmp")));
-    frmClassAssignments* grid = EntriesFixture::openGrid(teamOf(1), 1);
+    EntryGridWindow* grid = EntriesFixture::openGrid(teamOf(1), 1);
     QVERIFY(heading(grid, 5)->pixmap().isNull());
     QCOMPARE(heading(grid, 5)->text(), QString("5"));
     QCOMPARE(heading(grid, 5)->toolTip(), QString("Saddle Seat Pattern"));
@@ -186,7 +186,7 @@ void TestBoothEntriesGrid::missingHeadingImageShowsTheClassNumber() {
 
 void TestBoothEntriesGrid::verticalBarScrollsToTheLastRiders() {
     EntriesFixture fx;
-    frmClassAssignments* grid = EntriesFixture::openGrid(teamOf(11), 1);
+    EntryGridWindow* grid = EntriesFixture::openGrid(teamOf(11), 1);
     QScrollBar* v = EntriesFixture::bar(grid, "Chbvscroll");
     QVERIFY(v->isVisible());
     QCOMPARE(v->minimum(), 0);
@@ -207,7 +207,7 @@ void TestBoothEntriesGrid::verticalBarScrollsToTheLastRiders() {
 
 void TestBoothEntriesGrid::fewRidersGetNoVerticalBar() {
     EntriesFixture fx;
-    frmClassAssignments* grid = EntriesFixture::openGrid(teamOf(8), 1);
+    EntryGridWindow* grid = EntriesFixture::openGrid(teamOf(8), 1);
     QVERIFY(EntriesFixture::bar(grid, "Chbvscroll")->isHidden());
     QCOMPARE(shownRows(grid).size(), 8);
     QCOMPARE(grid->entryLayout().horizontalLineCount, 9);
@@ -215,7 +215,7 @@ void TestBoothEntriesGrid::fewRidersGetNoVerticalBar() {
 
 void TestBoothEntriesGrid::allColumnsFitWithoutHorizontalBar() {
     EntriesFixture fx(15360, 11520); // 1024 x 768 pixels: VC 20
-    frmClassAssignments* grid = EntriesFixture::openGrid(teamOf(2), 1);
+    EntryGridWindow* grid = EntriesFixture::openGrid(teamOf(2), 1);
     QVERIFY(EntriesFixture::bar(grid, "Chbhscroll")->isHidden());
     QCOMPARE(shownClasses(grid, 2).size(), 17);
     QVERIFY(heading(grid, 18)->isVisible());
@@ -226,7 +226,7 @@ void TestBoothEntriesGrid::allColumnsFitWithoutHorizontalBar() {
 
 void TestBoothEntriesGrid::seventeenColumnsShowThePartnerAfterOneStep() {
     EntriesFixture fx(13835, 9000); // VC 17
-    frmClassAssignments* grid = EntriesFixture::openGrid(teamOf(2), 1);
+    EntryGridWindow* grid = EntriesFixture::openGrid(teamOf(2), 1);
     QCOMPARE(grid->entryLayout().vc, 17);
     QScrollBar* h = EntriesFixture::bar(grid, "Chbhscroll");
     QVERIFY(h->isVisible());
@@ -245,7 +245,7 @@ void TestBoothEntriesGrid::seventeenColumnsShowThePartnerAfterOneStep() {
 
 void TestBoothEntriesGrid::partnerBoxesStandUnderTheirHeadingScrolledRight() {
     EntriesFixture fx; // 800 x 600: VC 14
-    frmClassAssignments* grid = EntriesFixture::openGrid(teamOf(10), 1);
+    EntryGridWindow* grid = EntriesFixture::openGrid(teamOf(10), 1);
     EntriesFixture::box(grid, 2, 17)->setChecked(true);
     QComboBox* p2 = EntriesFixture::partner(grid, 2);
     QVERIFY(p2->isEnabled());
@@ -275,7 +275,7 @@ void TestBoothEntriesGrid::partnerBoxesStandUnderTheirHeadingScrolledRight() {
 
 void TestBoothEntriesGrid::fullClassDisablesScrolledOutRowsAndReleases() {
     EntriesFixture fx;
-    frmClassAssignments* grid = EntriesFixture::openGrid(teamOf(10), 1);
+    EntryGridWindow* grid = EntriesFixture::openGrid(teamOf(10), 1);
     QCOMPARE(grid->classLimit(1), 4);
     for (int r = 1; r <= 3; ++r)
         clickBox(EntriesFixture::box(grid, r, 1));
@@ -303,7 +303,7 @@ void TestBoothEntriesGrid::storedEntriesAboveTheLimitAllLoadTicked() {
     for (const char* r : {"01", "02", "04", "05", "06"})
         EntriesFixture::addEntry(r, 5, 1); // class 5 takes 3
     EntriesFixture::addEntry("03", 5, 2);  // another meet
-    frmClassAssignments* grid = EntriesFixture::openGrid(team, 1);
+    EntryGridWindow* grid = EntriesFixture::openGrid(team, 1);
     QCOMPARE(grid->entryCount(5), 5);
     QList<bool> ticked;
     for (int r = 1; r <= 6; ++r)
@@ -320,7 +320,7 @@ void TestBoothEntriesGrid::storedEntriesAboveTheLimitAllLoadTicked() {
 
 void TestBoothEntriesGrid::relayBoxClearsItsPartner() {
     EntriesFixture fx(15360, 11520);
-    frmClassAssignments* grid = EntriesFixture::openGrid(teamOf(3), 1);
+    EntryGridWindow* grid = EntriesFixture::openGrid(teamOf(3), 1);
     QCheckBox* relay = EntriesFixture::box(grid, 1, 17);
     QComboBox* partner = EntriesFixture::partner(grid, 1);
     clickBox(relay);
@@ -345,7 +345,7 @@ void TestBoothEntriesGrid::storedPartnersShownUnchanged() {
         EntriesFixture::addEntry(r, 17, 1);
     EntriesFixture::addPairing(1, "02", "77", "First77", "Last77");
     EntriesFixture::addPairing(1, "03", "02", "First02", "Last02");
-    frmClassAssignments* grid = EntriesFixture::openGrid(team, 1);
+    EntryGridWindow* grid = EntriesFixture::openGrid(team, 1);
     QCOMPARE(EntriesFixture::partner(grid, 1)->currentText(), QString());
     QVERIFY(!EntriesFixture::partner(grid, 1)->isEnabled());
     QCOMPARE(EntriesFixture::partner(grid, 2)->currentText(), QString("77"));
@@ -361,7 +361,7 @@ void TestBoothEntriesGrid::storedClassOutsideTheLineUpIsSkipped() {
     EntriesFixture::addEntry("01", 18, 1);
     EntriesFixture::addEntry("02", 4, 1);
     EntriesFixture::addEntry("02", 4, 1); // a duplicate row ticks once
-    frmClassAssignments* grid = EntriesFixture::openGrid(team, 1);
+    EntryGridWindow* grid = EntriesFixture::openGrid(team, 1);
     QVERIFY(grid);
     QCOMPARE(grid->entryCount(4), 1);
     QVERIFY(EntriesFixture::box(grid, 2, 4)->isChecked());
@@ -371,9 +371,9 @@ void TestBoothEntriesGrid::storedClassOutsideTheLineUpIsSkipped() {
 void TestBoothEntriesGrid::teamWithoutRidersIsNotReached() {
     EntriesFixture fx;
     const int team = EntriesFixture::addTeam("Empty");
-    auto* grid = new frmClassAssignments;
-    QPointer<frmClassAssignments> guard(grid);
-    QVERIFY(!grid->InitializeForm(team, 1));
+    auto* grid = new EntryGridWindow;
+    QPointer<EntryGridWindow> guard(grid);
+    QVERIFY(!grid->initializeForm(team, 1));
     QCOMPARE(EntriesFixture::boxes(), QStringList({"Hoofline|This error should not be reached"}));
     EntriesFixture::settle();
     QVERIFY(!guard);
@@ -384,8 +384,8 @@ void TestBoothEntriesGrid::submitWithNothingTicked() {
     const int team = teamOf(2);
     EntriesFixture::addEntry("01", 3, 1);
     EntriesFixture::addEntry("01", 3, 2);
-    frmClassAssignments* grid = EntriesFixture::openGrid(team, 1);
-    QPointer<frmClassAssignments> guard(grid);
+    EntryGridWindow* grid = EntriesFixture::openGrid(team, 1);
+    QPointer<EntryGridWindow> guard(grid);
     clickBox(EntriesFixture::box(grid, 1, 3));
     Messages::queueAnswers({true});
     QTest::mouseClick(button(grid, "CmdApply"), Qt::LeftButton);
@@ -403,8 +403,8 @@ void TestBoothEntriesGrid::submitSavesAndCloses() {
     EntriesFixture::addRider("77", "Zed", "Far", other);
     EntriesFixture::addEntry("77", 17, 1);
     EntriesFixture::addPairing(1, "77", "03", "First03", "Last03");
-    frmClassAssignments* grid = EntriesFixture::openGrid(team, 1);
-    QPointer<frmClassAssignments> guard(grid);
+    EntryGridWindow* grid = EntriesFixture::openGrid(team, 1);
+    QPointer<EntryGridWindow> guard(grid);
     clickBox(EntriesFixture::box(grid, 1, 2));
     clickBox(EntriesFixture::box(grid, 1, 17));
     clickBox(EntriesFixture::box(grid, 3, 17));
@@ -425,7 +425,7 @@ void TestBoothEntriesGrid::emptyPartnerScrolledOutOfViewIsRefused() {
     EntriesFixture fx;
     const int team = teamOf(10);
     EntriesFixture::addEntry("01", 1, 1);
-    frmClassAssignments* grid = EntriesFixture::openGrid(team, 1);
+    EntryGridWindow* grid = EntriesFixture::openGrid(team, 1);
     EntriesFixture::box(grid, 10, 17)->setChecked(true); // row 10, column 17: both out of view
     QVERIFY(EntriesFixture::partner(grid, 10)->isHidden());
     const QStringList before = EntriesFixture::everything();
@@ -442,7 +442,7 @@ void TestBoothEntriesGrid::typedPartnerIsTakenAsTyped() {
     EntriesFixture fx(15360, 11520);
     const int team = EntriesFixture::addTeam("Oakwood");
     EntriesFixture::addRiders(team, {"10", "20", "Ab"});
-    frmClassAssignments* grid = EntriesFixture::openGrid(team, 1);
+    EntryGridWindow* grid = EntriesFixture::openGrid(team, 1);
     clickBox(EntriesFixture::box(grid, 1, 17));
     QComboBox* partner = EntriesFixture::partner(grid, 1);
     EntriesFixture::typePartner(partner, "2");
@@ -470,7 +470,7 @@ void TestBoothEntriesGrid::answeringNoKeepsTheGrid() {
     EntriesFixture fx;
     const int team = teamOf(2);
     EntriesFixture::addEntry("02", 6, 1);
-    frmClassAssignments* grid = EntriesFixture::openGrid(team, 1);
+    EntryGridWindow* grid = EntriesFixture::openGrid(team, 1);
     clickBox(EntriesFixture::box(grid, 1, 6));
     Messages::queueAnswers({false});
     QTest::mouseClick(button(grid, "CmdApply"), Qt::LeftButton);
@@ -486,7 +486,7 @@ void TestBoothEntriesGrid::failedWriteKeepsGridAndRows() {
     EntriesFixture::addEntry("01", 1, 1);
     EntriesFixture::addEntry("02", 17, 1);
     EntriesFixture::addPairing(1, "02", "03", "First03", "Last03");
-    frmClassAssignments* grid = EntriesFixture::openGrid(team, 1);
+    EntryGridWindow* grid = EntriesFixture::openGrid(team, 1);
     const QStringList before = EntriesFixture::everything();
     EntriesFixture::refuse("INSERT", "TblPairing");
     clickBox(EntriesFixture::box(grid, 3, 4));
@@ -507,8 +507,8 @@ void TestBoothEntriesGrid::failedWriteKeepsGridAndRows() {
 void TestBoothEntriesGrid::cancelAsksAndCloseBoxDoesNot() {
     EntriesFixture fx;
     const int team = teamOf(2);
-    frmClassAssignments* grid = EntriesFixture::openGrid(team, 1);
-    QPointer<frmClassAssignments> guard(grid);
+    EntryGridWindow* grid = EntriesFixture::openGrid(team, 1);
+    QPointer<EntryGridWindow> guard(grid);
     clickBox(EntriesFixture::box(grid, 1, 1));
     Messages::queueAnswers({false});
     QTest::mouseClick(button(grid, "CmdCancel"), Qt::LeftButton);
@@ -533,7 +533,7 @@ void TestBoothEntriesGrid::cancelAsksAndCloseBoxDoesNot() {
 
 void TestBoothEntriesGrid::tabWalksShownBoxesRowByRow() {
     EntriesFixture fx;
-    frmClassAssignments* grid = EntriesFixture::openGrid(teamOf(3), 1);
+    EntryGridWindow* grid = EntriesFixture::openGrid(teamOf(3), 1);
     grid->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(grid));
     QCheckBox* first = EntriesFixture::box(grid, 1, 13);

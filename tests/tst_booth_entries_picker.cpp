@@ -2,10 +2,10 @@
 #include "EntriesFixture.h"
 
 #include "app/Activities.h"
-#include "app/FrmMain.h"
-#include "app/Messages.h"
-#include "booth/FrmEntries.h"
-#include "booth/frmClassAssignments.h"
+#include "app/MainWindow.h"
+#include "booth/EntriesScreen.h"
+#include "booth/EntryGridWindow.h"
+#include "ui/Messages.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,12 +25,12 @@ const QString CancelAsk = "Confirm Cancel|Cancelling will result in a loss of al
 struct PickerFixture : AppFixture {
     explicit PickerFixture(int meet = 2) {
         Activities::Seam::replaceScreen(Activities::RiderEntries,
-                                        [](QWidget* host) { return new FrmEntries(host); });
+                                        [](QWidget* host) { return new EntriesScreen(host); });
         chooseMeet(meet);
         clickMenu(3);
         clickActivity(Activities::RiderEntries);
     }
-    FrmEntries* picker() const { return qobject_cast<FrmEntries*>(main->openScreen()); }
+    EntriesScreen* picker() const { return qobject_cast<EntriesScreen*>(main->openScreen()); }
     QComboBox* teams() const { return picker()->findChild<QComboBox*>("CbTeamName"); }
     void chooseTeam(const QString& name) const {
         const int index = teams()->findText(name);
@@ -98,10 +98,10 @@ void TestBoothEntriesPicker::opensTheGridAndDisablesUntilItGoes() {
     EntriesFixture::addRiders(birch, {"5", "6"});
     fx.clickActivity(Activities::RiderEntries);
     fx.clickActivity(Activities::RiderEntries);
-    FrmEntries* picker = fx.picker();
+    EntriesScreen* picker = fx.picker();
     fx.chooseTeam("Birch");
     fx.addEntries();
-    QPointer<frmClassAssignments> grid = picker->grid();
+    QPointer<EntryGridWindow> grid = picker->grid();
     QVERIFY(grid);
     QVERIFY(grid->isVisible());
     QVERIFY(!grid->parentWidget());
@@ -163,7 +163,7 @@ void TestBoothEntriesPicker::failedGridShowsAndDisablesNothing() {
     QVERIFY(fx.picker()->isEnabled());
     EntriesFixture::settle();
     for (QWidget* w : QApplication::topLevelWidgets())
-        QVERIFY(!qobject_cast<frmClassAssignments*>(w));
+        QVERIFY(!qobject_cast<EntryGridWindow*>(w));
 }
 
 QTEST_MAIN(TestBoothEntriesPicker)

@@ -2,12 +2,12 @@
 #include "BoothFixture.h"
 
 #include "app/Activities.h"
-#include "app/FrmMain.h"
-#include "app/Globals.h"
-#include "app/Messages.h"
-#include "booth/FrmClassSheets.h"
-#include "booth/FrmPlaceAssign.h"
-#include "booth/FrmPlacings.h"
+#include "app/MainWindow.h"
+#include "booth/ClassSheetsScreen.h"
+#include "booth/PlacingsForm.h"
+#include "booth/PlacingsScreen.h"
+#include "data/Globals.h"
+#include "ui/Messages.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -53,9 +53,9 @@ bool pick(QWidget* form, const QStringList& riders) {
     return true;
 }
 
-FrmPlaceAssign* openForm(int ring, int classNumber, int meet) {
-    auto* form = new FrmPlaceAssign;
-    form->InitializeForm(ring, classNumber, meet);
+PlacingsForm* openForm(int ring, int classNumber, int meet) {
+    auto* form = new PlacingsForm;
+    form->initializeForm(ring, classNumber, meet);
     form->present();
     return form;
 }
@@ -117,7 +117,7 @@ private slots:
 void TestBoothPlacings::formOffersTheRingsEntriesInRiderNumberOrder() {
     BoothFixture fx;
     seed(fx);
-    FrmPlaceAssign* form = openForm(1, 15, 2);
+    PlacingsForm* form = openForm(1, 15, 2);
     QCOMPARE(form->windowTitle(), QString("Class Placings"));
     QCOMPARE(label(form, "TxtRing"), QString("1"));
     QCOMPARE(label(form, "TxtWeek"), QString("2"));
@@ -136,7 +136,7 @@ void TestBoothPlacings::formOffersTheRingsEntriesInRiderNumberOrder() {
     }
     QVERIFY(Ui::get<QPushButton>(form, "CmdSubmit")->isEnabled());
     // Ring 2 offers Elm's rider only.
-    FrmPlaceAssign* ring2 = openForm(2, 15, 2);
+    PlacingsForm* ring2 = openForm(2, 15, 2);
     QCOMPARE(Ui::items(place(ring2, 7)), QStringList({"N/A", "5 - Eli Five"}));
     QCOMPARE(BoothFixture::plainBoxes(), QStringList());
 }
@@ -164,7 +164,7 @@ void TestBoothPlacings::submitStoresARowPerFilledPlace() {
     BoothFixture::place(15, 4, 1, 2, "2", 5);
     BoothFixture::place(15, 1, 2, 2, "5", 8); // ring 2 and meet 1 stay as they are
     BoothFixture::place(15, 1, 1, 1, "9", 8);
-    QPointer<FrmPlaceAssign> form = openForm(1, 15, 2);
+    QPointer<PlacingsForm> form = openForm(1, 15, 2);
     QVERIFY(pick(form, picks));
     QVERIFY(submit(form));
     Ui::settle();
@@ -182,7 +182,7 @@ void TestBoothPlacings::submitAsksFirst() {
     BoothFixture fx;
     seed(fx);
     BoothFixture::place(15, 1, 1, 2, "9", 8);
-    QPointer<FrmPlaceAssign> form = openForm(1, 15, 2);
+    QPointer<PlacingsForm> form = openForm(1, 15, 2);
     // No changes nothing, not even the duplicate check runs.
     QVERIFY(pick(form, {"10", "10"}));
     QVERIFY(submit(form, false));
@@ -196,12 +196,12 @@ void TestBoothPlacings::submitAsksFirst() {
 void TestBoothPlacings::reopeningShowsTheStoredPlaces() {
     BoothFixture fx;
     seed(fx);
-    QPointer<FrmPlaceAssign> form = openForm(1, 15, 2);
+    QPointer<PlacingsForm> form = openForm(1, 15, 2);
     QVERIFY(pick(form, {"", "9", "", "2"}));
     QVERIFY(submit(form));
     Ui::settle();
     QVERIFY(!form);
-    FrmPlaceAssign* again = openForm(1, 15, 2);
+    PlacingsForm* again = openForm(1, 15, 2);
     QCOMPARE(chosen(again), QStringList({"N/A", "9 - Nia Nine", "N/A", "2 - Tia Two", "N/A", "N/A",
                                          "N/A", "N/A"}));
     QCOMPARE(place(again, 1)->currentData().toString(), QString("9"));
@@ -210,7 +210,7 @@ void TestBoothPlacings::reopeningShowsTheStoredPlaces() {
 void TestBoothPlacings::relayItemsNameBothRiders() {
     BoothFixture fx;
     seed(fx);
-    QPointer<FrmPlaceAssign> form = openForm(1, 17, 2);
+    QPointer<PlacingsForm> form = openForm(1, 17, 2);
     QCOMPARE(label(form, "TxtClass"), QString("Class 17 - Two Person Relay"));
     // 4's pairing row is of meet 1: the item says so instead of naming a partner.
     QCOMPARE(Ui::items(place(form, 0)),
@@ -227,7 +227,7 @@ void TestBoothPlacings::duplicateIsRefusedAndTheOldPlacingsKept() {
     BoothFixture fx;
     seed(fx);
     BoothFixture::place(15, 1, 1, 2, "9", 8);
-    QPointer<FrmPlaceAssign> form = openForm(1, 15, 2);
+    QPointer<PlacingsForm> form = openForm(1, 15, 2);
     QVERIFY(pick(form, {"2", "", "10", "", "", "", "", "2"}));
     QVERIFY(submit(form));
     Ui::settle();
@@ -249,7 +249,7 @@ void TestBoothPlacings::failedWriteKeepsTheOldPlacingsAndTheForm() {
     seed(fx);
     BoothFixture::place(15, 1, 1, 2, "9", 8);
     BoothFixture::place(15, 2, 1, 2, "2", 7);
-    QPointer<FrmPlaceAssign> form = openForm(1, 15, 2);
+    QPointer<PlacingsForm> form = openForm(1, 15, 2);
     BoothFixture::refuse("INSERT", "TblPlacing");
     QVERIFY(pick(form, {"10", "9"}));
     QVERIFY(submit(form));
@@ -273,7 +273,7 @@ void TestBoothPlacings::placingOfARiderNoLongerEligibleIsKept() {
     BoothFixture::place(15, 2, 1, 2, "7", 7);
     BoothFixture::place(15, 5, 1, 2, "3", 4);
     BoothFixture::place(15, 1, 1, 2, "10", 8);
-    QPointer<FrmPlaceAssign> form = openForm(1, 15, 2);
+    QPointer<PlacingsForm> form = openForm(1, 15, 2);
     QCOMPARE(chosen(form), QStringList({"10 - Ted Ten", "7 - Pia Seven (not eligible)", "N/A",
                                         "N/A", "3 (not eligible)", "N/A", "N/A", "N/A"}));
     // Only its own place offers it.
@@ -296,7 +296,7 @@ void TestBoothPlacings::nobodyEligibleLeavesOnlyCancel() {
     BoothFixture fx;
     seed(fx);
     BoothFixture::place(13, 1, 1, 2, "9", 8); // entry since removed
-    QPointer<FrmPlaceAssign> form = openForm(1, 13, 2);
+    QPointer<PlacingsForm> form = openForm(1, 13, 2);
     for (int i = 0; i < 8; ++i)
         QCOMPARE(place(form, i)->count(), 0);
     QVERIFY(!Ui::get<QPushButton>(form, "CmdSubmit")->isEnabled());
@@ -312,7 +312,7 @@ void TestBoothPlacings::nobodyEligibleLeavesOnlyCancel() {
 void TestBoothPlacings::cancelAsksFirst() {
     BoothFixture fx;
     seed(fx);
-    QPointer<FrmPlaceAssign> form = openForm(1, 15, 2);
+    QPointer<PlacingsForm> form = openForm(1, 15, 2);
     QVERIFY(pick(form, {"9"}));
     Messages::queueAnswers({false});
     QVERIFY(Ui::click(form, "CmdCancel"));
@@ -330,8 +330,8 @@ void TestBoothPlacings::cancelAsksFirst() {
 void TestBoothPlacings::pickerAsksForRingAndClass() {
     BoothFixture fx;
     seed(fx);
-    FrmPlacings* picker = fx.open<FrmPlacings>();
-    picker->Set_Meet(2);
+    PlacingsScreen* picker = fx.open<PlacingsScreen>();
+    picker->setMeet(2);
     QCOMPARE(Ui::get<QLabel>(picker, "LblTitle")->text(), QString("Placings"));
     QCOMPARE(label(picker, "LblPlacings"), QString("Enter Placings For"));
     QCOMPARE(label(picker, "LblRing"), QString("Ring"));
@@ -369,9 +369,9 @@ void TestBoothPlacings::ringListFollowsTheNumberOfRings() {
     QFETCH(QStringList, items);
     BoothFixture fx;
     Global::NumRings = rings;
-    FrmPlacings* picker = fx.open<FrmPlacings>();
+    PlacingsScreen* picker = fx.open<PlacingsScreen>();
     QCOMPARE(Ui::items(Ui::get<QComboBox>(picker, "CbRing")), items);
-    FrmClassSheets* sheets = fx.open<FrmClassSheets>();
+    ClassSheetsScreen* sheets = fx.open<ClassSheetsScreen>();
     QCOMPARE(Ui::items(Ui::get<QComboBox>(sheets, "CbRing")), items);
 }
 
@@ -379,12 +379,12 @@ void TestBoothPlacings::pickerWaitsForItsForm() {
     BoothFixture fx;
     seed(fx);
     Global::NumRings = 2;
-    FrmPlacings* picker = fx.open<FrmPlacings>();
-    picker->Set_Meet(2);
+    PlacingsScreen* picker = fx.open<PlacingsScreen>();
+    picker->setMeet(2);
     QVERIFY(Ui::choose(Ui::get<QComboBox>(picker, "CbRing"), 1));
     QVERIFY(Ui::choose(Ui::get<QComboBox>(picker, "CbClass"), 14));
     QVERIFY(Ui::click(picker, "CmdAddPlacings"));
-    QPointer<FrmPlaceAssign> form = picker->form();
+    QPointer<PlacingsForm> form = picker->form();
     QVERIFY(form && form->isVisible());
     QVERIFY(!form->parentWidget());
     QCOMPARE(form->ring(), 2);
@@ -409,18 +409,18 @@ void TestBoothPlacings::formOutlivesThePickerItCameFrom() {
     BoothFixture::enter("9", 15, 3);
     BoothFixture::place(15, 1, 1, 3, "9", 8);
     Activities::Seam::replaceScreen(Activities::ClassSheets,
-                                    [](QWidget* host) { return new FrmClassSheets(host); });
+                                    [](QWidget* host) { return new ClassSheetsScreen(host); });
     Activities::Seam::replaceScreen(Activities::Placings,
-                                    [](QWidget* host) { return new FrmPlacings(host); });
+                                    [](QWidget* host) { return new PlacingsScreen(host); });
     fx.clickMenu(3);
     fx.chooseMeet(3);
     fx.clickActivity(Activities::Placings);
-    QPointer<FrmPlacings> picker = fx.main->findChild<FrmPlacings*>();
+    QPointer<PlacingsScreen> picker = fx.main->findChild<PlacingsScreen*>();
     QVERIFY(picker && picker->isVisible());
     QVERIFY(Ui::choose(Ui::get<QComboBox>(picker, "CbRing"), 0));
     QVERIFY(Ui::choose(Ui::get<QComboBox>(picker, "CbClass"), 14));
     QVERIFY(Ui::click(picker, "CmdAddPlacings"));
-    QPointer<FrmPlaceAssign> form = picker->form();
+    QPointer<PlacingsForm> form = picker->form();
     QVERIFY(form);
     // The main window stays usable: the operator moves on to the class sheets.
     QVERIFY(fx.main->isEnabled());
@@ -428,12 +428,12 @@ void TestBoothPlacings::formOutlivesThePickerItCameFrom() {
     fx.clickActivity(Activities::ClassSheets);
     Ui::settle();
     QVERIFY(!picker);
-    QVERIFY(fx.main->findChild<FrmClassSheets*>());
+    QVERIFY(fx.main->findChild<ClassSheetsScreen*>());
     QVERIFY(form && form->isVisible());
     QCOMPARE(form->meet(), 3);
     QCOMPARE(chosen(form)[0], QString("9 - Nia Nine"));
     // The class sheets follow the meet chosen in the main window.
-    auto* sheets = fx.main->findChild<FrmClassSheets*>();
+    auto* sheets = fx.main->findChild<ClassSheetsScreen*>();
     QCOMPARE(sheets->meet(), 1);
     fx.chooseMeet(3);
     QCOMPARE(sheets->meet(), 3);
@@ -448,7 +448,7 @@ void TestBoothPlacings::failedReadsAreTold() {
     BoothFixture fx;
     seed(fx);
     BoothFixture::exec("DROP TABLE TblPairing");
-    QPointer<FrmPlaceAssign> form = openForm(1, 17, 2);
+    QPointer<PlacingsForm> form = openForm(1, 17, 2);
     QStringList boxes = BoothFixture::plainBoxes();
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes[0].startsWith("Hoofline|The placings could not be read.\n"),
@@ -458,7 +458,7 @@ void TestBoothPlacings::failedReadsAreTold() {
     QCOMPARE(place(form, 0)->count(), 0);
 
     BoothFixture::exec("DROP TABLE TblClass");
-    FrmPlacings* picker = fx.open<FrmPlacings>();
+    PlacingsScreen* picker = fx.open<PlacingsScreen>();
     boxes = BoothFixture::plainBoxes();
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes[0].startsWith("Hoofline|The classes could not be read.\n"),

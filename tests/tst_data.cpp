@@ -1,12 +1,12 @@
 #include "ClassRows.h"
 #include "TestFixture.h"
 
-#include "app/Messages.h"
 #include "app/Startup.h"
 #include "data/ClassCatalogue.h"
-#include "data/Cls_Db_Manager.h"
+#include "data/ClassHeadingImages.h"
+#include "data/DatabaseBuilder.h"
 #include "data/Db.h"
-#include "data/FrmLabelBuilder.h"
+#include "ui/Messages.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -69,7 +69,7 @@ QPair<int, int> inkColumns(const QImage& image, const QColor& background) {
 const char* const PausedBuildVariable = "HOOFLINE_TEST_PAUSED_BUILD";
 
 [[noreturn]] void runPausedBuild(const QString& path) {
-    Cls_Db_Manager::afterTable = [](int tablesMade) {
+    DatabaseBuilder::afterTable = [](int tablesMade) {
         if (tablesMade < 5)
             return;
         std::fputs("paused\n", stdout);
@@ -77,7 +77,7 @@ const char* const PausedBuildVariable = "HOOFLINE_TEST_PAUSED_BUILD";
         for (;;)
             QThread::sleep(1);
     };
-    Cls_Db_Manager().Build_Database(path, QFileInfo(path).dir().filePath("LabelFiles"));
+    DatabaseBuilder().buildDatabase(path, QFileInfo(path).dir().filePath("LabelFiles"));
     std::fputs("finished without pausing\n", stdout);
     std::fflush(stdout);
     std::_Exit(1);
@@ -336,7 +336,7 @@ void TestData::secondStartChangesNothing() {
     fx.closeMainDb();
     const QByteArray before = digest(fx.databasePath());
     const auto images = folderDigests(fx.path("LabelFiles"));
-    const auto outcome = Cls_Db_Manager().Build_Database(fx.databasePath(), fx.path("LabelFiles"));
+    const auto outcome = DatabaseBuilder().buildDatabase(fx.databasePath(), fx.path("LabelFiles"));
     QVERIFY(outcome.ok());
     QVERIFY(!outcome.created);
     fx.openMainDb();
@@ -351,7 +351,7 @@ void TestData::existingFileIsNotInspected() {
     QVERIFY(Db::exec("DROP TABLE TblRing").ok);
     fx.closeMainDb();
     QVERIFY(QDir(fx.path("LabelFiles")).removeRecursively());
-    const auto outcome = Cls_Db_Manager().Build_Database(fx.databasePath(), fx.path("LabelFiles"));
+    const auto outcome = DatabaseBuilder().buildDatabase(fx.databasePath(), fx.path("LabelFiles"));
     QVERIFY(!outcome.created);
     fx.openMainDb();
     QVERIFY(!ownTables().contains("TblRing"));
@@ -366,18 +366,18 @@ void TestData::headingImagesDrawn() {
             const QImage image(labels.filePath(variant + c.imagePath));
             QVERIFY2(!image.isNull(), qPrintable(variant + c.imagePath));
             QCOMPARE(image.size(), QSize(25, 105));
-            const QColor bg = variant == "form" ? FrmLabelBuilder::formBackground()
-                                                : FrmLabelBuilder::reportBackground();
+            const QColor bg = variant == "form" ? ClassHeadingImages::formBackground()
+                                                : ClassHeadingImages::reportBackground();
             QCOMPARE(image.pixelColor(0, 104), bg);
             QVERIFY(image.pixelColor(0, 104).alpha() == 255);
         }
     }
-    QCOMPARE(FrmLabelBuilder::reportBackground(), QColor(Qt::white));
-    QVERIFY(FrmLabelBuilder::formBackground() != QColor(Qt::white));
-    QVERIFY(FrmLabelBuilder::formBackground().lightness() > 180);
+    QCOMPARE(ClassHeadingImages::reportBackground(), QColor(Qt::white));
+    QVERIFY(ClassHeadingImages::formBackground() != QColor(Qt::white));
+    QVERIFY(ClassHeadingImages::formBackground().lightness() > 180);
 
     // One line: its band lies left of x 18. Two lines: ink reaches near the right edge.
-    const QColor bg = FrmLabelBuilder::reportBackground();
+    const QColor bg = ClassHeadingImages::reportBackground();
     const auto oneLine = inkColumns(QImage(labels.filePath("reportSSP.bmp")), bg);
     QVERIFY2(oneLine.second <= 18 && oneLine.first >= 4,
              qPrintable(QString("%1-%2").arg(oneLine.first).arg(oneLine.second)));
@@ -478,23 +478,23 @@ void TestData::lineSplits() {
     QFETCH(QString, name);
     QFETCH(QString, first);
     QFETCH(QString, second);
-    const auto split = FrmLabelBuilder::splitLines(name);
+    const auto split = ClassHeadingImages::splitLines(name);
     QCOMPARE(split.first, first);
     QCOMPARE(split.second.isNull() ? QString("") : split.second, second);
 }
 
 void TestData::interruptedBuildLeavesNoFile() {
     TestFixture fx(false);
-    Cls_Db_Manager::interruptAfterTables = 5;
-    auto outcome = Cls_Db_Manager().Build_Database(fx.databasePath(), fx.path("LabelFiles"));
-    Cls_Db_Manager::interruptAfterTables = -1;
+    DatabaseBuilder::interruptAfterTables = 5;
+    auto outcome = DatabaseBuilder().buildDatabase(fx.databasePath(), fx.path("LabelFiles"));
+    DatabaseBuilder::interruptAfterTables = -1;
     QVERIFY(!outcome.ok());
     QVERIFY(outcome.error.contains(QDir::toNativeSeparators(fx.databasePath())));
     QVERIFY(!QFileInfo::exists(fx.databasePath()));
     QVERIFY(QDir(fx.folder()).entryList(QDir::Files).isEmpty()); // nothing half-made is left
 
     // The next start builds a whole file.
-    outcome = Cls_Db_Manager().Build_Database(fx.databasePath(), fx.path("LabelFiles"));
+    outcome = DatabaseBuilder().buildDatabase(fx.databasePath(), fx.path("LabelFiles"));
     QVERIFY(outcome.ok() && outcome.created);
     fx.openMainDb();
     QCOMPARE(ownTables().size(), 8);
@@ -529,7 +529,7 @@ void TestData::firstBuildKilledMidway() {
     QVERIFY(child.waitForFinished());
     QVERIFY(!QFileInfo::exists(fx.databasePath()));
 
-    const auto outcome = Cls_Db_Manager().Build_Database(fx.databasePath(), fx.path("LabelFiles"));
+    const auto outcome = DatabaseBuilder().buildDatabase(fx.databasePath(), fx.path("LabelFiles"));
     QVERIFY2(outcome.ok() && outcome.created, qPrintable(outcome.error));
     fx.openMainDb();
     QCOMPARE(ownTables().size(), 8);
@@ -583,7 +583,7 @@ void TestData::labelFolderCannotBeMade() {
     QFile f(fx.path("LabelFiles"));
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.close();
-    const auto outcome = Cls_Db_Manager().Build_Database(fx.databasePath(), fx.path("LabelFiles"));
+    const auto outcome = DatabaseBuilder().buildDatabase(fx.databasePath(), fx.path("LabelFiles"));
     QVERIFY(outcome.ok());
     QVERIFY(outcome.created);
     QCOMPARE(outcome.warnings.size(), 1);

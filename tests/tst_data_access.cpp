@@ -1,9 +1,9 @@
 #include "ByteLocale.h"
 #include "TestFixture.h"
 
-#include "data/Cls_Db_Manager.h"
+#include "data/DatabaseBuilder.h"
 #include "data/Db.h"
-#include "results/report/Report.h"
+#include "report/Report.h"
 
 #include <QLocale>
 #include <QtTest>
@@ -95,7 +95,7 @@ void TestDataAccess::nameOrder() {
     const QString sql =
         "SELECT TeamName FROM TblTeam ORDER BY TeamName COLLATE NAMEORDER, TeamCode";
     QCOMPARE(column(sql), expected);
-    QCOMPARE(column(sql, ZELAConnection::instance().database()), expected);
+    QCOMPARE(column(sql, ReportConnection::instance().database()), expected);
 
     Report::RecordSet set({"TeamName", "Points"});
     for (const QString& name : stored)
@@ -141,9 +141,9 @@ void TestDataAccess::reportingConnectionKeepsNameOrder() {
     run("INSERT INTO TblTeam (TeamName, Division) VALUES ('Zebra', 'A')");
     run("INSERT INTO TblTeam (TeamName, Division) VALUES ('Ärzte', 'A')");
     const QString second = fx.path("second.db");
-    QVERIFY(Cls_Db_Manager().Build_Database(second, fx.path("Labels2")).ok());
+    QVERIFY(DatabaseBuilder().buildDatabase(second, fx.path("Labels2")).ok());
 
-    ZELAConnection& zela = ZELAConnection::instance();
+    ReportConnection& zela = ReportConnection::instance();
     ReportCommand& cmd = zela.define(
         "NameOrderProbe",
         CommandSource::flat("SELECT TeamName FROM TblTeam ORDER BY TeamName COLLATE NAMEORDER"));

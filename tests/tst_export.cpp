@@ -1,16 +1,16 @@
 #include "AppFixture.h"
 #include "ExportFixture.h"
 
-#include "app/FrmMain.h"
-#include "app/Globals.h"
-#include "app/Messages.h"
-#include "data/Cls_Db_Manager.h"
+#include "app/MainWindow.h"
+#include "data/DatabaseBuilder.h"
+#include "data/Globals.h"
 #include "data/Twips.h"
-#include "export/Cls_Folder_Browser.h"
 #include "export/ExportListLayout.h"
 #include "export/ExportPath.h"
 #include "export/ExportWriter.h"
-#include "export/FrmDataExport.h"
+#include "export/FolderChooser.h"
+#include "export/UtilitiesWindow.h"
+#include "ui/Messages.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -55,7 +55,7 @@ QScrollBar* scrollBar(QWidget* screen) {
 }
 
 // The list numbers of the rows shown, top to bottom.
-QList<int> shownRows(FrmDataExport* screen) {
+QList<int> shownRows(UtilitiesWindow* screen) {
     QList<int> shown;
     for (int i = 1; i <= screen->teamCount(); ++i)
         if (teamLabel(screen, i)->isVisible() && teamTick(screen, i)->isVisible())
@@ -331,15 +331,15 @@ void TestExport::refusedRowLeavesNoFileBehind() {
     ExportFixture fx;
     QVERIFY(ExportFixture::writeFile(fx.exportPath(), "the old export"));
     {
-        Cls_Db_Manager manager;
-        QVERIFY(manager.Build_Export_Database(fx.exportPath(), [] { return true; }));
-        QVERIFY(manager.Open_DB_Connection(fx.exportPath()));
-        QVERIFY(manager.Export_Team(1, "Oakwood", "B"));
-        QVERIFY(manager.Export_Person("Ann", "Lee", 1, "12"));
+        DatabaseBuilder manager;
+        QVERIFY(manager.buildExportDatabase(fx.exportPath(), [] { return true; }));
+        QVERIFY(manager.openDbConnection(fx.exportPath()));
+        QVERIFY(manager.exportTeam(1, "Oakwood", "B"));
+        QVERIFY(manager.exportPerson("Ann", "Lee", 1, "12"));
         // The same rider number twice, as a damaged season could hold it.
-        QVERIFY(!manager.Export_Person("Ben", "Cole", 1, "12"));
+        QVERIFY(!manager.exportPerson("Ben", "Cole", 1, "12"));
         QVERIFY2(manager.lastError().contains("UNIQUE"), qPrintable(manager.lastError()));
-        QVERIFY(!manager.Close_DB_Connection());
+        QVERIFY(!manager.closeDbConnection());
     }
     QCOMPARE(ExportFixture::filesIn(fx.exportFolder()), QStringList{"District7-2006.mdb"});
     QCOMPARE(ExportFixture::bytes(fx.exportPath()), QByteArray("the old export"));
@@ -347,10 +347,10 @@ void TestExport::refusedRowLeavesNoFileBehind() {
     // A manager that goes before it closes the file leaves nothing either.
     QFile::remove(fx.exportPath());
     {
-        Cls_Db_Manager manager;
-        QVERIFY(manager.Build_Export_Database(fx.exportPath(), {}));
-        QVERIFY(manager.Open_DB_Connection(fx.exportPath()));
-        QVERIFY(manager.Export_Team(1, "Oakwood", "B"));
+        DatabaseBuilder manager;
+        QVERIFY(manager.buildExportDatabase(fx.exportPath(), {}));
+        QVERIFY(manager.openDbConnection(fx.exportPath()));
+        QVERIFY(manager.exportTeam(1, "Oakwood", "B"));
         // Only the temporary file and its journal while it is written: nothing looks whole.
         const QStringList during = ExportFixture::filesIn(fx.exportFolder());
         QVERIFY(!during.isEmpty());
@@ -393,10 +393,10 @@ void TestExport::fileNameKeepsToTheChosenFolder() {
 void TestExport::folderChooserAsksAsTold() {
     ExportFixture fx;
     QWidget owner;
-    Cls_Folder_Browser browser;
+    FolderChooser browser;
     fx.answerFolder(fx.exportFolder());
     QCOMPARE(browser.OpenDirectoryTV("Where to?", &owner), fx.exportFolder());
-    QCOMPARE(browser.Get_Export_Folder(), fx.exportFolder());
+    QCOMPARE(browser.getExportFolder(), fx.exportFolder());
     QCOMPARE(fx.chooserCalls.size(), 2);
     QCOMPARE(fx.chooserCalls[0].title, QString("Where to?"));
     QCOMPARE(fx.chooserCalls[0].owner, &owner);
@@ -460,7 +460,7 @@ void TestExport::listsTeamsInDivisionAndNameOrder() {
     const int birch = fx.addTeam("birch hill", "A");
     const int aspen = fx.addTeam("Aspen", "B");
     const int cedar = fx.addTeam("Cedar", "A");
-    FrmDataExport* screen = fx.openScreen();
+    UtilitiesWindow* screen = fx.openScreen();
     QCOMPARE(screen->windowTitle(), QString("Data Export Utility"));
     QCOMPARE(Ui::get<QLabel>(screen, "LblTitle")->text(), QString("Data Export Utility"));
     QCOMPARE(screen->teamCount(), 4);
@@ -484,7 +484,7 @@ void TestExport::teamNamesShowAsTyped() {
     ExportFixture fx;
     // A name that looks like markup is still a name: its brackets show, nothing is styled.
     fx.addTeam("<b>Oak</b> & <i>Elm</i>", "B");
-    FrmDataExport* screen = fx.openScreen();
+    UtilitiesWindow* screen = fx.openScreen();
     QLabel* label = teamLabel(screen, 1);
     const QString caption = "<b>Oak</b> & <i>Elm</i> (B)";
     QCOMPARE(teamTick(screen, 1)->accessibleName(), caption);
@@ -497,7 +497,7 @@ void TestExport::teamNamesShowAsTyped() {
 void TestExport::twelveTeamsScrolledByTwo() {
     ExportFixture fx;
     fx.addTeams(12);
-    FrmDataExport* screen = fx.openScreen();
+    UtilitiesWindow* screen = fx.openScreen();
     QScrollBar* bar = scrollBar(screen);
     QVERIFY(bar->isEnabled());
     QCOMPARE(bar->minimum(), 0);
@@ -523,7 +523,7 @@ void TestExport::twelveTeamsScrolledByTwo() {
 void TestExport::tickSurvivesScrolling() {
     ExportFixture fx;
     const QList<int> codes = fx.addTeams(12);
-    FrmDataExport* screen = fx.openScreen();
+    UtilitiesWindow* screen = fx.openScreen();
     QVERIFY(tick(screen, 1));
     scrollBy(screen, 2);
     QVERIFY(!teamTick(screen, 1)->isVisible());
@@ -544,7 +544,7 @@ void TestExport::tickSurvivesScrolling() {
 void TestExport::wheelAndKeysReachEveryTeam() {
     ExportFixture fx;
     fx.addTeams(12);
-    FrmDataExport* screen = fx.openScreen();
+    UtilitiesWindow* screen = fx.openScreen();
     screen->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(screen));
 
@@ -586,7 +586,7 @@ void TestExport::exportWritesTickedTeamsAndCloses() {
     fx.addTeam("Cedar", "C");
     const int coach = fx.addCoach(oakwood, "Olga", "Vance", "Head Coach");
     fx.addRider("12", "Ann", "Lee", birch);
-    QPointer<FrmDataExport> screen = fx.openScreen();
+    QPointer<UtilitiesWindow> screen = fx.openScreen();
     QVERIFY(tick(screen, 1)); // Birch Hill (A)
     QVERIFY(tick(screen, 2)); // Oakwood (B)
     fx.answerFolder(fx.exportFolder());
@@ -612,7 +612,7 @@ void TestExport::exportWritesTickedTeamsAndCloses() {
 void TestExport::noTeamTickedStillWritesTheFile() {
     ExportFixture fx;
     fx.addTeams(3);
-    QPointer<FrmDataExport> screen = fx.openScreen();
+    QPointer<UtilitiesWindow> screen = fx.openScreen();
     fx.answerFolder(fx.exportFolder());
     QVERIFY(Ui::click(screen, "CmdExport"));
     QCOMPARE(ExportFixture::sqlite(fx.exportPath(), "SELECT name FROM sqlite_master "
@@ -627,7 +627,7 @@ void TestExport::noTeamTickedStillWritesTheFile() {
 void TestExport::cancelledFolderChoiceWritesNothing() {
     ExportFixture fx;
     fx.addTeams(2);
-    QPointer<FrmDataExport> screen = fx.openScreen();
+    QPointer<UtilitiesWindow> screen = fx.openScreen();
     QVERIFY(tick(screen, 1));
     QVERIFY(Ui::click(screen, "CmdExport")); // the chooser answers "cancelled"
     QCOMPARE(fx.chooserCalls.size(), 1);
@@ -649,7 +649,7 @@ void TestExport::overwriteQuestion() {
     ExportFixture fx;
     fx.addTeam("Oakwood", "B");
     QVERIFY(ExportFixture::writeFile(fx.exportPath(), "last week's export"));
-    QPointer<FrmDataExport> screen = fx.openScreen();
+    QPointer<UtilitiesWindow> screen = fx.openScreen();
     QVERIFY(tick(screen, 1));
     fx.answerFolder(fx.exportFolder());
     Messages::queueAnswers({answer});
@@ -676,7 +676,7 @@ void TestExport::districtWithPathCharactersStaysInFolder() {
     fx.addTeam("Oakwood", "B");
     Global::DistrictNum = "../x/..";
     const QStringList around = ExportFixture::filesIn(fx.folder());
-    FrmDataExport* screen = fx.openScreen();
+    UtilitiesWindow* screen = fx.openScreen();
     fx.answerFolder(fx.exportFolder());
     QVERIFY(Ui::click(screen, "CmdExport"));
     QCOMPARE(ExportFixture::filesIn(fx.exportFolder()), QStringList{"District__x__-2006.mdb"});
@@ -687,7 +687,7 @@ void TestExport::unwritableTargetIsTold() {
     ExportFixture fx;
     fx.addTeam("Oakwood", "B");
     QVERIFY(QDir().mkpath(fx.exportPath()));
-    QPointer<FrmDataExport> screen = fx.openScreen();
+    QPointer<UtilitiesWindow> screen = fx.openScreen();
     QVERIFY(tick(screen, 1));
     fx.answerFolder(fx.exportFolder());
     QVERIFY(Ui::click(screen, "CmdExport"));
@@ -703,7 +703,7 @@ void TestExport::unwritableTargetIsTold() {
 
 void TestExport::noTeamsDisablesExport() {
     ExportFixture fx;
-    FrmDataExport* screen = fx.openScreen();
+    UtilitiesWindow* screen = fx.openScreen();
     QCOMPARE(screen->teamCount(), 0);
     QVERIFY(!Ui::get<QPushButton>(screen, "CmdExport")->isEnabled());
     QVERIFY(!scrollBar(screen)->isEnabled());
@@ -715,7 +715,7 @@ void TestExport::failedReadIsTold() {
     ExportFixture fx;
     fx.addTeam("Oakwood", "B");
     RosterFixture::exec("ALTER TABLE TblTeam RENAME TO TblTeamGone");
-    FrmDataExport* screen = fx.openScreen();
+    UtilitiesWindow* screen = fx.openScreen();
     const QStringList boxes = Ui::boxes();
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes[0].startsWith("Hoofline|The teams could not be read.\n"), qPrintable(boxes[0]));
@@ -732,7 +732,7 @@ void TestExport::cancelAsksFirst() {
     QFETCH(bool, answer);
     ExportFixture fx;
     fx.addTeams(2);
-    QPointer<FrmDataExport> screen = fx.openScreen();
+    QPointer<UtilitiesWindow> screen = fx.openScreen();
     QVERIFY(tick(screen, 2));
     Messages::queueAnswers({answer});
     QVERIFY(Ui::click(screen, "CmdCancel"));
@@ -759,7 +759,7 @@ void TestExport::everyWayOfClosingReturnsOnce() {
     QFETCH(QString, how);
     ExportFixture fx;
     fx.addTeam("Oakwood", "B");
-    QPointer<FrmDataExport> screen = fx.openScreen();
+    QPointer<UtilitiesWindow> screen = fx.openScreen();
     fx.answerFolder(fx.exportFolder());
     if (how == "export") {
         QVERIFY(Ui::click(screen, "CmdExport"));
@@ -781,8 +781,8 @@ void TestExport::utilitiesLinkOpensTheExportAndGetsTheMainWindowBack() {
     AppFixture fx;
     const QString folder = fx.path("exports");
     QVERIFY(QDir().mkpath(folder));
-    Cls_Folder_Browser::setChooser([folder](const QString&, QWidget*) { return folder; });
-    const auto restore = qScopeGuard([] { Cls_Folder_Browser::setChooser({}); });
+    FolderChooser::setChooser([folder](const QString&, QWidget*) { return folder; });
+    const auto restore = qScopeGuard([] { FolderChooser::setChooser({}); });
     const int team = RosterFixture::count("SELECT count(*) FROM TblTeam") + 1;
     RosterFixture::exec("INSERT INTO TblTeam (TeamCode, TeamName, Division) VALUES (?, ?, ?)",
                         {team, "Oakwood", "B"});
@@ -793,7 +793,7 @@ void TestExport::utilitiesLinkOpensTheExportAndGetsTheMainWindowBack() {
 
     auto* link = fx.main->findChild<QLabel*>("LblUtilities");
     QTest::mouseClick(link, Qt::LeftButton);
-    QPointer<FrmDataExport> screen = qobject_cast<FrmDataExport*>(Ui::window("FrmDataExport"));
+    QPointer<UtilitiesWindow> screen = qobject_cast<UtilitiesWindow*>(Ui::window("FrmDataExport"));
     QVERIFY(screen);
     QVERIFY(!screen->parentWidget());
     QCOMPARE(fx.main->currentActivity(), 0); // opening it closed the open activity

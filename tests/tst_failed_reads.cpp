@@ -2,10 +2,10 @@
 
 #include "CompositionRoot.h"
 #include "app/Activities.h"
-#include "app/ActivityScreen.h"
-#include "app/Messages.h"
 #include "data/Schema.h"
-#include "results/report/Report.h"
+#include "report/Report.h"
+#include "ui/ActivityScreen.h"
+#include "ui/Messages.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -143,7 +143,7 @@ QStringList pressEverything(int activity, const QString& damage) {
         return {"no screen registered"};
     QPointer<ActivityScreen> screen = (*factory)(fx.host());
     if (Activities::traits(activity).toldMeet)
-        screen->Set_Meet(1);
+        screen->setMeet(1);
     screen->show();
     screen->becameActive();
     Ui::settle();

@@ -3,13 +3,13 @@
 
 #include "CompositionRoot.h"
 #include "app/Activities.h"
-#include "app/FrmMain.h"
-#include "app/Globals.h"
-#include "app/Messages.h"
-#include "meet/FrmAssignRings.h"
-#include "meet/FrmRingAssign.h"
-#include "meet/FrmSlotSheets.h"
-#include "results/report/ReportPreview.h"
+#include "app/MainWindow.h"
+#include "data/Globals.h"
+#include "meet/RingAssignmentsScreen.h"
+#include "meet/RingGridWindow.h"
+#include "meet/SlotSheetsScreen.h"
+#include "report/ReportPreview.h"
+#include "ui/Messages.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -76,11 +76,11 @@ void TestMeetActivities::ringScreenIsToldTheMeetAndTakesItsGridAlong() {
     Program fx;
     RosterFixture::exec("INSERT INTO TblTeam (TeamName, Division) VALUES ('Oakwood', 'B')");
     fx.open(Activities::RingAssignments, 2);
-    auto* screen = qobject_cast<FrmRingAssign*>(fx.main->openScreen());
+    auto* screen = qobject_cast<RingAssignmentsScreen*>(fx.main->openScreen());
     QVERIFY(screen);
     QCOMPARE(screen->meet(), 2);
     QVERIFY(Ui::click(screen, "CmdAssignRings"));
-    QPointer<FrmAssignRings> grid = screen->grid();
+    QPointer<RingGridWindow> grid = screen->grid();
     QVERIFY(grid && grid->isVisible());
     QTest::mouseClick(Ui::get<QRadioButton>(grid, "ObArray_2"), Qt::LeftButton, {}, QPoint(4, 8));
     QCOMPARE(grid->chosenRing(1), 2);
@@ -99,7 +99,7 @@ void TestMeetActivities::ringScreenIsToldTheMeetAndTakesItsGridAlong() {
 void TestMeetActivities::slotSheetScreenIsToldTheMeet() {
     Program fx;
     fx.open(Activities::SlotSheets, 3);
-    auto* screen = qobject_cast<FrmSlotSheets*>(fx.main->openScreen());
+    auto* screen = qobject_cast<SlotSheetsScreen*>(fx.main->openScreen());
     QVERIFY(screen);
     QCOMPARE(screen->meet(), 3);
     fx.chooseMeet(1);

@@ -139,7 +139,7 @@ void TestMeetLayout::cardsPairRingAfterRing() {
     QFETCH(QString, ninthRow);
     QFETCH(QString, lastRow);
     MeetFixture fx(rings);
-    const Report::RecordSet cards = JudgesCards::Build_Judges_Cards(2, rings, catalogue());
+    const Report::RecordSet cards = JudgesCards::buildJudgesCards(2, rings, catalogue());
     QCOMPARE(cards.fields(), (QStringList{"C1Meet", "C1Ring", "C1ClassNumber", "C1ClassName",
                                           "C2Meet", "C2Ring", "C2ClassNumber", "C2ClassName"}));
     QCOMPARE(cards.size(), rows);
@@ -166,11 +166,11 @@ void TestMeetLayout::cardsFollowTheCatalogue() {
                         "WHERE ClassNumber = 2");
     Report::RecordSet cards(JudgesCards::fields());
     QString error;
-    QVERIFY(JudgesCards::Build_Judges_Cards(3, 1, cards, error));
+    QVERIFY(JudgesCards::buildJudgesCards(3, 1, cards, error));
     QCOMPARE(card(cards, 0, "C2"), QString("3|1|2|Hunt Seat Fitting & Showing"));
 
     RosterFixture::exec("ALTER TABLE TblClass RENAME TO Gone");
-    QVERIFY(!JudgesCards::Build_Judges_Cards(3, 1, cards, error));
+    QVERIFY(!JudgesCards::buildJudgesCards(3, 1, cards, error));
     QVERIFY2(error.startsWith("The classes could not be read from the database.\n"),
              qPrintable(error));
 }

@@ -1,12 +1,12 @@
 #include "MeetFixture.h"
 
-#include "app/Globals.h"
-#include "app/Messages.h"
+#include "data/Globals.h"
 #include "data/Twips.h"
-#include "meet/FrmAssignRings.h"
-#include "meet/FrmRingAssign.h"
+#include "meet/RingAssignmentsScreen.h"
 #include "meet/RingGridLayout.h"
-#include "results/report/ReportPreview.h"
+#include "meet/RingGridWindow.h"
+#include "report/ReportPreview.h"
+#include "ui/Messages.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -26,12 +26,12 @@ int px(int twips) {
 
 // The ring screen for a meet with its grid opened by the button.
 struct Grid {
-    FrmRingAssign* screen = nullptr;
-    FrmAssignRings* form = nullptr;
+    RingAssignmentsScreen* screen = nullptr;
+    RingGridWindow* form = nullptr;
 
     Grid(MeetFixture& fx, int meet) {
-        screen = fx.open<FrmRingAssign>();
-        screen->Set_Meet(meet);
+        screen = fx.open<RingAssignmentsScreen>();
+        screen->setMeet(meet);
         Ui::click(screen, "CmdAssignRings");
         form = screen->grid();
     }
@@ -91,7 +91,7 @@ private slots:
 
 void TestMeetRings::screenShowsItsButtons() {
     MeetFixture fx(3);
-    auto* screen = fx.open<FrmRingAssign>();
+    auto* screen = fx.open<RingAssignmentsScreen>();
     QCOMPARE(screen->windowTitle(), QString("Ring Assigments"));
     QCOMPARE(Ui::get<QLabel>(screen, "LblTitle")->text(), QString("Ring Assignments"));
     QCOMPARE(Ui::get<QPushButton>(screen, "CmdAssignRings")->text(),
@@ -100,9 +100,9 @@ void TestMeetRings::screenShowsItsButtons() {
              QString("Ring Assignments Report"));
 
     fx.addTeams(1);
-    screen->Set_Meet(3);
+    screen->setMeet(3);
     QVERIFY(Ui::click(screen, "CmdAssignRings"));
-    FrmAssignRings* form = screen->grid();
+    RingGridWindow* form = screen->grid();
     QVERIFY(form && form->isVisible());
     QCOMPARE(form->windowTitle(), QString("Ring Assigments"));
     QCOMPARE(Ui::get<QLabel>(form, "LblFormHeader")->text(), QString("Ring Assignments"));
@@ -384,7 +384,7 @@ void TestMeetRings::gridIsBuiltOnceAndKeepsItsMeet() {
     Grid grid(fx, 2);
     QVERIFY(grid.choose(1, 2));
     // A meet chosen meanwhile is the screen's, not the open grid's.
-    grid.screen->Set_Meet(3);
+    grid.screen->setMeet(3);
     QVERIFY(Ui::click(grid.screen, "CmdAssignRings"));
     QCOMPARE(grid.screen->grid(), grid.form);
     QCOMPARE(grid.form->findChildren<QRadioButton*>().size(), 2);
@@ -403,7 +403,7 @@ void TestMeetRings::gridGoesWithItsScreen() {
     MeetFixture fx(2);
     const QList<int> codes = fx.addTeams(1);
     Grid grid(fx, 1);
-    QPointer<FrmAssignRings> form = grid.form;
+    QPointer<RingGridWindow> form = grid.form;
     QVERIFY(grid.choose(1, 1));
     grid.screen->close(); // another activity, the sub-menu or a link
     Ui::settle();
@@ -417,8 +417,8 @@ void TestMeetRings::reportPreviewsTheMeet() {
     const QList<int> codes = fx.addTeams(2);
     MeetFixture::assign(codes[1], 2, 2);
     MeetFixture::assign(codes[0], 1, 1);
-    auto* screen = fx.open<FrmRingAssign>();
-    screen->Set_Meet(2);
+    auto* screen = fx.open<RingAssignmentsScreen>();
+    screen->setMeet(2);
     QVERIFY(Ui::click(screen, "CmdDisplayReport"));
     ReportPreview* preview = ReportPreview::find("RptRingAssignments");
     QVERIFY(preview && preview->isVisible());

@@ -1,9 +1,9 @@
 #include "MeetFixture.h"
 
 #include "app/Startup.h"
-#include "meet/RptJudgesCards.h"
-#include "meet/RptRingAssignments.h"
-#include "meet/RptSlotSheets.h"
+#include "meet/JudgesCardsSheet.h"
+#include "meet/RingAssignmentsSheet.h"
+#include "meet/SlotSheet.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,13 +54,13 @@ QString labelFolder(const MeetFixture& fx) {
 }
 
 Document judgesCards(int rings) {
-    RptJudgesCards sheet(2, rings, "7");
+    JudgesCardsSheet sheet(2, rings, "7");
     std::optional<Document> doc = sheet.build();
     return doc ? *doc : Document{};
 }
 
 Document ringAssignments(int meet) {
-    RptRingAssignments sheet(meet, "7");
+    RingAssignmentsSheet sheet(meet, "7");
     std::optional<Document> doc = sheet.build();
     return doc ? *doc : Document{};
 }
@@ -113,7 +113,7 @@ void TestMeetSheets::judgesCardTextsStandAsDesigned_data() {
         row("ClassName", c.name, {0, 1296, 5040, 1}, 15, centre);
         const int tops[] = {2100, 2600, 3100, 3600, 4100, 4608, 5100, 5600, 6100};
         for (int i = 0; i < 9; ++i)
-            row("LblPlace" + QString::number(i + 1), RptJudgesCards::placeCaptions()[i],
+            row("LblPlace" + QString::number(i + 1), JudgesCardsSheet::placeCaptions()[i],
                 {1008, tops[i], 0, 1}, 15, left);
         row("LblInitials", "Judges Initials", {720, 6912, 0, 1}, 15.75, left);
     }
@@ -225,7 +225,7 @@ void TestMeetSheets::ringSheetGroupsRingsInOrder() {
     const TextItem* title = element(page, "LblRptTitle");
     QCOMPARE(title->font, Report::Font::bolded("Times New Roman", 18));
     QCOMPARE(title->align, Report::Align::Centre);
-    QCOMPARE(title->box.width(), RptRingAssignments::Width);
+    QCOMPARE(title->box.width(), RingAssignmentsSheet::Width);
 
     QStringList rings;
     for (int i = 0; element(page, "TxtRingNumber", i); ++i)
@@ -269,7 +269,7 @@ void TestMeetSheets::ringSheetShowsOnlyTheMeet() {
 
     // A failed read is told, not shown as an empty sheet.
     RosterFixture::exec("ALTER TABLE TblRing RENAME TO Gone");
-    RptRingAssignments broken(2, "7");
+    RingAssignmentsSheet broken(2, "7");
     QVERIFY(!broken.build());
     QVERIFY2(broken.error().startsWith("The ring assignments could not be read"),
              qPrintable(broken.error()));
@@ -278,7 +278,7 @@ void TestMeetSheets::ringSheetShowsOnlyTheMeet() {
 void TestMeetSheets::slotSheetOfThreeRiders() {
     MeetFixture fx(3);
     const RosterFixture::ThreeTeams season = fx.addThreeTeams();
-    RptSlotSheets sheet(2, "7", labelFolder(fx), "Oakwood");
+    SlotSheet sheet(2, "7", labelFolder(fx), "Oakwood");
     const std::optional<Document> doc = sheet.build();
     QVERIFY2(doc, qPrintable(sheet.error()));
     QCOMPARE(doc->pageCount(), 1);
@@ -369,7 +369,7 @@ void TestMeetSheets::slotSheetOfThreeRiders() {
 void TestMeetSheets::slotSheetHeadingsStandInTheirColumns() {
     MeetFixture fx(3);
     const RosterFixture::ThreeTeams season = fx.addThreeTeams();
-    RptSlotSheets sheet(1, "7", labelFolder(fx));
+    SlotSheet sheet(1, "7", labelFolder(fx));
     const std::optional<Document> doc = sheet.build();
     QVERIFY(doc);
     const Page& page = doc->pages[0];
@@ -391,7 +391,7 @@ void TestMeetSheets::slotSheetHeadingsStandInTheirColumns() {
 void TestMeetSheets::slotSheetsForAllOrOneTeam() {
     MeetFixture fx(3);
     const RosterFixture::ThreeTeams season = fx.addThreeTeams();
-    RptSlotSheets all(3, "7", labelFolder(fx));
+    SlotSheet all(3, "7", labelFolder(fx));
     std::optional<Document> doc = all.build();
     QVERIFY(doc);
     // Team-name order; Pine has no riders and no page.
@@ -404,18 +404,18 @@ void TestMeetSheets::slotSheetsForAllOrOneTeam() {
     // Two teams of one name (also of one division) each get their own page.
     const int second = fx.addTeam("Oakwood", "B");
     fx.addRider("55", "Sam", "Second", second);
-    doc = RptSlotSheets(3, "7", labelFolder(fx), "Oakwood").build();
+    doc = SlotSheet(3, "7", labelFolder(fx), "Oakwood").build();
     QVERIFY(doc);
     QCOMPARE(doc->pageCount(), 2);
     QCOMPARE(Sheets::texts(doc->pages[0], "SlotSheetsReport_Detail").size(), 9);
     QCOMPARE(Sheets::texts(doc->pages[1], "SlotSheetsReport_Detail"),
              (QStringList{"55", "Sam", "Second"}));
-    doc = RptSlotSheets(3, "7", labelFolder(fx)).build();
+    doc = SlotSheet(3, "7", labelFolder(fx)).build();
     QCOMPARE(doc->pageCount(), 3);
 
     // The name is matched exactly: no case folding, no wildcards.
     for (const QString name : {"Pine", "oakwood", "Oak%", "Oak"}) {
-        RptSlotSheets none(3, "7", labelFolder(fx), name);
+        SlotSheet none(3, "7", labelFolder(fx), name);
         QVERIFY2(!none.build(), qPrintable(name));
         QCOMPARE(
             none.error(),
@@ -432,7 +432,7 @@ void TestMeetSheets::slotSheetWithoutHeadingImagePrintsTheName() {
     QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
     broken.write("not a picture");
     broken.close();
-    const std::optional<Document> doc = RptSlotSheets(1, "7", labelFolder(fx), "Elm").build();
+    const std::optional<Document> doc = SlotSheet(1, "7", labelFolder(fx), "Elm").build();
     QVERIFY(doc);
     const Page& page = doc->pages[0];
     QCOMPARE(page.images.size(), 15);
@@ -465,7 +465,7 @@ void TestMeetSheets::sheetsReadInPdf() {
     QVERIFY(rings.indexOf("Elm") < rings.indexOf("Oakwood"));
     QVERIFY(rings.contains("Page 1 of 1"));
 
-    const std::optional<Document> slotDoc = RptSlotSheets(1, "7", labelFolder(fx)).build();
+    const std::optional<Document> slotDoc = SlotSheet(1, "7", labelFolder(fx)).build();
     QVERIFY(slotDoc);
     const QString text = fx.pdfText(*slotDoc, "slots.pdf");
     QVERIFY2(text.contains("Oakwood") && text.contains("Nia"), qPrintable(text));

@@ -1,9 +1,9 @@
 #include "MeetFixture.h"
 
-#include "app/Messages.h"
-#include "meet/FrmSlotSheets.h"
-#include "results/report/ReportPreview.h"
-#include "results/report/ZELAConnection.h"
+#include "meet/SlotSheetsScreen.h"
+#include "report/ReportConnection.h"
+#include "report/ReportPreview.h"
+#include "ui/Messages.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -17,7 +17,7 @@ const QString NoTeam = "Hoofline|You must select the team you want to print a sl
 struct Slots {
     MeetFixture& fx;
     int oak, elm, pine;
-    FrmSlotSheets* screen = nullptr;
+    SlotSheetsScreen* screen = nullptr;
 
     explicit Slots(MeetFixture& f) : fx(f) {
         const RosterFixture::ThreeTeams teams = RosterFixture::addThreeTeams();
@@ -26,8 +26,8 @@ struct Slots {
         pine = teams.pine;
     }
     void open(int meet) {
-        screen = fx.open<FrmSlotSheets>();
-        screen->Set_Meet(meet);
+        screen = fx.open<SlotSheetsScreen>();
+        screen->setMeet(meet);
     }
     QComboBox* team() const { return Ui::get<QComboBox>(screen, "CbTeam"); }
     // Types into the box's own line, as the user does.
@@ -185,7 +185,7 @@ void TestMeetSlots::createAllPrintsEveryTeamWithRiders() {
     Slots::preview()->close();
     Ui::settle();
     QVERIFY(!Slots::preview());
-    QVERIFY(!ZELAConnection::instance().command("SlotSheetsReport_Grouping").isOpen());
+    QVERIFY(!ReportConnection::instance().command("SlotSheetsReport_Grouping").isOpen());
 
     RosterFixture::exec("DELETE FROM TblPerson");
     s.open(3);

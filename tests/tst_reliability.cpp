@@ -5,14 +5,14 @@
 #include "BackupFixture.h"
 #include "TestFixture.h"
 
-#include "app/FrmMain.h"
-#include "app/Messages.h"
+#include "app/MainWindow.h"
 #include "app/Startup.h"
 #include "data/Db.h"
 #include "data/SeasonBackup.h"
 #include "data/SeasonCheck.h"
 #include "data/SeasonRestore.h"
-#include "results/report/ZELAConnection.h"
+#include "report/ReportConnection.h"
+#include "ui/Messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,7 +49,7 @@ Run runHelper(const QStringList& task) {
 
 void endRun(TestFixture& fx) {
     TestFixture::closeAllWindows();
-    ZELAConnection::instance().setDataSource(QString());
+    ReportConnection::instance().setDataSource(QString());
     fx.closeMainDb();
 }
 

@@ -2,7 +2,7 @@
 #include "TestFixture.h"
 
 #include "data/Db.h"
-#include "results/report/Report.h"
+#include "report/Report.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -126,7 +126,7 @@ public:
 
 protected:
     bool read(Data& data, QString& error) override {
-        ReportCommand& cmd = ZELAConnection::instance().define(
+        ReportCommand& cmd = ReportConnection::instance().define(
             Command, CommandSource::flat("SELECT TeamName FROM TblTeam", {}));
         return readCommand(cmd, data, error, "teams");
     }
@@ -480,7 +480,7 @@ void TestReport::unknownNamesFailLoudly() {
         QVERIFY_THROWS_EXCEPTION(NameError, layout(d, Data::flat(riders(1, 1))));
         break;
     case 5:
-        QVERIFY_THROWS_EXCEPTION(NameError, ZELAConnection::instance().command("NoCommand"));
+        QVERIFY_THROWS_EXCEPTION(NameError, ReportConnection::instance().command("NoCommand"));
         break;
     case 6: {
         RecordSet rs({"Team"});
@@ -810,7 +810,7 @@ void TestReport::commandsGroupRowsFromTheDatabase() {
     QVERIFY(Db::exec("INSERT INTO TblPerson (FirstName, LastName, TeamCode, RiderNumber) VALUES "
                      "('Ann', 'Lee', 1, '9'), ('Bo', 'Ray', 2, '10'), ('Cy', 'Fox', 1, '10x')")
                 .ok);
-    ZELAConnection& zela = ZELAConnection::instance();
+    ReportConnection& zela = ReportConnection::instance();
     const QString sql = "SELECT " + zela.allColumns({"TblPerson", "TblTeam"}) +
                         " FROM TblPerson INNER JOIN TblTeam ON TblPerson.TeamCode = "
                         "TblTeam.TeamCode WHERE TblTeam.Division LIKE ? ORDER BY "
@@ -853,7 +853,7 @@ void TestReport::commandRowsHoldNoLock() {
         QVERIFY(Db::exec("INSERT INTO TblTeam (TeamName, Division) VALUES (?, 'A')",
                          {QString("Team %1").arg(i)})
                     .ok);
-    ReportCommand& cmd = ZELAConnection::instance().define(
+    ReportCommand& cmd = ReportConnection::instance().define(
         "TeamCoachsReport", CommandSource::flat("SELECT * FROM TblTeam ORDER BY TeamName"));
     QVERIFY(cmd.open());
     QCOMPARE(cmd.data().rowCount(0), 300);
@@ -867,7 +867,7 @@ void TestReport::commandRowsHoldNoLock() {
 void TestReport::commandClosesWithItsPreview() {
     TestFixture fx;
     QVERIFY(Db::exec("INSERT INTO TblTeam (TeamName, Division) VALUES ('Oakwood', 'B')").ok);
-    ZELAConnection& zela = ZELAConnection::instance();
+    ReportConnection& zela = ReportConnection::instance();
     ReportCommand& cmd =
         zela.define("RingAssignmentReport_Grouping",
                     CommandSource::grouped("SELECT 1 AS RingNumber, TeamName FROM TblTeam", {},
@@ -922,7 +922,7 @@ void TestReport::sheetForAnActivityRunsTheCloseStepOnce() {
     QCOMPARE(before, QStringList({"no preview yet"}));
     QCOMPARE(p->document().pages[0].textList(), QStringList({"Oakwood"}));
     QCOMPARE(closed, 0);
-    const ReportCommand& cmd = ZELAConnection::instance().command(TeamSheet::Command);
+    const ReportCommand& cmd = ReportConnection::instance().command(TeamSheet::Command);
     QVERIFY(cmd.isOpen());
     p->close();
     QCOMPARE(closed, 1);
@@ -937,7 +937,7 @@ void TestReport::allColumnsAliasesDuplicates() {
                 .ok);
     QVERIFY(
         Db::exec("INSERT INTO TblEntry (ClassNumber, RiderNumber, Week) VALUES (5, '12', 2)").ok);
-    ZELAConnection& zela = ZELAConnection::instance();
+    ReportConnection& zela = ReportConnection::instance();
     const Db::Rows rows = Db::rows(
         "SELECT " + zela.allColumns({"TblEntry", "TblPerson"}) +
             " FROM TblEntry INNER JOIN TblPerson ON TblEntry.RiderNumber = TblPerson.RiderNumber",

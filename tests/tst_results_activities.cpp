@@ -3,12 +3,12 @@
 #include "Ui.h"
 
 #include "app/Activities.h"
-#include "app/FrmMain.h"
-#include "app/Messages.h"
-#include "results/RptIndividualResults.h"
-#include "results/RptOverallStandings.h"
-#include "results/RptTeamStandings.h"
-#include "results/report/Report.h"
+#include "app/MainWindow.h"
+#include "report/Report.h"
+#include "results/OverallStandingsSheet.h"
+#include "results/RiderResultsSheet.h"
+#include "results/TeamStandingsSheet.h"
+#include "ui/Messages.h"
 
 #include <QPointer>
 #include <QtTest>
@@ -71,7 +71,7 @@ void TestResultsActivities::meetWithoutPlacingsIsToldThenShownEmpty() {
     QCOMPARE(boxes[0].icon, Messages::Icon::Exclamation);
     QVERIFY(!boxes[0].yesNo);
 
-    QPointer<ReportPreview> preview = previewOf(RptTeamStandings::Name);
+    QPointer<ReportPreview> preview = previewOf(TeamStandingsSheet::Name);
     QVERIFY(preview && preview->isVisible());
     QCOMPARE(preview->owner(), fx.main);
     QCOMPARE(preview->document().pageCount(), 1);
@@ -96,7 +96,7 @@ void TestResultsActivities::meetStandingsOfTheCurrentMeet() {
     Season::addTeam("Elm", "A");
     fx.open(Activities::MeetStandings, 1);
     QCOMPARE(Messages::takeRecords().size(), 0);
-    QPointer<ReportPreview> preview = previewOf(RptTeamStandings::Name);
+    QPointer<ReportPreview> preview = previewOf(TeamStandingsSheet::Name);
     QVERIFY(preview && preview->isVisible());
     const Report::Document& doc = preview->document();
     QCOMPARE(doc.orientation, Report::Orientation::Landscape);
@@ -115,15 +115,15 @@ void TestResultsActivities::riderResultsHoldTheirRowsUntilThePreviewCloses() {
     seedMeetOne();
     fx.open(Activities::RiderResults);
     QCOMPARE(Messages::takeRecords().size(), 0);
-    QPointer<ReportPreview> preview = previewOf(RptIndividualResults::Name);
+    QPointer<ReportPreview> preview = previewOf(RiderResultsSheet::Name);
     QVERIFY(preview && preview->isVisible());
     QCOMPARE(preview->owner(), fx.main);
-    QVERIFY(RptIndividualResults::command().isOpen());
+    QVERIFY(RiderResultsSheet::command().isOpen());
     QVERIFY(preview->document().allText().contains("Total Team Points: 8"));
     QCOMPARE(fx.main->currentActivity(), int(Activities::RiderResults));
     preview->close();
     Ui::settle();
-    QVERIFY(!RptIndividualResults::command().isOpen());
+    QVERIFY(!RiderResultsSheet::command().isOpen());
     QCOMPARE(fx.main->currentActivity(), 0);
 }
 
@@ -132,7 +132,7 @@ void TestResultsActivities::overallStandingsWithoutPlacingsTellNothing() {
     Season::addTeam("Oakwood", "B");
     fx.open(Activities::OverallStandings);
     QCOMPARE(Messages::takeRecords().size(), 0);
-    QPointer<ReportPreview> preview = previewOf(RptOverallStandings::Name);
+    QPointer<ReportPreview> preview = previewOf(OverallStandingsSheet::Name);
     QVERIFY(preview && preview->isVisible());
     QCOMPARE(detailBands(preview->document()), 0);
     QCOMPARE(preview->document().orientation, Report::Orientation::Portrait);
@@ -145,12 +145,12 @@ void TestResultsActivities::failedReadIsToldAndClosesTheActivity_data() {
     QTest::addColumn<int>("activity");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::newRow("meet standings") << int(Activities::MeetStandings) << RptTeamStandings::Name
+    QTest::newRow("meet standings") << int(Activities::MeetStandings) << TeamStandingsSheet::Name
                                     << "The team standings could not be read from the database.";
-    QTest::newRow("rider results") << int(Activities::RiderResults) << RptIndividualResults::Name
+    QTest::newRow("rider results") << int(Activities::RiderResults) << RiderResultsSheet::Name
                                    << "The rider results could not be read from the database.";
     QTest::newRow("overall standings")
-        << int(Activities::OverallStandings) << RptOverallStandings::Name
+        << int(Activities::OverallStandings) << OverallStandingsSheet::Name
         << "The overall standings could not be read from the database.";
 }
 

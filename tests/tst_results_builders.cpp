@@ -1,8 +1,8 @@
 #include "ResultsFixture.h"
 
-#include "results/MeetStandings.h"
-#include "results/OverallStandings.h"
-#include "results/RptIndividualResults.h"
+#include "results/RiderResultsSheet.h"
+#include "standings/MeetStandings.h"
+#include "standings/OverallStandings.h"
 
 #include <QtTest>
 
@@ -24,7 +24,7 @@ QString meetRow(const Report::RecordSet& rs, int row) {
 }
 
 QStringList meetRows(int meet) {
-    const MeetStandings::Result r = MeetStandings::Build_Meet_Standings(meet);
+    const MeetStandings::Result r = MeetStandings::buildMeetStandings(meet);
     if (!r.ok())
         return {"<failed: " + r.read.message() + ">"};
     QStringList out;
@@ -34,7 +34,7 @@ QStringList meetRows(int meet) {
 }
 
 QStringList overallRows() {
-    const OverallStandings::Result r = OverallStandings::Build_Overall_Standings();
+    const OverallStandings::Result r = OverallStandings::buildOverallStandings();
     if (!r.ok())
         return {"<failed: " + r.read.message() + ">"};
     QStringList out;
@@ -103,7 +103,7 @@ void TestResultsBuilders::meetStandingsPerTeamAndClass() {
     QCOMPARE(meetRows(2),
              QStringList({"A|Aspen|8|17:1/8", "A|Elm|6|1:3/6", "B|Birch|14|3:2/7 5:2/7",
                           "B|Cedar|13|2:1/8 9:4/5", "B|Oakwood|13|5:1,4/13", "B|Pine|0|"}));
-    const MeetStandings::Result r = MeetStandings::Build_Meet_Standings(2);
+    const MeetStandings::Result r = MeetStandings::buildMeetStandings(2);
     QVERIFY(!r.noPlacings);
     QCOMPARE(r.rows.fields().mid(0, 5),
              QStringList({"TeamName", "Division", "TotalPoints", "Placings1", "Points1"}));
@@ -150,7 +150,7 @@ void TestResultsBuilders::noPlacingsForTheMeet() {
     } else {
         fx.place("1", 5, 1, 2); // a placing whose rider and team never existed
     }
-    const MeetStandings::Result r = MeetStandings::Build_Meet_Standings(2);
+    const MeetStandings::Result r = MeetStandings::buildMeetStandings(2);
     QVERIFY(r.ok());
     QVERIFY(r.noPlacings);
     QCOMPARE(r.rows.size(), 0); // teams are not listed with blanks then
@@ -202,7 +202,7 @@ void TestResultsBuilders::pointsAddUpAsWholeNumbers() {
     QCOMPARE(meetRows(2), QStringList({"B|Oakwood|16|1:1/2 2:1/4 3:1/8 4:1,2/2"}));
     QCOMPARE(overallRows(), QStringList({"B|Oakwood|0|16|0|16"}));
     // The rider results print and add the same whole numbers.
-    RptIndividualResults sheet;
+    RiderResultsSheet sheet;
     const std::optional<Report::Document> doc = sheet.build();
     QVERIFY(doc);
     QStringList points;
@@ -272,11 +272,11 @@ void TestResultsBuilders::failedReadsAreReported() {
     ResultsFixture fx;
     seedSeason(fx);
     ResultsFixture::breakTable("TblPlacing");
-    const MeetStandings::Result meet = MeetStandings::Build_Meet_Standings(2);
+    const MeetStandings::Result meet = MeetStandings::buildMeetStandings(2);
     QVERIFY(!meet.ok());
     QVERIFY(meet.read.message().contains("TblPlacing"));
     QVERIFY(!meet.noPlacings); // a failure is not an empty meet
-    const OverallStandings::Result overall = OverallStandings::Build_Overall_Standings();
+    const OverallStandings::Result overall = OverallStandings::buildOverallStandings();
     QVERIFY(!overall.ok());
     QVERIFY(overall.read.message().contains("TblPlacing"));
 }

@@ -1,10 +1,10 @@
 #include "ResultsFixture.h"
 
-#include "app/Globals.h"
 #include "app/Startup.h"
-#include "results/RptIndividualResults.h"
-#include "results/RptOverallStandings.h"
-#include "results/RptTeamStandings.h"
+#include "data/Globals.h"
+#include "results/OverallStandingsSheet.h"
+#include "results/RiderResultsSheet.h"
+#include "results/TeamStandingsSheet.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,7 +104,7 @@ private slots:
 void TestResultsSheets::teamStandingsRowsUnderTheClassHeadings() {
     ResultsFixture fx;
     seedStandings(fx);
-    RptTeamStandings sheet(2);
+    TeamStandingsSheet sheet(2);
     const Report::Document doc = build(sheet);
     QVERIFY(!sheet.noPlacings());
     QCOMPARE(doc.pageCount(), 1);
@@ -126,7 +126,7 @@ void TestResultsSheets::teamStandingsRowsUnderTheClassHeadings() {
 void TestResultsSheets::teamStandingsGridToTheTwip() {
     ResultsFixture fx;
     seedStandings(fx);
-    RptTeamStandings sheet(2);
+    TeamStandingsSheet sheet(2);
     const Report::Document doc = build(sheet);
     QCOMPARE(doc.orientation, Report::Orientation::Landscape);
     QCOMPARE(doc.pageSize, QSize(15840, 12240));
@@ -206,7 +206,7 @@ void TestResultsSheets::teamStandingsWithoutAHeadingImagePrintsTheClassNumber() 
     ResultsFixture fx;
     seedStandings(fx);
     QVERIFY(QFile::remove(QDir(Startup::labelFolder(Global::AppFolder)).filePath("reportSSE.bmp")));
-    RptTeamStandings sheet(2);
+    TeamStandingsSheet sheet(2);
     const Report::Document doc = build(sheet);
     const Report::Page& page = doc.pages[0];
     QCOMPARE(page.images.size(), 16);
@@ -224,7 +224,7 @@ void TestResultsSheets::teamStandingsWithoutAHeadingImagePrintsTheClassNumber() 
 void TestResultsSheets::teamStandingsWithoutPlacingsShowsOnlyTheHeader() {
     ResultsFixture fx;
     seedStandings(fx);
-    RptTeamStandings sheet(3);
+    TeamStandingsSheet sheet(3);
     const Report::Document doc = build(sheet);
     QVERIFY(sheet.noPlacings());
     QCOMPARE(doc.pageCount(), 1);
@@ -240,7 +240,7 @@ void TestResultsSheets::teamStandingsRepeatTheHeaderOnEveryPage() {
         fx.addTeam(QString("Team %1").arg(i, 2, 10, QChar('0')), "C");
     fx.addRider("1", "Ona", "Oak", 1);
     fx.place("1", 2, 1, 1);
-    RptTeamStandings sheet(1);
+    TeamStandingsSheet sheet(1);
     const Report::Document doc = build(sheet);
     QCOMPARE(doc.pageCount(), 2);
     QCOMPARE(bandCount(doc.pages[0], "Detail"), 13);
@@ -266,7 +266,7 @@ void TestResultsSheets::riderResultsPageByTeam() {
     fx.place("10", 4, 3, 3, 2);
     fx.place("10", 2, 1, 2);
     fx.place("3", 13, 8, 2);
-    RptIndividualResults sheet;
+    RiderResultsSheet sheet;
     const Report::Document doc = build(sheet);
     // Division and name order, a page each, no page after the last.
     QCOMPARE(doc.pageCount(), 3);
@@ -313,7 +313,7 @@ void TestResultsSheets::riderResultsLayoutToTheTwip() {
     const int elm = fx.addTeam("Elm", "A");
     fx.addRider("10", "Ted", "Ten", elm);
     fx.place("10", 4, 2, 1);
-    RptIndividualResults sheet;
+    RiderResultsSheet sheet;
     const Report::Document doc = build(sheet);
     QCOMPARE(doc.pageSize, QSize(12240, 15840));
     QCOMPARE(doc.orientation, Report::Orientation::Portrait);
@@ -393,7 +393,7 @@ void TestResultsSheets::riderResultsLeaveOutWhatHasNoTeamOrRider() {
     fx.place("4", 1, 4, 1);
     fx.deleteRider("4");
     fx.moveRider("2", oak); // the placing goes with the rider
-    RptIndividualResults sheet;
+    RiderResultsSheet sheet;
     const Report::Document doc = build(sheet);
     QCOMPARE(doc.pageCount(), 2);
     const QString all = doc.allText();
@@ -416,7 +416,7 @@ void TestResultsSheets::overallStandingsRows() {
     fx.place("1", 3, 2, 2);
     fx.place("2", 1, 1, 1);
     fx.place("2", 1, 4, 3);
-    RptOverallStandings sheet;
+    OverallStandingsSheet sheet;
     const Report::Document doc = build(sheet);
     QCOMPARE(doc.pageCount(), 1);
     QCOMPARE(ResultsText::ofSection(doc.pages[0], "PageHeader"),
@@ -435,7 +435,7 @@ void TestResultsSheets::overallStandingsLayoutToTheTwip() {
     const int oak = fx.addTeam("Oakwood", "B");
     fx.addRider("1", "Ona", "Oak", oak);
     fx.place("1", 3, 2, 2);
-    RptOverallStandings sheet;
+    OverallStandingsSheet sheet;
     const Report::Document doc = build(sheet);
     QCOMPARE(doc.pageSize, QSize(12240, 15840));
     const Report::Page& page = doc.pages[0];
@@ -486,7 +486,7 @@ void TestResultsSheets::overallStandingsLayoutToTheTwip() {
 void TestResultsSheets::overallStandingsWithoutPlacingsShowOnlyTheHeader() {
     ResultsFixture fx;
     fx.addTeam("Oakwood", "B");
-    RptOverallStandings sheet;
+    OverallStandingsSheet sheet;
     const Report::Document doc = build(sheet);
     QCOMPARE(doc.pageCount(), 1);
     QCOMPARE(doc.pages[0].textList(), QStringList({"Overall Standings Report", "Team", "Meet 1",
@@ -496,18 +496,18 @@ void TestResultsSheets::overallStandingsWithoutPlacingsShowOnlyTheHeader() {
 void TestResultsSheets::sheetsReadInPdf() {
     ResultsFixture fx;
     seedStandings(fx);
-    RptTeamStandings standings(2);
+    TeamStandingsSheet standings(2);
     const QString meet = ResultsText::pdfText(build(standings), fx.path("standings.pdf"));
     for (const char* text :
          {"District: 7", "Team Standings", "Meet: 2", "Oakwood", "1,4", "13", "Pine"})
         QVERIFY2(meet.contains(text), qPrintable(QString(text) + " not in\n" + meet));
-    RptIndividualResults results;
+    RiderResultsSheet results;
     const QString riders = ResultsText::pdfText(build(results), fx.path("results.pdf"));
     for (const char* text : {"Individual Results Report", "Class #", "Class Name",
                              "Total Points:", "Total Team Points:", "Saddle Seat Pattern",
                              "Western Fitting and Showing"})
         QVERIFY2(riders.contains(text), qPrintable(QString(text) + " not in\n" + riders));
-    RptOverallStandings overall;
+    OverallStandingsSheet overall;
     const QString season = ResultsText::pdfText(build(overall), fx.path("overall.pdf"));
     for (const char* text :
          {"Overall Standings Report", "Total Points", "Meet 3", "B - Oakwood", "A - Elm"})

@@ -1,10 +1,10 @@
 #include "RosterFixture.h"
 
-#include "app/Messages.h"
 #include "data/Db.h"
-#include "roster/FrmCoach.h"
-#include "roster/FrmCoachMgmt.h"
-#include "roster/FrmTeamMgmt.h"
+#include "roster/CoachForm.h"
+#include "roster/CoachesScreen.h"
+#include "roster/TeamsScreen.h"
+#include "ui/Messages.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,13 +19,13 @@ const QString Confirm = "Confirm Cancel|This will save all the changes made to t
 const QStringList BoxNames = {"TxtFirst", "TxtLast",    "TxtAddress",   "TxtCity",
                               "TxtZip",   "TxtPrimary", "TxtSecondary", "TxtEmail"};
 
-QListWidget* coachList(FrmCoachMgmt* screen) {
+QListWidget* coachList(CoachesScreen* screen) {
     return Ui::get<QListWidget>(screen, "LbCoaches");
 }
-QComboBox* teamChoice(FrmCoachMgmt* screen) {
+QComboBox* teamChoice(CoachesScreen* screen) {
     return Ui::get<QComboBox>(screen, "CbTeam");
 }
-QString currentTeam(FrmCoachMgmt* screen) {
+QString currentTeam(CoachesScreen* screen) {
     return Ui::get<QLabel>(screen, "LblCurrentTeam")->text();
 }
 } // namespace
@@ -56,7 +56,7 @@ void TestRosterCoaches::nothingChosenRefusesEveryAction() {
     RosterFixture fx;
     const int oak = fx.addTeam("Oakwood", "B");
     fx.addCoach(oak, "Jo", "Smith", "Head Coach");
-    auto* screen = fx.open<FrmCoachMgmt>();
+    auto* screen = fx.open<CoachesScreen>();
     QCOMPARE(Ui::items(teamChoice(screen)), QStringList({"Oakwood (B)"}));
     QCOMPARE(teamChoice(screen)->currentIndex(), -1);
     QCOMPARE(Ui::items(coachList(screen)), QStringList());
@@ -68,7 +68,7 @@ void TestRosterCoaches::nothingChosenRefusesEveryAction() {
              QStringList({"Hoofline|You must first select the team you want to add the coach to.",
                           "Hoofline|You must first select the coach you want to edit.",
                           "Delete Error|You must select a coach to delete"}));
-    QVERIFY(!FrmCoach::openForm());
+    QVERIFY(!CoachForm::openForm());
 }
 
 void TestRosterCoaches::teamChoiceListsCoachesInOrder() {
@@ -79,7 +79,7 @@ void TestRosterCoaches::teamChoiceListsCoachesInOrder() {
     fx.addCoach(oak, "Jo", "Smith", "Head Coach");
     fx.addCoach(oak, "Bea", "Adams", "Assistant Coach");
     fx.addCoach(elm, "Cy", "Berg", "Head Coach");
-    auto* screen = fx.open<FrmCoachMgmt>();
+    auto* screen = fx.open<CoachesScreen>();
     QCOMPARE(Ui::items(teamChoice(screen)), QStringList({"Elm (A)", "Oakwood (B)"}));
     QVERIFY(Ui::choose(teamChoice(screen), "Oakwood (B)"));
     QCOMPARE(screen->selectedTeamCode(), oak);
@@ -94,7 +94,7 @@ void TestRosterCoaches::chosenTeamShowsAsTyped() {
     RosterFixture fx;
     // A name that looks like markup is still a name: its brackets show, nothing is styled.
     fx.addTeam("<b>Oak</b> & <i>Elm</i>", "B");
-    auto* screen = fx.open<FrmCoachMgmt>();
+    auto* screen = fx.open<CoachesScreen>();
     QVERIFY(Ui::choose(teamChoice(screen), "<b>Oak</b> & <i>Elm</i> (B)"));
     auto* label = Ui::get<QLabel>(screen, "LblCurrentTeam");
     QCOMPARE(label->text(), QString("<b>Oak</b> & <i>Elm</i>"));
@@ -105,10 +105,10 @@ void TestRosterCoaches::chosenTeamShowsAsTyped() {
 void TestRosterCoaches::addCoachLeavesWindowsUsable() {
     RosterFixture fx;
     const int oak = fx.addTeam("Oakwood", "B");
-    auto* screen = fx.open<FrmCoachMgmt>();
+    auto* screen = fx.open<CoachesScreen>();
     QVERIFY(Ui::choose(teamChoice(screen), 0));
     QVERIFY(Ui::click(screen, "CmdAddCoach"));
-    QPointer<FrmCoach> form = FrmCoach::openForm();
+    QPointer<CoachForm> form = CoachForm::openForm();
     QVERIFY(form && form->isVisible());
     QCOMPARE(form->windowTitle(), QString("Coach Entry Form"));
     QCOMPARE(Ui::get<QLabel>(form, "LblTitle")->text(), QString("Coach Information Form"));
@@ -174,10 +174,10 @@ void TestRosterCoaches::submitChecks() {
     QFETCH(QStringList, shown);
     RosterFixture fx;
     fx.addTeam("Oakwood", "B");
-    auto* screen = fx.open<FrmCoachMgmt>();
+    auto* screen = fx.open<CoachesScreen>();
     QVERIFY(Ui::choose(teamChoice(screen), 0));
     QVERIFY(Ui::click(screen, "CmdAddCoach"));
-    QPointer<FrmCoach> form = FrmCoach::openForm();
+    QPointer<CoachForm> form = CoachForm::openForm();
     QVERIFY(Ui::type(form, "TxtFirst", first));
     QVERIFY(Ui::type(form, "TxtLast", last));
     if (position >= 0)
@@ -211,12 +211,12 @@ void TestRosterCoaches::editKeepsTeamAndReadsPosition() {
     const int code = fx.addCoach(oak, "Jo", "Smith", stored);
     fx.exec("UPDATE TblCoach SET Email = 'jo@example.org', Zip = '45400' WHERE CoachCode = ?",
             {code});
-    auto* screen = fx.open<FrmCoachMgmt>();
+    auto* screen = fx.open<CoachesScreen>();
     QVERIFY(Ui::choose(teamChoice(screen), 0));
     QVERIFY(Ui::choose(coachList(screen), 0));
     QCOMPARE(screen->selectedCoachCode(), code);
     QVERIFY(Ui::click(screen, "CmdEditCoach"));
-    FrmCoach* form = FrmCoach::openForm();
+    CoachForm* form = CoachForm::openForm();
     QVERIFY(form && form->isEditMode());
     QCOMPARE(Ui::text(form, "TxtFirst"), QString("Jo"));
     QCOMPARE(Ui::text(form, "TxtEmail"), QString("jo@example.org"));
@@ -235,15 +235,15 @@ void TestRosterCoaches::formIsInitialisedAgainNotDoubled() {
     const int oak = fx.addTeam("Oakwood", "B");
     const int elm = fx.addTeam("Elm", "A");
     fx.addCoach(oak, "Jo", "Smith", "Head Coach");
-    auto* screen = fx.open<FrmCoachMgmt>();
+    auto* screen = fx.open<CoachesScreen>();
     QVERIFY(Ui::choose(teamChoice(screen), "Oakwood (B)"));
     QVERIFY(Ui::choose(coachList(screen), 0));
     QVERIFY(Ui::click(screen, "CmdEditCoach"));
-    FrmCoach* form = FrmCoach::openForm();
+    CoachForm* form = CoachForm::openForm();
     // The form stays open while the user goes on in the screen.
     QVERIFY(Ui::choose(teamChoice(screen), "Elm (A)"));
     QVERIFY(Ui::click(screen, "CmdAddCoach"));
-    QCOMPARE(FrmCoach::openForm(), form);
+    QCOMPARE(CoachForm::openForm(), form);
     QVERIFY(!form->isEditMode());
     QCOMPARE(form->teamCode(), elm);
     QCOMPARE(Ui::text(form, "TxtFirst"), QString());
@@ -264,7 +264,7 @@ void TestRosterCoaches::otherTeamClearsCoachSelection() {
     const int oak = fx.addTeam("Oakwood", "B");
     fx.addTeam("Elm", "A");
     fx.addCoach(oak, "Jo", "Smith", "Head Coach");
-    auto* screen = fx.open<FrmCoachMgmt>();
+    auto* screen = fx.open<CoachesScreen>();
     QVERIFY(Ui::choose(teamChoice(screen), "Oakwood (B)"));
     QVERIFY(Ui::choose(coachList(screen), 0));
     QVERIFY(Ui::choose(teamChoice(screen), "Elm (A)"));
@@ -289,7 +289,7 @@ void TestRosterCoaches::deleteCoach() {
     const int oak = fx.addTeam("Oakwood", "B");
     fx.addCoach(oak, "Jo", "Smith", "Head Coach");
     fx.addCoach(oak, "Bea", "Adams", "Assistant Coach");
-    auto* screen = fx.open<FrmCoachMgmt>();
+    auto* screen = fx.open<CoachesScreen>();
     QVERIFY(Ui::choose(teamChoice(screen), 0));
     QVERIFY(Ui::choose(coachList(screen), "Adams, Bea - Assistant Coach"));
     Messages::queueAnswers({answer});
@@ -314,11 +314,11 @@ void TestRosterCoaches::closingTheFormRefreshesTheList() {
     RosterFixture fx;
     const int oak = fx.addTeam("Oakwood", "B");
     fx.addCoach(oak, "Jo", "Smith", "Head Coach");
-    auto* screen = fx.open<FrmCoachMgmt>();
+    auto* screen = fx.open<CoachesScreen>();
     QVERIFY(Ui::choose(teamChoice(screen), 0));
     QVERIFY(Ui::choose(coachList(screen), 0));
     QVERIFY(Ui::click(screen, "CmdEditCoach"));
-    QPointer<FrmCoach> form = FrmCoach::openForm();
+    QPointer<CoachForm> form = CoachForm::openForm();
     fx.addTeam("Apple", "A");
     fx.addCoach(oak, "Bea", "Adams", "Assistant Coach");
     Messages::queueAnswers({true});
@@ -352,16 +352,16 @@ void TestRosterCoaches::failedWritesAreTold() {
     const int oak = fx.addTeam("Oakwood", "B");
     fx.addCoach(oak, "Jo", "Smith", "Head Coach");
     fx.refuse(refused, "TblCoach");
-    auto* screen = fx.open<FrmCoachMgmt>();
+    auto* screen = fx.open<CoachesScreen>();
     QVERIFY(Ui::choose(teamChoice(screen), 0));
     QVERIFY(Ui::choose(coachList(screen), 0));
-    QPointer<FrmCoach> form;
+    QPointer<CoachForm> form;
     if (action == "delete") {
         Messages::queueAnswers({true});
         QVERIFY(Ui::click(screen, "CmdDeleteCoach"));
     } else {
         QVERIFY(Ui::click(screen, action == "add" ? "CmdAddCoach" : "CmdEditCoach"));
-        form = FrmCoach::openForm();
+        form = CoachForm::openForm();
         QVERIFY(Ui::type(form, "TxtFirst", "Bea"));
         QVERIFY(Ui::type(form, "TxtLast", "Adams"));
         QVERIFY(Ui::choose(Ui::get<QComboBox>(form, "CbPosition"), 1));
@@ -389,16 +389,16 @@ void TestRosterCoaches::teamDeletedMeanwhileIsRefused() {
     RosterFixture fx;
     fx.addTeam("Oakwood", "B");
     fx.addTeam("Elm", "A");
-    auto* coaches = fx.open<FrmCoachMgmt>();
+    auto* coaches = fx.open<CoachesScreen>();
     QVERIFY(Ui::choose(teamChoice(coaches), "Elm (A)"));
     QVERIFY(Ui::click(coaches, "CmdAddCoach"));
-    QPointer<FrmCoach> form = FrmCoach::openForm();
+    QPointer<CoachForm> form = CoachForm::openForm();
     QVERIFY(Ui::type(form, "TxtFirst", "Bea"));
     QVERIFY(Ui::type(form, "TxtLast", "Adams"));
     QVERIFY(Ui::choose(Ui::get<QComboBox>(form, "CbPosition"), 0));
     coaches->close();
 
-    auto* teams = fx.open<FrmTeamMgmt>();
+    auto* teams = fx.open<TeamsScreen>();
     QVERIFY(Ui::choose(Ui::get<QListWidget>(teams, "LbTeam"), "Elm (A)"));
     Messages::queueAnswers({true});
     QVERIFY(Ui::click(teams, "CmdDeleteTeam"));
@@ -418,13 +418,13 @@ void TestRosterCoaches::teamDeletedMeanwhileIsRefused() {
 void TestRosterCoaches::boxesLimitInputAndAreLabelled() {
     RosterFixture fx;
     fx.addTeam("Oakwood", "B");
-    auto* screen = fx.open<FrmCoachMgmt>();
+    auto* screen = fx.open<CoachesScreen>();
     QCOMPARE(Ui::get<QLabel>(screen, "LblTitle")->text(), QString("Coach Management"));
     QCOMPARE(Ui::get<QLabel>(screen, "LblTeam")->buddy(), teamChoice(screen));
     QCOMPARE(Ui::get<QLabel>(screen, "LblCoach")->text(), QString("Coaches for:"));
     QVERIFY(Ui::choose(teamChoice(screen), 0));
     QVERIFY(Ui::click(screen, "CmdAddCoach"));
-    FrmCoach* form = FrmCoach::openForm();
+    CoachForm* form = CoachForm::openForm();
     const QStringList labels = {"LblFirst", "LblLast",    "LblAddress",   "LblCity",
                                 "LblZip",   "LblPrimary", "LblSecondary", "LblEmail"};
     const QStringList captions = {"First Name",

@@ -1,13 +1,13 @@
 #include "ByteLocale.h"
 #include "RosterFixture.h"
 
-#include "app/FrmSettings.h"
-#include "app/Messages.h"
-#include "results/report/Report.h"
-#include "roster/FrmCoachMgmt.h"
-#include "roster/FrmRider.h"
-#include "roster/FrmRiderMgmt.h"
-#include "roster/FrmTeamMgmt.h"
+#include "app/SettingsWindow.h"
+#include "report/Report.h"
+#include "roster/CoachesScreen.h"
+#include "roster/RiderForm.h"
+#include "roster/RidersScreen.h"
+#include "roster/TeamsScreen.h"
+#include "ui/Messages.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -134,7 +134,7 @@ void TestRosterData::failedReadsSaySo() {
 
     switch (scene) {
     case Scene::TeamList: {
-        auto* screen = fx.open<FrmTeamMgmt>();
+        auto* screen = fx.open<TeamsScreen>();
         emptied = Ui::get<QListWidget>(screen, "LbTeam");
         QCOMPARE(emptied->count(), 1);
         drop();
@@ -142,7 +142,7 @@ void TestRosterData::failedReadsSaySo() {
         break;
     }
     case Scene::TeamEdit: {
-        auto* screen = fx.open<FrmTeamMgmt>();
+        auto* screen = fx.open<TeamsScreen>();
         QVERIFY(Ui::choose(Ui::get<QListWidget>(screen, "LbTeam"), 0));
         drop();
         QVERIFY(Ui::click(screen, "CmdEditTeam"));
@@ -151,7 +151,7 @@ void TestRosterData::failedReadsSaySo() {
         break;
     }
     case Scene::CoachTeams: {
-        auto* screen = fx.open<FrmCoachMgmt>();
+        auto* screen = fx.open<CoachesScreen>();
         drop();
         screen->becameActive();
         QCOMPARE(Ui::items(Ui::get<QComboBox>(screen, "CbTeam")), QStringList());
@@ -159,7 +159,7 @@ void TestRosterData::failedReadsSaySo() {
     }
     case Scene::CoachList:
     case Scene::CoachEdit: {
-        auto* screen = fx.open<FrmCoachMgmt>();
+        auto* screen = fx.open<CoachesScreen>();
         QVERIFY(Ui::choose(Ui::get<QComboBox>(screen, "CbTeam"), 0));
         emptied = Ui::get<QListWidget>(screen, "LbCoaches");
         QCOMPARE(emptied->count(), 1);
@@ -178,7 +178,7 @@ void TestRosterData::failedReadsSaySo() {
     }
     case Scene::RiderSearch:
     case Scene::RiderEdit: {
-        auto* screen = fx.open<FrmRiderMgmt>();
+        auto* screen = fx.open<RidersScreen>();
         QVERIFY(Ui::type(screen, "TxtSearchFor", "Lee"));
         QVERIFY(Ui::click(screen, "CmdSearch"));
         emptied = Ui::get<QListWidget>(screen, "LbResults");
@@ -197,17 +197,17 @@ void TestRosterData::failedReadsSaySo() {
         break;
     }
     case Scene::RiderFormTeams: {
-        auto* screen = fx.open<FrmRiderMgmt>();
+        auto* screen = fx.open<RidersScreen>();
         drop();
         QVERIFY(Ui::click(screen, "CmdAdd"));
-        QVERIFY(FrmRider::openForm());
-        QCOMPARE(Ui::items(Ui::get<QComboBox>(FrmRider::openForm(), "LbTeamCode")), QStringList());
+        QVERIFY(RiderForm::openForm());
+        QCOMPARE(Ui::items(Ui::get<QComboBox>(RiderForm::openForm(), "LbTeamCode")), QStringList());
         break;
     }
     case Scene::RiderNumberCheck: {
-        auto* screen = fx.open<FrmRiderMgmt>();
+        auto* screen = fx.open<RidersScreen>();
         QVERIFY(Ui::click(screen, "CmdAdd"));
-        QPointer<FrmRider> form = FrmRider::openForm();
+        QPointer<RiderForm> form = RiderForm::openForm();
         for (const auto& [i, value] : QList<QPair<int, QString>>{{0, "77"}, {1, "Cy"}, {2, "Cole"}})
             QVERIFY(Ui::type(form, box(i), value));
         QVERIFY(Ui::choose(Ui::get<QComboBox>(form, "LbTeamCode"), "Oakwood"));
@@ -220,7 +220,7 @@ void TestRosterData::failedReadsSaySo() {
     }
     case Scene::Settings: {
         drop();
-        auto* settings = new FrmSettings({});
+        auto* settings = new SettingsWindow({});
         auto* lineup = Ui::get<QComboBox>(settings, "cbClassVersion");
         QCOMPARE(lineup->currentIndex(), -1);
         QVERIFY(!lineup->isEnabled());
@@ -231,8 +231,8 @@ void TestRosterData::failedReadsSaySo() {
     case Scene::SeparatedRiderList:
     case Scene::CoachSheet: {
         const bool coaches = scene == Scene::CoachSheet;
-        QWidget* screen = coaches ? static_cast<QWidget*>(fx.open<FrmCoachMgmt>())
-                                  : static_cast<QWidget*>(fx.open<FrmRiderMgmt>());
+        QWidget* screen = coaches ? static_cast<QWidget*>(fx.open<CoachesScreen>())
+                                  : static_cast<QWidget*>(fx.open<RidersScreen>());
         drop();
         QVERIFY(Ui::click(screen, coaches                             ? "CmdCoachReport"
                                   : scene == Scene::CompleteRiderList ? "CmdRiderReport"
@@ -272,17 +272,17 @@ void TestRosterData::namesInNameOrder() {
     for (const QString& name : expected)
         items << name + " (A)";
 
-    auto* teams = fx.open<FrmTeamMgmt>();
+    auto* teams = fx.open<TeamsScreen>();
     QCOMPARE(Ui::items(Ui::get<QListWidget>(teams, "LbTeam")), items);
     teams->close();
-    auto* coaches = fx.open<FrmCoachMgmt>();
+    auto* coaches = fx.open<CoachesScreen>();
     QCOMPARE(Ui::items(Ui::get<QComboBox>(coaches, "CbTeam")), items);
     coaches->close();
 
-    auto* riders = fx.open<FrmRiderMgmt>();
+    auto* riders = fx.open<RidersScreen>();
     QVERIFY(Ui::click(riders, "CmdAdd"));
-    QCOMPARE(Ui::items(Ui::get<QComboBox>(FrmRider::openForm(), "LbTeamCode")), expected);
-    FrmRider::openForm()->close();
+    QCOMPARE(Ui::items(Ui::get<QComboBox>(RiderForm::openForm(), "LbTeamCode")), expected);
+    RiderForm::openForm()->close();
     Ui::settle();
 
     QVERIFY(Ui::click(riders, "CmdRiderReport"));
@@ -351,9 +351,9 @@ void TestRosterData::riderNumberQuestion() {
         fx.exec(sql);
     const QString before = carried("77");
 
-    auto* screen = fx.open<FrmRiderMgmt>();
+    auto* screen = fx.open<RidersScreen>();
     QVERIFY(Ui::click(screen, "CmdAdd"));
-    QPointer<FrmRider> form = FrmRider::openForm();
+    QPointer<RiderForm> form = RiderForm::openForm();
     const QStringList typed = {"77", "Cy", "Cole"};
     for (int i = 0; i < typed.size(); ++i)
         QVERIFY(Ui::type(form, box(i), typed[i]));

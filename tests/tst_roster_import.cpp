@@ -1,9 +1,9 @@
 #include "RosterImportFixture.h"
 
 #include "data/Db.h"
-#include "results/report/SpreadsheetWriter.h"
+#include "report/SpreadsheetWriter.h"
+#include "roster/RiderListSheet.h"
 #include "roster/RosterImport.h"
-#include "roster/RptRiderList.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -332,7 +332,7 @@ void TestRosterImport::riderListSavedAsCsvImportsIntoAFreshSeason() {
         fx.addRider("010", "Ann", "Müller", oakwood);
         fx.addRider("10", "Bob", "Lee, Jr.", oakwood);
         fx.addRider("9", "Cy", "\"Red\" Day", formula);
-        const std::optional<Report::Document> doc = RptRiderList().build();
+        const std::optional<Report::Document> doc = RiderListSheet().build();
         QVERIFY(doc && doc->table);
         QVERIFY(SpreadsheetWriter::write(*doc->table, csv));
         teams = fx.teams();

@@ -2,21 +2,21 @@
 #include "Ui.h"
 
 #include "CompositionRoot.h"
-#include "app/Utilities.h"
-#include "export/FrmDataExport.h"
-#include "roster/FrmRosterImport.h"
+#include "export/UtilitiesWindow.h"
+#include "roster/RosterImportWindow.h"
+#include "ui/UtilitiesActions.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
-// The "Utilities" screen offers the roster import the composition root hands it.
+// The "UtilitiesActions" screen offers the roster import the composition root hands it.
 class TestRosterImportUtilities : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() {
-        FrmRosterImport::setFileChooser({});
+        RosterImportWindow::setFileChooser({});
         CompositionRoot::registerActivities();
     }
     void importRosterOpensFromTheUtilitiesScreen();
@@ -28,8 +28,8 @@ void TestRosterImportUtilities::importRosterOpensFromTheUtilitiesScreen() {
     CompositionRoot::registerActivities();
     const QString file = fx.file("roster.csv", "Team,Division,Rider Number,First Name,Last Name\r\n"
                                                "Oakwood,B,1,Ann,Lee\r\n");
-    FrmRosterImport::setFileChooser([&](QWidget*) { return file; });
-    auto* screen = new FrmDataExport;
+    RosterImportWindow::setFileChooser([&](QWidget*) { return file; });
+    auto* screen = new UtilitiesWindow;
     screen->show();
     QVERIFY(!Ui::child<QLabel>(screen, "LblTeamArray_1"));
     QVERIFY(!Ui::get<QPushButton>(screen, "CmdExport")->isEnabled());
@@ -60,9 +60,9 @@ void TestRosterImportUtilities::importRosterOpensFromTheUtilitiesScreen() {
 
 void TestRosterImportUtilities::withoutAnImportTheScreenOffersNone() {
     RosterImportFixture fx;
-    Utilities::registerRosterImport({});
-    QVERIFY(!Utilities::rosterImport());
-    FrmDataExport screen;
+    UtilitiesActions::registerRosterImport({});
+    QVERIFY(!UtilitiesActions::rosterImport());
+    UtilitiesWindow screen;
     QVERIFY(!Ui::get<QPushButton>(&screen, "CmdImportRoster"));
 }
 

@@ -1,8 +1,8 @@
 #include "RosterImportFixture.h"
 #include "Ui.h"
 
-#include "app/Messages.h"
-#include "roster/FrmRosterImport.h"
+#include "roster/RosterImportWindow.h"
+#include "ui/Messages.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -50,9 +50,9 @@ struct Season : RosterImportFixture {
         const int oakwood = addTeam("Oakwood", "B");
         addRider("1", "Ann", "Lee", oakwood);
         chosen = file("roster.csv", Roster);
-        FrmRosterImport::setFileChooser([this](QWidget*) { return chosen; });
+        RosterImportWindow::setFileChooser([this](QWidget*) { return chosen; });
     }
-    ~Season() { FrmRosterImport::setFileChooser({}); }
+    ~Season() { RosterImportWindow::setFileChooser({}); }
     QString chosen;
 };
 
@@ -71,7 +71,7 @@ private slots:
 
 void TestRosterImportWindow::showsWhatItWouldDoBeforeWriting() {
     Season fx;
-    FrmRosterImport* w = FrmRosterImport::start(nullptr);
+    RosterImportWindow* w = RosterImportWindow::start(nullptr);
     QVERIFY(w);
     QVERIFY(w->isVisible());
     QCOMPARE(w->windowTitle(), QString("Import Roster"));
@@ -95,7 +95,7 @@ void TestRosterImportWindow::showsWhatItWouldDoBeforeWriting() {
 
 void TestRosterImportWindow::importWritesAndTellsTheCounts() {
     Season fx;
-    QPointer<FrmRosterImport> w = FrmRosterImport::start(nullptr);
+    QPointer<RosterImportWindow> w = RosterImportWindow::start(nullptr);
     QVERIFY(w);
     QVERIFY(Ui::click(w, "CmdImport"));
     QCOMPARE(Ui::boxes(), QStringList{"Hoofline|The roster has been imported.\n1 team and 1 "
@@ -107,7 +107,7 @@ void TestRosterImportWindow::importWritesAndTellsTheCounts() {
 
 void TestRosterImportWindow::cancelWritesNothing() {
     Season fx;
-    QPointer<FrmRosterImport> w = FrmRosterImport::start(nullptr);
+    QPointer<RosterImportWindow> w = RosterImportWindow::start(nullptr);
     QVERIFY(w);
     QVERIFY(Ui::click(w, "CmdCancel"));
     Ui::settle();
@@ -119,7 +119,7 @@ void TestRosterImportWindow::cancelWritesNothing() {
 void TestRosterImportWindow::aFileThatCannotBeImportedIsToldAndNothingOpens() {
     Season fx;
     fx.chosen = fx.file("notes.csv", "Hello,world\r\n");
-    QVERIFY(!FrmRosterImport::start(nullptr));
+    QVERIFY(!RosterImportWindow::start(nullptr));
     const QStringList told = Ui::boxes();
     QCOMPARE(told.size(), 1);
     QVERIFY2(told[0].startsWith("Hoofline|The roster cannot be imported from " + fx.chosen +
@@ -128,14 +128,14 @@ void TestRosterImportWindow::aFileThatCannotBeImportedIsToldAndNothingOpens() {
     QVERIFY(!Ui::window("FrmRosterImport"));
 
     fx.chosen.clear(); // the dialog cancelled
-    QVERIFY(!FrmRosterImport::start(nullptr));
+    QVERIFY(!RosterImportWindow::start(nullptr));
     QVERIFY(Ui::boxes().isEmpty());
 }
 
 void TestRosterImportWindow::aFailedWriteIsToldAndTheWindowStays() {
     Season fx;
     fx.refuseInsert("TblPerson", "1");
-    QPointer<FrmRosterImport> w = FrmRosterImport::start(nullptr);
+    QPointer<RosterImportWindow> w = RosterImportWindow::start(nullptr);
     QVERIFY(w);
     QVERIFY(Ui::click(w, "CmdImport"));
     const QStringList told = Ui::boxes();
@@ -155,7 +155,7 @@ void TestRosterImportWindow::nothingToWriteLeavesImportDisabled() {
     Season fx;
     fx.chosen = fx.file("same.csv", "Team,Division,Rider Number,First Name,Last Name\r\n"
                                     "Oakwood,B,1,Ann,Lee\r\n");
-    FrmRosterImport* w = FrmRosterImport::start(nullptr);
+    RosterImportWindow* w = RosterImportWindow::start(nullptr);
     QVERIFY(w);
     auto* import = Ui::get<QPushButton>(w, "CmdImport");
     QVERIFY(import);

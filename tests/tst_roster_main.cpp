@@ -2,11 +2,11 @@
 
 #include "CompositionRoot.h"
 #include "app/Activities.h"
-#include "app/FrmMain.h"
-#include "app/Globals.h"
-#include "app/Messages.h"
-#include "roster/FrmTeam.h"
-#include "roster/FrmTeamMgmt.h"
+#include "app/MainWindow.h"
+#include "data/Globals.h"
+#include "roster/TeamForm.h"
+#include "roster/TeamsScreen.h"
+#include "ui/Messages.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -17,16 +17,16 @@
 
 namespace {
 // The real table of activities and the main window, as start-up shows them.
-struct MainWindow {
-    MainWindow() {
+struct OpenMainWindow {
+    OpenMainWindow() {
         Activities::clear();
         CompositionRoot::registerActivities();
         Global::DistrictNum = "7";
         Global::NumRings = 3;
-        main = new FrmMain;
+        main = new MainWindow;
         main->show();
     }
-    ~MainWindow() { Activities::clear(); }
+    ~OpenMainWindow() { Activities::clear(); }
     // Brings the main window to the front, as the user does by clicking it.
     bool activate() {
         main->activateWindow();
@@ -38,7 +38,7 @@ struct MainWindow {
             return false;
         return main->currentActivity() == activity;
     }
-    FrmMain* main = nullptr;
+    MainWindow* main = nullptr;
 };
 // Answers the next real message box with the given button once it is the active window.
 void answerRealBox(QMessageBox::StandardButton button, bool* answered) {
@@ -87,7 +87,7 @@ void TestRosterMain::activitiesOpenTheRosterScreens() {
     QFETCH(QString, caption);
     RosterFixture fx;
     fx.addTeam("Oakwood", "B");
-    MainWindow w;
+    OpenMainWindow w;
     QCOMPARE(Ui::get<QPushButton>(w.main, QString("CmdActivity_%1").arg(activity))->text(),
              caption);
     QVERIFY(w.open(activity));
@@ -106,12 +106,12 @@ void TestRosterMain::activitiesOpenTheRosterScreens() {
 
 void TestRosterMain::teamFormBlocksTheMainWindowUntilClosed() {
     RosterFixture fx;
-    MainWindow w;
+    OpenMainWindow w;
     QVERIFY(w.open(1));
-    auto* screen = qobject_cast<FrmTeamMgmt*>(w.main->openScreen());
+    auto* screen = qobject_cast<TeamsScreen*>(w.main->openScreen());
     QVERIFY(screen);
     QVERIFY(Ui::click(screen, "CmdAddTeam"));
-    QPointer<FrmTeam> form = screen->teamForm();
+    QPointer<TeamForm> form = screen->teamForm();
     QVERIFY(form && form->isVisible());
     QVERIFY(!w.main->isEnabled());
     QVERIFY(!Ui::click(w.main, "CmdActivity_2"));
@@ -160,7 +160,7 @@ void TestRosterMain::noToARealDeleteBoxKeepsTheSelection() {
     fx.addCoach(oak, "Bea", "Adams", "Assistant Coach");
     fx.addRider("12", "Ann", "Lee", elm);
     fx.addRider("13", "Bo", "Leeds", elm);
-    MainWindow w;
+    OpenMainWindow w;
     QVERIFY(w.activate());
     QVERIFY(w.open(activity));
     ActivityScreen* screen = w.main->openScreen();

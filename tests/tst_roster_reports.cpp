@@ -2,19 +2,19 @@
 #include "PdfText.h"
 #include "RosterFixture.h"
 
-#include "app/Messages.h"
-#include "results/report/Report.h"
-#include "roster/FrmCoachMgmt.h"
-#include "roster/FrmRiderMgmt.h"
-#include "roster/RptCoachList.h"
-#include "roster/RptRiderList.h"
+#include "report/Report.h"
+#include "roster/CoachListSheet.h"
+#include "roster/CoachesScreen.h"
+#include "roster/RiderListSheet.h"
+#include "roster/RidersScreen.h"
+#include "ui/Messages.h"
 
 #include <QtTest>
 
 namespace {
 // The documents the buttons show, built by the same sheets.
 Report::Document coachList() {
-    RptCoachList sheet;
+    CoachListSheet sheet;
     const std::optional<Report::Document> doc = sheet.build();
     if (!doc)
         qWarning("coach list: %s", qPrintable(sheet.error()));
@@ -22,7 +22,8 @@ Report::Document coachList() {
 }
 
 Report::Document riderList(bool separated) {
-    RptRiderList sheet(separated ? RptRiderList::Kind::Separated : RptRiderList::Kind::Complete);
+    RiderListSheet sheet(separated ? RiderListSheet::Kind::Separated
+                                   : RiderListSheet::Kind::Complete);
     const std::optional<Report::Document> doc = sheet.build();
     if (!doc)
         qWarning("rider list: %s", qPrintable(sheet.error()));
@@ -122,12 +123,12 @@ void TestRosterReports::coachListPreviewsFromTheScreen() {
     const int elm = fx.addTeam("Elm", "A");
     fx.addCoach(oak, "Jo", "Smith", "Head Coach");
     fx.addCoach(elm, "Lu", "Ng", "Head Coach");
-    auto* screen = fx.open<FrmCoachMgmt>();
+    auto* screen = fx.open<CoachesScreen>();
     QVERIFY(Ui::click(screen, "CmdCoachReport"));
-    QPointer<ReportPreview> preview = ReportPreview::find(RptCoachList::Name);
+    QPointer<ReportPreview> preview = ReportPreview::find(CoachListSheet::Name);
     QVERIFY(preview && preview->isVisible());
     QCOMPARE(preview->owner(), screen);
-    QVERIFY(RptCoachList::command().isOpen());
+    QVERIFY(CoachListSheet::command().isOpen());
     QCOMPARE(preview->document().allText(),
              QString("Complete Coach's List Team: A - Elm Head Coach Lu Ng "
                      "Team: B - Oakwood Head Coach Jo Smith Page 1 of 1"));
@@ -135,11 +136,11 @@ void TestRosterReports::coachListPreviewsFromTheScreen() {
     // A coach added meanwhile shows on the next press: each preview reads afresh.
     fx.addCoach(oak, "Bea", "Adams", "Assistant Coach");
     QVERIFY(Ui::click(screen, "CmdCoachReport"));
-    QCOMPARE(ReportPreview::find(RptCoachList::Name), preview.data());
+    QCOMPARE(ReportPreview::find(CoachListSheet::Name), preview.data());
     QVERIFY(preview->document().allText().contains("Assistant Coach Bea Adams"));
     preview->close();
     Ui::settle();
-    QVERIFY(!RptCoachList::command().isOpen());
+    QVERIFY(!CoachListSheet::command().isOpen());
     QCOMPARE(Ui::boxes(), QStringList());
 }
 
@@ -189,9 +190,9 @@ void TestRosterReports::separatedListPutsEachTeamOnItsPage() {
 void TestRosterReports::bothButtonsShareOnePreviewFromTheDesign() {
     RosterFixture fx;
     fx.addThreeTeams();
-    auto* screen = fx.open<FrmRiderMgmt>();
+    auto* screen = fx.open<RidersScreen>();
     QVERIFY(Ui::click(screen, "CmdSeperateReport"));
-    QPointer<ReportPreview> preview = ReportPreview::find(RptRiderList::Name);
+    QPointer<ReportPreview> preview = ReportPreview::find(RiderListSheet::Name);
     QVERIFY(preview && preview->isVisible());
     QCOMPARE(preview->owner(), screen);
     QCOMPARE(preview->document().pageCount(), 2);
@@ -199,13 +200,13 @@ void TestRosterReports::bothButtonsShareOnePreviewFromTheDesign() {
 
     // The complete list right after the separated one starts from the design again.
     QVERIFY(Ui::click(screen, "CmdRiderReport"));
-    QCOMPARE(ReportPreview::find(RptRiderList::Name), preview.data());
+    QCOMPARE(ReportPreview::find(RiderListSheet::Name), preview.data());
     QCOMPARE(preview->document().pageCount(), 1);
     QCOMPARE(preview->document().allText(), riderList(false).allText());
     QVERIFY(preview->document().allText().startsWith("Complete Rider's List Team: A - Elm"));
     preview->close();
     Ui::settle();
-    QVERIFY(!RptRiderList::command().isOpen());
+    QVERIFY(!RiderListSheet::command().isOpen());
 }
 
 void TestRosterReports::longListNumbersEveryPage() {

@@ -1,10 +1,10 @@
 #include "RosterFixture.h"
 
-#include "app/Messages.h"
 #include "data/Db.h"
-#include "roster/FrmRider.h"
-#include "roster/FrmRiderMgmt.h"
-#include "roster/FrmTeamMgmt.h"
+#include "roster/RiderForm.h"
+#include "roster/RidersScreen.h"
+#include "roster/TeamsScreen.h"
+#include "ui/Messages.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,11 +25,11 @@ const QString Taken = "Hoofline|The current rider number already exists.";
 QString box(int i) {
     return QString("RiderListBoxArray_%1").arg(i);
 }
-QListWidget* results(FrmRiderMgmt* screen) {
+QListWidget* results(RidersScreen* screen) {
     return Ui::get<QListWidget>(screen, "LbResults");
 }
 
-bool runSearch(FrmRiderMgmt* screen, int by, const QString& text) {
+bool runSearch(RidersScreen* screen, int by, const QString& text) {
     if (!Ui::choose(Ui::get<QComboBox>(screen, "LbSearchBy"), by) ||
         !Ui::type(screen, "TxtSearchFor", text))
         return false;
@@ -37,7 +37,7 @@ bool runSearch(FrmRiderMgmt* screen, int by, const QString& text) {
 }
 
 // Rider numbers of the listed items, in list order.
-QStringList listed(FrmRiderMgmt* screen) {
+QStringList listed(RidersScreen* screen) {
     QStringList out;
     for (const QString& item : Ui::items(results(screen)))
         out << item.section(" - ", 0, 0);
@@ -45,7 +45,7 @@ QStringList listed(FrmRiderMgmt* screen) {
 }
 
 // Fills the open rider form; an empty team leaves the team unchosen.
-bool fill(FrmRider* form, const QStringList& boxes, const QString& team) {
+bool fill(RiderForm* form, const QStringList& boxes, const QString& team) {
     for (int i = 0; i < boxes.size(); ++i)
         if (!Ui::type(form, box(i), boxes[i]))
             return false;
@@ -100,7 +100,7 @@ private slots:
 
 void TestRosterRiders::loadsWithLastNameAndNothingSelected() {
     RosterFixture fx;
-    auto* screen = fx.open<FrmRiderMgmt>();
+    auto* screen = fx.open<RidersScreen>();
     auto* by = Ui::get<QComboBox>(screen, "LbSearchBy");
     QCOMPARE(Ui::items(by), QStringList({"Last Name", "First Name", "Rider Number", "Team"}));
     QCOMPARE(by->currentIndex(), 0);
@@ -150,7 +150,7 @@ void TestRosterRiders::search() {
     fx.addRider("10", "Gus", "Ten", oak);
     fx.addRider("100", "Hal", "Hundred", oaks);
     fx.addRider("11", "Ann", "Orphan", 999); // no such team: never found
-    auto* screen = fx.open<FrmRiderMgmt>();
+    auto* screen = fx.open<RidersScreen>();
     QVERIFY(runSearch(screen, by, text));
     QStringList shown = listed(screen);
     shown.sort();
@@ -164,7 +164,7 @@ void TestRosterRiders::emptySearchDoesNothing() {
     const int oak = fx.addTeam("Oakwood", "B");
     fx.addRider("12", "Ann", "Lee", oak);
     fx.addRider("13", "Bo", "Leeds", oak);
-    auto* screen = fx.open<FrmRiderMgmt>();
+    auto* screen = fx.open<RidersScreen>();
     QVERIFY(runSearch(screen, 0, "Lee"));
     QCOMPARE(Ui::items(results(screen)),
              QStringList({"12 - Lee, Ann (Oakwood)", "13 - Leeds, Bo (Oakwood)"}));
@@ -184,10 +184,10 @@ void TestRosterRiders::addRiderLeavesWindowsUsable() {
     RosterFixture fx;
     fx.addTeam("Oakwood", "B");
     const int elm = fx.addTeam("Elm", "A");
-    auto* screen = fx.open<FrmRiderMgmt>();
+    auto* screen = fx.open<RidersScreen>();
     QVERIFY(runSearch(screen, 0, "lee"));
     QVERIFY(Ui::click(screen, "CmdAdd"));
-    QPointer<FrmRider> form = FrmRider::openForm();
+    QPointer<RiderForm> form = RiderForm::openForm();
     QVERIFY(form && form->isVisible());
     QCOMPARE(form->windowTitle(), QString("Rider Edit Form"));
     QCOMPARE(Ui::get<QLabel>(form, "LblTitle")->text(), QString("Update Rider Information"));
@@ -241,9 +241,9 @@ void TestRosterRiders::saveMessagesInOrder() {
     QFETCH(QList<int>, icons);
     RosterFixture fx;
     fx.addTeam("Oakwood", "B");
-    auto* screen = fx.open<FrmRiderMgmt>();
+    auto* screen = fx.open<RidersScreen>();
     QVERIFY(Ui::click(screen, "CmdAdd"));
-    QPointer<FrmRider> form = FrmRider::openForm();
+    QPointer<RiderForm> form = RiderForm::openForm();
     QVERIFY(fill(form, boxes, team));
     Messages::queueAnswers({answer});
     QVERIFY(Ui::click(form, "CmdSave"));
@@ -275,7 +275,7 @@ void TestRosterRiders::duplicateNumberLeavesBothRiders() {
     fx.exec("INSERT INTO TblEntry (ClassNumber, RiderNumber, Week) VALUES (1, '13', 1)");
     const QString ann = riderRow("12");
     const QString bo = riderRow("13");
-    auto* screen = fx.open<FrmRiderMgmt>();
+    auto* screen = fx.open<RidersScreen>();
     if (editing) {
         QVERIFY(runSearch(screen, 2, "13"));
         QVERIFY(Ui::choose(results(screen), 0));
@@ -283,7 +283,7 @@ void TestRosterRiders::duplicateNumberLeavesBothRiders() {
     } else {
         QVERIFY(Ui::click(screen, "CmdAdd"));
     }
-    QPointer<FrmRider> form = FrmRider::openForm();
+    QPointer<RiderForm> form = RiderForm::openForm();
     QVERIFY(fill(form, {"12", "Cy", "Cole"}, "Oakwood"));
     Messages::queueAnswers({true});
     QVERIFY(Ui::click(form, "CmdSave"));
@@ -303,12 +303,12 @@ void TestRosterRiders::editFillsFormAndSavesInPlace() {
     const int elm = fx.addTeam("Elm", "A");
     fx.exec("INSERT INTO TblPerson VALUES ('Ann', 'Lee', '1 Main', 'Dayton', '45400', ?, '12')",
             {elm});
-    auto* screen = fx.open<FrmRiderMgmt>();
+    auto* screen = fx.open<RidersScreen>();
     QVERIFY(runSearch(screen, 1, "ann"));
     QCOMPARE(Ui::items(results(screen)), QStringList({"12 - Lee, Ann (Elm)"}));
     QVERIFY(Ui::choose(results(screen), 0));
     QVERIFY(Ui::click(screen, "CmdEdit"));
-    FrmRider* form = FrmRider::openForm();
+    RiderForm* form = RiderForm::openForm();
     QVERIFY(form && form->isEditMode());
     const QStringList expected = {"12", "Ann", "Lee", "1 Main", "Dayton", "45400"};
     for (int i = 0; i < expected.size(); ++i)
@@ -334,13 +334,13 @@ void TestRosterRiders::renumberingCarriesTheSeason() {
             "PartnerLast) VALUES (2, '12', '13', 'Bo', 'Berg'), (2, '13', '12', 'Ann', 'Lee')");
     fx.exec("INSERT INTO TblPlacing (ClassNumber, Place, Ring, Week, RiderNumber, Points) "
             "VALUES (1, 1, 1, 1, '12', 7.0), (1, 2, 1, 1, '13', 5.0)");
-    auto* screen = fx.open<FrmRiderMgmt>();
+    auto* screen = fx.open<RidersScreen>();
     QVERIFY(runSearch(screen, 2, "12"));
     QVERIFY(Ui::choose(results(screen), 0));
     QVERIFY(Ui::click(screen, "CmdEdit"));
-    QVERIFY(Ui::type(FrmRider::openForm(), box(0), "21"));
+    QVERIFY(Ui::type(RiderForm::openForm(), box(0), "21"));
     Messages::queueAnswers({true});
-    QVERIFY(Ui::click(FrmRider::openForm(), "CmdSave"));
+    QVERIFY(Ui::click(RiderForm::openForm(), "CmdSave"));
     QCOMPARE(Ui::boxes(), QStringList({Confirm}));
     QCOMPARE(riderRow("12"), QString("<none>"));
     QCOMPARE(riderRow("21"), QString("21/Ann/Lee////%1").arg(oak));
@@ -356,11 +356,11 @@ void TestRosterRiders::renumberingRefusesAMerge() {
     // A placing left by a rider 21 deleted since.
     fx.exec("INSERT INTO TblPlacing (ClassNumber, Place, Ring, Week, RiderNumber, Points) "
             "VALUES (3, 1, 1, 1, '21', 7.0)");
-    auto* screen = fx.open<FrmRiderMgmt>();
+    auto* screen = fx.open<RidersScreen>();
     QVERIFY(runSearch(screen, 0, "Lee"));
     QVERIFY(Ui::choose(results(screen), 0));
     QVERIFY(Ui::click(screen, "CmdEdit"));
-    QPointer<FrmRider> form = FrmRider::openForm();
+    QPointer<RiderForm> form = RiderForm::openForm();
     QVERIFY(Ui::type(form, box(0), "21"));
     QVERIFY(Ui::type(form, box(1), "Anne"));
     Messages::queueAnswers({true});
@@ -385,13 +385,13 @@ void TestRosterRiders::failedRenumberingChangesNothing() {
             "VALUES (1, 1, 1, 1, '12', 7.0)");
     // The last of the carried tables refuses: the rider and its entries must stay as they were.
     fx.refuse("UPDATE", "TblPlacing");
-    auto* screen = fx.open<FrmRiderMgmt>();
+    auto* screen = fx.open<RidersScreen>();
     QVERIFY(runSearch(screen, 0, "Lee"));
     QVERIFY(Ui::choose(results(screen), 0));
     QVERIFY(Ui::click(screen, "CmdEdit"));
-    QVERIFY(Ui::type(FrmRider::openForm(), box(0), "21"));
+    QVERIFY(Ui::type(RiderForm::openForm(), box(0), "21"));
     Messages::queueAnswers({true});
-    QVERIFY(Ui::click(FrmRider::openForm(), "CmdSave"));
+    QVERIFY(Ui::click(RiderForm::openForm(), "CmdSave"));
     const auto shown = Messages::takeRecords();
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[1].title, Messages::AppTitle);
@@ -420,16 +420,16 @@ void TestRosterRiders::failedWritesAreTold() {
     fx.addRider("12", "Ann", "Lee", oak);
     fx.refuse(refused, "TblPerson");
     const QString ann = riderRow("12");
-    auto* screen = fx.open<FrmRiderMgmt>();
+    auto* screen = fx.open<RidersScreen>();
     QVERIFY(runSearch(screen, 0, "Lee"));
     QVERIFY(Ui::choose(results(screen), 0));
-    QPointer<FrmRider> form;
+    QPointer<RiderForm> form;
     if (action == "delete") {
         Messages::queueAnswers({true});
         QVERIFY(Ui::click(screen, "CmdDelete"));
     } else {
         QVERIFY(Ui::click(screen, action == "add" ? "CmdAdd" : "CmdEdit"));
-        form = FrmRider::openForm();
+        form = RiderForm::openForm();
         QVERIFY(fill(form, {action == "add" ? "13" : "12", "Bo", "Berg"}, "Oakwood"));
         Messages::queueAnswers({true});
         QVERIFY(Ui::click(form, "CmdSave"));
@@ -464,7 +464,7 @@ void TestRosterRiders::teamDeletedMeanwhileIsRefused() {
     fx.addTeam("Elm", "A");
     fx.addRider("12", "Ann", "Lee", oak);
     const QString ann = riderRow("12");
-    auto* riders = fx.open<FrmRiderMgmt>();
+    auto* riders = fx.open<RidersScreen>();
     if (editing) {
         QVERIFY(runSearch(riders, 0, "Lee"));
         QVERIFY(Ui::choose(results(riders), 0));
@@ -472,11 +472,11 @@ void TestRosterRiders::teamDeletedMeanwhileIsRefused() {
     } else {
         QVERIFY(Ui::click(riders, "CmdAdd"));
     }
-    QPointer<FrmRider> form = FrmRider::openForm();
+    QPointer<RiderForm> form = RiderForm::openForm();
     QVERIFY(fill(form, {editing ? "12" : "13", "Bo", "Berg"}, "Elm"));
     riders->close();
 
-    auto* teams = fx.open<FrmTeamMgmt>();
+    auto* teams = fx.open<TeamsScreen>();
     QVERIFY(Ui::choose(Ui::get<QListWidget>(teams, "LbTeam"), "Elm (A)"));
     Messages::queueAnswers({true});
     QVERIFY(Ui::click(teams, "CmdDeleteTeam"));
@@ -510,21 +510,21 @@ void TestRosterRiders::openFormIsInitialisedAgain() {
     const int oak = fx.addTeam("Oakwood", "B");
     fx.addRider("12", "Ann", "Lee", oak);
     fx.addRider("13", "Bo", "Leeds", oak);
-    auto* screen = fx.open<FrmRiderMgmt>();
+    auto* screen = fx.open<RidersScreen>();
     QVERIFY(runSearch(screen, 0, "lee"));
     QVERIFY(Ui::choose(results(screen), "12 - Lee, Ann (Oakwood)"));
     QVERIFY(Ui::click(screen, "CmdEdit"));
-    FrmRider* form = FrmRider::openForm();
+    RiderForm* form = RiderForm::openForm();
     QVERIFY(Ui::choose(results(screen), "13 - Leeds, Bo (Oakwood)"));
     QVERIFY(Ui::click(screen, "CmdEdit"));
-    QCOMPARE(FrmRider::openForm(), form);
+    QCOMPARE(RiderForm::openForm(), form);
     QCOMPARE(Ui::text(form, box(0)), QString("13"));
     QCOMPARE(form->editedNumber(), QString("13"));
     fx.addTeam("Apple", "A"); // a team added meanwhile is offered
     QVERIFY(Ui::click(screen, "CmdAdd"));
-    QCOMPARE(FrmRider::openForm(), form);
+    QCOMPARE(RiderForm::openForm(), form);
     QVERIFY(!form->isEditMode());
-    for (int i = 0; i < FrmRider::BoxCount; ++i)
+    for (int i = 0; i < RiderForm::BoxCount; ++i)
         QCOMPARE(Ui::text(form, box(i)), QString());
     QCOMPARE(Ui::items(Ui::get<QComboBox>(form, "LbTeamCode")), QStringList({"Apple", "Oakwood"}));
     QCOMPARE(Ui::get<QComboBox>(form, "LbTeamCode")->currentIndex(), -1);
@@ -567,7 +567,7 @@ void TestRosterRiders::deleteRider() {
                 {week});
     fx.exec("INSERT INTO TblPlacing (ClassNumber, Place, Ring, Week, RiderNumber, Points) "
             "VALUES (1, 1, 1, 1, '12', 7.0)");
-    auto* screen = fx.open<FrmRiderMgmt>();
+    auto* screen = fx.open<RidersScreen>();
     QVERIFY(runSearch(screen, 0, "Lee"));
     QVERIFY(Ui::choose(results(screen), "12 - Lee, Ann (Oakwood)"));
     if (searchAfter.isEmpty())
@@ -586,19 +586,19 @@ void TestRosterRiders::deleteRider() {
 void TestRosterRiders::boxesLimitInputAndAreLabelled() {
     RosterFixture fx;
     fx.addTeam("Oakwood", "B");
-    auto* screen = fx.open<FrmRiderMgmt>();
+    auto* screen = fx.open<RidersScreen>();
     QCOMPARE(Ui::get<QLabel>(screen, "LblTitle")->text(), QString("Rider Management"));
     QCOMPARE(Ui::get<QLabel>(screen, "LblSearchBy")->buddy(),
              Ui::get<QWidget>(screen, "LbSearchBy"));
     QCOMPARE(Ui::get<QLabel>(screen, "LblSearchFor")->buddy(),
              Ui::get<QWidget>(screen, "TxtSearchFor"));
     QVERIFY(Ui::click(screen, "CmdAdd"));
-    FrmRider* form = FrmRider::openForm();
+    RiderForm* form = RiderForm::openForm();
     const QStringList labels = {"LblRiderNumber", "LblFirst", "LblLast",
                                 "LblAddress",     "LblCity",  "LblZip"};
     const QStringList captions = {"Rider's Number", "First", "Last", "Address", "City", "Zip"};
     const QList<int> sizes = {3, 50, 50, 50, 50, 10};
-    for (int i = 0; i < FrmRider::BoxCount; ++i) {
+    for (int i = 0; i < RiderForm::BoxCount; ++i) {
         auto* edit = Ui::get<QLineEdit>(form, box(i));
         QVERIFY2(edit, qPrintable(box(i)));
         QCOMPARE(edit->maxLength(), sizes[i]);

@@ -1,8 +1,8 @@
 #include "RosterFixture.h"
 
-#include "app/Messages.h"
-#include "roster/FrmTeam.h"
-#include "roster/FrmTeamMgmt.h"
+#include "roster/TeamForm.h"
+#include "roster/TeamsScreen.h"
+#include "ui/Messages.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,7 +17,7 @@ const QString Confirm = "Confirm Cancel|This will save all the changes made to t
 const QString CancelAsk = "Confirm Cancel|Cancelling will result in a loss of all changes. Are "
                           "you sure you want to continue?";
 
-QListWidget* teamList(FrmTeamMgmt* screen) {
+QListWidget* teamList(TeamsScreen* screen) {
     return Ui::get<QListWidget>(screen, "LbTeam");
 }
 } // namespace
@@ -45,7 +45,7 @@ private slots:
 
 void TestRosterTeams::emptyListRefusesEditAndDelete() {
     RosterFixture fx;
-    auto* screen = fx.open<FrmTeamMgmt>();
+    auto* screen = fx.open<TeamsScreen>();
     QCOMPARE(Ui::items(teamList(screen)), QStringList());
     QVERIFY(Ui::click(screen, "CmdEditTeam"));
     QVERIFY(Ui::click(screen, "CmdDeleteTeam"));
@@ -59,7 +59,7 @@ void TestRosterTeams::listsTeamsByNameWithDivision() {
     fx.addTeam("Oakwood", "B");
     fx.addTeam("Birch Hill", "D");
     fx.addTeam("Apple Farm", "A");
-    auto* screen = fx.open<FrmTeamMgmt>();
+    auto* screen = fx.open<TeamsScreen>();
     QCOMPARE(Ui::items(teamList(screen)),
              QStringList({"Apple Farm (A)", "Birch Hill (D)", "Oakwood (B)"}));
     QCOMPARE(screen->selectedTeamCode(), -1);
@@ -75,10 +75,10 @@ void TestRosterTeams::listsTeamsByNameWithDivision() {
 void TestRosterTeams::addOpensModalFormAndGivesControlBack() {
     RosterFixture fx;
     fx.addTeam("Oakwood", "B");
-    auto* screen = fx.open<FrmTeamMgmt>();
+    auto* screen = fx.open<TeamsScreen>();
     QVERIFY(Ui::choose(teamList(screen), 0));
     QVERIFY(Ui::click(screen, "CmdAddTeam"));
-    FrmTeam* form = screen->teamForm();
+    TeamForm* form = screen->teamForm();
     QVERIFY(form && form->isVisible());
     QCOMPARE(form->windowTitle(), QString("Team Form"));
     QCOMPARE(form->windowModality(), Qt::ApplicationModal);
@@ -138,9 +138,9 @@ void TestRosterTeams::submitChecks() {
     QFETCH(bool, written);
     RosterFixture fx;
     fx.addTeam("Oakwood", "B"); // a second team of the same name is allowed
-    auto* screen = fx.open<FrmTeamMgmt>();
+    auto* screen = fx.open<TeamsScreen>();
     QVERIFY(Ui::click(screen, "CmdAddTeam"));
-    QPointer<FrmTeam> form = screen->teamForm();
+    QPointer<TeamForm> form = screen->teamForm();
     QVERIFY(Ui::type(form, "TxtTeam", name));
     if (!division.isEmpty())
         QVERIFY(Ui::choose(Ui::get<QComboBox>(form, "CbDivision"), division));
@@ -163,12 +163,12 @@ void TestRosterTeams::renameResortsAndReselects() {
     fx.addTeam("Alder", "A");
     fx.addTeam("Beech", "B");
     const int cedar = fx.addTeam("Cedar", "C");
-    auto* screen = fx.open<FrmTeamMgmt>();
+    auto* screen = fx.open<TeamsScreen>();
     QVERIFY(Ui::choose(teamList(screen), "Alder (A)"));
     QVERIFY(Ui::choose(teamList(screen), "Cedar (C)"));
     QCOMPARE(screen->selectedTeamCode(), cedar);
     QVERIFY(Ui::click(screen, "CmdEditTeam"));
-    FrmTeam* form = screen->teamForm();
+    TeamForm* form = screen->teamForm();
     QVERIFY(form && form->isEditMode());
     QCOMPARE(Ui::text(form, "TxtTeam"), QString("Cedar"));
     QCOMPARE(Ui::get<QComboBox>(form, "CbDivision")->currentText(), QString("C"));
@@ -187,11 +187,11 @@ void TestRosterTeams::renameResortsAndReselects() {
 void TestRosterTeams::unknownDivisionIsNotChosen() {
     RosterFixture fx;
     fx.addTeam("Oakwood", "X");
-    auto* screen = fx.open<FrmTeamMgmt>();
+    auto* screen = fx.open<TeamsScreen>();
     QCOMPARE(Ui::items(teamList(screen)), QStringList({"Oakwood (X)"}));
     QVERIFY(Ui::choose(teamList(screen), 0));
     QVERIFY(Ui::click(screen, "CmdEditTeam"));
-    FrmTeam* form = screen->teamForm();
+    TeamForm* form = screen->teamForm();
     QCOMPARE(Ui::get<QComboBox>(form, "CbDivision")->currentIndex(), -1);
     Messages::queueAnswers({true});
     QVERIFY(Ui::click(form, "CmdSubmit"));
@@ -204,7 +204,7 @@ void TestRosterTeams::teamWithRidersIsNotDeleted() {
     RosterFixture fx;
     const int oak = fx.addTeam("Oakwood", "B");
     fx.addRider("12", "Ann", "Lee", oak);
-    auto* screen = fx.open<FrmTeamMgmt>();
+    auto* screen = fx.open<TeamsScreen>();
     QVERIFY(Ui::choose(teamList(screen), 0));
     Messages::queueAnswers({true});
     QVERIFY(Ui::click(screen, "CmdDeleteTeam"));
@@ -222,7 +222,7 @@ void TestRosterTeams::deletingTeamDeletesItsCoaches() {
     fx.addCoach(oak, "Al", "Ames", "Assistant Coach");
     fx.addCoach(elm, "Bo", "Berg", "Head Coach");
     fx.exec("INSERT INTO TblRing (RingNumber, Week, TeamCode) VALUES (1, 1, ?)", {oak});
-    auto* screen = fx.open<FrmTeamMgmt>();
+    auto* screen = fx.open<TeamsScreen>();
     QVERIFY(Ui::choose(teamList(screen), "Oakwood (B)"));
     Messages::queueAnswers({true});
     QVERIFY(Ui::click(screen, "CmdDeleteTeam"));
@@ -242,7 +242,7 @@ void TestRosterTeams::answeringNoKeepsTeamSelected() {
     RosterFixture fx;
     fx.addTeam("Oakwood", "B");
     fx.addTeam("Elm", "A");
-    auto* screen = fx.open<FrmTeamMgmt>();
+    auto* screen = fx.open<TeamsScreen>();
     QVERIFY(Ui::choose(teamList(screen), "Oakwood (B)"));
     Messages::queueAnswers({false});
     QVERIFY(Ui::click(screen, "CmdDeleteTeam"));
@@ -259,7 +259,7 @@ void TestRosterTeams::failedDeleteKeepsTeamAndCoaches() {
     fx.addCoach(oak, "Jo", "Smith", "Head Coach");
     // The coaches' deletion fails after the team's has run: both must stay.
     fx.refuse("DELETE", "TblCoach");
-    auto* screen = fx.open<FrmTeamMgmt>();
+    auto* screen = fx.open<TeamsScreen>();
     QVERIFY(Ui::choose(teamList(screen), 0));
     Messages::queueAnswers({true});
     QVERIFY(Ui::click(screen, "CmdDeleteTeam"));
@@ -275,9 +275,9 @@ void TestRosterTeams::failedDeleteKeepsTeamAndCoaches() {
 void TestRosterTeams::failedSaveKeepsFormOpen() {
     RosterFixture fx;
     fx.refuse("INSERT", "TblTeam");
-    auto* screen = fx.open<FrmTeamMgmt>();
+    auto* screen = fx.open<TeamsScreen>();
     QVERIFY(Ui::click(screen, "CmdAddTeam"));
-    QPointer<FrmTeam> form = screen->teamForm();
+    QPointer<TeamForm> form = screen->teamForm();
     QVERIFY(Ui::type(form, "TxtTeam", "Oakwood"));
     QVERIFY(Ui::choose(Ui::get<QComboBox>(form, "CbDivision"), "B"));
     Messages::queueAnswers({true});
@@ -303,10 +303,10 @@ void TestRosterTeams::everyWayOfClosingGivesControlBack() {
     QFETCH(QStringList, shown);
     RosterFixture fx;
     fx.addTeam("Oakwood", "B");
-    auto* screen = fx.open<FrmTeamMgmt>();
+    auto* screen = fx.open<TeamsScreen>();
     QVERIFY(Ui::choose(teamList(screen), 0));
     QVERIFY(Ui::click(screen, "CmdEditTeam"));
-    QPointer<FrmTeam> form = screen->teamForm();
+    QPointer<TeamForm> form = screen->teamForm();
     QVERIFY(Ui::type(form, "TxtTeam", "Changed"));
 
     // Cancel answered No keeps the form and the typing.
@@ -335,9 +335,9 @@ void TestRosterTeams::everyWayOfClosingGivesControlBack() {
 
 void TestRosterTeams::namesAreStoredExactlyAndLimited() {
     RosterFixture fx;
-    auto* screen = fx.open<FrmTeamMgmt>();
+    auto* screen = fx.open<TeamsScreen>();
     QVERIFY(Ui::click(screen, "CmdAddTeam"));
-    FrmTeam* form = screen->teamForm();
+    TeamForm* form = screen->teamForm();
     QCOMPARE(Ui::get<QLineEdit>(form, "TxtTeam")->maxLength(), 50);
     const QString name = "O'Brien's 100% _Ränch_ \"West\"";
     Ui::get<QLineEdit>(form, "TxtTeam")->setText(name);
@@ -351,10 +351,10 @@ void TestRosterTeams::namesAreStoredExactlyAndLimited() {
 
 void TestRosterTeams::boxesAreNamedByTheirLabels() {
     RosterFixture fx;
-    auto* screen = fx.open<FrmTeamMgmt>();
+    auto* screen = fx.open<TeamsScreen>();
     QCOMPARE(Ui::get<QLabel>(screen, "LblTitle")->text(), QString("Team Management"));
     QVERIFY(Ui::click(screen, "CmdAddTeam"));
-    FrmTeam* form = screen->teamForm();
+    TeamForm* form = screen->teamForm();
     QCOMPARE(Ui::get<QLabel>(form, "LblTitle")->text(), QString("Team Form"));
     QCOMPARE(Ui::get<QLabel>(form, "LblTeamName")->buddy(), Ui::get<QWidget>(form, "TxtTeam"));
     QCOMPARE(Ui::get<QLabel>(form, "LblDivision")->buddy(), Ui::get<QWidget>(form, "CbDivision"));

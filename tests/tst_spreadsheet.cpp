@@ -1,6 +1,6 @@
 #include "SpreadsheetFile.h"
 
-#include "results/report/SpreadsheetWriter.h"
+#include "report/SpreadsheetWriter.h"
 
 #include <QDir>
 #include <QFile>

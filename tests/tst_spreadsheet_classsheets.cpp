@@ -1,17 +1,17 @@
 #include "BoothFixture.h"
 #include "SpreadsheetFile.h"
 
-#include "booth/ClassSheet.h"
-#include "booth/RptClassEntries.h"
-#include "booth/RptClassEntries17.h"
+#include "booth/ClassSheets.h"
+#include "booth/RelayClassSheet.h"
+#include "booth/StandardClassSheet.h"
 #include "data/Db.h"
-#include "results/report/SpreadsheetWriter.h"
+#include "report/SpreadsheetWriter.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-using ClassSheet::Request;
+using ClassSheets::Request;
 
 namespace {
 
@@ -20,11 +20,11 @@ Request request(int classNumber, int meet = 1, int ring = 1) {
         Db::scalar("SELECT ClassName FROM TblClass WHERE ClassNumber = ?", {classNumber})
             .toString();
     return {meet, ring, classNumber, QString("%1 - %2").arg(classNumber).arg(name),
-            ClassSheet::Order::Sequential};
+            ClassSheets::Order::Sequential};
 }
 
 std::optional<Report::Document> build(const Request& r) {
-    return r.classNumber == 17 ? RptClassEntries17(r).build() : RptClassEntries(r).build();
+    return r.classNumber == 17 ? RelayClassSheet(r).build() : StandardClassSheet(r).build();
 }
 
 // Every text one element printed, page after page.
@@ -87,7 +87,7 @@ void TestSpreadsheetClassSheets::classSheetsReadBack() {
     const std::optional<Report::Document> doc = build(r);
     QVERIFY(doc && doc->table);
     const Report::Table& t = *doc->table;
-    QCOMPARE(t.title, ClassSheet::riderListTitle(r));
+    QCOMPARE(t.title, ClassSheets::riderListTitle(r));
     QCOMPARE(t.headings, headings);
     const int number = int(headings.indexOf("Rider Number"));
     QStringList numbers;
@@ -100,7 +100,7 @@ void TestSpreadsheetClassSheets::classSheetsReadBack() {
     QVERIFY(SpreadsheetWriter::write(t, dir.filePath("class.csv")));
     const SpreadsheetFile::Xlsx x = SpreadsheetFile::readXlsx(dir.filePath("class.xlsx"));
     QVERIFY2(x.error.isEmpty(), qPrintable(x.error));
-    QCOMPARE(x.title, ClassSheet::riderListTitle(r));
+    QCOMPARE(x.title, ClassSheets::riderListTitle(r));
     QCOMPARE(x.rows.size(), rows.size() + 1);
     QCOMPARE(x.texts()[0], headings);
     for (int i = 0; i < rows.size(); ++i) {

@@ -3,13 +3,13 @@
 #include "Ui.h"
 
 #include "data/Db.h"
-#include "results/RptIndividualResults.h"
-#include "results/RptOverallStandings.h"
-#include "results/RptTeamStandings.h"
-#include "results/report/ReportPreview.h"
-#include "results/report/SpreadsheetWriter.h"
-#include "roster/RptCoachList.h"
-#include "roster/RptRiderList.h"
+#include "report/ReportPreview.h"
+#include "report/SpreadsheetWriter.h"
+#include "results/OverallStandingsSheet.h"
+#include "results/RiderResultsSheet.h"
+#include "results/TeamStandingsSheet.h"
+#include "roster/CoachListSheet.h"
+#include "roster/RiderListSheet.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -42,16 +42,16 @@ void seed() {
 
 std::unique_ptr<Report::Sheet> sheetNamed(const QString& name) {
     if (name == "coach list")
-        return std::make_unique<RptCoachList>();
+        return std::make_unique<CoachListSheet>();
     if (name == "rider list")
-        return std::make_unique<RptRiderList>();
+        return std::make_unique<RiderListSheet>();
     if (name == "separated rider list")
-        return std::make_unique<RptRiderList>(RptRiderList::Kind::Separated);
+        return std::make_unique<RiderListSheet>(RiderListSheet::Kind::Separated);
     if (name == "meet standings")
-        return std::make_unique<RptTeamStandings>(1);
+        return std::make_unique<TeamStandingsSheet>(1);
     if (name == "rider results")
-        return std::make_unique<RptIndividualResults>();
-    return std::make_unique<RptOverallStandings>();
+        return std::make_unique<RiderResultsSheet>();
+    return std::make_unique<OverallStandingsSheet>();
 }
 
 QString className(int k) {
@@ -266,7 +266,7 @@ void TestSpreadsheetSheets::previewSavesTheTable() {
         suggested = s;
         return fx.path(chosen);
     });
-    ReportPreview* preview = RptRiderList().preview();
+    ReportPreview* preview = RiderListSheet().preview();
     QVERIFY(preview);
     auto* button = Ui::child<QPushButton>(preview, "CmdSaveSpreadsheet");
     QVERIFY(button);
@@ -310,7 +310,7 @@ void TestSpreadsheetSheets::failedSaveIsToldAndCancelWritesNothing() {
     blocker.close();
     QString chosen = fx.path("notAFolder/list.xlsx");
     ReportPreview::setFileChooser([&](QWidget*, const QString&) { return chosen; });
-    ReportPreview* preview = RptCoachList().preview();
+    ReportPreview* preview = CoachListSheet().preview();
     QVERIFY(preview);
     QVERIFY(!preview->saveAsSpreadsheet());
     QCOMPARE(told.size(), 1);

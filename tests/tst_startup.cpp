@@ -1,12 +1,12 @@
 #include "AppFixture.h"
 
-#include "app/FrmMain.h"
-#include "app/Globals.h"
-#include "app/Messages.h"
+#include "app/MainWindow.h"
 #include "app/SettingsStore.h"
 #include "app/Startup.h"
 #include "data/Db.h"
-#include "results/report/ZELAConnection.h"
+#include "data/Globals.h"
+#include "report/ReportConnection.h"
+#include "ui/Messages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -110,7 +110,7 @@ void TestStartup::settingsDecideFirstWindow() {
     QCOMPARE(Global::ScreenHeight, 9000);
     QCOMPARE(Global::AppFolder, fx.folder());
     QVERIFY(QSqlDatabase::contains(Db::MainConnection));
-    QCOMPARE(ZELAConnection::instance().dataSource(), fx.databasePath());
+    QCOMPARE(ReportConnection::instance().dataSource(), fx.databasePath());
     QVERIFY(AppFixture::startedMain());
     if (mainShown) {
         QCOMPARE(outcome, Startup::Outcome::MainWindowShown);

@@ -1,11 +1,11 @@
 #include "TestFixture.h"
 
 #include "app/Activities.h"
-#include "app/Messages.h"
 #include "app/Startup.h"
-#include "data/Cls_Db_Manager.h"
+#include "data/DatabaseBuilder.h"
 #include "data/Db.h"
 #include "data/SeasonBackup.h"
+#include "ui/Messages.h"
 
 #include <QWidget>
 #include <QtTest>
@@ -57,8 +57,8 @@ void TestTestSupport::seamsAreResetWhenTheFixtureGoes() {
     {
         TestFixture fx(false);
         Messages::queueAnswers({true});
-        Cls_Db_Manager::interruptAfterTables = 2;
-        Cls_Db_Manager::afterTable = [](int) {};
+        DatabaseBuilder::interruptAfterTables = 2;
+        DatabaseBuilder::afterTable = [](int) {};
         Activities::registerScreen(4, [](QWidget*) -> ActivityScreen* { return nullptr; });
         Startup::restoreChooser = [](const QString&, const QString&) { return QString("x"); };
         SeasonBackup::clock = [] { return QDateTime(QDate(2026, 1, 1), QTime(9, 0)); };
@@ -71,8 +71,8 @@ void TestTestSupport::seamsAreResetWhenTheFixtureGoes() {
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("unscripted question"));
     QVERIFY(!Messages::ask(nullptr, "Confirm Cancel", "Left over?")); // no answer left queued
     Messages::clear();
-    QCOMPARE(Cls_Db_Manager::interruptAfterTables, -1);
-    QVERIFY(!Cls_Db_Manager::afterTable);
+    QCOMPARE(DatabaseBuilder::interruptAfterTables, -1);
+    QVERIFY(!DatabaseBuilder::afterTable);
     QVERIFY(!Activities::isRegistered(4));
     QVERIFY(!Startup::restoreChooser);
     QVERIFY(!SeasonBackup::clock);
@@ -80,7 +80,7 @@ void TestTestSupport::seamsAreResetWhenTheFixtureGoes() {
     QVERIFY(!Db::afterGroupStep);
 
     TestFixture fx(false);
-    QVERIFY(Cls_Db_Manager().Build_Database(fx.databasePath(), fx.path("LabelFiles")).created);
+    QVERIFY(DatabaseBuilder().buildDatabase(fx.databasePath(), fx.path("LabelFiles")).created);
 }
 
 QTEST_MAIN(TestTestSupport)

@@ -1,12 +1,12 @@
 #include "BenchSession.h"
 
-#include "app/Globals.h"
-#include "app/Messages.h"
 #include "app/Startup.h"
-#include "data/Cls_Db_Manager.h"
+#include "data/DatabaseBuilder.h"
 #include "data/DatabaseFile.h"
 #include "data/Db.h"
-#include "results/report/ZELAConnection.h"
+#include "data/Globals.h"
+#include "report/ReportConnection.h"
+#include "ui/Messages.h"
 
 #include <QSqlDatabase>
 #include <algorithm>
@@ -58,19 +58,19 @@ bool BenchSession::openSeason(const std::function<bool()>& seed) {
     m_folder = std::make_unique<QTemporaryDir>();
     Global::AppFolder = m_folder->path();
     const QString file = seasonFile();
-    if (!Cls_Db_Manager().Build_Database(file, Startup::labelFolder(folder())).ok() ||
+    if (!DatabaseBuilder().buildDatabase(file, Startup::labelFolder(folder())).ok() ||
         !openDatabaseFile(file, Db::MainConnection).isEmpty() || !seed()) {
         std::fprintf(stderr, "could not build the season file\n");
         return false;
     }
-    ZELAConnection::instance().setDataSource(file);
+    ReportConnection::instance().setDataSource(file);
     return true;
 }
 
 void BenchSession::closeSeason() {
     if (!m_folder)
         return;
-    ZELAConnection::instance().setDataSource(QString());
+    ReportConnection::instance().setDataSource(QString());
     QSqlDatabase::database(Db::MainConnection, false).close();
     QSqlDatabase::removeDatabase(Db::MainConnection);
     m_folder.reset();

@@ -1,6 +1,6 @@
 #include "SheetPdf.h"
 
-#include "results/report/Report.h"
+#include "report/Report.h"
 
 #include <cstdio>
 

@@ -40,7 +40,7 @@ struct Traits {
     int menu = 0;             // sub-menu 1 to 4; 0 for the two links
     Kind kind = Kind::None;
     bool needsMeet = false;     // refused with a message until a meet is chosen
-    bool toldMeet = false;      // a screen handed the meet through Set_Meet
+    bool toldMeet = false;      // a screen handed the meet through setMeet
     bool reportForMeet = false; // a report built for the current meet
 };
 

@@ -1,20 +1,20 @@
 #include "app/Startup.h"
 
-#include "app/FrmMain.h"
-#include "app/FrmRestoreList.h"
-#include "app/FrmSettings.h"
-#include "app/Globals.h"
-#include "app/Messages.h"
+#include "app/MainWindow.h"
 #include "app/SettingsStore.h"
-#include "data/Cls_Db_Manager.h"
+#include "app/SettingsWindow.h"
+#include "data/DatabaseBuilder.h"
 #include "data/DatabaseFile.h"
 #include "data/Db.h"
+#include "data/Globals.h"
 #include "data/SeasonBackup.h"
 #include "data/SeasonCheck.h"
 #include "data/SeasonRestore.h"
 #include "data/Twips.h"
-#include "results/report/ReportPreview.h"
-#include "results/report/ZELAConnection.h"
+#include "report/ReportConnection.h"
+#include "report/ReportPreview.h"
+#include "ui/Messages.h"
+#include "ui/RestoreListForm.h"
 
 #include <QDir>
 #include <QSqlDatabase>
@@ -100,7 +100,7 @@ bool rebuildDamaged(const QString& appFolder, const QString& path, const QString
                            .arg(shown, detail)))
         return false;
     const QString chosen = restoreChooser ? restoreChooser(appFolder, path)
-                                          : FrmRestoreList::chooseAtStart(appFolder, path);
+                                          : RestoreListForm::chooseAtStart(appFolder, path);
     if (chosen.isEmpty())
         return false;
     QString aside;
@@ -158,8 +158,8 @@ Outcome run(const QString& appFolder, QSize screenPixels) {
     connectReportPreviews();
 
     const QString path = databasePath(appFolder);
-    const Cls_Db_Manager::BuildOutcome built =
-        Cls_Db_Manager().Build_Database(path, labelFolder(appFolder));
+    const DatabaseBuilder::BuildOutcome built =
+        DatabaseBuilder().buildDatabase(path, labelFolder(appFolder));
     if (!built.ok()) {
         Messages::tell(nullptr, Messages::AppTitle, built.error, Messages::Icon::Critical);
         return Outcome::DatabaseFailed;
@@ -180,19 +180,19 @@ Outcome run(const QString& appFolder, QSize screenPixels) {
     // A file made or rebuilt at this start is a copy of nothing new.
     if (!built.created && !restored)
         backUpAtStart(appFolder, path);
-    ZELAConnection::instance().setDataSource(path);
+    ReportConnection::instance().setDataSource(path);
 
     if (settings.valid) {
         Global::DistrictNum = settings.district;
         Global::NumRings = settings.rings;
-        auto* main = new FrmMain;
+        auto* main = new MainWindow;
         main->show();
         main->unsetCursor();
         return Outcome::MainWindowShown;
     }
     // The main window is loaded, initialised and hidden until the settings screen closes.
-    auto* main = new FrmMain;
-    auto* settingsScreen = new FrmSettings(main->returnStep(Activities::Settings));
+    auto* main = new MainWindow;
+    auto* settingsScreen = new SettingsWindow(main->returnStep(Activities::Settings));
     settingsScreen->show();
     settingsScreen->unsetCursor();
     return Outcome::SettingsShown;

@@ -1,8 +1,8 @@
 #include "booth/RingClassBoxes.h"
 
-#include "app/Confirm.h"
-#include "app/Globals.h"
 #include "data/Db.h"
+#include "data/Globals.h"
+#include "ui/Confirm.h"
 
 #include <QComboBox>
 

@@ -1,6 +1,6 @@
 #include "export/ExportWriter.h"
 
-#include "data/Cls_Db_Manager.h"
+#include "data/DatabaseBuilder.h"
 #include "data/Db.h"
 
 #include <QHash>
@@ -47,17 +47,17 @@ Season readSeason() {
     return s;
 }
 
-bool exportTeam(Cls_Db_Manager& manager, const Season& s, int code) {
+bool exportTeam(DatabaseBuilder& manager, const Season& s, int code) {
     for (const Db::Row& t : s.teams.value(code))
-        if (!manager.Export_Team(t.toInt("TeamCode"), t.text("TeamName"), t.text("Division")))
+        if (!manager.exportTeam(t.toInt("TeamCode"), t.text("TeamName"), t.text("Division")))
             return false;
     for (const Db::Row& c : s.coaches.value(code))
-        if (!manager.Export_Coach(c.text("FirstName"), c.text("LastName"), c.text("Position"),
-                                  c.toInt("TeamCode"), c.toInt("CoachCode")))
+        if (!manager.exportCoach(c.text("FirstName"), c.text("LastName"), c.text("Position"),
+                                 c.toInt("TeamCode"), c.toInt("CoachCode")))
             return false;
     for (const Db::Row& r : s.riders.value(code))
-        if (!manager.Export_Person(r.text("FirstName"), r.text("LastName"), r.toInt("TeamCode"),
-                                   r.text("RiderNumber")))
+        if (!manager.exportPerson(r.text("FirstName"), r.text("LastName"), r.toInt("TeamCode"),
+                                  r.text("RiderNumber")))
             return false;
     return true;
 }
@@ -71,17 +71,17 @@ Outcome write(const QString& path, const QList<int>& teamCodes,
     if (!season.error.isEmpty())
         return {Status::Failed, season.error};
 
-    Cls_Db_Manager manager;
-    if (!manager.Build_Export_Database(path, mayOverwrite)) {
+    DatabaseBuilder manager;
+    if (!manager.buildExportDatabase(path, mayOverwrite)) {
         if (manager.lastError().isEmpty())
             return {Status::Declined, {}};
         return {Status::Failed, manager.lastError()};
     }
-    bool written = manager.Open_DB_Connection(path);
+    bool written = manager.openDbConnection(path);
     for (int i = 0; written && i < teamCodes.size(); ++i)
         written = exportTeam(manager, season, teamCodes[i]);
     if (written)
-        written = manager.Close_DB_Connection();
+        written = manager.closeDbConnection();
     if (!written)
         return {Status::Failed, manager.lastError()};
     return {Status::Written, {}};

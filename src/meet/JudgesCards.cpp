@@ -19,7 +19,7 @@ QStringList fields() {
     return out;
 }
 
-Report::RecordSet Build_Judges_Cards(int meet, int rings, const Db::Rows& classes) {
+Report::RecordSet buildJudgesCards(int meet, int rings, const Db::Rows& classes) {
     Report::RecordSet cards(fields());
     const QStringList blank(Suffixes.size(), QStringLiteral(" "));
     int row = -1;
@@ -41,14 +41,14 @@ Report::RecordSet Build_Judges_Cards(int meet, int rings, const Db::Rows& classe
     return cards;
 }
 
-bool Build_Judges_Cards(int meet, int rings, Report::RecordSet& cards, QString& error) {
+bool buildJudgesCards(int meet, int rings, Report::RecordSet& cards, QString& error) {
     const Db::Read classes =
         Db::read("SELECT ClassName, ClassNumber FROM TblClass ORDER BY ClassNumber");
     if (!classes.ok()) {
         error = "The classes could not be read from the database.\n" + classes.message();
         return false;
     }
-    cards = Build_Judges_Cards(meet, rings, classes.rows);
+    cards = buildJudgesCards(meet, rings, classes.rows);
     return true;
 }
 

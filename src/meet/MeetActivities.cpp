@@ -1,13 +1,13 @@
 #include "meet/MeetActivities.h"
 
-#include "app/Globals.h"
-#include "meet/Rings.h"
-#include "meet/RptJudgesCards.h"
+#include "data/Globals.h"
+#include "data/Rings.h"
+#include "meet/JudgesCardsSheet.h"
 
 namespace MeetActivities {
 
 void judgesCards(int meet, QWidget* owner, Activities::CloseStep closeStep) {
-    RptJudgesCards(meet, Rings::current(), Global::DistrictNum).previewOrClose(owner, closeStep);
+    JudgesCardsSheet(meet, Rings::current(), Global::DistrictNum).previewOrClose(owner, closeStep);
 }
 
 } // namespace MeetActivities

@@ -1,27 +1,27 @@
 #include "results/ResultsActivities.h"
 
-#include "app/Messages.h"
-#include "results/RptIndividualResults.h"
-#include "results/RptOverallStandings.h"
-#include "results/RptTeamStandings.h"
+#include "results/OverallStandingsSheet.h"
+#include "results/RiderResultsSheet.h"
+#include "results/TeamStandingsSheet.h"
+#include "ui/Messages.h"
 
 namespace ResultsActivities {
 
 void meetStandings(int meet, QWidget* owner, Activities::CloseStep closeStep) {
-    RptTeamStandings sheet(meet);
+    TeamStandingsSheet sheet(meet);
     sheet.previewOrClose(owner, closeStep, [&] {
         if (sheet.noPlacings())
-            Messages::tell(owner, Messages::AppTitle, RptTeamStandings::noPlacingsText(meet),
+            Messages::tell(owner, Messages::AppTitle, TeamStandingsSheet::noPlacingsText(meet),
                            Messages::Icon::Exclamation);
     });
 }
 
 void riderResults(int, QWidget* owner, Activities::CloseStep closeStep) {
-    RptIndividualResults().previewOrClose(owner, closeStep);
+    RiderResultsSheet().previewOrClose(owner, closeStep);
 }
 
 void overallStandings(int, QWidget* owner, Activities::CloseStep closeStep) {
-    RptOverallStandings().previewOrClose(owner, closeStep);
+    OverallStandingsSheet().previewOrClose(owner, closeStep);
 }
 
 } // namespace ResultsActivities

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "results/report/Report.h"
+#include "report/Report.h"
 
 // The page and the recurring pieces the roster's printed lists share: portrait Letter,
 // three-quarter-inch side margins, Times New Roman as designed.

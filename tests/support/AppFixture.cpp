@@ -2,8 +2,8 @@
 
 #include "CompositionRoot.h"
 #include "app/Activities.h"
-#include "app/FrmMain.h"
-#include "app/Globals.h"
+#include "app/MainWindow.h"
+#include "data/Globals.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,7 +18,7 @@ RecordingScreen::RecordingScreen(int activity, QWidget* host)
     setObjectName("TestScreen_" + QString::number(activity));
 }
 
-void RecordingScreen::Set_Meet(int meet) {
+void RecordingScreen::setMeet(int meet) {
     meets.append(meet);
     shownAtSetMeet.append(isVisible());
 }
@@ -94,7 +94,7 @@ AppFixture::AppFixture(bool showMain) {
     storeSettings("7", "3");
     Global::DistrictNum = "7";
     Global::NumRings = 3;
-    main = new FrmMain;
+    main = new MainWindow;
     if (showMain) {
         main->show();
         if (!QTest::qWaitForWindowExposed(main))
@@ -155,9 +155,9 @@ int AppFixture::visibleFrame() const {
     return shown;
 }
 
-FrmMain* AppFixture::startedMain() {
+MainWindow* AppFixture::startedMain() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* main = qobject_cast<FrmMain*>(w))
+        if (auto* main = qobject_cast<MainWindow*>(w))
             return main;
     return nullptr;
 }

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "TestFixture.h"
-#include "app/ActivityScreen.h"
+#include "ui/ActivityScreen.h"
 
 #include <QColor>
 #include <QHash>
@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QString>
 
-class FrmMain;
+class MainWindow;
 class QPushButton;
 
 // A screen for the table of activities that records what the main window tells it.
@@ -20,19 +20,19 @@ class RecordingScreen : public ActivityScreen {
 public:
     RecordingScreen(int activity, QWidget* host);
 
-    void Set_Meet(int meet) override;
+    void setMeet(int meet) override;
     void becameActive() override;
 
     int activity;
-    QList<int> meets;           // every Set_Meet, in order
-    QList<bool> shownAtSetMeet; // whether the screen was visible at each Set_Meet
+    QList<int> meets;           // every setMeet, in order
+    QList<bool> shownAtSetMeet; // whether the screen was visible at each setMeet
     int activations = 0;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 };
 
-// A screen that keeps the default Set_Meet.
+// A screen that keeps the default setMeet.
 class PlainScreen : public ActivityScreen {
     Q_OBJECT
 public:
@@ -63,7 +63,7 @@ public:
     explicit AppFixture(bool showMain = true);
     ~AppFixture();
 
-    FrmMain* main = nullptr;
+    MainWindow* main = nullptr;
 
     // Test screens at 1-5 and 7-9, test reports at 6 and 10-12, the real settings screen at 13.
     static void registerTestActivities();
@@ -83,7 +83,7 @@ public:
     int visibleFrame() const; // 0 main menu, 1-4 sub-menu; -1 when not exactly one
 
     // The main window start-up made, found among the windows as the user sees them.
-    static FrmMain* startedMain();
+    static MainWindow* startedMain();
 
     // The colour the widget shows near its top-left corner, as painted.
     static QColor shownColour(QWidget* widget);

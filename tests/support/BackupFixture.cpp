@@ -2,11 +2,11 @@
 
 #include "TestFixture.h"
 
-#include "app/FileChooser.h"
 #include "app/Startup.h"
 #include "data/Db.h"
 #include "data/Schema.h"
 #include "data/SeasonBackup.h"
+#include "ui/FileChooser.h"
 
 #include <QDir>
 #include <QFile>

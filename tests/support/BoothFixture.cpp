@@ -1,9 +1,9 @@
 #include "BoothFixture.h"
 
-#include "app/Globals.h"
-#include "app/Messages.h"
 #include "booth/RandomOrder.h"
 #include "data/Db.h"
+#include "data/Globals.h"
+#include "ui/Messages.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "results/report/ReportDocument.h"
+#include "report/ReportDocument.h"
 
 #include <QStringList>
 

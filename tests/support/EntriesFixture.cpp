@@ -1,9 +1,9 @@
 #include "EntriesFixture.h"
 
-#include "app/Globals.h"
-#include "app/Messages.h"
-#include "booth/frmClassAssignments.h"
+#include "booth/EntryGridWindow.h"
 #include "data/Db.h"
+#include "data/Globals.h"
+#include "ui/Messages.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -55,9 +55,9 @@ QStringList EntriesFixture::everything() {
                         {});
 }
 
-frmClassAssignments* EntriesFixture::openGrid(int team, int meet, bool show) {
-    auto* grid = new frmClassAssignments;
-    if (!grid->InitializeForm(team, meet))
+EntryGridWindow* EntriesFixture::openGrid(int team, int meet, bool show) {
+    auto* grid = new EntryGridWindow;
+    if (!grid->initializeForm(team, meet))
         return nullptr;
     if (show)
         grid->show();

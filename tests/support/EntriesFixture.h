@@ -8,7 +8,7 @@ class QCheckBox;
 class QComboBox;
 class QScrollBar;
 class QWidget;
-class frmClassAssignments;
+class EntryGridWindow;
 
 // A fresh season database with the steps the entry tests take: seed teams, riders, entries
 // and pairings, read back what is stored, open the entry grid and find its boxes.
@@ -27,8 +27,8 @@ public:
     // Every stored entry and pairing of every meet, to show that nothing changed.
     static QStringList everything();
 
-    // Creates the grid for team and meet; shows it when InitializeForm succeeds.
-    static frmClassAssignments* openGrid(int team, int meet, bool show = true);
+    // Creates the grid for team and meet; shows it when initializeForm succeeds.
+    static EntryGridWindow* openGrid(int team, int meet, bool show = true);
     static QCheckBox* box(const QWidget* grid, int row, int classNumber);
     static QComboBox* partner(const QWidget* grid, int row);
     static QScrollBar* bar(const QWidget* grid, const QString& name);

@@ -1,9 +1,9 @@
 #include "ExportFixture.h"
 
-#include "app/Globals.h"
-#include "export/Cls_Folder_Browser.h"
+#include "data/Globals.h"
 #include "export/ExportPath.h"
-#include "export/FrmDataExport.h"
+#include "export/FolderChooser.h"
+#include "export/UtilitiesWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +29,7 @@ QString ExportFixture::exportPath() const {
 }
 
 void ExportFixture::answerFolder(const QString& folder) {
-    Cls_Folder_Browser::setChooser([this, folder](const QString& title, QWidget* owner) {
+    FolderChooser::setChooser([this, folder](const QString& title, QWidget* owner) {
         chooserCalls.append({title, owner});
         return folder;
     });
@@ -42,8 +42,8 @@ QList<int> ExportFixture::addTeams(int count) {
     return codes;
 }
 
-FrmDataExport* ExportFixture::openScreen() {
-    auto* screen = new FrmDataExport([this](Activities::Return how) { returns << how; });
+UtilitiesWindow* ExportFixture::openScreen() {
+    auto* screen = new UtilitiesWindow([this](Activities::Return how) { returns << how; });
     screen->show();
     return screen;
 }

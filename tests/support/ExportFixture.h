@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-class FrmDataExport;
+class UtilitiesWindow;
 class QWidget;
 
 // A fresh season for the data export tests: district 7, an empty folder to export into,
@@ -34,9 +34,9 @@ public:
 
     // Teams named "Team 01", "Team 02", ... in division A; their codes in list order.
     QList<int> addTeams(int count);
-    // The export screen, shown as the "Utilities" link shows it; every return step it takes
+    // The export screen, shown as the "UtilitiesActions" link shows it; every return step it takes
     // is noted in returns.
-    FrmDataExport* openScreen();
+    UtilitiesWindow* openScreen();
     QList<Activities::Return> returns;
 
     // Runs sql on the file with the sqlite3 tool; its output lines (fields joined by "|"),

@@ -1,6 +1,6 @@
 #include "PdfText.h"
 
-#include "results/report/ReportDocument.h"
+#include "report/ReportDocument.h"
 
 #include <QProcess>
 

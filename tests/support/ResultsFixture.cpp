@@ -1,9 +1,9 @@
 #include "ResultsFixture.h"
 
 #include "PdfText.h"
-#include "app/Globals.h"
 #include "data/Db.h"
-#include "results/report/ReportDocument.h"
+#include "data/Globals.h"
+#include "report/ReportDocument.h"
 
 #include <stdexcept>
 

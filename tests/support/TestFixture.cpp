@@ -1,18 +1,18 @@
 #include "TestFixture.h"
 
 #include "app/Activities.h"
-#include "app/FileChooser.h"
-#include "app/Globals.h"
-#include "app/Messages.h"
 #include "app/SettingsStore.h"
 #include "app/Startup.h"
-#include "data/Cls_Db_Manager.h"
+#include "data/DatabaseBuilder.h"
 #include "data/DatabaseFile.h"
 #include "data/Db.h"
+#include "data/Globals.h"
 #include "data/SeasonBackup.h"
-#include "export/Cls_Folder_Browser.h"
-#include "results/report/ReportPreview.h"
-#include "results/report/ZELAConnection.h"
+#include "export/FolderChooser.h"
+#include "report/ReportConnection.h"
+#include "report/ReportPreview.h"
+#include "ui/FileChooser.h"
+#include "ui/Messages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,7 +34,7 @@ TestFixture::TestFixture(bool buildDatabase) : m_dir(std::make_unique<QTemporary
     Messages::setStrict(true);
     if (buildDatabase) {
         const auto outcome =
-            Cls_Db_Manager().Build_Database(databasePath(), Startup::labelFolder(folder()));
+            DatabaseBuilder().buildDatabase(databasePath(), Startup::labelFolder(folder()));
         if (!outcome.ok())
             throw std::runtime_error(outcome.error.toStdString());
         openMainDb();
@@ -61,7 +61,7 @@ void TestFixture::resetSeams() {
         QTest::qFail("a printer was asked for with no chooser set", __FILE__, __LINE__);
         return false;
     });
-    Cls_Folder_Browser::setChooser([](const QString& title, QWidget*) {
+    FolderChooser::setChooser([](const QString& title, QWidget*) {
         QTest::qFail(qPrintable("a folder was asked for with no chooser set: " + title), __FILE__,
                      __LINE__);
         return QString();
@@ -84,8 +84,8 @@ void TestFixture::resetSeams() {
     Db::afterGroupStep = {};
     Startup::connectReportPreviews();
     Activities::clear();
-    Cls_Db_Manager::interruptAfterTables = -1;
-    Cls_Db_Manager::afterTable = {};
+    DatabaseBuilder::interruptAfterTables = -1;
+    DatabaseBuilder::afterTable = {};
 }
 
 void TestFixture::checkMessageScript() {
@@ -114,7 +114,7 @@ void TestFixture::openMainDb() {
     const QString error = openDatabaseFile(databasePath(), Db::MainConnection);
     if (!error.isEmpty())
         throw std::runtime_error(error.toStdString());
-    ZELAConnection::instance().setDataSource(databasePath());
+    ReportConnection::instance().setDataSource(databasePath());
 }
 
 void TestFixture::closeMainDb() {

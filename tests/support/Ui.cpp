@@ -1,6 +1,6 @@
 #include "Ui.h"
 
-#include "app/Messages.h"
+#include "ui/Messages.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "app/Activities.h"
+#include "ui/ActivityScreen.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <array>
+
+class LinkLabel;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QWindow;
+
+// The main window: the district's title, the current meet, the two-level menu of twelve
+// activities and the "Settings" and "UtilitiesActions" links. It owns the current meet, the open
+// sub-menu and the one open activity.
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+
+    // Window size and the place of an activity screen inside it, in pixels (3070 and 1570
+    // twips from the window's left and top).
+    static constexpr int WindowWidth = 780;
+    static constexpr int WindowHeight = 520;
+    static constexpr int ActivityLeft = 205;
+    static constexpr int ActivityTop = 105;
+    // The area right of the menu that an activity screen fills.
+    static constexpr int ActivityWidth = WindowWidth - ActivityLeft - 5;
+    static constexpr int ActivityHeight = WindowHeight - ActivityTop - 5;
+    // Raised above the centre of the screen by this much, in twips.
+    static constexpr int RaiseTwips = 200;
+
+    // Resets title, menu, meet choice and open activity; again when the settings close.
+    void formInitialize();
+    void closeCurrentActivity();
+    // A report's preview has closed: its activity ends only while it is still the open one,
+    // so a preview closed later does not close the screen the user has opened since.
+    void reportClosed(int activity);
+    // The step a window of its own (activities 13 and 14) runs as it closes: the main
+    // window is enabled and shown again, and initialised again when the window says so.
+    Activities::ReturnStep returnStep(int activity);
+
+    int currentMenu() const { return m_currentMenu; }
+    int currentActivity() const { return m_currentActivity; }
+    int rememberedActivity(int menu) const;
+    // The meet chosen in CbMeet, 1 to 3, or 0 when none is chosen.
+    int currentMeet() const;
+    ActivityScreen* openScreen() const { return m_screen; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildWindow();
+    QFrame* buildFrame(int menu);
+    QPushButton* buildMenuButton(int kind, int frame, QWidget* parent);
+    QPushButton* buildActivityButton(int activity, QWidget* parent);
+    LinkLabel* buildLink(int activity, int top);
+
+    void menuButtonClicked(int kind);
+    void showMenu(int menu);
+    void selectActivity(int activity);
+    bool meetSelected();
+    void openActivity(int activity);
+    void closeActivity(int activity);
+    void selectButton(int activity);
+    void deselectButton(int activity);
+    void positionActivity(int activity);
+    void meetChosen(int index);
+    void openLinkWindow(int activity);
+    void windowReturned(int activity, Activities::Return how);
+    void setLinkSelected(int activity, bool selected);
+    void focusWindowChanged(QWindow* window);
+
+    QLabel* m_title = nullptr;
+    QComboBox* m_meet = nullptr;
+    std::array<QFrame*, 5> m_frames{}; // 0 the main menu, 1-4 the sub-menus
+    std::array<std::array<QPushButton*, 5>, 5> m_menuButtons{}; // [kind 1-4][frame 0-4]
+    std::array<QPushButton*, 13> m_activityButtons{};           // 1-12
+    LinkLabel* m_settingsLink = nullptr;
+    LinkLabel* m_utilitiesLink = nullptr;
+
+    int m_currentMenu = 0;
+    int m_currentActivity = 0;
+    std::array<int, 5> m_remembered{}; // per sub-menu 1-4
+    QPointer<ActivityScreen> m_screen;
+    QPointer<QWidget> m_linkWindow;
+    // Since the window lost the focus, another window of the program (not a message box)
+    // was in front: coming back then refreshes the open screen.
+    bool m_visitedOtherWindow = false;
+};

@@ -1,0 +1,74 @@
+#include "booth/ClassSheets.h"
+
+#include "booth/RandomOrder.h"
+#include "booth/RelayClassSheet.h"
+#include "booth/StandardClassSheet.h"
+#include "data/Globals.h"
+
+namespace ClassSheets {
+
+bool isTimed(int classNumber) {
+    return classNumber >= 14 && classNumber <= 16;
+}
+
+QString reportTitle() {
+    return "ZELA District " + Global::DistrictNum + " Class Sheet";
+}
+
+QString riderListTitle(const Request& request) {
+    return QString("Rider List for Meet: %1, Ring: %2, Class: %3")
+        .arg(request.meet)
+        .arg(request.ring)
+        .arg(request.classText);
+}
+
+CommandSource source(const Request& request, bool relay) {
+    QString sql = "SELECT TblRing.RingNumber AS RingNumber, TblRing.Week AS \"TblRing.Week\", "
+                  "TblRing.TeamCode AS \"TblRing.TeamCode\", TblEntry.ClassNumber AS ClassNumber, "
+                  "TblEntry.RiderNumber AS \"TblEntry.RiderNumber\", "
+                  "TblEntry.Week AS \"TblEntry.Week\", TblPerson.FirstName AS Firstname, "
+                  "TblPerson.LastName AS LastName, TblPerson.TeamCode AS \"TblPerson.TeamCode\", "
+                  "TblPerson.RiderNumber AS \"TblPerson.RiderNumber\", "
+                  "TblTeam.TeamCode AS \"TblTeam.TeamCode\", TblTeam.TeamName AS TeamName";
+    if (relay)
+        sql += ", TblPairing.Week AS \"TblPairing.Week\", "
+               "TblPairing.RiderNumber AS \"TblPairing.RiderNumber\", "
+               "TblPairing.PartnerNumber AS PartnerNumber, "
+               "TblPairing.PartnerFirst AS PartnerFirst, TblPairing.PartnerLast AS PartnerLast";
+    sql += " FROM TblEntry"
+           " INNER JOIN TblPerson ON TblPerson.RiderNumber = TblEntry.RiderNumber"
+           " INNER JOIN TblTeam ON TblTeam.TeamCode = TblPerson.TeamCode"
+           " INNER JOIN TblRing ON TblRing.TeamCode = TblPerson.TeamCode"
+           " AND TblRing.Week = TblEntry.Week";
+    if (relay)
+        sql += " INNER JOIN TblPairing ON TblPairing.RiderNumber = TblPerson.RiderNumber"
+               " AND TblPairing.Week = TblEntry.Week";
+    // Rider numbers are text and sort as text: 10 before 9.
+    sql += " WHERE TblEntry.ClassNumber = ? AND TblEntry.Week = ? AND TblRing.RingNumber = ?"
+           " ORDER BY TblEntry.RiderNumber";
+    CommandSource s = CommandSource::flat(sql, {request.classNumber, request.meet, request.ring});
+    if (request.order == Order::Random)
+        s.arrange([](Db::Rows& rows) { RandomOrder::apply(rows); });
+    return s;
+}
+
+bool Base::read(Report::Data& data, QString& error) {
+    ReportConnection& zela = ReportConnection::instance();
+    for (const char* name : {StandardClassSheet::Command, RelayClassSheet::Command})
+        if (zela.isDefined(name))
+            zela.command(name).close();
+    const CommandSource rows = source(m_request, m_relay);
+    return readCommand(zela.define(m_command, rows), rows, data, error, "class sheet");
+}
+
+std::function<void()> Base::release() {
+    return releaseCommand(m_command);
+}
+
+ReportPreview* preview(const Request& request) {
+    if (request.classNumber == RelayClass)
+        return RelayClassSheet(request).preview();
+    return StandardClassSheet(request).preview();
+}
+
+} // namespace ClassSheets

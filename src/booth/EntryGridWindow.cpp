@@ -1,0 +1,410 @@
+#include "booth/EntryGridWindow.h"
+
+#include "app/Startup.h"
+#include "data/Db.h"
+#include "data/Globals.h"
+#include "data/Schema.h"
+#include "data/Twips.h"
+#include "ui/Confirm.h"
+#include "ui/Messages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStringListModel>
+
+namespace {
+
+const QString NotReached = QStringLiteral("This error should not be reached");
+
+QRect toPixels(const QRect& twips) {
+    return {Twips::toPixels(twips.x()), Twips::toPixels(twips.y()), Twips::toPixels(twips.width()),
+            Twips::toPixels(twips.height())};
+}
+
+QString riderCaption(const QString& first, const QString& last, const QString& number) {
+    return first + " " + last + " - (" + number + ")";
+}
+
+} // namespace
+
+EntryGridWindow::EntryGridWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName("frmClassAssignments");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle("Class Assignments");
+    QFont small = font();
+    small.setPixelSize(11);
+    setFont(small);
+}
+
+EntryGridWindow::~EntryGridWindow() = default;
+
+bool EntryGridWindow::readFailed(const QString& what, const QString& detail) {
+    Confirm::failed(this, what, "read", detail);
+    close();
+    return false;
+}
+
+bool EntryGridWindow::initializeForm(int teamCode, int meet) {
+    // The window's place and size come from the screen alone; the grid from the riders too.
+    const QRect window = EntryGridLayout(Global::ScreenWidth, Global::ScreenHeight, 0).window();
+    move(Twips::toPixels(window.x()), Twips::toPixels(window.y()));
+    resize(Twips::toPixels(window.width()), Twips::toPixels(window.height()));
+    m_teamCode = teamCode;
+    m_meet = meet;
+    m_hValue = 0;
+    m_vValue = 0;
+    if (!loadClassLimits() || !loadTeam() || !loadRiders())
+        return false;
+    // Size_Grid
+    m_layout =
+        std::make_unique<EntryGridLayout>(Global::ScreenWidth, Global::ScreenHeight, riderCount());
+    clearEntryCounts();
+    setScrollBars();
+    if (!buildHeadings())
+        return false;
+    buildRows();
+    placeButtons();
+    if (!loadEntries())
+        return false;
+    drawGridLines();
+    return true;
+}
+
+bool EntryGridWindow::loadClassLimits() {
+    const Db::Read read = Db::read("SELECT ClassNumber, MaxEntries FROM TblClass");
+    if (!read.ok())
+        return readFailed("class limits", read.message());
+    m_limit.fill(0);
+    for (const Db::Row& row : read.rows) {
+        const int c = row.toInt("ClassNumber");
+        if (c >= 0 && c <= EntryGridLayout::Classes)
+            m_limit[c] = EntryGridLayout::nearest(row.value("MaxEntries").toDouble());
+    }
+    return true;
+}
+
+bool EntryGridWindow::loadTeam() {
+    const Db::Read read =
+        Db::read("SELECT TeamName, Division FROM TblTeam WHERE TeamCode = ?", {m_teamCode});
+    if (!read.ok())
+        return readFailed("team", read.message());
+    m_team = new QLineEdit(this);
+    m_team->setObjectName("TxtTeam");
+    m_team->setReadOnly(true);
+    m_team->setFocusPolicy(Qt::ClickFocus);
+    m_team->setAccessibleName("Team");
+    if (!read.rows.isEmpty())
+        m_team->setText(read.rows.first().text("TeamName") + " (" +
+                        read.rows.first().text("Division") + ")");
+    put(m_team, {EntryGridLayout::RiderLeft, 1275, EntryGridLayout::RiderWidth, 375}, true);
+    return true;
+}
+
+bool EntryGridWindow::loadRiders() {
+    // Rider numbers are text: 100 comes before 20.
+    const Db::Read read =
+        Db::read("SELECT TblPerson.FirstName, TblPerson.LastName, TblPerson.RiderNumber, "
+                 "TblTeam.TeamCode, TblTeam.TeamName FROM TblPerson INNER JOIN TblTeam ON "
+                 "TblPerson.TeamCode = TblTeam.TeamCode WHERE TblPerson.TeamCode = ? "
+                 "ORDER BY TblPerson.RiderNumber",
+                 {m_teamCode});
+    if (!read.ok())
+        return readFailed("riders", read.message());
+    if (read.rows.isEmpty()) {
+        Messages::tell(this, Messages::AppTitle, NotReached);
+        close();
+        return false;
+    }
+    m_riders.reserve(read.rows.size());
+    for (const Db::Row& row : read.rows)
+        m_riders.append({row.text("RiderNumber"), row.text("FirstName"), row.text("LastName")});
+    return true;
+}
+
+void EntryGridWindow::clearEntryCounts() {
+    m_count.fill(0);
+}
+
+void EntryGridWindow::setScrollBars() {
+    const EntryGridLayout& g = *m_layout;
+    m_vbar = new QScrollBar(Qt::Vertical, this);
+    m_vbar->setObjectName("Chbvscroll");
+    m_hbar = new QScrollBar(Qt::Horizontal, this);
+    m_hbar->setObjectName("Chbhscroll");
+    for (auto [bar, barLayout] : {std::pair{m_vbar, g.vertical}, std::pair{m_hbar, g.horizontal}}) {
+        bar->setRange(barLayout.minimum, barLayout.maximum);
+        // One row or column per arrow and per page click.
+        bar->setSingleStep(1);
+        bar->setPageStep(1);
+        put(bar, barLayout.geometry, barLayout.shown);
+    }
+    connect(m_vbar, &QScrollBar::valueChanged, this, &EntryGridWindow::scrollRows);
+    connect(m_hbar, &QScrollBar::valueChanged, this, &EntryGridWindow::scrollColumns);
+}
+
+bool EntryGridWindow::buildHeadings() {
+    const Db::Read read = Db::read("SELECT * FROM TblClass ORDER BY ClassNumber");
+    if (!read.ok())
+        return readFailed("classes", read.message());
+    const QDir folder(Startup::labelFolder(Global::AppFolder));
+    for (int k = 1; k <= EntryGridLayout::Columns; ++k) {
+        auto* heading = new QLabel(this);
+        heading->setObjectName(QString("lbltitlearray_%1").arg(k));
+        heading->setAlignment(Qt::AlignCenter);
+        QString file;
+        QString name;
+        if (k == EntryGridLayout::PartnerColumn) {
+            file = "formRelayPartner.bmp";
+            name = "Relay Partner";
+        } else if (k <= read.rows.size()) {
+            file = "form" + read.rows[k - 1].text("ImagePath");
+            name = read.rows[k - 1].text("ClassName");
+        }
+        m_classNames << name;
+        const QPixmap image(folder.filePath(file));
+        // A missing image shows the class number in its place.
+        if (file.isEmpty() || image.isNull())
+            heading->setText(k == EntryGridLayout::PartnerColumn ? "RP" : QString::number(k));
+        else
+            heading->setPixmap(image);
+        heading->setToolTip(name);
+        heading->setAccessibleName(name);
+        m_headings[k] = heading;
+    }
+    placeHeadings();
+    return true;
+}
+
+void EntryGridWindow::buildRows() {
+    const int n = riderCount();
+    QStringList numbers;
+    for (const Rider& r : m_riders)
+        numbers << r.number;
+    // One list shared by every partner box: the team's rider numbers in rider-number order.
+    m_partnerList = new QStringListModel(numbers, this);
+    const int partnerLength = Schema::maxLength("TblPerson", "RiderNumber");
+    m_riderLabels.reserve(n);
+    m_boxes.reserve(n * EntryGridLayout::Classes);
+    m_partners.reserve(n);
+    // Created row by row, so Tab walks the shown boxes in that order.
+    for (int r = 1; r <= n; ++r) {
+        const Rider& rider = m_riders[r - 1];
+        const QString caption = riderCaption(rider.first, rider.last, rider.number);
+        auto* label = new QLabel(this);
+        label->setObjectName(QString("lblrider_%1").arg(r));
+        // Names are shown as typed, never read as markup.
+        label->setTextFormat(Qt::PlainText);
+        label->setToolTip(caption);
+        label->setAccessibleName(caption);
+        label->setText(label->fontMetrics().elidedText(
+            caption, Qt::ElideMiddle, Twips::toPixels(EntryGridLayout::RiderWidth) - 2));
+        m_riderLabels.append(label);
+        for (int c = 1; c <= EntryGridLayout::Classes; ++c) {
+            auto* tick = new QCheckBox(this);
+            tick->setObjectName(QString("ChbArrayControl_%1").arg(17 * (r - 1) + c));
+            tick->setAccessibleName(caption + ", " + m_classNames.value(c - 1));
+            // toggled, not clicked: the ticks loadEntries sets must run the rule too.
+            connect(tick, &QCheckBox::toggled, this,
+                    [this, r, c](bool ticked) { boxToggled(r, c, ticked); });
+            m_boxes.append(tick);
+        }
+        auto* partner = new QComboBox(this);
+        partner->setObjectName(QString("Cbpartner_%1").arg(r));
+        partner->setEditable(true);
+        // The typed text is the partner's number: no completing "2" to "20", no new items.
+        partner->setCompleter(nullptr);
+        partner->setInsertPolicy(QComboBox::NoInsert);
+        partner->lineEdit()->setMaxLength(partnerLength);
+        partner->setModel(m_partnerList);
+        partner->setCurrentIndex(-1);
+        partner->setAccessibleName("Relay partner of " + caption);
+        partner->setEnabled(false);
+        m_partners.append(partner);
+        placeRow(r);
+    }
+}
+
+void EntryGridWindow::placeButtons() {
+    m_apply = new QPushButton("Submit", this);
+    m_apply->setObjectName("CmdApply");
+    m_cancel = new QPushButton("Cancel", this);
+    m_cancel->setObjectName("CmdCancel");
+    for (QPushButton* b : {m_apply, m_cancel})
+        b->setAutoDefault(true);
+    put(m_apply, m_layout->apply, true);
+    put(m_cancel, m_layout->cancel, true);
+    connect(m_apply, &QPushButton::clicked, this, &EntryGridWindow::onApplyClicked);
+    connect(m_cancel, &QPushButton::clicked, this, &EntryGridWindow::onCancelClicked);
+    // The bars come last in the Tab order, after the boxes and the buttons.
+    setTabOrder(m_cancel, m_vbar);
+    setTabOrder(m_vbar, m_hbar);
+}
+
+bool EntryGridWindow::loadEntries() {
+    const Db::Read entries =
+        Db::read("SELECT TblEntry.ClassNumber, TblEntry.Week, TblEntry.RiderNumber AS "
+                 "EntryNumber, TblPerson.RiderNumber AS PersonNumber, TblPerson.TeamCode FROM "
+                 "TblEntry INNER JOIN TblPerson ON TblEntry.RiderNumber = TblPerson.RiderNumber "
+                 "WHERE TblEntry.Week = ? AND TblPerson.TeamCode = ? ORDER BY TblEntry.RiderNumber",
+                 {m_meet, m_teamCode});
+    if (!entries.ok())
+        return readFailed("entries", entries.message());
+    const Db::Read pairings = Db::read(
+        "SELECT TblPairing.RiderNumber AS RiderNum, TblPairing.Week, TblPairing.PartnerNumber, "
+        "TblPairing.PartnerFirst, TblPairing.PartnerLast, TblPerson.RiderNumber, "
+        "TblPerson.TeamCode FROM TblPairing INNER JOIN TblPerson ON TblPairing.RiderNumber = "
+        "TblPerson.RiderNumber WHERE TblPairing.Week = ? AND TblPerson.TeamCode = ?",
+        {m_meet, m_teamCode});
+    if (!pairings.ok())
+        return readFailed("relay partners", pairings.message());
+    QHash<QString, int> rowOf;
+    for (int r = 1; r <= riderCount(); ++r)
+        rowOf.insert(m_riders[r - 1].number, r);
+    for (const Db::Row& entry : entries.rows) {
+        const int r = rowOf.value(entry.text("EntryNumber"));
+        const int c = entry.toInt("ClassNumber");
+        if (r > 0 && c >= 1 && c <= EntryGridLayout::Classes)
+            box(r, c)->setChecked(true);
+    }
+    // The lists are already filled, so setting the text now keeps it: filling an empty
+    // editable box afterwards would replace its text with the first rider.
+    for (const Db::Row& pairing : pairings.rows)
+        if (const int r = rowOf.value(pairing.text("RiderNum")); r > 0)
+            m_partners[r - 1]->setEditText(pairing.text("PartnerNumber"));
+    return true;
+}
+
+void EntryGridWindow::drawGridLines() {
+    update();
+}
+
+void EntryGridWindow::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (!m_layout)
+        return;
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 1));
+    for (const QLine& line : m_layout->lines())
+        painter.drawLine(Twips::toPixels(line.x1()), Twips::toPixels(line.y1()),
+                         Twips::toPixels(line.x2()), Twips::toPixels(line.y2()));
+}
+
+void EntryGridWindow::boxToggled(int row, int classNumber, bool ticked) {
+    QComboBox* partner = m_partners[row - 1];
+    if (ticked) {
+        ++m_count[classNumber];
+        if (classNumber == EntryGridLayout::Classes)
+            partner->setEnabled(true);
+    } else {
+        --m_count[classNumber];
+        if (classNumber == EntryGridLayout::Classes) {
+            partner->setCurrentIndex(-1);
+            partner->clearEditText();
+            partner->setEnabled(false);
+        }
+    }
+    checkLimit(classNumber);
+}
+
+void EntryGridWindow::checkLimit(int classNumber) {
+    // Over all rows, shown or not: a full class takes no further tick, but its ticked boxes
+    // can still be unticked.
+    const bool full = m_count[classNumber] >= m_limit[classNumber];
+    for (int r = 1; r <= riderCount(); ++r) {
+        QCheckBox* b = box(r, classNumber);
+        if (full)
+            b->setEnabled(b->isChecked());
+        else if (!b->isChecked())
+            b->setEnabled(true);
+    }
+}
+
+void EntryGridWindow::scrollColumns(int value) {
+    m_hValue = value;
+    placeHeadings();
+    for (int r = 1; r <= riderCount(); ++r)
+        placeRow(r);
+}
+
+void EntryGridWindow::scrollRows(int value) {
+    m_vValue = value;
+    for (int r = 1; r <= riderCount(); ++r)
+        placeRow(r);
+}
+
+void EntryGridWindow::placeHeadings() {
+    for (int k = 1; k <= EntryGridLayout::Columns; ++k) {
+        const int slot = m_layout->columnSlot(k, m_hValue);
+        put(m_headings[k], m_layout->heading(slot), slot > 0);
+    }
+}
+
+void EntryGridWindow::placeRow(int row) {
+    const EntryGridLayout& g = *m_layout;
+    const int rowSlot = g.rowSlot(row, m_vValue);
+    put(m_riderLabels[row - 1], g.rider(rowSlot), rowSlot > 0);
+    for (int c = 1; c <= EntryGridLayout::Classes; ++c) {
+        const int slot = g.columnSlot(c, m_hValue);
+        put(box(row, c), g.box(slot, rowSlot), rowSlot > 0 && slot > 0);
+    }
+    // The partner box stands under its heading, wherever scrolling has moved column 18.
+    const int partnerSlot = g.columnSlot(EntryGridLayout::PartnerColumn, m_hValue);
+    put(m_partners[row - 1], g.partner(partnerSlot, rowSlot), rowSlot > 0 && partnerSlot > 0);
+}
+
+void EntryGridWindow::put(QWidget* widget, const QRect& twips, bool shown) {
+    // A hidden piece keeps its old place; it is placed again when it is next shown.
+    if (shown) {
+        const QRect pixels = toPixels(twips);
+        if (widget->geometry() != pixels)
+            widget->setGeometry(pixels);
+    }
+    if (widget->isHidden() == shown)
+        widget->setVisible(shown);
+}
+
+QVector<EntryRow> EntryGridWindow::shownRows() const {
+    QVector<EntryRow> rows(riderCount());
+    for (int r = 1; r <= riderCount(); ++r) {
+        EntryRow& row = rows[r - 1];
+        row.riderNumber = m_riders[r - 1].number;
+        for (int c = 1; c <= EntryGridLayout::Classes; ++c)
+            row.ticked[c] = box(r, c)->isChecked();
+        row.partner = m_partners[r - 1]->currentText();
+    }
+    return rows;
+}
+
+void EntryGridWindow::onApplyClicked() {
+    const QVector<EntryRow> rows = shownRows();
+    if (!Confirm::ask(this, EntrySave::confirmation(EntrySave::entryCount(rows))))
+        return;
+    const EntrySave::Outcome outcome = EntrySave::save(m_meet, rows);
+    switch (outcome.kind) {
+    case EntrySave::Kind::Saved:
+        close();
+        return;
+    case EntrySave::Kind::Refused:
+        Messages::tell(this, Messages::AppTitle, outcome.text);
+        return;
+    case EntrySave::Kind::ReadFailed:
+        Confirm::failed(this, "relay partners", "checked", outcome.text);
+        return;
+    case EntrySave::Kind::WriteFailed:
+        Confirm::failed(this, "entries", "saved", outcome.text);
+        return;
+    }
+}
+
+void EntryGridWindow::onCancelClicked() {
+    if (Confirm::cancel(this))
+        close();
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "booth/EntryGridLayout.h"
+#include "booth/EntrySave.h"
+
+#include <QString>
+#include <QVector>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+class QStringListModel;
+
+// The entry grid: one row per rider of a team, a tick box per class, the relay partner box
+// in column 18. A window of its own that stays usable while the team picker and the main
+// window are disabled; it deletes itself when it closes, however it closes.
+class EntryGridWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit EntryGridWindow(QWidget* parent = nullptr);
+    ~EntryGridWindow() override;
+
+    // Builds the whole grid for the team's riders at the meet, before the window is shown.
+    // False when it cannot: the user has been told and the window is closing.
+    bool initializeForm(int teamCode, int meet);
+
+    int meet() const { return m_meet; }
+    int teamCode() const { return m_teamCode; }
+    int riderCount() const { return int(m_riders.size()); }
+    const EntryGridLayout& entryLayout() const { return *m_layout; }
+    int entryCount(int classNumber) const { return m_count[classNumber]; }
+    int classLimit(int classNumber) const { return m_limit[classNumber]; }
+    // What the grid shows, row by row: the ticks and the partner boxes' texts.
+    QVector<EntryRow> shownRows() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Rider {
+        QString number;
+        QString first;
+        QString last;
+    };
+
+    bool loadClassLimits();
+    bool loadTeam();
+    bool loadRiders();
+    void clearEntryCounts();
+    void setScrollBars();
+    bool buildHeadings();
+    void buildRows();
+    void placeButtons();
+    bool loadEntries();
+    void drawGridLines();
+    bool readFailed(const QString& what, const QString& detail);
+
+    void boxToggled(int row, int classNumber, bool ticked);
+    void checkLimit(int classNumber);
+    void scrollColumns(int value);
+    void scrollRows(int value);
+    void placeHeadings();
+    void placeRow(int row);
+    void onApplyClicked();
+    void onCancelClicked();
+
+    QCheckBox* box(int row, int classNumber) const {
+        return m_boxes[17 * (row - 1) + classNumber - 1];
+    }
+    // Places a widget at a rectangle given in twips and shows or hides it.
+    static void put(QWidget* widget, const QRect& twips, bool shown);
+
+    int m_meet = 0;
+    int m_teamCode = -1;
+    int m_hValue = 0; // the previous scroll values
+    int m_vValue = 0;
+    QVector<Rider> m_riders;
+    std::unique_ptr<EntryGridLayout> m_layout;
+    std::array<int, 18> m_limit{}; // by class number 0 to 17
+    std::array<int, 18> m_count{}; // by class number 1 to 17
+    QStringList m_classNames;      // of the classes in number order
+
+    QLineEdit* m_team = nullptr;
+    std::array<QLabel*, EntryGridLayout::Columns + 1> m_headings{}; // 1 to 18
+    QVector<QLabel*> m_riderLabels;                                 // row r at r - 1
+    QVector<QCheckBox*> m_boxes;                                    // box (r, c) at 17(r-1)+c-1
+    QVector<QComboBox*> m_partners;                                 // row r at r - 1
+    QStringListModel* m_partnerList = nullptr;
+    QScrollBar* m_vbar = nullptr;
+    QScrollBar* m_hbar = nullptr;
+    QPushButton* m_apply = nullptr;
+    QPushButton* m_cancel = nullptr;
+};

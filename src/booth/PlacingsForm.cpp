@@ -1,0 +1,114 @@
+#include "booth/PlacingsForm.h"
+
+#include "ui/Confirm.h"
+#include "ui/Messages.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+const QString NotApplicable = QStringLiteral("N/A");
+}
+
+PlacingsForm::PlacingsForm(QWidget* parent) : Form(parent) {
+    setObjectName("FrmPlaceAssign");
+    setWindowTitle("Class Placings");
+    auto* outer = new QVBoxLayout(this);
+    addTitle(outer, "Class Placings");
+
+    auto* heading = new QGridLayout;
+    m_classText = addLabel("TxtClass", "");
+    QLabel* ringCaption = addLabel("LblRingCaption", "Ring:");
+    m_ringText = addLabel("TxtRing", "");
+    QLabel* weekCaption = addLabel("LblWeekCaption", "Meet:");
+    m_weekText = addLabel("TxtWeek", "");
+    heading->addWidget(m_classText, 0, 0, 1, 4);
+    heading->addWidget(ringCaption, 1, 0);
+    heading->addWidget(m_ringText, 1, 1);
+    heading->addWidget(weekCaption, 1, 2);
+    heading->addWidget(m_weekText, 1, 3);
+    heading->setColumnStretch(3, 1);
+    outer->addLayout(heading);
+
+    auto* grid = new QGridLayout;
+    for (int i = 0; i < ClassPlacings::Places; ++i) {
+        QComboBox* box = addChoice(grid, i, QString("CbPlacing_%1").arg(i),
+                                   QString("LblPlacing_%1").arg(i), ClassPlacings::caption(i + 1));
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(56);
+        m_places[i] = box;
+    }
+    grid->setColumnStretch(1, 1);
+    outer->addLayout(grid);
+    m_submit = addButtons(outer, "CmdSubmit", "Submit");
+    connect(m_submit, &QPushButton::clicked, this, &PlacingsForm::onSubmitClicked);
+}
+
+void PlacingsForm::initializeForm(int ring, int classNumber, int meet) {
+    m_ring = ring;
+    m_classNumber = classNumber;
+    m_meet = meet;
+    m_ringText->setText(QString::number(ring));
+    m_weekText->setText(QString::number(meet));
+    const ClassPlacings::Loaded loaded = ClassPlacings::load(ring, classNumber, meet);
+    m_classText->setText(loaded.sheet.classText);
+    if (!loaded.ok()) {
+        // Nothing half-read is offered for saving.
+        m_submit->setEnabled(false);
+        Confirm::failed(this, "placings", "read", loaded.result.message());
+        return;
+    }
+    fill(loaded.sheet);
+}
+
+void PlacingsForm::fill(const ClassPlacings::Sheet& sheet) {
+    // With nobody to place the lists stay empty and only Cancel closes the form.
+    m_submit->setEnabled(!sheet.eligible.isEmpty());
+    if (sheet.eligible.isEmpty())
+        return;
+    for (int i = 0; i < ClassPlacings::Places; ++i) {
+        QComboBox* box = m_places[i];
+        const QSignalBlocker quiet(box);
+        box->clear();
+        box->addItem(NotApplicable, QString());
+        for (const ClassPlacings::Choice& c : sheet.eligible)
+            box->addItem(c.text, c.riderNumber);
+        box->setCurrentIndex(0);
+        if (const auto& stored = sheet.stored[i]) {
+            if (!stored->eligible)
+                box->addItem(stored->text, stored->riderNumber);
+            box->setCurrentIndex(stored->eligible ? box->findData(stored->riderNumber)
+                                                  : box->count() - 1);
+        }
+    }
+}
+
+ClassPlacings::Picks PlacingsForm::picks() const {
+    ClassPlacings::Picks out;
+    for (int i = 0; i < ClassPlacings::Places; ++i)
+        out[i] =
+            m_places[i]->currentIndex() > 0 ? m_places[i]->currentData().toString() : QString();
+    return out;
+}
+
+void PlacingsForm::onSubmitClicked() {
+    if (!Confirm::save(this))
+        return;
+    const ClassPlacings::Picks chosen = picks();
+    if (ClassPlacings::hasDuplicate(chosen)) {
+        Messages::tell(this, Messages::AppTitle,
+                       "The current placings cannot be saved. Make sure you do not have the same "
+                       "person placing twice");
+        return;
+    }
+    const Db::Result saved = ClassPlacings::save(m_ring, m_classNumber, m_meet, chosen);
+    if (!saved.ok) {
+        Confirm::failed(this, "placings", "saved", saved.message());
+        return;
+    }
+    close();
+}

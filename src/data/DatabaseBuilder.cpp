@@ -1,0 +1,120 @@
+#include "data/DatabaseBuilder.h"
+
+#include "data/ClassCatalogue.h"
+#include "data/ClassHeadingImages.h"
+#include "data/Db.h"
+#include "data/Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+DatabaseBuilder::DatabaseBuilder()
+    : m_connection("Cls_Db_Manager-" + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+
+DatabaseBuilder::~DatabaseBuilder() {
+    closeDatabase();
+}
+
+bool DatabaseBuilder::fail(const QString& what) {
+    m_error = what;
+    return false;
+}
+
+bool DatabaseBuilder::createDatabase(const QString& path) {
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        return fail(QString("The old unfinished file %1 could not be removed.")
+                        .arg(QDir::toNativeSeparators(path)));
+    m_db = QSqlDatabase::addDatabase("QSQLITE", m_connection);
+    m_db.setDatabaseName(path);
+    if (!m_db.open())
+        return fail(m_db.lastError().text());
+    // open() is lazy: the first statement is what really creates the file.
+    const Db::Result probe = Db::exec("SELECT count(*) FROM sqlite_master", {}, m_db);
+    return probe.ok || fail(probe.message());
+}
+
+void DatabaseBuilder::closeDatabase() {
+    if (m_db.isValid()) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+}
+
+bool DatabaseBuilder::createTable(const QString& name) {
+    if (interruptAfterTables >= 0 && m_tablesMade++ >= interruptAfterTables)
+        return fail("The build was interrupted.");
+    const Db::Result r = Db::exec(Schema::createStatement(Schema::table(name)), {}, m_db);
+    if (!r.ok)
+        return fail(r.message());
+    if (afterTable)
+        afterTable(++m_tablesBuilt);
+    return true;
+}
+
+bool DatabaseBuilder::populateClass() {
+    for (const ClassCatalogue::ClassRow& c : ClassCatalogue::asCreated()) {
+        const Db::Result r = Db::exec("INSERT INTO TblClass (ClassNumber, ClassName, MaxEntries, "
+                                      "ImagePath) VALUES (?, ?, ?, ?)",
+                                      {c.number, c.name, c.maxEntries, c.imagePath}, m_db);
+        if (!r.ok || r.rowsAffected != 1)
+            return fail(r.message());
+    }
+    return true;
+}
+
+DatabaseBuilder::BuildOutcome DatabaseBuilder::buildDatabase(const QString& dbname,
+                                                             const QString& labelFolder) {
+    BuildOutcome out;
+    if (QFileInfo::exists(dbname))
+        return out;
+
+    // Built under another name and renamed when complete, so an interrupted first start
+    // never leaves a half-made file that later starts would take as it is.
+    const QString building = dbname + ".building";
+    const QString shown = QDir::toNativeSeparators(dbname);
+    auto abandon = [&](const QString& why) {
+        closeDatabase();
+        QFile::remove(building);
+        out.error = QString("The database file %1 could not be created.\n\n%2").arg(shown, why);
+        return out;
+    };
+
+    if (!createDatabase(building))
+        return abandon(m_error);
+    const bool built = Db::inTransaction(
+        [&] {
+            return createClassTable() && createCoachTable() && createEntryTable() &&
+                   createPairingTable() && createPersonTable() && createPlacingTable() &&
+                   createRingTable() && createTeamTable() && populateClass();
+        },
+        m_db);
+    if (!built)
+        return abandon(m_error.isEmpty() ? m_db.lastError().text() : m_error);
+    closeDatabase();
+    if (!QFile::rename(building, dbname))
+        return abandon("The finished file could not be given its name.");
+    out.created = true;
+
+    if (!QDir().mkpath(labelFolder)) {
+        out.warnings << QString("The folder %1 for the class heading images could not be made.")
+                            .arg(QDir::toNativeSeparators(labelFolder));
+        return out;
+    }
+    m_db = QSqlDatabase::addDatabase("QSQLITE", m_connection);
+    m_db.setDatabaseName(dbname);
+    m_db.setConnectOptions("QSQLITE_OPEN_READONLY");
+    QStringList failed;
+    if (m_db.open())
+        failed = ClassHeadingImages().buildLabels(m_db, labelFolder);
+    closeDatabase();
+    if (!failed.isEmpty()) {
+        QStringList names;
+        for (const QString& f : failed)
+            names << QDir::toNativeSeparators(f);
+        out.warnings << "These class heading images could not be written:\n" + names.join('\n');
+    }
+    return out;
+}

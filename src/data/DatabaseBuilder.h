@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+// Creates database files: the season's main file on the first start, and export files of
+// chosen teams (DatabaseBuilderExport.cpp).
+class DatabaseBuilder {
+public:
+    struct BuildOutcome {
+        bool created = false; // a new file was made
+        QString error;        // set when the file could not be made: start-up cannot go on
+        QStringList warnings; // images or their folder that could not be written
+        bool ok() const { return error.isEmpty(); }
+    };
+
+    DatabaseBuilder();
+    ~DatabaseBuilder();
+    DatabaseBuilder(const DatabaseBuilder&) = delete;
+    DatabaseBuilder& operator=(const DatabaseBuilder&) = delete;
+
+    // Creates the main file at dbname with its tables and classes and renders the class
+    // heading images into labelFolder, unless a file already exists there.
+    BuildOutcome buildDatabase(const QString& dbname, const QString& labelFolder);
+
+    // Writes the class line-up into the database being built.
+    bool populateClass();
+
+    QString lastError() const { return m_error; }
+
+    // The export file is built under a temporary name beside path and takes path's place only
+    // when closeDbConnection has written it whole; a file already at path is replaced only if
+    // mayOverwrite() agrees. False with an empty lastError() when declined, false with the
+    // reason when the file cannot be made.
+    [[nodiscard]] bool buildExportDatabase(const QString& path,
+                                           const std::function<bool()>& mayOverwrite);
+    // Opens the file built for dblocation; every row added until closeDbConnection is one
+    // transaction.
+    [[nodiscard]] bool openDbConnection(const QString& dblocation);
+    [[nodiscard]] bool exportTeam(int teamcode, const QString& teamname, const QString& division);
+    [[nodiscard]] bool exportCoach(const QString& firstname, const QString& lastname,
+                                   const QString& position, int teamcode, int coachcode);
+    [[nodiscard]] bool exportPerson(const QString& firstname, const QString& lastname, int teamcode,
+                                    const QString& ridernumber);
+    // Commits, closes and puts the file in its place; on failure no file of the export is left.
+    [[nodiscard]] bool closeDbConnection();
+
+    // Test seam: make the build fail after this many tables, as a crash or a full disk would.
+    static inline int interruptAfterTables = -1;
+    // Test seam: called after each table is made, with the count so far (a test pauses there).
+    static inline std::function<void(int tablesMade)> afterTable;
+
+private:
+    bool createDatabase(const QString& path);
+    void closeDatabase();
+    bool createTable(const QString& name);
+    bool createClassTable() { return createTable("TblClass"); }
+    bool createCoachTable() { return createTable("TblCoach"); }
+    bool createEntryTable() { return createTable("TblEntry"); }
+    bool createPairingTable() { return createTable("TblPairing"); }
+    bool createPersonTable() { return createTable("TblPerson"); }
+    bool createPlacingTable() { return createTable("TblPlacing"); }
+    bool createRingTable() { return createTable("TblRing"); }
+    bool createTeamTable() { return createTable("TblTeam"); }
+    bool fail(const QString& what);
+
+    QString m_connection;
+    QSqlDatabase m_db;
+    QString m_error;
+    int m_tablesMade = 0;
+    int m_tablesBuilt = 0;
+
+    struct ExportFile;
+    // Shared only so the temporary file is cleaned up without the main build knowing its type.
+    std::shared_ptr<ExportFile> m_export;
+};

@@ -1,0 +1,313 @@
+// The export side of DatabaseBuilder: a separate file of chosen teams with their coaches
+// and riders, holding only the identifying columns.
+#include "data/DatabaseBuilder.h"
+
+#include "data/Db.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+enum class Kind { Text, Int32 };
+
+struct ExportField {
+    QString name;
+    Kind kind;
+    int size = 0; // text only
+    bool key = false;
+};
+
+struct ExportTable {
+    QString name;
+    QList<ExportField> fields;
+};
+
+// The three tables in creation order. The codes are copied from the season's file, so a key
+// is declared INT, never INTEGER: an INTEGER key would be the row id and number a missing
+// code by itself. No field accepts empty text, none has a default, none is auto-numbered.
+const QList<ExportTable>& exportTables() {
+    static const QList<ExportTable> tables = {
+        {"TblCoach",
+         {{"FirstName", Kind::Text, 50},
+          {"LastName", Kind::Text, 50},
+          {"Position", Kind::Text, 50},
+          {"TeamCode", Kind::Int32},
+          {"CoachCode", Kind::Int32, 0, true}}},
+        {"TblPerson",
+         {{"FirstName", Kind::Text, 50},
+          {"LastName", Kind::Text, 50},
+          {"TeamCode", Kind::Int32},
+          {"RiderNumber", Kind::Text, 3, true}}},
+        {"TblTeam",
+         {{"TeamCode", Kind::Int32, 0, true},
+          {"TeamName", Kind::Text, 50},
+          {"Division", Kind::Text, 1}}},
+    };
+    return tables;
+}
+
+QString quoted(const QString& id) {
+    return '"' + id + '"';
+}
+
+QString columnDefinition(const ExportField& f) {
+    const QString c = quoted(f.name);
+    const QString type = f.kind == Kind::Text ? QString("VARCHAR(%1)").arg(f.size) : "INT";
+    const QString rule =
+        f.kind == Kind::Text
+            ? QString("typeof(%1) = 'text' AND length(%1) BETWEEN 1 AND %2").arg(c).arg(f.size)
+            : QString("typeof(%1) = 'integer' AND %1 BETWEEN -2147483648 AND 2147483647").arg(c);
+    const QString key = f.key ? " NOT NULL CONSTRAINT \"PrimaryKey\" PRIMARY KEY" : "";
+    return QString("%1 %2%3 CHECK (%1 IS NULL OR (%4))").arg(c, type, key, rule);
+}
+
+QString createStatement(const ExportTable& t) {
+    QStringList columns;
+    for (const ExportField& f : t.fields)
+        columns << columnDefinition(f);
+    return QString("CREATE TABLE %1 (%2)").arg(quoted(t.name), columns.join(", "));
+}
+
+QString insertStatement(const ExportTable& t) {
+    QStringList names;
+    QStringList marks;
+    for (const ExportField& f : t.fields) {
+        names << quoted(f.name);
+        marks << "?";
+    }
+    return QString("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(quoted(t.name), names.join(", "), marks.join(", "));
+}
+
+// A text without a value stays without one in the export.
+QVariant textValue(const QString& s) {
+    return s.isNull() ? QVariant() : QVariant(s);
+}
+
+std::filesystem::path fsPath(const QString& path) {
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+// The export being made: its temporary file, its connection and the inserts prepared on it.
+// Whatever ends it before it is put in place removes the temporary file and its journal.
+struct DatabaseBuilder::ExportFile {
+    QString target;
+    QString building;
+    QString connection = "Cls_Db_Manager-export-" + QUuid::createUuid().toString(QUuid::Id128);
+    QSqlDatabase db;
+    std::unique_ptr<QSqlQuery> team;
+    std::unique_ptr<QSqlQuery> coach;
+    std::unique_ptr<QSqlQuery> person;
+    bool placed = false;
+
+    ExportFile() = default;
+    ExportFile(const ExportFile&) = delete;
+    ExportFile& operator=(const ExportFile&) = delete;
+    ~ExportFile() {
+        disconnect();
+        if (!placed && !building.isEmpty())
+            for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+                QFile::remove(building + suffix);
+    }
+
+    bool connect(QString& error) {
+        db = QSqlDatabase::addDatabase("QSQLITE", connection);
+        db.setDatabaseName(building);
+        if (!db.open()) {
+            error = db.lastError().text();
+            return false;
+        }
+        // open() is lazy: the first statement is what proves the file is a database.
+        const Db::Result probe = Db::exec("SELECT count(*) FROM sqlite_master", {}, db);
+        error = probe.message();
+        return probe.ok;
+    }
+
+    // Every query finished and the connection gone: nothing holds the file any more.
+    void disconnect() {
+        for (auto* q : {&team, &coach, &person})
+            if (*q) {
+                (*q)->finish();
+                q->reset();
+            }
+        if (db.isValid()) {
+            db.close(); // an unfinished export's transaction goes with it
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(connection);
+        }
+    }
+
+    std::unique_ptr<QSqlQuery> prepare(const ExportTable& table) {
+        auto q = std::make_unique<QSqlQuery>(db);
+        if (!q->prepare(insertStatement(table)))
+            return nullptr;
+        return q;
+    }
+};
+
+bool DatabaseBuilder::buildExportDatabase(const QString& path,
+                                          const std::function<bool()>& mayOverwrite) {
+    m_error.clear();
+    m_export.reset();
+    const QFileInfo info(path);
+    if (info.isDir())
+        return fail(QString("A folder stands where the file %1 must be.").arg(shown(path)));
+    if (info.exists() || info.isSymLink()) {
+        if (!mayOverwrite || !mayOverwrite())
+            return false;
+    }
+
+    // Built under a name of its own in the same folder, so the final rename cannot cross
+    // file systems and an interrupted export never leaves a file that looks whole.
+    auto file = std::make_shared<ExportFile>();
+    file->target = path;
+    const QString folder = info.absolutePath();
+    const QString building = QDir(folder).filePath(
+        info.fileName() + "." + QUuid::createUuid().toString(QUuid::Id128).left(12) + ".part");
+    QFile claim(building);
+    if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return fail(QString("The folder %1 cannot be written to.\n%2")
+                        .arg(shown(folder), claim.errorString()));
+    claim.close();
+    file->building = building;
+
+    QString why;
+    if (!file->connect(why))
+        return fail(why);
+    bool made = Db::begin(file->db);
+    for (const ExportTable& table : exportTables()) {
+        if (!made)
+            break;
+        const Db::Result r = Db::exec(createStatement(table), {}, file->db);
+        made = r.ok;
+        why = r.message();
+    }
+    if (made && !Db::commit(file->db)) {
+        made = false;
+        why = file->db.lastError().text();
+    }
+    if (!made)
+        return fail(why.isEmpty() ? file->db.lastError().text() : why);
+    file->disconnect();
+    m_export = std::move(file);
+    return true;
+}
+
+bool DatabaseBuilder::openDbConnection(const QString& dblocation) {
+    m_error.clear();
+    if (!m_export || m_export->target != dblocation || m_export->db.isValid())
+        return fail(QString("No export file is being made at %1.").arg(shown(dblocation)));
+    QString why;
+    if (!m_export->connect(why)) {
+        m_export.reset();
+        return fail(why);
+    }
+    // One transaction for every row: committed one by one, each would wait for the disk.
+    if (!Db::begin(m_export->db)) {
+        why = m_export->db.lastError().text();
+        m_export.reset();
+        return fail(why);
+    }
+    const QList<ExportTable>& tables = exportTables();
+    m_export->coach = m_export->prepare(tables[0]);
+    m_export->person = m_export->prepare(tables[1]);
+    m_export->team = m_export->prepare(tables[2]);
+    if (!m_export->coach || !m_export->person || !m_export->team) {
+        why = m_export->db.lastError().text();
+        m_export.reset();
+        return fail(why);
+    }
+    return true;
+}
+
+namespace {
+bool insertRow(QSqlQuery* q, const QVariantList& values, QString& error) {
+    if (!q) {
+        error = "No export file is open.";
+        return false;
+    }
+    for (int i = 0; i < values.size(); ++i)
+        q->bindValue(i, values[i]);
+    if (!q->exec()) {
+        error = q->lastError().text();
+        return false;
+    }
+    if (q->numRowsAffected() != 1) {
+        error = "A row of the export was not written.";
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool DatabaseBuilder::exportTeam(int teamcode, const QString& teamname, const QString& division) {
+    QString why;
+    if (insertRow(m_export ? m_export->team.get() : nullptr,
+                  {teamcode, textValue(teamname), textValue(division)}, why))
+        return true;
+    m_export.reset();
+    return fail(why);
+}
+
+bool DatabaseBuilder::exportCoach(const QString& firstname, const QString& lastname,
+                                  const QString& position, int teamcode, int coachcode) {
+    QString why;
+    if (insertRow(
+            m_export ? m_export->coach.get() : nullptr,
+            {textValue(firstname), textValue(lastname), textValue(position), teamcode, coachcode},
+            why))
+        return true;
+    m_export.reset();
+    return fail(why);
+}
+
+bool DatabaseBuilder::exportPerson(const QString& firstname, const QString& lastname, int teamcode,
+                                   const QString& ridernumber) {
+    QString why;
+    if (insertRow(m_export ? m_export->person.get() : nullptr,
+                  {textValue(firstname), textValue(lastname), teamcode, textValue(ridernumber)},
+                  why))
+        return true;
+    m_export.reset();
+    return fail(why);
+}
+
+bool DatabaseBuilder::closeDbConnection() {
+    m_error.clear();
+    if (!m_export || !m_export->db.isValid())
+        return fail("No export file is open.");
+    for (auto* q : {&m_export->team, &m_export->coach, &m_export->person})
+        (*q)->finish();
+    if (!Db::commit(m_export->db)) {
+        const QString why = m_export->db.lastError().text();
+        m_export.reset();
+        return fail(why);
+    }
+    m_export->disconnect();
+
+    // QFile::rename refuses an existing target; this replaces it in one step.
+    std::error_code ec;
+    std::filesystem::rename(fsPath(m_export->building), fsPath(m_export->target), ec);
+    if (ec) {
+        const QString target = m_export->target;
+        m_export.reset();
+        return fail(QString("The finished file could not take its place at %1.\n%2")
+                        .arg(shown(target), QString::fromStdString(ec.message())));
+    }
+    m_export->placed = true;
+    m_export.reset();
+    return true;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "data/Globals.h"
+
+#include <algorithm>
+
+namespace Rings {
+
+// The district's number of rings as the meet setup uses it. The settings screen keeps it
+// within 1 to 4; a value outside still gives a grid and cards that make sense.
+inline int current() {
+    return std::clamp(Global::NumRings, 1, 4);
+}
+
+} // namespace Rings

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "report/ReportDefinition.h"
+#include "report/ReportTable.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <optional>
+
+class QIODevice;
+class QPainter;
+class QPrinter;
+
+// A laid-out report: pages of positioned texts, lines and images in twips from the
+// paper's top left corner. Tests read it directly; painting is a thin layer over it.
+namespace Report {
+
+struct TextItem {
+    QString section;
+    QString element;
+    QString text; // one line of the box's text, page numbers resolved
+    Font font;
+    Align align = Align::Left;
+    QRect box;      // the element's box on the paper
+    double x = 0;   // left edge of the text itself
+    double top = 0; // top of the line
+    double baseline = 0;
+    double width = 0;     // measured width of the text
+    bool clipped = false; // the text reaches beyond its box and is cut at it
+};
+
+struct LineItem {
+    QString section;
+    QString element;
+    QPoint from;
+    QPoint to;
+    int width = ThinRule;
+    LineStyle style = LineStyle::Solid;
+};
+
+struct ImageItem {
+    QString section;
+    QString element;
+    QRect rect;   // where it is drawn: the box's top left, the picture's own size, clipped
+    QImage image; // already cut to `rect`
+};
+
+// Where a band stands on its page (its share of the page when it was split).
+struct BandItem {
+    QString section;
+    int top = 0;
+    int height = 0;
+};
+
+struct Page {
+    QVector<BandItem> bands;
+    QVector<TextItem> texts;
+    QVector<LineItem> lines;
+    QVector<ImageItem> images;
+
+    // The page's texts in the order they were placed (band by band, element by element).
+    QStringList textList() const;
+    QStringList bandList() const;
+    const TextItem* findText(const QString& text) const;
+    const TextItem* findElement(const QString& element, int occurrence = 0) const;
+};
+
+struct Document {
+    QString name;    // the definition's name
+    QString caption; // the definition's caption
+    QSize pageSize{LetterWidth, LetterHeight};
+    Orientation orientation = Orientation::Portrait;
+    QVector<Page> pages;
+    // The same rows as a table, for sheets that are tables (saved as a spreadsheet).
+    std::optional<Table> table;
+
+    int pageCount() const { return int(pages.size()); }
+    // Every text of every page joined by spaces, page after page.
+    QString allText() const;
+};
+
+// --- output: the same document on any painter ---
+
+// Paints one page. The painter's coordinates must be twips from the paper's corner (see
+// paintScale); fonts are sized for the painter's device, so glyphs match the layout.
+void paintPage(QPainter& painter, const Document& document, int pageIndex);
+// Device pixels per twip for a device of `dpi`: the scale a caller sets before paintPage.
+inline double paintScale(double dpi) {
+    return dpi / 1440.0;
+}
+
+// Prints every page onto a printer already set up (Letter, the document's orientation).
+bool print(const Document& document, QPrinter& printer);
+void preparePrinter(const Document& document, QPrinter& printer);
+
+// Writes the document as a PDF (US Letter). The file is replaced only when the whole
+// document was written; `error` receives the reason of a failure.
+bool writePdf(const Document& document, const QString& path, QString* error = nullptr);
+bool writePdf(const Document& document, QIODevice* device, QString* error = nullptr);
+
+// One page as a picture at `dpi` on white paper.
+QImage renderPage(const Document& document, int pageIndex, double dpi = 96);
+
+} // namespace Report

@@ -1,0 +1,225 @@
+#include "report/SpreadsheetWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <filesystem>
+#include <xlsxwriter.h>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace SpreadsheetWriter {
+
+namespace {
+
+void setError(QString* error, const QString& text) {
+    if (error)
+        *error = text;
+}
+
+QByteArray csvField(const Report::Cell& cell) {
+    QString text = cell.display();
+    if (cell.kind() == Report::Cell::Kind::Text && looksLikeFormula(text))
+        text.prepend('\'');
+    const bool quote = text.contains(',') || text.contains('"') || text.contains('\n') ||
+                       text.contains('\r') || text.contains(';');
+    if (!quote)
+        return text.toUtf8();
+    text.replace('"', "\"\"");
+    return '"' + text.toUtf8() + '"';
+}
+
+void csvLine(QByteArray& out, const QVector<Report::Cell>& cells) {
+    for (int i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        out += csvField(cells[i]);
+    }
+    out += "\r\n";
+}
+
+// An XLSX sheet name: at most 31 characters, none of []:*?/\.
+QByteArray sheetName(const QString& title) {
+    QString name = title;
+    name.remove(QRegularExpression(R"([\[\]:*?/\\])"));
+    name = name.trimmed().left(31);
+    if (name.isEmpty())
+        name = "Sheet1";
+    return name.toUtf8();
+}
+
+// Width in characters of the widest text of each column, heading included.
+QVector<double> columnWidths(const Report::Table& table) {
+    QVector<double> widths(table.columnCount(), 0);
+    for (int c = 0; c < table.columnCount(); ++c)
+        widths[c] = table.headings[c].size();
+    for (const Report::TableRow& row : table.rows)
+        for (int c = 0; c < std::min(int(row.size()), table.columnCount()); ++c)
+            widths[c] = std::max(widths[c], double(row[c].display().size()));
+    for (double& w : widths)
+        w = std::clamp(w * 1.1 + 2, 6.0, 80.0);
+    return widths;
+}
+
+// A file beside `path` that no one else uses, left for the caller to fill.
+QString temporaryBeside(const QString& path, QString* error) {
+    const QFileInfo info(path);
+    QTemporaryFile file(info.absoluteDir().filePath("." + info.fileName() + ".XXXXXX.part"));
+    file.setAutoRemove(false);
+    if (!file.open()) {
+        setError(error, file.errorString());
+        return {};
+    }
+    file.close();
+    return file.fileName();
+}
+
+// The permissions the finished file takes: the old file's, or those any new file gets (the
+// temporary file is its owner's alone), as the CSV gets them from its save.
+QFileDevice::Permissions finishedPermissions(const QString& path) {
+    if (QFileInfo::exists(path))
+        return QFile::permissions(path);
+    QFileDevice::Permissions all = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                   QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                   QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                   QFileDevice::ReadOther | QFileDevice::WriteOther;
+#ifdef Q_OS_UNIX
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (mask & S_IWGRP)
+        all &= ~QFileDevice::WriteGroup;
+    if (mask & S_IRGRP)
+        all &= ~QFileDevice::ReadGroup;
+    if (mask & S_IWOTH)
+        all &= ~QFileDevice::WriteOther;
+    if (mask & S_IROTH)
+        all &= ~QFileDevice::ReadOther;
+#endif
+    return all;
+}
+
+bool writeWorkbook(const Report::Table& table, const QString& file, QString* error) {
+    lxw_workbook* book = workbook_new(QFile::encodeName(file).constData());
+    if (!book) {
+        setError(error, "The file could not be created.");
+        return false;
+    }
+    const QByteArray name = sheetName(table.title);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, name.constData());
+    lxw_format* bold = workbook_add_format(book);
+    format_set_bold(bold);
+
+    const QByteArray title = table.title.toUtf8();
+    lxw_doc_properties properties{};
+    properties.title = const_cast<char*>(title.constData());
+    lxw_error failed = workbook_set_properties(book, &properties);
+
+    const QVector<double> widths = columnWidths(table);
+    for (int c = 0; c < table.columnCount() && !failed; ++c) {
+        failed = worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
+        if (!failed)
+            failed = worksheet_write_string(sheet, 0, lxw_col_t(c),
+                                            table.headings[c].toUtf8().constData(), bold);
+    }
+    if (table.columnCount() > 0)
+        worksheet_freeze_panes(sheet, 1, 0);
+
+    for (int r = 0; r < table.rows.size() && !failed; ++r) {
+        const Report::TableRow& row = table.rows[r];
+        for (int c = 0; c < row.size() && !failed; ++c) {
+            const Report::Cell& cell = row[c];
+            const lxw_row_t at = lxw_row_t(r + 1);
+            if (cell.kind() == Report::Cell::Kind::Number)
+                failed =
+                    worksheet_write_number(sheet, at, lxw_col_t(c), cell.numberValue(), nullptr);
+            else if (cell.kind() == Report::Cell::Kind::Text)
+                // A string cell: a spreadsheet shows "=..." as the text it is.
+                failed = worksheet_write_string(sheet, at, lxw_col_t(c),
+                                                cell.textValue().toUtf8().constData(), nullptr);
+        }
+    }
+    const lxw_error closed = workbook_close(book);
+    if (!failed)
+        failed = closed;
+    if (failed) {
+        setError(error, QString::fromUtf8(lxw_strerror(failed)));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Format formatFor(const QString& path) {
+    return QFileInfo(path).suffix().compare("csv", Qt::CaseInsensitive) == 0 ? Format::Csv
+                                                                             : Format::Xlsx;
+}
+
+bool looksLikeFormula(const QString& text) {
+    if (text.isEmpty())
+        return false;
+    const QChar first = text.front();
+    return first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' ||
+           first == '\r';
+}
+
+QByteArray csv(const Report::Table& table) {
+    QByteArray out("\xEF\xBB\xBF");
+    QVector<Report::Cell> headings;
+    for (const QString& h : table.headings)
+        headings.append(Report::Cell::text(h));
+    csvLine(out, headings);
+    for (const Report::TableRow& row : table.rows)
+        csvLine(out, row);
+    return out;
+}
+
+bool write(const Report::Table& table, const QString& path, QString* error) {
+    return formatFor(path) == Format::Csv ? writeCsv(table, path, error)
+                                          : writeXlsx(table, path, error);
+}
+
+bool writeCsv(const Report::Table& table, const QString& path, QString* error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        setError(error, file.errorString());
+        return false;
+    }
+    const QByteArray bytes = csv(table);
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        setError(error, file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+bool writeXlsx(const Report::Table& table, const QString& path, QString* error) {
+    const QString part = temporaryBeside(path, error);
+    if (part.isEmpty())
+        return false;
+    if (!writeWorkbook(table, part, error)) {
+        QFile::remove(part);
+        return false;
+    }
+    QFile::setPermissions(part, finishedPermissions(path));
+    // rename replaces an existing file in one step on every platform.
+    std::error_code failed;
+    std::filesystem::rename(std::filesystem::path(part.toStdU16String()),
+                            std::filesystem::path(path.toStdU16String()), failed);
+    if (failed) {
+        QFile::remove(part);
+        setError(error, QString::fromLocal8Bit(failed.message()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace SpreadsheetWriter

@@ -1,0 +1,167 @@
+#include "roster/CoachForm.h"
+
+#include "data/Db.h"
+#include "data/Schema.h"
+#include "ui/Confirm.h"
+#include "ui/Messages.h"
+#include "ui/SingleWindow.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<CoachForm> g_form;
+
+const QString HeadCoach = QStringLiteral("Head Coach");
+const QString AssistantCoach = QStringLiteral("Assistant Coach");
+
+struct Box {
+    const char* name;
+    const char* label;
+    const char* caption;
+    const char* field;
+};
+const std::array<Box, 8> Boxes = {{
+    {"TxtFirst", "LblFirst", "First Name", "FirstName"},
+    {"TxtLast", "LblLast", "Last Name", "LastName"},
+    {"TxtAddress", "LblAddress", "Address", "Address"},
+    {"TxtCity", "LblCity", "City", "City"},
+    {"TxtZip", "LblZip", "Zip", "Zip"},
+    {"TxtPrimary", "LblPrimary", "Primary Contact Number", "Primary"},
+    {"TxtSecondary", "LblSecondary", "Secondary Contact Number", "Secondary"},
+    {"TxtEmail", "LblEmail", "Email Address", "Email"},
+}};
+} // namespace
+
+CoachForm* CoachForm::load() {
+    return SingleWindow::open(g_form, [] { return new CoachForm; });
+}
+
+CoachForm* CoachForm::openForm() {
+    return SingleWindow::current(g_form);
+}
+
+CoachForm::CoachForm() {
+    setObjectName("FrmCoach");
+    setWindowTitle("Coach Entry Form");
+
+    auto* layout = new QVBoxLayout(this);
+    addTitle(layout, "Coach Information Form");
+
+    auto* grid = new QGridLayout;
+    for (int i = 0; i < int(Boxes.size()); ++i)
+        m_boxes[i] = addTextBox(grid, i, Boxes[i].name, Boxes[i].label, Boxes[i].caption,
+                                Schema::maxLength("TblCoach", Boxes[i].field));
+    m_position = addChoice(grid, int(Boxes.size()), "CbPosition", "LblPosition", "Position");
+    layout->addLayout(grid);
+
+    connect(addButtons(layout, "CmdSubmit", "Submit"), &QPushButton::clicked, this,
+            &CoachForm::onSubmitClicked);
+
+    setFixedWidth(420);
+    clearCoachForm();
+    adjustSize();
+}
+
+void CoachForm::clearCoachForm() {
+    for (QLineEdit* box : m_boxes)
+        box->clear();
+    const QSignalBlocker quiet(m_position);
+    m_position->clear();
+    m_position->addItems({HeadCoach, AssistantCoach});
+    m_position->setCurrentIndex(-1);
+}
+
+void CoachForm::initializeAdd(int teamCode) {
+    m_editMode = false;
+    m_coachCode = -1;
+    m_teamCode = teamCode;
+    clearCoachForm();
+}
+
+bool CoachForm::initializeEdit(int coachCode, Db::Result* read) {
+    // Named columns: a column the file lacks fails the read instead of showing as empty.
+    QStringList columns = {"TeamCode", "Position"};
+    for (const Box& box : Boxes)
+        // Brackets, not double quotes: SQLite reads a double-quoted name it cannot find as text.
+        columns << QString("[%1]").arg(box.field);
+    const Db::Read found = Db::read(
+        "SELECT " + columns.join(", ") + " FROM TblCoach WHERE CoachCode = ?", {coachCode});
+    if (read)
+        *read = found.result;
+    if (!found.ok() || found.rows.isEmpty())
+        return false;
+    const Db::Rows& rows = found.rows;
+    m_editMode = true;
+    m_coachCode = coachCode;
+    clearCoachForm();
+    const Db::Row& coach = rows.first();
+    for (int i = 0; i < int(Boxes.size()); ++i)
+        m_boxes[i]->setText(coach.text(Boxes[i].field));
+    // An edited coach stays with its team.
+    m_teamCode = coach.toInt("TeamCode");
+    m_position->setCurrentIndex(coach.text("Position") == HeadCoach ? 0 : 1);
+    return true;
+}
+
+void CoachForm::onSubmitClicked() {
+    if (!Confirm::save(this))
+        return;
+    if (m_boxes[0]->text().isEmpty()) {
+        Messages::tell(this, SubmitError, "The First Name box must be filled in");
+        return;
+    }
+    if (m_boxes[1]->text().isEmpty()) {
+        Messages::tell(this, SubmitError, "The Last Name box must be filled in");
+        return;
+    }
+    if (m_position->currentIndex() < 0) {
+        Messages::tell(this, SubmitError, "The Position box must have a valid entry");
+        return;
+    }
+    if (writeCoach())
+        close();
+}
+
+bool CoachForm::writeCoach() {
+    Db::Result lookup;
+    if (!teamExists(m_teamCode, &lookup)) {
+        if (lookup.ok)
+            Messages::tell(this, Messages::AppTitle,
+                           "The coach cannot be saved: its team no longer exists.");
+        else
+            Confirm::failed(this, "coach", "saved", lookup.message());
+        return false;
+    }
+    QVariantList values;
+    for (QLineEdit* box : m_boxes)
+        values << Db::text(box->text());
+    values << m_position->currentText() << m_teamCode;
+    Db::Result result;
+    if (m_editMode) {
+        result = Db::exec("UPDATE TblCoach SET FirstName = ?, LastName = ?, Address = ?, "
+                          "City = ?, Zip = ?, \"Primary\" = ?, Secondary = ?, Email = ?, "
+                          "Position = ?, TeamCode = ? WHERE CoachCode = ?",
+                          values + QVariantList{m_coachCode});
+        if (result.ok && result.rowsAffected == 0) {
+            Messages::tell(this, Messages::AppTitle,
+                           "The coach could not be saved: it no longer exists.");
+            return false;
+        }
+    } else {
+        Db::insertReturningId("INSERT INTO TblCoach (FirstName, LastName, Address, City, Zip, "
+                              "\"Primary\", Secondary, Email, Position, TeamCode) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                              values, &result);
+    }
+    if (!result.ok) {
+        Confirm::failed(this, "coach", "saved", result.message());
+        return false;
+    }
+    return true;
+}

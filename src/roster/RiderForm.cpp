@@ -1,0 +1,287 @@
+#include "roster/RiderForm.h"
+
+#include "data/Db.h"
+#include "data/Schema.h"
+#include "ui/Confirm.h"
+#include "ui/Messages.h"
+#include "ui/SingleWindow.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<RiderForm> g_form;
+
+struct Box {
+    const char* label;
+    const char* caption;
+    const char* field;
+};
+// The index of RiderListBoxArray fixes the field.
+const std::array<Box, RiderForm::BoxCount> Boxes = {{
+    {"LblRiderNumber", "Rider's Number", "RiderNumber"},
+    {"LblFirst", "First", "FirstName"},
+    {"LblLast", "Last", "LastName"},
+    {"LblAddress", "Address", "Address"},
+    {"LblCity", "City", "City"},
+    {"LblZip", "Zip", "Zip"},
+}};
+// Grid rows of the boxes; row 1 holds the "Rider's Name" caption over first and last.
+constexpr std::array<int, RiderForm::BoxCount> BoxRows = {0, 2, 3, 4, 5, 6};
+
+// "3 placings", "1 relay partner"; nothing for none.
+QString counted(int count, const QString& one, const QString& many) {
+    return count == 0 ? QString() : QString("%1 %2").arg(count).arg(count == 1 ? one : many);
+}
+
+// "a", "a and b", "a, b and c".
+QString listed(QStringList parts) {
+    parts.removeAll(QString());
+    const QString last = parts.takeLast();
+    return parts.isEmpty() ? last : parts.join(", ") + " and " + last;
+}
+
+void failWith(QString* failure, const Db::Result& result) {
+    if (failure)
+        *failure = result.message();
+}
+} // namespace
+
+const QString RiderForm::StateAbbreviation = QStringLiteral("OH");
+
+RiderForm* RiderForm::load() {
+    return SingleWindow::open(g_form, [] { return new RiderForm; });
+}
+
+RiderForm* RiderForm::openForm() {
+    return SingleWindow::current(g_form);
+}
+
+RiderForm::RiderForm() {
+    setObjectName("FrmRider");
+    setWindowTitle("Rider Edit Form");
+
+    auto* layout = new QVBoxLayout(this);
+    addTitle(layout, "Update Rider Information");
+    auto* grid = new QGridLayout;
+    for (int i = 0; i < BoxCount; ++i)
+        m_boxes[i] =
+            addTextBox(grid, BoxRows[i], QString("RiderListBoxArray_%1").arg(i), Boxes[i].label,
+                       Boxes[i].caption, Schema::maxLength("TblPerson", Boxes[i].field));
+    grid->addWidget(addLabel("LblRiderName", "Rider's Name"), 1, 0, 1, 2);
+    grid->addWidget(addLabel("LblState", "State"), BoxRows[4], 2);
+    grid->addWidget(addLabel("LblStateAbbreviation", StateAbbreviation), BoxRows[5], 2);
+    m_team = addChoice(grid, BoxRows[5] + 1, "LbTeamCode", "LblTeamCode", "Team");
+    layout->addLayout(grid);
+    connect(addButtons(layout, "CmdSave", "Save"), &QPushButton::clicked, this,
+            &RiderForm::onSaveClicked);
+
+    // The teams are read when the form is set up (initializeAdd, initializeEdit), so a
+    // failed read is told once.
+    setFixedWidth(440);
+    adjustSize();
+}
+
+void RiderForm::loadTeams() {
+    const Db::Read teams = Db::read("SELECT TeamCode, TeamName FROM TblTeam "
+                                    "ORDER BY TeamName COLLATE NAMEORDER, TeamCode");
+    const QSignalBlocker quiet(m_team);
+    m_team->clear();
+    if (!teams.ok())
+        Confirm::failed(this, "teams", "read", teams.message());
+    for (const Db::Row& team : teams.rows)
+        m_team->addItem(team.text("TeamName"), team.toInt("TeamCode"));
+    m_team->setCurrentIndex(-1);
+}
+
+void RiderForm::initializeAdd() {
+    m_editMode = false;
+    m_editedNumber.clear();
+    for (QLineEdit* b : m_boxes)
+        b->clear();
+    // Teams may have changed since the form was first opened.
+    loadTeams();
+}
+
+bool RiderForm::initializeEdit(const QString& riderNumber, Db::Result* read) {
+    const Db::Read found =
+        Db::read("SELECT RiderNumber, FirstName, LastName, Address, City, Zip, TeamCode "
+                 "FROM TblPerson WHERE RiderNumber = ?",
+                 {Db::text(riderNumber)});
+    if (read)
+        *read = found.result;
+    if (!found.ok() || found.rows.isEmpty())
+        return false;
+    const Db::Rows& rows = found.rows;
+    const Db::Row& rider = rows.first();
+    m_editMode = true;
+    m_editedNumber = rider.text("RiderNumber");
+    for (int i = 0; i < BoxCount; ++i)
+        m_boxes[i]->setText(rider.text(Boxes[i].field));
+    loadTeams();
+    const QSignalBlocker quiet(m_team);
+    m_team->setCurrentIndex(
+        rider.value("TeamCode").isNull() ? -1 : m_team->findData(rider.toInt("TeamCode")));
+    return true;
+}
+
+bool RiderForm::validTeam() {
+    if (m_team->currentIndex() >= 0)
+        return true;
+    Messages::tell(this, Messages::AppTitle, "A team must be selected in the Team box");
+    return false;
+}
+
+void RiderForm::onSaveClicked() {
+    if (!Confirm::save(this))
+        return;
+    if (!validTeam())
+        return;
+    saveRider();
+}
+
+bool RiderForm::saveRider() {
+    if (m_boxes[0]->text().isEmpty() || m_boxes[1]->text().isEmpty() ||
+        m_boxes[2]->text().isEmpty() || m_team->currentIndex() < 0) {
+        Messages::tell(this, Messages::AppTitle,
+                       "The rider cannot be saved due to missing information. Make sure you "
+                       "have filled in the riders 'first name', 'last name', 'team', and 'rider "
+                       "number' and try again.",
+                       Messages::Icon::Exclamation);
+        return false;
+    }
+    if (!m_editMode && !mayTakeNumber(m_boxes[0]->text()))
+        return false;
+    QString failure;
+    Outcome outcome = Outcome::Failed;
+    const bool committed = Db::inTransaction([&] {
+        outcome = writeRider(&failure);
+        return outcome == Outcome::Saved;
+    });
+    if (committed) {
+        close();
+        return true;
+    }
+    switch (outcome) {
+    case Outcome::NumberTaken:
+        Messages::tell(this, Messages::AppTitle, "The current rider number already exists.");
+        break;
+    case Outcome::NumberInUse:
+        Messages::tell(this, Messages::AppTitle,
+                       "The rider number " + m_boxes[0]->text() +
+                           " cannot be given to this rider: entries, relay partners or "
+                           "placings of an earlier rider still carry it.");
+        break;
+    case Outcome::Gone:
+        Messages::tell(this, Messages::AppTitle,
+                       "The rider could not be saved: it no longer exists.");
+        break;
+    case Outcome::TeamGone:
+        Messages::tell(this, Messages::AppTitle,
+                       "The rider cannot be saved: the chosen team no longer exists. Choose "
+                       "another team.");
+        // Offer only the teams there are now; the typed boxes stay as they are.
+        loadTeams();
+        break;
+    case Outcome::Saved: // written but not committed
+    case Outcome::Failed:
+        Confirm::failed(this, "rider", "saved", failure);
+        break;
+    }
+    return false;
+}
+
+bool RiderForm::mayTakeNumber(const QString& number) {
+    // A number a rider still has is refused by the key when written; its rows are that
+    // rider's, so there is nothing to ask.
+    const QVariant n = Db::text(number);
+    const Db::Read carried =
+        Db::read("SELECT (SELECT count(*) FROM TblPerson WHERE RiderNumber = ?) AS Riders, "
+                 "(SELECT count(*) FROM TblEntry WHERE RiderNumber = ?) AS Entries, "
+                 "(SELECT count(*) FROM TblPlacing WHERE RiderNumber = ?) AS Placings, "
+                 "(SELECT count(*) FROM TblPairing WHERE RiderNumber = ? OR PartnerNumber = ?) "
+                 "AS Partners",
+                 {n, n, n, n, n});
+    if (!carried.ok()) {
+        Confirm::failed(this, "records of rider number " + number, "read", carried.message());
+        return false;
+    }
+    const Db::Row& row = carried.rows.first();
+    const int entries = row.toInt("Entries");
+    const int placings = row.toInt("Placings");
+    const int partners = row.toInt("Partners");
+    if (row.toInt("Riders") > 0 || entries + placings + partners == 0)
+        return true;
+    const QString what =
+        listed({counted(entries, "entry", "entries"), counted(placings, "placing", "placings"),
+                counted(partners, "relay partner", "relay partners")});
+    return Messages::ask(
+        this, Messages::AppTitle,
+        QString("Rider number %1 still has %2 from a former rider. Give %3 to "
+                "this rider?")
+            .arg(number, what, entries + placings + partners == 1 ? "it" : "them"));
+}
+
+RiderForm::Outcome RiderForm::writeRider(QString* failure) {
+    const int teamCode = m_team->currentData().toInt();
+    Db::Result lookup;
+    if (!teamExists(teamCode, &lookup)) {
+        failWith(failure, lookup);
+        return lookup.ok ? Outcome::TeamGone : Outcome::Failed;
+    }
+    QVariantList values;
+    for (QLineEdit* b : m_boxes)
+        values << Db::text(b->text());
+    values << teamCode;
+    Db::Result result;
+    if (m_editMode)
+        result = Db::exec("UPDATE TblPerson SET RiderNumber = ?, FirstName = ?, LastName = ?, "
+                          "Address = ?, City = ?, Zip = ?, TeamCode = ? WHERE RiderNumber = ?",
+                          values + QVariantList{Db::text(m_editedNumber)});
+    else
+        result = Db::exec("INSERT INTO TblPerson (RiderNumber, FirstName, LastName, Address, "
+                          "City, Zip, TeamCode) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                          values);
+    if (!result.ok) {
+        failWith(failure, result);
+        return result.isKeyViolation() ? Outcome::NumberTaken : Outcome::Failed;
+    }
+    if (m_editMode && result.rowsAffected == 0)
+        return Outcome::Gone;
+    if (m_editMode && m_boxes[0]->text() != m_editedNumber)
+        return renumber(m_editedNumber, m_boxes[0]->text(), failure);
+    return Outcome::Saved;
+}
+
+// A renumbered rider keeps its season: its entries, relay pairings and placings follow it.
+// Rows already under the new number belong to an earlier rider and must not merge in.
+RiderForm::Outcome RiderForm::renumber(const QString& from, const QString& to, QString* failure) {
+    Db::Result lookup;
+    const Db::Rows taken =
+        Db::rows("SELECT 1 FROM TblEntry WHERE RiderNumber = ? "
+                 "UNION ALL SELECT 1 FROM TblPairing WHERE RiderNumber = ? OR PartnerNumber = ? "
+                 "UNION ALL SELECT 1 FROM TblPlacing WHERE RiderNumber = ? LIMIT 1",
+                 {Db::text(to), Db::text(to), Db::text(to), Db::text(to)}, &lookup);
+    if (!lookup.ok) {
+        failWith(failure, lookup);
+        return Outcome::Failed;
+    }
+    if (!taken.isEmpty())
+        return Outcome::NumberInUse;
+    for (const char* sql : {"UPDATE TblEntry SET RiderNumber = ? WHERE RiderNumber = ?",
+                            "UPDATE TblPairing SET RiderNumber = ? WHERE RiderNumber = ?",
+                            "UPDATE TblPairing SET PartnerNumber = ? WHERE PartnerNumber = ?",
+                            "UPDATE TblPlacing SET RiderNumber = ? WHERE RiderNumber = ?"}) {
+        const Db::Result r = Db::exec(sql, {Db::text(to), Db::text(from)});
+        if (!r.ok) {
+            failWith(failure, r);
+            return Outcome::Failed;
+        }
+    }
+    return Outcome::Saved;
+}

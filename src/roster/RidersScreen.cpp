@@ -1,0 +1,184 @@
+#include "roster/RidersScreen.h"
+
+#include "data/Db.h"
+#include "data/Schema.h"
+#include "roster/RiderForm.h"
+#include "roster/RiderListSheet.h"
+#include "roster/RosterText.h"
+#include "ui/Confirm.h"
+#include "ui/Messages.h"
+#include "ui/ScreenLayout.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <algorithm>
+#include <array>
+
+namespace {
+// Search-by positions and the field each one searches.
+const std::array<const char*, 4> SearchFields = {"LastName", "FirstName", "RiderNumber",
+                                                 "TeamName"};
+} // namespace
+
+RidersScreen::RidersScreen(QWidget* parent) : ActivityScreen(parent) {
+    setObjectName("FrmRiderMgmt");
+    ScreenLayout screen(this, "Rider Management");
+    QLabel* byLabel = screen.label("LblSearchBy", "Search By");
+    m_searchBy = new QComboBox(this);
+    m_searchBy->setObjectName("LbSearchBy");
+    m_searchBy->addItems({"Last Name", "First Name", "Rider Number", "Team"});
+    m_searchBy->setCurrentIndex(0);
+    byLabel->setBuddy(m_searchBy);
+    QLabel* forLabel = screen.label("LblSearchFor", "Search For");
+    m_searchFor = new QLineEdit(this);
+    m_searchFor->setObjectName("TxtSearchFor");
+    // No searched field holds more than a name.
+    m_searchFor->setMaxLength(Schema::maxLength("TblPerson", "LastName"));
+    forLabel->setBuddy(m_searchFor);
+    auto* search = new QPushButton("Search", this);
+    search->setObjectName("CmdSearch");
+    search->setAutoDefault(true);
+    screen.rows()->addWidget(byLabel, 0, 0);
+    screen.rows()->addWidget(m_searchBy, 0, 1);
+    screen.rows()->addWidget(forLabel, 1, 0);
+    screen.rows()->addWidget(m_searchFor, 1, 1);
+    screen.rows()->addWidget(search, 1, 2);
+    screen.rows()->setColumnStretch(1, 1);
+    m_results = screen.list("LbResults", "Riders found");
+
+    connect(search, &QPushButton::clicked, this, &RidersScreen::onSearchClicked);
+    connect(m_searchFor, &QLineEdit::returnPressed, this, &RidersScreen::onSearchClicked);
+    m_add = screen.button("CmdAdd", "Add Rider");
+    connect(m_add, &QPushButton::clicked, this, &RidersScreen::onAddClicked);
+    connect(screen.button("CmdEdit", "Edit Rider"), &QPushButton::clicked, this,
+            &RidersScreen::onEditClicked);
+    connect(screen.button("CmdDelete", "Delete Rider"), &QPushButton::clicked, this,
+            &RidersScreen::onDeleteClicked);
+    connect(screen.button("CmdRiderReport", "Complete Rider List"), &QPushButton::clicked, this,
+            &RidersScreen::onRiderReportClicked);
+    connect(screen.button("CmdSeperateReport", "Seperated Rider List"), &QPushButton::clicked, this,
+            &RidersScreen::onSeperateReportClicked);
+    screen.finish();
+}
+
+void RidersScreen::onSearchClicked() {
+    const QString text = m_searchFor->text();
+    if (text.isEmpty())
+        return;
+    const QString field = SearchFields.at(std::max(0, m_searchBy->currentIndex()));
+    // Matched here rather than with LIKE: SQLite folds only ASCII letters, and "%" or "_"
+    // typed by the user must stand for themselves.
+    const Db::Read riders =
+        Db::read("SELECT TblPerson.FirstName, TblPerson.LastName, TblPerson.RiderNumber, "
+                 "TblPerson.TeamCode, TblTeam.TeamCode AS TeamTeamCode, TblTeam.TeamName "
+                 "FROM TblPerson INNER JOIN TblTeam ON TblPerson.TeamCode = TblTeam.TeamCode");
+    const QSignalBlocker quiet(m_results);
+    m_results->clear();
+    if (!riders.ok()) {
+        Confirm::failed(this, "riders", "read", riders.message());
+        return;
+    }
+    for (const Db::Row& rider : riders.rows) {
+        if (!Roster::matches(rider.text(field), text))
+            continue;
+        auto* item =
+            new QListWidgetItem(Roster::riderItem(rider.text("RiderNumber"), rider.text("LastName"),
+                                                  rider.text("FirstName"), rider.text("TeamName")));
+        item->setData(Qt::UserRole, rider.text("RiderNumber"));
+        m_results->addItem(item);
+    }
+}
+
+QString RidersScreen::selectedRider() const {
+    const QList<QListWidgetItem*> items = m_results->selectedItems();
+    return items.isEmpty() ? QString() : items.first()->data(Qt::UserRole).toString();
+}
+
+void RidersScreen::showRiderForm(RiderForm* form) {
+    connect(form, &RiderForm::closed, this, &RidersScreen::riderFormClosed, Qt::UniqueConnection);
+    form->present();
+}
+
+void RidersScreen::riderFormClosed() {
+    m_add->setFocus(Qt::OtherFocusReason);
+    onSearchClicked();
+}
+
+void RidersScreen::onAddClicked() {
+    RiderForm* form = RiderForm::load();
+    form->initializeAdd();
+    showRiderForm(form);
+}
+
+void RidersScreen::onEditClicked() {
+    const QString number = selectedRider();
+    if (number.isNull()) {
+        Messages::tell(this, Messages::AppTitle,
+                       "You must first select the rider you want to edit.");
+        return;
+    }
+    RiderForm* form = RiderForm::load();
+    Db::Result read;
+    if (!form->initializeEdit(number, &read)) {
+        if (!form->isVisible())
+            form->close();
+        if (!read.ok) {
+            Confirm::failed(this, "rider", "read", read.message());
+            return;
+        }
+        Messages::tell(this, Messages::AppTitle, "The selected rider no longer exists.");
+        return;
+    }
+    showRiderForm(form);
+}
+
+void RidersScreen::onDeleteClicked() {
+    const QString number = selectedRider();
+    if (number.isNull()) {
+        Messages::tell(this, Messages::AppTitle,
+                       "You must first select the rider you want to delete.");
+        return;
+    }
+    Db::Result lookup;
+    const Db::Rows entries = Db::rows("SELECT 1 FROM TblEntry WHERE RiderNumber = ? LIMIT 1",
+                                      {Db::text(number)}, &lookup);
+    if (!lookup.ok) {
+        Confirm::failed(this, "rider's entries", "read", lookup.message());
+        return;
+    }
+    if (!entries.isEmpty()) {
+        Messages::tell(this, Messages::AppTitle,
+                       "You may not delete a rider who is entered in a class.");
+        return;
+    }
+    if (!Confirm::ask(this, "You are about to delete the selected rider. This action cannot be "
+                            "undone. Are you sure you want to continue?"))
+        return;
+    const Db::Result result =
+        Db::exec("DELETE FROM TblPerson WHERE RiderNumber = ?", {Db::text(number)});
+    if (!result.ok) {
+        Confirm::failed(this, "rider", "deleted", result.message());
+        return;
+    }
+    if (m_searchFor->text().isEmpty()) {
+        // No search to run again, but a deleted rider must not stay listed.
+        const QSignalBlocker quiet(m_results);
+        for (int row = m_results->count() - 1; row >= 0; --row)
+            if (m_results->item(row)->data(Qt::UserRole).toString() == number)
+                delete m_results->takeItem(row);
+        return;
+    }
+    onSearchClicked();
+}
+
+void RidersScreen::onRiderReportClicked() {
+    RiderListSheet(RiderListSheet::Kind::Complete).preview(this);
+}
+
+void RidersScreen::onSeperateReportClicked() {
+    RiderListSheet(RiderListSheet::Kind::Separated).preview(this);
+}

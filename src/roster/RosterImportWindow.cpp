@@ -1,0 +1,234 @@
+#include "roster/RosterImportWindow.h"
+
+#include "ui/Confirm.h"
+#include "ui/Messages.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+RosterImportWindow::FileChooser& chooser() {
+    static RosterImportWindow::FileChooser c;
+    return c;
+}
+
+QString chooseFile(QWidget* parent) {
+    if (chooser())
+        return chooser()(parent);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return QFileDialog::getOpenFileName(parent, "Import Roster", folder,
+                                        "CSV files (*.csv *.txt);;All files (*)");
+}
+
+void setCell(QTableWidget* table, int row, int column, const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    if (column == 0 && table->horizontalHeaderItem(0)->text() == "Line")
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    table->setItem(row, column, item);
+}
+
+QString fieldOf(const RosterImport::Rider& r, const QString& caption) {
+    if (caption == "Team")
+        return r.teamText();
+    if (caption == "First Name")
+        return r.first;
+    if (caption == "Last Name")
+        return r.last;
+    if (caption == "Address")
+        return r.address;
+    if (caption == "City")
+        return r.city;
+    return r.zip;
+}
+
+QString count(qsizetype n, const char* one, const char* many) {
+    return QString("%1 %2").arg(n).arg(n == 1 ? one : many);
+}
+
+} // namespace
+
+void RosterImportWindow::setFileChooser(FileChooser c) {
+    chooser() = std::move(c);
+}
+
+RosterImportWindow* RosterImportWindow::start(QWidget* owner, std::function<void()> imported) {
+    const QString path = chooseFile(owner);
+    if (path.isEmpty())
+        return nullptr;
+    RosterImport::Plan plan = RosterImport::planFile(path);
+    if (!plan.ok()) {
+        Messages::tell(owner, Messages::AppTitle,
+                       QString("The roster cannot be imported from %1.\n%2")
+                           .arg(QDir::toNativeSeparators(path), plan.error),
+                       Messages::Icon::Exclamation);
+        return nullptr;
+    }
+    auto* window = new RosterImportWindow(std::move(plan), path, owner, std::move(imported));
+    window->present();
+    return window;
+}
+
+RosterImportWindow::RosterImportWindow(RosterImport::Plan plan, const QString& path, QWidget* owner,
+                                       std::function<void()> imported)
+    : Form(owner), m_plan(std::move(plan)), m_imported(std::move(imported)) {
+    setObjectName("FrmRosterImport");
+    setWindowTitle("Import Roster");
+    // The screen that asked stays put until the import is written or cancelled.
+    setWindowModality(Qt::ApplicationModal);
+    resize(720, 480);
+
+    auto* layout = new QVBoxLayout(this);
+    addTitle(layout, "Import Roster");
+    QLabel* file = addLabel("LblFile", "File: " + QDir::toNativeSeparators(path));
+    file->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    file->setWordWrap(true);
+    layout->addWidget(file);
+    QLabel* summary = addLabel(
+        "LblSummary",
+        QString("To add: %1 and %2. To change: %3. Refused: %4. Already as in the file: %5.")
+            .arg(count(m_plan.teams.size(), "team", "teams"),
+                 count(m_plan.added.size(), "rider", "riders"),
+                 count(m_plan.changed.size(), "rider", "riders"),
+                 count(m_plan.refused.size(), "line", "lines"),
+                 count(m_plan.unchanged, "rider", "riders")));
+    summary->setWordWrap(true);
+    layout->addWidget(summary);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName("TabPlan");
+    layout->addWidget(m_tabs, 1);
+    fillTeams();
+    fillAdded();
+    fillChanged();
+    fillRefused();
+    for (int i = 0; i < m_tabs->count(); ++i)
+        if (static_cast<QTableWidget*>(m_tabs->widget(i))->rowCount() > 0) {
+            m_tabs->setCurrentIndex(i);
+            break;
+        }
+
+    QLabel* note =
+        addLabel("LblNote", m_plan.hasWrites() ? "Nothing is deleted. Refused lines are left out."
+                                               : "The file holds nothing to add or change.");
+    layout->addWidget(note);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    m_import = new QPushButton("Import", this);
+    m_import->setObjectName("CmdImport");
+    m_import->setEnabled(m_plan.hasWrites());
+    auto* cancel = new QPushButton("Cancel", this);
+    cancel->setObjectName("CmdCancel");
+    for (QPushButton* b : {m_import, cancel}) {
+        b->setAutoDefault(true);
+        b->setMinimumWidth(100);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+    connect(m_import, &QPushButton::clicked, this, &RosterImportWindow::onImportClicked);
+    // Nothing has been typed here, so there is nothing to lose by closing.
+    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+}
+
+QTableWidget* RosterImportWindow::addTable(const QString& name, const QString& tab,
+                                           const QStringList& headings, int rows) {
+    auto* table = new QTableWidget(rows, int(headings.size()), this);
+    table->setObjectName(name);
+    table->setHorizontalHeaderLabels(headings);
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setWordWrap(false);
+    table->horizontalHeader()->setStretchLastSection(true);
+    m_tabs->addTab(table, QString("%1 (%2)").arg(tab).arg(rows));
+    return table;
+}
+
+void RosterImportWindow::fillTeams() {
+    QTableWidget* t =
+        addTable("TblTeams", "Teams to Add", {"Team", "Division"}, int(m_plan.teams.size()));
+    for (int i = 0; i < m_plan.teams.size(); ++i) {
+        setCell(t, i, 0, m_plan.teams[i].name);
+        setCell(t, i, 1, m_plan.teams[i].division);
+    }
+    t->resizeColumnsToContents();
+}
+
+void RosterImportWindow::fillAdded() {
+    QTableWidget* t =
+        addTable("TblRidersAdded", "Riders to Add",
+                 {"Line", "Rider #", "First Name", "Last Name", "Team", "Address", "City", "Zip"},
+                 int(m_plan.added.size()));
+    for (int i = 0; i < m_plan.added.size(); ++i) {
+        const RosterImport::Rider& r = m_plan.added[i].rider;
+        const QStringList cells{QString::number(m_plan.added[i].line),
+                                r.number,
+                                r.first,
+                                r.last,
+                                r.teamText(),
+                                r.address,
+                                r.city,
+                                r.zip};
+        for (int c = 0; c < cells.size(); ++c)
+            setCell(t, i, c, cells[c]);
+    }
+    t->resizeColumnsToContents();
+}
+
+void RosterImportWindow::fillChanged() {
+    int rows = 0;
+    for (const RosterImport::Change& c : m_plan.changed)
+        rows += int(c.fields.size());
+    QTableWidget* t = addTable("TblRidersChanged", "Riders to Change",
+                               {"Line", "Rider #", "Field", "Old", "New"}, rows);
+    m_tabs->setTabText(m_tabs->count() - 1,
+                       QString("Riders to Change (%1)").arg(m_plan.changed.size()));
+    int row = 0;
+    for (const RosterImport::Change& c : m_plan.changed)
+        for (const QString& field : c.fields) {
+            setCell(t, row, 0, QString::number(c.line));
+            setCell(t, row, 1, c.after.number);
+            setCell(t, row, 2, field);
+            setCell(t, row, 3, fieldOf(c.before, field));
+            setCell(t, row, 4, fieldOf(c.after, field));
+            ++row;
+        }
+    t->resizeColumnsToContents();
+}
+
+void RosterImportWindow::fillRefused() {
+    QTableWidget* t =
+        addTable("TblRefused", "Refused Lines", {"Line", "Reason"}, int(m_plan.refused.size()));
+    for (int i = 0; i < m_plan.refused.size(); ++i) {
+        setCell(t, i, 0, QString::number(m_plan.refused[i].line));
+        setCell(t, i, 1, m_plan.refused[i].reason);
+    }
+    t->resizeColumnsToContents();
+}
+
+void RosterImportWindow::onImportClicked() {
+    const Db::Result written = RosterImport::apply(m_plan);
+    if (!written.ok) {
+        Confirm::failed(this, "roster", "imported",
+                        written.message() + "\nNothing has been written.");
+        return;
+    }
+    if (m_imported)
+        m_imported();
+    Messages::tell(this, Messages::AppTitle,
+                   "The roster has been imported.\n" + RosterImport::summary(m_plan),
+                   Messages::Icon::Information);
+    close();
+}

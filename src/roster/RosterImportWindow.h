@@ -1,0 +1,51 @@
+#pragma once
+
+#include "roster/RosterImport.h"
+#include "ui/Form.h"
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+
+// "Import Roster": what importing a chosen CSV file would do, before anything is written:
+// the teams and riders it adds, the riders it changes (old beside new) and the lines it
+// refuses with their reasons. "Import" writes all the accepted rows in one transaction;
+// "Cancel" writes nothing.
+class RosterImportWindow : public Form {
+    Q_OBJECT
+public:
+    // Returns the chosen file, or an empty text when the user cancelled.
+    using FileChooser = std::function<QString(QWidget* parent)>;
+    // Tests replace the file dialog; an empty chooser puts the dialog back.
+    static void setFileChooser(FileChooser chooser);
+
+    // Asks for the file and shows what it would do above owner. A file that cannot be
+    // imported is told and nothing opens; null then and on cancel.
+    // imported runs once the rows are written.
+    static RosterImportWindow* start(QWidget* owner, std::function<void()> imported = {});
+
+    RosterImportWindow(RosterImport::Plan plan, const QString& path, QWidget* owner = nullptr,
+                       std::function<void()> imported = {});
+
+    const RosterImport::Plan& plan() const { return m_plan; }
+
+    // Writes the plan; on success tells what was done and closes, on failure tells why and
+    // stays open with nothing written.
+    void onImportClicked();
+
+private:
+    QTableWidget* addTable(const QString& name, const QString& tab, const QStringList& headings,
+                           int rows);
+    void fillTeams();
+    void fillAdded();
+    void fillChanged();
+    void fillRefused();
+
+    RosterImport::Plan m_plan;
+    std::function<void()> m_imported;
+    QTabWidget* m_tabs = nullptr;
+    QPushButton* m_import = nullptr;
+};

@@ -1,0 +1,103 @@
+#include "roster/TeamForm.h"
+
+#include "data/Db.h"
+#include "data/Schema.h"
+#include "ui/Confirm.h"
+#include "ui/Messages.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QStringList Divisions = {"A", "B", "C", "D"};
+}
+
+TeamForm::TeamForm(QWidget* parent) : Form(parent) {
+    setObjectName("FrmTeam");
+    setWindowTitle("Team Form");
+    setWindowModality(Qt::ApplicationModal);
+
+    auto* layout = new QVBoxLayout(this);
+    addTitle(layout, "Team Form");
+
+    auto* grid = new QGridLayout;
+    m_name = addTextBox(grid, 0, "TxtTeam", "LblTeamName", "Team Name",
+                        Schema::maxLength("TblTeam", "TeamName"));
+    m_division = addChoice(grid, 1, "CbDivision", "LblDivision", "Division");
+    {
+        const QSignalBlocker quiet(m_division);
+        m_division->addItems(Divisions);
+        m_division->setCurrentIndex(-1);
+    }
+    layout->addLayout(grid);
+
+    connect(addButtons(layout, "CmdSubmit", "Submit"), &QPushButton::clicked, this,
+            &TeamForm::onSubmitClicked);
+
+    setFixedWidth(360);
+    adjustSize();
+}
+
+void TeamForm::initializeAdd() {
+    m_editMode = false;
+    m_teamCode = -1;
+    m_name->clear();
+    m_division->setCurrentIndex(-1);
+}
+
+bool TeamForm::initializeEdit(int teamCode, Db::Result* read) {
+    const Db::Read team =
+        Db::read("SELECT TeamName, Division FROM TblTeam WHERE TeamCode = ?", {teamCode});
+    if (read)
+        *read = team.result;
+    if (!team.ok() || team.rows.isEmpty())
+        return false;
+    const Db::Rows& rows = team.rows;
+    m_editMode = true;
+    m_teamCode = teamCode;
+    m_name->setText(rows.first().text("TeamName"));
+    // Anything but A to D leaves the division unchosen, so Submit asks for one.
+    m_division->setCurrentIndex(Divisions.indexOf(rows.first().text("Division")));
+    return true;
+}
+
+void TeamForm::onSubmitClicked() {
+    if (!Confirm::save(this))
+        return;
+    if (m_name->text().isEmpty()) {
+        Messages::tell(this, SubmitError, "The Team Name box must be filled in");
+        return;
+    }
+    if (m_division->currentIndex() < 0) {
+        Messages::tell(this, SubmitError, "You must select a division for this team");
+        return;
+    }
+    if (writeTeam())
+        close();
+}
+
+bool TeamForm::writeTeam() {
+    const QVariantList values = {Db::text(m_name->text()), m_division->currentText()};
+    Db::Result result;
+    if (m_editMode) {
+        result = Db::exec("UPDATE TblTeam SET TeamName = ?, Division = ? WHERE TeamCode = ?",
+                          values + QVariantList{m_teamCode});
+        if (result.ok && result.rowsAffected == 0) {
+            Messages::tell(this, Messages::AppTitle,
+                           "The team could not be saved: it no longer exists.");
+            return false;
+        }
+    } else {
+        Db::insertReturningId("INSERT INTO TblTeam (TeamName, Division) VALUES (?, ?)", values,
+                              &result);
+    }
+    if (!result.ok) {
+        Confirm::failed(this, "team", "saved", result.message());
+        return false;
+    }
+    return true;
+}

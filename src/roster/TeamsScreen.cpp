@@ -1,0 +1,172 @@
+#include "roster/TeamsScreen.h"
+
+#include "data/Db.h"
+#include "roster/RosterText.h"
+#include "roster/TeamForm.h"
+#include "ui/Confirm.h"
+#include "ui/Messages.h"
+#include "ui/ScreenLayout.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+const QString DeleteError = QStringLiteral("Delete Error");
+}
+
+TeamsScreen::TeamsScreen(QWidget* parent) : ActivityScreen(parent) {
+    setObjectName("FrmTeamMgmt");
+    ScreenLayout screen(this, "Team Management");
+    m_list = screen.list("LbTeam", "Teams");
+    connect(m_list, &QListWidget::itemSelectionChanged, this, &TeamsScreen::onTeamSelected);
+    connect(screen.button("CmdAddTeam", "Add Team"), &QPushButton::clicked, this,
+            &TeamsScreen::onAddTeamClicked);
+    connect(screen.button("CmdEditTeam", "Edit Team"), &QPushButton::clicked, this,
+            &TeamsScreen::onEditTeamClicked);
+    connect(screen.button("CmdDeleteTeam", "Delete Team"), &QPushButton::clicked, this,
+            &TeamsScreen::onDeleteTeamClicked);
+    screen.finish();
+}
+
+TeamsScreen::~TeamsScreen() {
+    // The form is a window of its own; it must not outlive the screen it reports to, nor
+    // leave the main window disabled behind it.
+    if (m_form) {
+        disconnect(m_form, nullptr, this, nullptr);
+        // A main window already closed is being torn down: leave it alone.
+        if (QWidget* main = window(); main != this && !main->isHidden())
+            main->setEnabled(true);
+        m_form->deleteLater();
+    }
+}
+
+TeamForm* TeamsScreen::teamForm() const {
+    return m_form;
+}
+
+void TeamsScreen::refreshList() {
+    const Db::Read teams = Db::read("SELECT TeamCode, TeamName, Division FROM TblTeam ORDER BY "
+                                    "TeamName COLLATE NAMEORDER, TeamCode");
+    const QSignalBlocker quiet(m_list);
+    m_list->clear();
+    if (!teams.ok()) {
+        m_selectedTeam = -1;
+        Confirm::failed(this, "teams", "read", teams.message());
+        return;
+    }
+    QListWidgetItem* selected = nullptr;
+    for (const Db::Row& team : teams.rows) {
+        auto* item =
+            new QListWidgetItem(Roster::teamItem(team.text("TeamName"), team.text("Division")));
+        item->setData(Qt::UserRole, team.toInt("TeamCode"));
+        m_list->addItem(item);
+        if (!selected && m_selectedTeam >= 0 && team.toInt("TeamCode") == m_selectedTeam)
+            selected = item;
+    }
+    if (selected) {
+        m_list->setCurrentItem(selected);
+        m_list->scrollToItem(selected);
+    } else {
+        // A team no longer listed cannot stay the one that Edit and Delete act on.
+        m_selectedTeam = -1;
+    }
+}
+
+void TeamsScreen::onTeamSelected() {
+    const QList<QListWidgetItem*> items = m_list->selectedItems();
+    if (!items.isEmpty())
+        m_selectedTeam = items.first()->data(Qt::UserRole).toInt();
+}
+
+TeamForm* TeamsScreen::openForm() {
+    if (!m_form) {
+        m_form = new TeamForm;
+        connect(m_form, &TeamForm::closed, this, &TeamsScreen::teamFormClosed);
+    }
+    return m_form;
+}
+
+void TeamsScreen::onAddTeamClicked() {
+    TeamForm* form = openForm();
+    form->initializeAdd();
+    m_selectedTeam = -1;
+    {
+        const QSignalBlocker quiet(m_list);
+        m_list->clearSelection();
+    }
+    window()->setEnabled(false);
+    form->show();
+}
+
+void TeamsScreen::onEditTeamClicked() {
+    if (m_selectedTeam == -1) {
+        Messages::tell(this, "Edit Error", "You must select a team before you can edit it");
+        return;
+    }
+    TeamForm* form = openForm();
+    Db::Result read;
+    if (!form->initializeEdit(m_selectedTeam, &read)) {
+        m_form = nullptr;
+        form->deleteLater();
+        if (!read.ok) {
+            Confirm::failed(this, "team", "read", read.message());
+            return;
+        }
+        Messages::tell(this, Messages::AppTitle, "The selected team no longer exists.");
+        refreshList();
+        return;
+    }
+    window()->setEnabled(false);
+    form->show();
+}
+
+void TeamsScreen::teamFormClosed() {
+    window()->setEnabled(true);
+    refreshList();
+    m_list->setFocus(Qt::OtherFocusReason);
+}
+
+void TeamsScreen::onDeleteTeamClicked() {
+    if (m_selectedTeam == -1) {
+        Messages::tell(this, DeleteError, "You must select a team to Delete");
+        return;
+    }
+    Db::Result lookup;
+    const Db::Rows riders = Db::rows("SELECT RiderNumber FROM TblPerson WHERE TeamCode = ? LIMIT 1",
+                                     {m_selectedTeam}, &lookup);
+    if (!lookup.ok) {
+        Confirm::failed(this, "team's riders", "read", lookup.message());
+        return;
+    }
+    if (!riders.isEmpty()) {
+        Messages::tell(this, DeleteError,
+                       "You cannot delete a team that currently has riders belonging to it");
+        return;
+    }
+    if (!Confirm::ask(this, "You are about to delete the selected team and coaches assigned to it. "
+                            "This action cannot be undone. Are you sure you want to continue?"))
+        return;
+    if (!deleteTeam(m_selectedTeam))
+        return;
+    m_selectedTeam = -1;
+    refreshList();
+}
+
+bool TeamsScreen::deleteTeam(int teamCode) {
+    // The team and its coaches go together or not at all; its ring rows stay as they are.
+    Db::Result failed;
+    const bool done = Db::inTransaction([&] {
+        for (const char* sql : {"DELETE FROM TblTeam WHERE TeamCode = ?",
+                                "DELETE FROM TblCoach WHERE TeamCode = ?"}) {
+            const Db::Result r = Db::exec(sql, {teamCode});
+            if (!r.ok) {
+                failed = r;
+                return false;
+            }
+        }
+        return true;
+    });
+    if (!done)
+        Confirm::failed(this, "team", "deleted", failed.message());
+    return done;
+}

@@ -1,0 +1,119 @@
+#include "standings/MeetStandings.h"
+
+#include "standings/Points.h"
+
+#include <QHash>
+#include <algorithm>
+#include <array>
+
+namespace MeetStandings {
+
+namespace {
+
+struct ClassCell {
+    QStringList places;
+    qint64 points = 0;
+};
+
+struct Tally {
+    std::array<ClassCell, ClassCount> classes;
+    qint64 total = 0;
+};
+
+struct TeamRow {
+    int teamCode = 0;
+    QString name;
+    QString division;
+    const Tally* tally = nullptr;
+    qint64 total() const { return tally ? tally->total : 0; }
+};
+
+bool standsBefore(const TeamRow& a, const TeamRow& b) {
+    if (const int c = Db::compareNames(a.division, b.division))
+        return c < 0;
+    if (a.total() != b.total())
+        return a.total() > b.total();
+    if (const int c = Db::compareNames(a.name, b.name))
+        return c < 0;
+    return a.teamCode < b.teamCode;
+}
+
+void addRow(Report::RecordSet& rs, const TeamRow& team) {
+    const int row = rs.addRow();
+    rs.set(row, "TeamName", team.name);
+    rs.set(row, "Division", team.division);
+    rs.set(row, "TotalPoints", int(team.total()));
+    for (int k = 1; k <= ClassCount; ++k) {
+        const ClassCell* cell = team.tally ? &team.tally->classes[k - 1] : nullptr;
+        const bool placed = cell && !cell->places.isEmpty();
+        // A class without a place stays blank, never 0.
+        rs.set(row, QString("Placings%1").arg(k), placed ? cell->places.join(',') : " ");
+        rs.set(row, QString("Points%1").arg(k), placed ? QString::number(cell->points) : " ");
+    }
+}
+
+} // namespace
+
+const QStringList& fields() {
+    static const QStringList names = [] {
+        QStringList f{"TeamName", "Division", "TotalPoints"};
+        for (int k = 1; k <= ClassCount; ++k)
+            f << QString("Placings%1").arg(k) << QString("Points%1").arg(k);
+        return f;
+    }();
+    return names;
+}
+
+Result buildMeetStandings(int meet) {
+    Result out;
+    const Db::Read teams = Db::read("SELECT TeamCode, TeamName, Division FROM TblTeam "
+                                    "ORDER BY TeamName COLLATE NAMEORDER, TeamCode");
+    if (!teams.ok()) {
+        out.read = teams.result;
+        return out;
+    }
+    const Db::Read placings = Db::read(
+        "SELECT TblPerson.TeamCode AS teamident, TblPlacing.ClassNumber AS ClassNumber, "
+        "TblPlacing.Place AS Place, " +
+            Points::wholeSql("TblPlacing.Points") +
+            " AS WholePoints FROM (TblPlacing INNER JOIN TblPerson ON TblPerson.RiderNumber = "
+            "TblPlacing.RiderNumber) INNER JOIN TblTeam ON TblTeam.TeamCode = TblPerson.TeamCode "
+            "WHERE TblPlacing.Week = ? ORDER BY TblPlacing.ClassNumber, TblPlacing.Place",
+        {meet});
+    out.read = placings.result;
+    if (!placings.ok())
+        return out;
+    if (placings.rows.isEmpty()) {
+        out.noPlacings = true;
+        return out;
+    }
+
+    // Summed by team code: two teams of one name, or placings in any order, stay apart.
+    QHash<int, Tally> tallies;
+    for (const Db::Row& p : placings.rows) {
+        const int k = p.toInt("ClassNumber");
+        if (k < 1 || k > ClassCount)
+            continue; // no column to show it in
+        Tally& tally = tallies[p.toInt("teamident")];
+        ClassCell& cell = tally.classes[k - 1];
+        const qint64 points = p.value("WholePoints").toLongLong();
+        cell.places << Report::displayText(p.value("Place"));
+        cell.points += points;
+        tally.total += points;
+    }
+
+    QVector<TeamRow> rows;
+    rows.reserve(teams.rows.size());
+    for (const Db::Row& t : teams.rows) {
+        const int code = t.toInt("TeamCode");
+        auto it = tallies.constFind(code);
+        rows.append({code, t.text("TeamName"), t.text("Division"),
+                     it == tallies.constEnd() ? nullptr : &*it});
+    }
+    std::stable_sort(rows.begin(), rows.end(), standsBefore);
+    for (const TeamRow& team : rows)
+        addRow(out.rows, team);
+    return out;
+}
+
+} // namespace MeetStandings

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "data/Db.h"
+#include "report/ReportData.h"
+
+#include <QStringList>
+
+// The team standings of one meet, computed from its placings each time: per team and
+// class the places won and their points, and the team's total.
+namespace MeetStandings {
+
+inline constexpr int ClassCount = 17;
+
+// TeamName, Division, TotalPoints, then Placings1, Points1 ... Placings17, Points17.
+const QStringList& fields();
+
+struct Result {
+    Report::RecordSet rows{fields()};
+    // No placing of the meet belongs to a rider of an existing team: the rows stay empty.
+    bool noPlacings = false;
+    Db::Result read; // a failed read carries the engine's error
+    bool ok() const { return read.ok; }
+};
+
+// Every team gets a row, ordered by division, total descending, then team name. A placing
+// counts for the team its rider belongs to now, whatever ring it was won in.
+Result buildMeetStandings(int meet);
+
+} // namespace MeetStandings

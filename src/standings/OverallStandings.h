@@ -1,0 +1,25 @@
+#pragma once
+
+#include "data/Db.h"
+#include "report/ReportData.h"
+
+#include <QStringList>
+
+// The season table: every team's points at each of the three meets and in total.
+namespace OverallStandings {
+
+// Division, Team, Meet1, Meet2, Meet3, Total.
+const QStringList& fields();
+
+struct Result {
+    Report::RecordSet rows{fields()};
+    Db::Result read; // a failed read carries the engine's error
+    bool ok() const { return read.ok; }
+};
+
+// One row per team, ordered by division, total descending, then team name; no rows at all
+// when there is no team or no placing of an existing rider. A placing counts for the team
+// its rider belongs to now; one whose rider's team is gone counts for nobody.
+Result buildOverallStandings();
+
+} // namespace OverallStandings

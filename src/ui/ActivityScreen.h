@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QWidget>
+
+// An activity screen sits inside the main window beside the menu. Meet-bound screens
+// override setMeet; every screen may refresh itself when it becomes active.
+class ActivityScreen : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+    // Told the current meet before it is shown and again whenever the user chooses another.
+    virtual void setMeet(int meet) { Q_UNUSED(meet); }
+
+    // It became active: just opened, its own form closed, or the main window came back
+    // from another window of the program (never merely after a message box).
+    virtual void becameActive() {}
+};

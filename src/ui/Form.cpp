@@ -1,0 +1,101 @@
+#include "ui/Form.h"
+
+#include "data/Db.h"
+#include "ui/Confirm.h"
+#include "ui/Placement.h"
+#include "ui/Title.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+const QString Form::SubmitError = QStringLiteral("Submit Error");
+
+Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    Placement::centreOnFirstShow(this);
+}
+
+void Form::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && !m_closeTold) {
+        m_closeTold = true;
+        emit closed();
+    }
+}
+
+void Form::present() {
+    if (!isVisible()) {
+        show();
+        return;
+    }
+    raise();
+    activateWindow();
+}
+
+bool Form::teamExists(int teamCode, Db::Result* lookup) {
+    const Db::Rows team = Db::rows("SELECT 1 FROM TblTeam WHERE TeamCode = ?", {teamCode}, lookup);
+    return lookup->ok && !team.isEmpty();
+}
+
+void Form::cancelAsked() {
+    if (Confirm::cancel(this))
+        close();
+}
+
+QLabel* Form::addLabel(const QString& name, const QString& caption) {
+    auto* label = new QLabel(caption, this);
+    label->setObjectName(name);
+    // Labels carry names as typed; a name like "<b>Oak</b>" must never be read as markup.
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLineEdit* Form::addTextBox(QGridLayout* grid, int row, const QString& boxName,
+                            const QString& labelName, const QString& caption, int maxLength) {
+    QLabel* label = addLabel(labelName, caption);
+    auto* box = new QLineEdit(this);
+    box->setObjectName(boxName);
+    box->setMaxLength(maxLength);
+    label->setBuddy(box);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(box, row, 1);
+    return box;
+}
+
+QLabel* Form::addTitle(QBoxLayout* layout, const QString& caption) {
+    QLabel* title = Title::label(this, caption, Title::FormPoints);
+    layout->addWidget(title);
+    return title;
+}
+
+QPushButton* Form::addButtons(QBoxLayout* layout, const QString& okName, const QString& okCaption) {
+    auto* row = new QHBoxLayout;
+    auto* ok = new QPushButton(okCaption, this);
+    ok->setObjectName(okName);
+    auto* cancel = new QPushButton("Cancel", this);
+    cancel->setObjectName("CmdCancel");
+    for (QPushButton* b : {ok, cancel}) {
+        b->setAutoDefault(true);
+        row->addWidget(b);
+    }
+    layout->addLayout(row);
+    connect(cancel, &QPushButton::clicked, this, &Form::cancelAsked);
+    return ok;
+}
+
+QComboBox* Form::addChoice(QGridLayout* grid, int row, const QString& boxName,
+                           const QString& labelName, const QString& caption) {
+    QLabel* label = addLabel(labelName, caption);
+    auto* box = new QComboBox(this);
+    box->setObjectName(boxName);
+    box->setCurrentIndex(-1);
+    label->setBuddy(box);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(box, row, 1);
+    return box;
+}

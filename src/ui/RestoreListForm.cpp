@@ -1,0 +1,150 @@
+#include "ui/RestoreListForm.h"
+
+#include "data/Db.h"
+#include "data/SeasonBackup.h"
+#include "data/SeasonRestore.h"
+#include "report/ReportConnection.h"
+#include "ui/Confirm.h"
+#include "ui/FileChooser.h"
+#include "ui/Messages.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString counts(const SeasonRestore::Candidate& c) {
+    return QString("%1 teams, %2 riders, %3 placings").arg(c.teams).arg(c.riders).arg(c.placings);
+}
+
+} // namespace
+
+RestoreListForm::RestoreListForm(Mode mode, const QString& appFolder, const QString& seasonPath,
+                                 QWidget* parent)
+    : Form(parent), m_mode(mode), m_appFolder(appFolder), m_seasonPath(seasonPath) {
+    setObjectName("FrmRestoreList");
+    setWindowTitle("Restore Season");
+    auto* layout = new QVBoxLayout(this);
+    addTitle(layout, "Restore Season");
+    QLabel* caption = addLabel("LblBackups", "Automatic backups, newest first:");
+    layout->addWidget(caption);
+    m_list = new QListWidget(this);
+    m_list->setObjectName("LbBackups");
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setMinimumSize(440, 220);
+    caption->setBuddy(m_list);
+    layout->addWidget(m_list);
+
+    auto* row = new QHBoxLayout;
+    auto* restore = new QPushButton("Restore", this);
+    restore->setObjectName("CmdRestore");
+    auto* other = new QPushButton("Other File...", this);
+    other->setObjectName("CmdOtherFile");
+    auto* cancel = new QPushButton("Cancel", this);
+    cancel->setObjectName("CmdCancel");
+    for (QPushButton* b : {restore, other, cancel}) {
+        b->setAutoDefault(true);
+        row->addWidget(b);
+    }
+    layout->addLayout(row);
+    connect(restore, &QPushButton::clicked, this, &RestoreListForm::onRestoreClicked);
+    connect(other, &QPushButton::clicked, this, &RestoreListForm::onOtherFileClicked);
+    // Choosing nothing loses nothing: Cancel closes without asking.
+    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, &RestoreListForm::onRestoreClicked);
+    loadBackups();
+}
+
+void RestoreListForm::loadBackups() {
+    m_list->clear();
+    m_paths.clear();
+    // "2026-12-18 09:30:12    12 teams, 40 riders, 16 placings"
+    for (const SeasonBackup::Entry& e : SeasonBackup::list(SeasonBackup::folder(m_appFolder))) {
+        const SeasonRestore::Candidate c = SeasonRestore::summarize(e.path);
+        m_list->addItem(e.at.toString("yyyy-MM-dd HH:mm:ss") + "    " +
+                        (c.ok() ? counts(c) : QString("cannot be read")));
+        m_paths << e.path;
+    }
+}
+
+void RestoreListForm::onRestoreClicked() {
+    const QList<QListWidgetItem*> picked = m_list->selectedItems();
+    if (picked.isEmpty()) {
+        Messages::tell(this, Messages::AppTitle,
+                       "Choose a backup from the list, or another file, first.");
+        return;
+    }
+    take(m_paths.value(m_list->row(picked.first())));
+}
+
+void RestoreListForm::onOtherFileClicked() {
+    const QString path = FileChooser::open(this, "Restore Season");
+    if (!path.isEmpty())
+        take(path);
+}
+
+void RestoreListForm::take(const QString& path) {
+    const SeasonRestore::Candidate c = SeasonRestore::inspect(path, m_seasonPath);
+    if (!c.ok()) {
+        Messages::tell(this, Messages::AppTitle, c.refusal + "\nNothing was changed.",
+                       Messages::Icon::Exclamation);
+        return;
+    }
+    if (m_mode == Mode::AtStart) {
+        m_chosen = path;
+        close();
+        return;
+    }
+    if (restore(path, counts(c)))
+        close();
+}
+
+bool RestoreListForm::restore(const QString& path, const QString& described) {
+    const Db::Read now = Db::read("SELECT (SELECT count(*) FROM TblTeam), (SELECT count(*) FROM "
+                                  "TblPerson), (SELECT count(*) FROM TblPlacing)");
+    const QString current = now.ok() && !now.rows.isEmpty()
+                                ? QString("%1 teams, %2 riders, %3 placings")
+                                      .arg(now.rows[0].value(0).toInt())
+                                      .arg(now.rows[0].value(1).toInt())
+                                      .arg(now.rows[0].value(2).toInt())
+                                : QString("as it is");
+    const QString question =
+        QString("This will replace the current season (%1) with the season in %2 (%3). The "
+                "current season is backed up first. Are you sure you want to continue?")
+            .arg(current, QDir::toNativeSeparators(path), described);
+    if (!Confirm::ask(this, question))
+        return false;
+    // The reporting connection lets go of the file while its pages are replaced.
+    ReportConnection::instance().setDataSource(m_seasonPath);
+    const QString error = SeasonRestore::restoreInto(Db::main(), m_seasonPath, path,
+                                                     SeasonBackup::folder(m_appFolder));
+    ReportConnection::instance().setDataSource(m_seasonPath);
+    if (!error.isEmpty()) {
+        Confirm::failed(this, "season", "restored", error);
+        return false;
+    }
+    Messages::tell(this, Messages::AppTitle,
+                   QString("The season was restored from %1.").arg(QDir::toNativeSeparators(path)),
+                   Messages::Icon::Information);
+    emit restored();
+    return true;
+}
+
+QString RestoreListForm::chooseAtStart(const QString& appFolder, const QString& seasonPath) {
+    auto* list = new RestoreListForm(Mode::AtStart, appFolder, seasonPath);
+    QString chosen;
+    QEventLoop loop;
+    connect(list, &Form::closed, &loop, [&] {
+        chosen = list->chosen();
+        loop.quit();
+    });
+    list->show();
+    loop.exec();
+    return chosen;
+}
