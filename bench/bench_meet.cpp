@@ -5,6 +5,7 @@
 #include "BenchSession.h"
 #include "SheetPdf.h"
 #include "StepTimer.h"
+#include "data/SeasonPaths.h"
 
 #include "app/Startup.h"
 #include "meet/JudgesCardsSheet.h"
@@ -34,7 +35,7 @@ int main(int argc, char* argv[]) {
     screen->setMeet(2);
     screen->show();
     int value = 0;
-    const QString labels = Startup::labelFolder(session.folder());
+    const QString labels = SeasonPaths::labelFolder(session.folder());
     int pages = 0;
     const QList<StepTimer::Step> steps = {
         {"Ring grid: open (300 teams x 4 rings)",

@@ -4,6 +4,7 @@
 // planned again over the full one. Prints the median and the slowest of each step in ms.
 //   bench_spreadsheet [runs]
 #include "LargeSeason.h"
+#include "data/SeasonPaths.h"
 
 #include "app/Startup.h"
 #include "data/DatabaseBuilder.h"
@@ -69,9 +70,9 @@ int main(int argc, char* argv[]) {
     Global::AppFolder = folder.path();
     Global::DistrictNum = "7";
     Messages::setScripted(true);
-    const QString file = Startup::databasePath(folder.path());
+    const QString file = SeasonPaths::databasePath(folder.path());
     LargeSeason::Counts counts;
-    if (!DatabaseBuilder().buildDatabase(file, Startup::labelFolder(folder.path())).ok() ||
+    if (!DatabaseBuilder().buildDatabase(file, SeasonPaths::labelFolder(folder.path())).ok() ||
         !openDatabaseFile(file, Db::MainConnection).isEmpty() || !LargeSeason::seed({}, &counts)) {
         std::fprintf(stderr, "could not build the season file\n");
         return 1;

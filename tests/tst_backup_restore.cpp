@@ -97,7 +97,7 @@ void TestBackupRestore::restoreGivesBackExactlyItsRows() {
              5);
     // The auto-numbering comes back too: the next team is the sixth, not the seventh.
     QCOMPARE(
-        Db::insertReturningId("INSERT INTO TblTeam (TeamName, Division) VALUES ('New', 'A')", {}),
+        Db::insert("INSERT INTO TblTeam (TeamName, Division) VALUES ('New', 'A')", {}).insertedId(),
         6);
     QCOMPARE(Db::scalar("PRAGMA journal_mode").toString(), QString("delete"));
     QVERIFY(safety != backup);

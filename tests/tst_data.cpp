@@ -1,5 +1,6 @@
 #include "ClassRows.h"
 #include "TestFixture.h"
+#include "data/SeasonPaths.h"
 
 #include "app/Startup.h"
 #include "data/ClassCatalogue.h"
@@ -311,10 +312,10 @@ void TestData::textFieldRules() {
 void TestData::autoNumberNeverReused() {
     TestFixture fx;
     const QString add = "INSERT INTO TblTeam (TeamName, Division) VALUES (?, ?)";
-    QCOMPARE(Db::insertReturningId(add, {"Oakwood", "A"}), 1);
-    QCOMPARE(Db::insertReturningId(add, {"Pine", "B"}), 2);
+    QCOMPARE(Db::insert(add, {"Oakwood", "A"}).insertedId(), 1);
+    QCOMPARE(Db::insert(add, {"Pine", "B"}).insertedId(), 2);
     QVERIFY(Db::exec("DELETE FROM TblTeam WHERE TeamCode = ?", {2}).ok);
-    QCOMPARE(Db::insertReturningId(add, {"Cedar", "C"}), 3);
+    QCOMPARE(Db::insert(add, {"Cedar", "C"}).insertedId(), 3);
 
     // Duplicate rows are allowed in the keyless tables; a duplicate rider number is not.
     for (const QString& sql : {QString("INSERT INTO TblRing VALUES (1, 1, 1)"),
@@ -523,7 +524,8 @@ void TestData::firstBuildKilledMidway() {
     QVERIFY2(said.contains("paused"), said.constData());
 
     // The build is under way (its file exists under another name), but not at the final name.
-    QVERIFY(!QDir(fx.folder()).entryList(QDir::Files).filter(Startup::DatabaseFileName).isEmpty());
+    QVERIFY(
+        !QDir(fx.folder()).entryList(QDir::Files).filter(SeasonPaths::DatabaseFileName).isEmpty());
     QVERIFY(!QFileInfo::exists(fx.databasePath()));
     child.kill();
     QVERIFY(child.waitForFinished());
@@ -552,13 +554,13 @@ void TestData::unusableLocations() {
         QFile f(app);
         QVERIFY(f.open(QIODevice::WriteOnly));
     } else if (kind == "folder-at-path") {
-        QVERIFY(QDir(fx.folder()).mkdir(Startup::DatabaseFileName));
+        QVERIFY(QDir(fx.folder()).mkdir(SeasonPaths::DatabaseFileName));
     } else {
         QFile f(fx.databasePath());
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("not a database, just some words\n");
     }
-    const QByteArray before = digest(Startup::databasePath(app));
+    const QByteArray before = digest(SeasonPaths::databasePath(app));
     fx.storeSettings("7", "3");
     // A file that is no database is a damaged season: the user is asked to restore it, and
     // declining ends the program with the file as it was.
@@ -571,9 +573,9 @@ void TestData::unusableLocations() {
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].title, QString("Hoofline"));
     QCOMPARE(boxes[0].yesNo, damaged);
-    QVERIFY2(boxes[0].text.contains(QDir::toNativeSeparators(Startup::databasePath(app))),
+    QVERIFY2(boxes[0].text.contains(QDir::toNativeSeparators(SeasonPaths::databasePath(app))),
              qPrintable(boxes[0].text));
-    QCOMPARE(digest(Startup::databasePath(app)), before);
+    QCOMPARE(digest(SeasonPaths::databasePath(app)), before);
     QVERIFY(!QSqlDatabase::contains(Db::MainConnection));
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
 }

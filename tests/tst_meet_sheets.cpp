@@ -1,4 +1,5 @@
 #include "MeetFixture.h"
+#include "data/SeasonPaths.h"
 
 #include "app/Startup.h"
 #include "meet/JudgesCardsSheet.h"
@@ -50,7 +51,7 @@ QStringList filled(const Page& page) {
 }
 
 QString labelFolder(const MeetFixture& fx) {
-    return Startup::labelFolder(fx.folder());
+    return SeasonPaths::labelFolder(fx.folder());
 }
 
 Document judgesCards(int rings) {

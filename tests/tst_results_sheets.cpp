@@ -1,4 +1,5 @@
 #include "ResultsFixture.h"
+#include "data/SeasonPaths.h"
 
 #include "app/Startup.h"
 #include "data/Globals.h"
@@ -145,7 +146,7 @@ void TestResultsSheets::teamStandingsGridToTheTwip() {
 
     // The report heading image of each class at the top of its column.
     QCOMPARE(page.images.size(), 17);
-    const QDir labels(Startup::labelFolder(Global::AppFolder));
+    const QDir labels(SeasonPaths::labelFolder(Global::AppFolder));
     const QStringList files = {"WfandS", "SSFandS", "HSFandS", "SSE", "SSP", "SSBB",
                                "HSE",    "HSBB",    "HSOF",    "WE",  "WBB", "WR",
                                "T",      "FR",      "CR",      "TE",  "2PR"};
@@ -205,7 +206,8 @@ void TestResultsSheets::teamStandingsGridToTheTwip() {
 void TestResultsSheets::teamStandingsWithoutAHeadingImagePrintsTheClassNumber() {
     ResultsFixture fx;
     seedStandings(fx);
-    QVERIFY(QFile::remove(QDir(Startup::labelFolder(Global::AppFolder)).filePath("reportSSE.bmp")));
+    QVERIFY(
+        QFile::remove(QDir(SeasonPaths::labelFolder(Global::AppFolder)).filePath("reportSSE.bmp")));
     TeamStandingsSheet sheet(2);
     const Report::Document doc = build(sheet);
     const Report::Page& page = doc.pages[0];

@@ -10,6 +10,12 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
   exit 1
 }
 
+# The layers of src/ (tools/check-includes.sh names each forbidden include).
+"$root/tools/check-includes.sh" || {
+  echo "Include check failed: the includes above cross the layers of src/." >&2
+  exit 1
+}
+
 # Both of these fail only at run time, and then in confusing ways; stop early instead.
 if ! ls /usr/lib/*/qt6/plugins/sqldrivers/libqsqlite.so >/dev/null 2>&1; then
   echo "The Qt SQLite driver (libqt6sql6-sqlite) is missing: install it and run again." >&2

@@ -1,4 +1,5 @@
 #include "BenchSession.h"
+#include "data/SeasonPaths.h"
 
 #include "app/Startup.h"
 #include "data/DatabaseBuilder.h"
@@ -58,7 +59,7 @@ bool BenchSession::openSeason(const std::function<bool()>& seed) {
     m_folder = std::make_unique<QTemporaryDir>();
     Global::AppFolder = m_folder->path();
     const QString file = seasonFile();
-    if (!DatabaseBuilder().buildDatabase(file, Startup::labelFolder(folder())).ok() ||
+    if (!DatabaseBuilder().buildDatabase(file, SeasonPaths::labelFolder(folder())).ok() ||
         !openDatabaseFile(file, Db::MainConnection).isEmpty() || !seed()) {
         std::fprintf(stderr, "could not build the season file\n");
         return false;
@@ -81,5 +82,5 @@ QString BenchSession::folder() const {
 }
 
 QString BenchSession::seasonFile() const {
-    return m_folder ? Startup::databasePath(folder()) : QString();
+    return m_folder ? SeasonPaths::databasePath(folder()) : QString();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Activity.h"
+
 #include <functional>
 
 class ActivityScreen;
@@ -10,29 +12,6 @@ class QWidget;
 // fixed here; what opens it is registered once by the composition root. An activity
 // without a registration is inert in the main window.
 namespace Activities {
-
-// The fourteen activities by number: 1 to 12 behind the menu buttons, 13 and 14 behind
-// the two links.
-enum Id : int {
-    Teams = 1,
-    Coaches = 2,
-    Riders = 3,
-    RingAssignments = 4,
-    SlotSheets = 5,
-    JudgesCards = 6,
-    RiderEntries = 7,
-    ClassSheets = 8,
-    Placings = 9,
-    MeetStandings = 10,
-    RiderResults = 11,
-    OverallStandings = 12,
-    Settings = 13,
-    DataExport = 14,
-};
-inline constexpr int Count = 14;
-
-// A screen inside the main window, a report in its own preview, or a window of its own.
-enum class Kind { None, Screen, Report, Window };
 
 struct Traits {
     int id = 0;
@@ -46,25 +25,6 @@ struct Traits {
 
 // The traits of activity 1 to 14; empty traits (id 0, Kind::None) for any other number.
 const Traits& traits(int activity);
-
-// Builds a fresh screen inside host (the main window).
-using ScreenFactory = std::function<ActivityScreen*(QWidget* host)>;
-// Runs when a report activity's preview goes: closes the activity in the main window.
-using CloseStep = std::function<void()>;
-// Builds and shows a report above owner (the main window); meet is the current meet, or 0
-// for reports that need none. The preview runs closeStep when it goes; a report that
-// cannot be shown runs it at once.
-using ReportAction = std::function<void(int meet, QWidget* owner, CloseStep closeStep)>;
-
-// How the main window takes over when a window of its own closes: the settings screen has
-// it initialised again (new title, no meet, nothing open); the export screen only has it
-// enabled again, with the chosen meet left as it was.
-enum class Return { KeepMeet, Reinitialise };
-// Handed to a window of its own; the window calls it once, when it closes.
-using ReturnStep = std::function<void(Return how)>;
-// Builds a window of its own (settings, data export): it has no parent, so it stays usable
-// while the main window is disabled.
-using WindowFactory = std::function<QWidget*(ReturnStep returned)>;
 
 // Registration, once per activity and of the activity's kind: a second registration or one
 // of the wrong kind is a fault in the program and throws std::logic_error.

@@ -31,6 +31,8 @@ public:
     // The area right of the menu that an activity screen fills.
     static constexpr int ActivityWidth = WindowWidth - ActivityLeft - 5;
     static constexpr int ActivityHeight = WindowHeight - ActivityTop - 5;
+    static_assert(ActivityWidth == ActivityScreen::AreaWidth &&
+                  ActivityHeight == ActivityScreen::AreaHeight);
     // Raised above the centre of the screen by this much, in twips.
     static constexpr int RaiseTwips = 200;
 

@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "data/SeasonPaths.h"
 
 #include "app/MainWindow.h"
 #include "app/SettingsStore.h"
@@ -41,13 +42,6 @@ StoredSettings interpretSettings(const QString& district, const QString& rings) 
 StoredSettings readSettings() {
     return interpretSettings(SettingsStore::read(SettingsStore::DistrictKey),
                              SettingsStore::read(SettingsStore::RingsKey));
-}
-
-QString databasePath(const QString& appFolder) {
-    return QDir(appFolder).filePath(DatabaseFileName);
-}
-QString labelFolder(const QString& appFolder) {
-    return QDir(appFolder).filePath(LabelFolderName);
 }
 
 void connectReportPreviews() {
@@ -157,9 +151,9 @@ Outcome run(const QString& appFolder, QSize screenPixels) {
     Global::AppFolder = appFolder;
     connectReportPreviews();
 
-    const QString path = databasePath(appFolder);
+    const QString path = SeasonPaths::databasePath(appFolder);
     const DatabaseBuilder::BuildOutcome built =
-        DatabaseBuilder().buildDatabase(path, labelFolder(appFolder));
+        DatabaseBuilder().buildDatabase(path, SeasonPaths::labelFolder(appFolder));
     if (!built.ok()) {
         Messages::tell(nullptr, Messages::AppTitle, built.error, Messages::Icon::Critical);
         return Outcome::DatabaseFailed;

@@ -7,9 +7,6 @@
 // The program's entry procedure: screen check, settings, database, first window.
 namespace Startup {
 
-inline const QString DatabaseFileName = QStringLiteral("ZELAZorozovod2006.mdb");
-inline const QString LabelFolderName = QStringLiteral("LabelFiles");
-
 // Twips per side the screen needs: 800 x 600 pixels.
 inline constexpr int MinWidthTwips = 12000;
 inline constexpr int MinHeightTwips = 9000;
@@ -44,8 +41,5 @@ void connectReportPreviews();
 
 // Runs start-up for the program in appFolder on a screen of the given logical pixels.
 Outcome run(const QString& appFolder, QSize screenPixels);
-
-QString databasePath(const QString& appFolder);
-QString labelFolder(const QString& appFolder);
 
 } // namespace Startup

@@ -1,6 +1,6 @@
 #include "booth/EntryGridWindow.h"
+#include "data/SeasonPaths.h"
 
-#include "app/Startup.h"
 #include "data/Db.h"
 #include "data/Globals.h"
 #include "data/Schema.h"
@@ -154,7 +154,7 @@ bool EntryGridWindow::buildHeadings() {
     const Db::Read read = Db::read("SELECT * FROM TblClass ORDER BY ClassNumber");
     if (!read.ok())
         return readFailed("classes", read.message());
-    const QDir folder(Startup::labelFolder(Global::AppFolder));
+    const QDir folder(SeasonPaths::labelFolder(Global::AppFolder));
     for (int k = 1; k <= EntryGridLayout::Columns; ++k) {
         auto* heading = new QLabel(this);
         heading->setObjectName(QString("lbltitlearray_%1").arg(k));

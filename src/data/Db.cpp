@@ -220,12 +220,8 @@ Result exec(const QString& sql, const QVariantList& binds, const QSqlDatabase& d
     return res;
 }
 
-int insertReturningId(const QString& sql, const QVariantList& binds, Result* outcome,
-                      const QSqlDatabase& db) {
-    Result res = exec(sql, binds, db);
-    if (outcome)
-        *outcome = res;
-    return res.ok && res.lastInsertId.isValid() ? res.lastInsertId.toInt() : -1;
+Result insert(const QString& sql, const QVariantList& binds, const QSqlDatabase& db) {
+    return exec(sql, binds, db);
 }
 
 bool begin(const QSqlDatabase& db) {

@@ -48,6 +48,8 @@ struct Result {
     QVariant lastInsertId;
 
     QString message() const { return error.text(); }
+    // The auto-number the database gave the row an INSERT added; -1 when it added none.
+    int insertedId() const { return ok && lastInsertId.isValid() ? lastInsertId.toInt() : -1; }
     // True when the write was refused by a key (duplicate or null key value).
     bool isKeyViolation() const;
     // True for any CHECK, NOT NULL or key refusal.
@@ -111,9 +113,9 @@ QVariant scalar(const QString& sql, const QVariantList& binds = {},
 [[nodiscard]] Result exec(const QString& sql, const QVariantList& binds = {},
                           const QSqlDatabase& db = main());
 
-// Runs an INSERT and returns the auto-number the database gave the new row (-1 on failure).
-[[nodiscard]] int insertReturningId(const QString& sql, const QVariantList& binds,
-                                    Result* outcome = nullptr, const QSqlDatabase& db = main());
+// Runs an INSERT; the outcome carries the auto-number of the new row (insertedId()).
+[[nodiscard]] Result insert(const QString& sql, const QVariantList& binds,
+                            const QSqlDatabase& db = main());
 
 [[nodiscard]] bool begin(const QSqlDatabase& db = main());
 [[nodiscard]] bool commit(const QSqlDatabase& db = main());

@@ -1,6 +1,6 @@
 #include "export/UtilitiesWindow.h"
+#include "data/SeasonPaths.h"
 
-#include "app/Startup.h"
 #include "data/Db.h"
 #include "data/Globals.h"
 #include "data/SeasonBackup.h"
@@ -249,7 +249,7 @@ void UtilitiesWindow::onBackUpSeasonClicked() {
     if (target.isEmpty())
         return;
     const QString error =
-        SeasonBackup::onDemand(Db::main(), Startup::databasePath(Global::AppFolder), target);
+        SeasonBackup::onDemand(Db::main(), SeasonPaths::databasePath(Global::AppFolder), target);
     if (!error.isEmpty()) {
         Confirm::failed(this, "backup", "written", error);
         return;
@@ -261,7 +261,7 @@ void UtilitiesWindow::onBackUpSeasonClicked() {
 
 void UtilitiesWindow::onRestoreSeasonClicked() {
     auto* list = new RestoreListForm(RestoreListForm::Mode::Restore, Global::AppFolder,
-                                     Startup::databasePath(Global::AppFolder));
+                                     SeasonPaths::databasePath(Global::AppFolder));
     list->setWindowModality(Qt::ApplicationModal);
     connect(list, &RestoreListForm::restored, this, &UtilitiesWindow::reloadTeams);
     list->present();

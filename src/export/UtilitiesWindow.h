@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Activities.h"
+#include "ui/Activity.h"
 #include "ui/Form.h"
 
 #include <QList>

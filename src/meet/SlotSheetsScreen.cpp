@@ -1,6 +1,6 @@
 #include "meet/SlotSheetsScreen.h"
+#include "data/SeasonPaths.h"
 
-#include "app/Startup.h"
 #include "data/Db.h"
 #include "data/Globals.h"
 #include "data/Schema.h"
@@ -16,7 +16,7 @@
 
 namespace {
 QString labelFolder() {
-    return Startup::labelFolder(Global::AppFolder);
+    return SeasonPaths::labelFolder(Global::AppFolder);
 }
 } // namespace
 

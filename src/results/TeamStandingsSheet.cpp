@@ -1,6 +1,6 @@
 #include "results/TeamStandingsSheet.h"
+#include "data/SeasonPaths.h"
 
-#include "app/Startup.h"
 #include "data/Globals.h"
 #include "standings/MeetStandings.h"
 
@@ -123,7 +123,7 @@ bool TeamStandingsSheet::read(Report::Data& data, QString& error) {
         error = "The classes could not be read from the database.\n" + classes.message();
         return false;
     }
-    const QDir folder(Startup::labelFolder(Global::AppFolder));
+    const QDir folder(SeasonPaths::labelFolder(Global::AppFolder));
     for (const Db::Row& c : classes.rows) {
         const QString file = folder.filePath("report" + c.text("ImagePath"));
         if (QImageReader(file).canRead())

@@ -154,10 +154,10 @@ bool CoachForm::writeCoach() {
             return false;
         }
     } else {
-        Db::insertReturningId("INSERT INTO TblCoach (FirstName, LastName, Address, City, Zip, "
-                              "\"Primary\", Secondary, Email, Position, TeamCode) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                              values, &result);
+        result = Db::insert("INSERT INTO TblCoach (FirstName, LastName, Address, City, Zip, "
+                            "\"Primary\", Secondary, Email, Position, TeamCode) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                            values);
     }
     if (!result.ok) {
         Confirm::failed(this, "coach", "saved", result.message());

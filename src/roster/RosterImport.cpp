@@ -468,8 +468,9 @@ Db::Result RosterImport::apply(const Plan& plan) {
     auto write = [&] {
         QVector<int> codes;
         for (const Team& t : plan.teams) {
-            codes << Db::insertReturningId("INSERT INTO TblTeam (TeamName, Division) VALUES (?, ?)",
-                                           {Db::text(t.name), Db::text(t.division)}, &outcome);
+            outcome = Db::insert("INSERT INTO TblTeam (TeamName, Division) VALUES (?, ?)",
+                                 {Db::text(t.name), Db::text(t.division)});
+            codes << outcome.insertedId();
             if (!outcome.ok)
                 return false;
         }

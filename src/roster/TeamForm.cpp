@@ -92,8 +92,7 @@ bool TeamForm::writeTeam() {
             return false;
         }
     } else {
-        Db::insertReturningId("INSERT INTO TblTeam (TeamName, Division) VALUES (?, ?)", values,
-                              &result);
+        result = Db::insert("INSERT INTO TblTeam (TeamName, Division) VALUES (?, ?)", values);
     }
     if (!result.ok) {
         Confirm::failed(this, "team", "saved", result.message());

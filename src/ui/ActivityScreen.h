@@ -9,6 +9,11 @@ class ActivityScreen : public QWidget {
 public:
     using QWidget::QWidget;
 
+    // The area right of the main window's menu that every activity screen fills, in pixels;
+    // the main window places the screen there and checks that its own geometry agrees.
+    static constexpr int AreaWidth = 570;
+    static constexpr int AreaHeight = 410;
+
     // Told the current meet before it is shown and again whenever the user chooses another.
     virtual void setMeet(int meet) { Q_UNUSED(meet); }
 

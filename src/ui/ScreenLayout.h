@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MainWindow.h"
+#include "ui/ActivityScreen.h"
 
 #include <QString>
 
@@ -17,8 +17,8 @@ class QWidget;
 class ScreenLayout {
 public:
     // The size of the area beside the main window's menu, in pixels.
-    static constexpr int Width = MainWindow::ActivityWidth;
-    static constexpr int Height = MainWindow::ActivityHeight;
+    static constexpr int Width = ActivityScreen::AreaWidth;
+    static constexpr int Height = ActivityScreen::AreaHeight;
 
     ScreenLayout(QWidget* screen, const QString& title);
 

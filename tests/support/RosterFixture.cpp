@@ -35,11 +35,10 @@ RosterFixture::ThreeTeams RosterFixture::addThreeTeams() {
 
 int RosterFixture::addCoach(int team, const QString& first, const QString& last,
                             const QString& position) {
-    Db::Result r;
-    const int code = Db::insertReturningId(
+    const Db::Result r = Db::insert(
         "INSERT INTO TblCoach (FirstName, LastName, Position, TeamCode) VALUES (?, ?, ?, ?)",
-        {first, last, position, team}, &r);
+        {first, last, position, team});
     if (!r.ok)
         throw std::runtime_error(r.message().toStdString());
-    return code;
+    return r.insertedId();
 }

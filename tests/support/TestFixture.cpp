@@ -1,4 +1,5 @@
 #include "TestFixture.h"
+#include "data/SeasonPaths.h"
 
 #include "app/Activities.h"
 #include "app/SettingsStore.h"
@@ -34,7 +35,7 @@ TestFixture::TestFixture(bool buildDatabase) : m_dir(std::make_unique<QTemporary
     Messages::setStrict(true);
     if (buildDatabase) {
         const auto outcome =
-            DatabaseBuilder().buildDatabase(databasePath(), Startup::labelFolder(folder()));
+            DatabaseBuilder().buildDatabase(databasePath(), SeasonPaths::labelFolder(folder()));
         if (!outcome.ok())
             throw std::runtime_error(outcome.error.toStdString());
         openMainDb();
@@ -102,7 +103,7 @@ QString TestFixture::path(const QString& name) const {
     return QDir(folder()).filePath(name);
 }
 QString TestFixture::databasePath() const {
-    return Startup::databasePath(folder());
+    return SeasonPaths::databasePath(folder());
 }
 
 void TestFixture::storeSettings(const QString& district, const QString& rings) {
@@ -137,12 +138,11 @@ void TestFixture::refuse(const QString& statement, const QString& table) {
 }
 
 int TestFixture::addTeam(const QString& name, const QString& division) {
-    Db::Result r;
-    const int code = Db::insertReturningId("INSERT INTO TblTeam (TeamName, Division) VALUES (?, ?)",
-                                           {name, division}, &r);
+    const Db::Result r =
+        Db::insert("INSERT INTO TblTeam (TeamName, Division) VALUES (?, ?)", {name, division});
     if (!r.ok)
         throw std::runtime_error(r.message().toStdString());
-    return code;
+    return r.insertedId();
 }
 
 void TestFixture::addRider(const QString& number, const QString& first, const QString& last,
