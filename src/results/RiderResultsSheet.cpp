@@ -103,7 +103,7 @@ ReportCommand& RiderResultsSheet::command() {
     return ReportConnection::instance().define(Command, source());
 }
 
-Report::Definition RiderResultsSheet::definition() const {
+Report::Definition RiderResultsSheet::design() const {
     Report::Definition def(Name);
     def.setCaption("Individual Results Report");
     def.setWidth(Width).setMargins(720, 720, 1440, 1440);
@@ -149,7 +149,11 @@ std::optional<Report::Table> RiderResultsSheet::table(const Report::Data& data) 
     return t;
 }
 
-bool RiderResultsSheet::read(Report::Data& data, QString& error) {
+ResultsSheet::NotePlace RiderResultsSheet::notePlace() const {
+    return {"RptTeam_Header", {5400, 780, 9936 - 5400, 0}, Font::bolded(Family, 12), Align::Right};
+}
+
+bool RiderResultsSheet::readResults(Report::Data& data, QString& error) {
     return readCommand(command(), data, error, "rider results");
 }
 

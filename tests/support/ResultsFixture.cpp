@@ -11,6 +11,16 @@ ResultsFixture::ResultsFixture() {
     storeSettings("7", "3");
     Global::DistrictNum = "7";
     Global::NumRings = 3;
+    addTrailTables();
+}
+
+void ResultsFixture::checkEverything() {
+    const Db::Read classes =
+        Db::read("SELECT DISTINCT Week, Ring, ClassNumber FROM TblPlacing ORDER BY 1, 2, 3");
+    if (!classes.ok())
+        throw std::runtime_error(classes.message().toStdString());
+    for (const Db::Row& c : classes.rows)
+        checkClass(c.toInt("Week"), c.toInt("Ring"), c.toInt("ClassNumber"));
 }
 
 void ResultsFixture::breakTable(const QString& table) {

@@ -16,6 +16,7 @@
 #include "ui/Messages.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QSqlDatabase>
 #include <QWidget>
@@ -118,6 +119,16 @@ void TestFixture::openMainDb() {
     ReportConnection::instance().setDataSource(databasePath());
 }
 
+// Until the season file is given the trail and the sheets made at opening.
+void TestFixture::addTrailTables() {
+    exec("CREATE TABLE IF NOT EXISTS TblPlacingChange (ChangeNumber INTEGER PRIMARY KEY "
+         "AUTOINCREMENT, ChangedAt TEXT, Week SMALLINT, Ring SMALLINT, ClassNumber SMALLINT, "
+         "Place SMALLINT, RiderBefore VARCHAR(3), RiderAfter VARCHAR(3), Action TEXT, "
+         "Station TEXT)");
+    exec("CREATE TABLE IF NOT EXISTS TblSheetMade (Sheet VARCHAR(50), Week SMALLINT, "
+         "MadeAt VARCHAR(24), ChangeNumber INTEGER, Output VARCHAR(5))");
+}
+
 void TestFixture::closeMainDb() {
     if (QSqlDatabase::contains(Db::MainConnection)) {
         QSqlDatabase::database(Db::MainConnection, false).close();
@@ -174,6 +185,30 @@ void TestFixture::addPlacing(int classNumber, int place, int ring, int meet, con
     exec("INSERT INTO TblPlacing (ClassNumber, Place, Ring, Week, RiderNumber, Points) "
          "VALUES (?, ?, ?, ?, ?, ?)",
          {classNumber, place, ring, meet, rider, points});
+}
+
+int TestFixture::addChange(int meet, int ring, int classNumber, int place, const QVariant& before,
+                           const QVariant& after, const QString& action) {
+    const Db::Result r = Db::insert(
+        "INSERT INTO TblPlacingChange (ChangedAt, Week, Ring, ClassNumber, Place, RiderBefore, "
+        "RiderAfter, Action, Station) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {QDateTime::currentDateTimeUtc().toString(Qt::ISODate), meet, ring, classNumber, place,
+         before, after, action, QString("TEST")});
+    if (!r.ok)
+        throw std::runtime_error(r.message().toStdString());
+    return r.insertedId();
+}
+
+void TestFixture::checkClass(int meet, int ring, int classNumber) {
+    for (int place = 1; place <= 8; ++place) {
+        const Db::Read rider = Db::read("SELECT RiderNumber FROM TblPlacing WHERE Week = ? AND "
+                                        "Ring = ? AND ClassNumber = ? AND Place = ?",
+                                        {meet, ring, classNumber, place});
+        if (!rider.ok())
+            throw std::runtime_error(rider.message().toStdString());
+        const QVariant number = rider.rows.isEmpty() ? QVariant() : rider.rows[0].value(0);
+        addChange(meet, ring, classNumber, place, number, number, "check");
+    }
 }
 
 void TestFixture::closeAllWindows() {

@@ -27,6 +27,7 @@ public:
     // Opens MainDb over the fixture's database (when not built by the constructor).
     void openMainDb();
     void closeMainDb();
+    static void addTrailTables();
 
     // The season seeded straight into the tables, as the screens would store it; every step
     // throws when the engine refuses it.
@@ -44,6 +45,11 @@ public:
                            const QString& partnerFirst, const QString& partnerLast);
     static void addPlacing(int classNumber, int place, int ring, int meet, const QString& rider,
                            const QVariant& points);
+    // One trail row, as a save, an undo or a check writes it (NULL rider: none); its number.
+    static int addChange(int meet, int ring, int classNumber, int place, const QVariant& before,
+                         const QVariant& after, const QString& action = "save");
+    // The check of a class against the card: one row per place 1 to 8, rider as placed.
+    static void checkClass(int meet, int ring, int classNumber);
 
     // Closes every top-level window the test left open.
     static void closeAllWindows();
