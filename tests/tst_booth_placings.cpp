@@ -359,9 +359,11 @@ void TestBoothPlacings::pickerAsksForRingAndClass() {
 void TestBoothPlacings::ringListFollowsTheNumberOfRings_data() {
     QTest::addColumn<int>("rings");
     QTest::addColumn<QStringList>("items");
-    QTest::newRow("none set") << 0 << QStringList();
+    // A number outside 1 to 4 stored is taken as the nearest of them, as everywhere.
+    QTest::newRow("none stored yet") << 0 << QStringList({"1"});
     QTest::newRow("one") << 1 << QStringList({"1"});
     QTest::newRow("four") << 4 << QStringList({"1", "2", "3", "4"});
+    QTest::newRow("above four") << 7 << QStringList({"1", "2", "3", "4"});
 }
 
 void TestBoothPlacings::ringListFollowsTheNumberOfRings() {
