@@ -196,7 +196,15 @@ void TestBoothPlacings::submitAsksFirst() {
 void TestBoothPlacings::reopeningShowsTheStoredPlaces() {
     BoothFixture fx;
     seed(fx);
+    // The class's placings in ring 2 and at meet 1, at the places chosen below and at others;
+    // the form of ring 1 at meet 2 shows none of them.
+    fx.addPlacing(15, 1, 2, 2, "5", 8);
+    fx.addPlacing(15, 2, 2, 2, "12", 7);
+    fx.addPlacing(15, 3, 1, 1, "10", 6);
+    fx.addPlacing(15, 4, 1, 1, "9", 5);
+    fx.addPlacing(15, 6, 3, 3, "10", 3);
     QPointer<PlacingsForm> form = openForm(1, 15, 2);
+    QCOMPARE(chosen(form), QStringList(8, "N/A"));
     QVERIFY(pick(form, {"", "9", "", "2"}));
     QVERIFY(submit(form));
     Ui::settle();
@@ -205,6 +213,8 @@ void TestBoothPlacings::reopeningShowsTheStoredPlaces() {
     QCOMPARE(chosen(again), QStringList({"N/A", "9 - Nia Nine", "N/A", "2 - Tia Two", "N/A", "N/A",
                                          "N/A", "N/A"}));
     QCOMPARE(place(again, 1)->currentData().toString(), QString("9"));
+    QCOMPARE(BoothFixture::placings(15, 2, 2), QStringList({"1:5:8", "2:12:7"}));
+    QCOMPARE(BoothFixture::placings(15, 1, 1), QStringList({"3:10:6", "4:9:5"}));
 }
 
 void TestBoothPlacings::relayItemsNameBothRiders() {
