@@ -101,6 +101,7 @@ private slots:
     void submitAsksFirst();
     void reopeningShowsTheStoredPlaces();
     void relayItemsNameBothRiders();
+    void duplicateIsRefusedAndTheOldPlacingsKept_data();
     void duplicateIsRefusedAndTheOldPlacingsKept();
     void failedWriteKeepsTheOldPlacingsAndTheForm();
     void placingOfARiderNoLongerEligibleIsKept();
@@ -233,19 +234,32 @@ void TestBoothPlacings::relayItemsNameBothRiders() {
     QCOMPARE(BoothFixture::placings(17, 1, 2), QStringList({"1:10:8", "2:4:7"}));
 }
 
+void TestBoothPlacings::duplicateIsRefusedAndTheOldPlacingsKept_data() {
+    QTest::addColumn<QStringList>("picks");
+    QTest::newRow("first and last") << QStringList({"2", "", "10", "", "", "", "", "2"});
+    QTest::newRow("first and second") << QStringList({"2", "2", "10", "", "", "", "", ""});
+    QTest::newRow("neighbours in the middle") << QStringList({"2", "", "10", "9", "9", "", "", ""});
+    QTest::newRow("seventh and eighth") << QStringList({"2", "", "10", "", "", "", "9", "9"});
+    QTest::newRow("one rider three times") << QStringList({"2", "", "10", "10", "", "10", "", ""});
+}
+
 void TestBoothPlacings::duplicateIsRefusedAndTheOldPlacingsKept() {
+    QFETCH(QStringList, picks);
     BoothFixture fx;
     seed(fx);
-    BoothFixture::place(15, 1, 1, 2, "9", 8);
+    fx.addPlacing(15, 1, 1, 2, "9", 8);
     QPointer<PlacingsForm> form = openForm(1, 15, 2);
-    QVERIFY(pick(form, {"2", "", "10", "", "", "", "", "2"}));
+    QVERIFY(pick(form, picks));
     QVERIFY(submit(form));
     Ui::settle();
     QVERIFY(form && form->isVisible());
     QCOMPARE(BoothFixture::plainBoxes(), QStringList({SaveQuestion, Duplicate}));
     QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:9:8"}));
-    QCOMPARE(chosen(form), QStringList({"2 - Tia Two", "N/A", "10 - Ted Ten", "N/A", "N/A", "N/A",
-                                        "N/A", "2 - Tia Two"}));
+    QStringList shown;
+    for (const QString& rider : picks)
+        shown << (rider.isEmpty() ? QString("N/A")
+                                  : place(form, 0)->itemText(place(form, 0)->findData(rider)));
+    QCOMPARE(chosen(form), shown);
     // Many N/A are no duplicate.
     QVERIFY(pick(form, {"2", "", "10", "", "", "", "", ""}));
     QVERIFY(submit(form));
