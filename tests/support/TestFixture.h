@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <QVariantList>
@@ -50,6 +51,10 @@ public:
                          const QVariant& after, const QString& action = "save");
     // The check of a class against the card: one row per place 1 to 8, rider as placed.
     static void checkClass(int meet, int ring, int classNumber);
+
+    // The trail of a class, ring and meet, oldest first, as "place:before>after:action" with
+    // "-" for no rider.
+    static QStringList placingChanges(int classNumber, int ring, int meet);
 
     // Closes every top-level window the test left open.
     static void closeAllWindows();
