@@ -52,7 +52,6 @@ void runDamaged(int activity, const QString& sabotage, const QString& gone) {
     RosterFixture fx;
     CompositionRoot::registerActivities(); // the fixture starts from an empty table
     seed(fx);
-    fx.addTrailTables();
     fx.exec(sabotage);
     int closed = 0;
     fx.host()->show();

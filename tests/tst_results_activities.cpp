@@ -19,10 +19,7 @@ using Season = ResultsFixture;
 
 // The main window with the program's own results activities in its table.
 struct ResultsApp : AppFixture {
-    ResultsApp() {
-        Activities::Seam::reset();
-        addTrailTables();
-    }
+    ResultsApp() { Activities::Seam::reset(); }
 
     // Chooses the meet (when given) and opens the activity from its sub-menu, as the user does.
     void open(int activity, int meet = 0) {

@@ -60,21 +60,18 @@ void ClassSheetsScreen::showCount() {
         return;
     const int classNumber = m_class->currentData().toInt();
     // Riders, not entry rows: the sheet's riders, each once.
-    const Db::Read count =
-        Db::read("SELECT count(DISTINCT TblEntry.RiderNumber) AS Entered" +
-                     RingEntries::fromClause() +
-                     " WHERE TblEntry.ClassNumber = ? AND TblEntry.Week = ? AND "
-                     "TblRing.RingNumber = ?",
-                 {classNumber, m_meet, m_ring->currentIndex() + 1});
+    const Db::Read count = Db::read("SELECT count(DISTINCT TblEntry.RiderNumber) AS Entered" +
+                                        RingEntries::fromClause() +
+                                        " WHERE TblEntry.ClassNumber = ? AND TblEntry.Week = ? AND "
+                                        "TblRing.RingNumber = ?",
+                                    {classNumber, m_meet, m_ring->currentIndex() + 1});
     if (!count.ok() || count.rows.isEmpty()) {
-        m_entered->setText("The entries could not be read from the database.\n" +
-                           count.message());
+        m_entered->setText("The entries could not be read from the database.\n" + count.message());
         return;
     }
-    m_entered->setText(QString("Riders entered at this meet: %1")
-                           .arg(count.rows.first().toInt("Entered")));
-    m_limit->setText(
-        QString("Limit per team: %1").arg(ClassCatalogue::teamLimit(classNumber)));
+    m_entered->setText(
+        QString("Riders entered at this meet: %1").arg(count.rows.first().toInt("Entered")));
+    m_limit->setText(QString("Limit per team: %1").arg(ClassCatalogue::teamLimit(classNumber)));
 }
 
 void ClassSheetsScreen::print(ClassSheets::Order order) {

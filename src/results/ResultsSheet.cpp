@@ -14,8 +14,7 @@ Report::Definition ResultsSheet::definition() const {
     const QString note = m_status.note();
     if (!note.isEmpty()) {
         const NotePlace place = notePlace();
-        def.section(place.section)
-            .label(NoteElement, place.box, note, place.font, place.align);
+        def.section(place.section).label(NoteElement, place.box, note, place.font, place.align);
     }
     return def;
 }
@@ -39,14 +38,14 @@ bool ResultsSheet::read(Report::Data& data, QString& error) {
 }
 
 ReportPreview::MadeStep ResultsSheet::made() {
-    return [kind = m_kind, meet = m_meet, position = m_position](QWidget* parent,
-                                                                 Report::Output how) {
-        const Db::Result noted = SheetsMade::note(kind, meet, position, how);
-        if (!noted.ok)
-            Messages::tell(parent, Messages::AppTitle,
-                           "The sheet left the program, but it could not be noted in the "
-                           "database, so the list of sheets out of date will not show it.\n" +
-                               noted.message(),
-                           Messages::Icon::Exclamation);
-    };
+    return
+        [kind = m_kind, meet = m_meet, position = m_position](QWidget* parent, Report::Output how) {
+            const Db::Result noted = SheetsMade::note(kind, meet, position, how);
+            if (!noted.ok)
+                Messages::tell(parent, Messages::AppTitle,
+                               "The sheet left the program, but it could not be noted in the "
+                               "database, so the list of sheets out of date will not show it.\n" +
+                                   noted.message(),
+                               Messages::Icon::Exclamation);
+        };
 }

@@ -1,44 +1,19 @@
 #include "standings/ResultsStatus.h"
 
+#include "data/PlacingTrail.h"
 #include "data/RingEntries.h"
+
+#include <QPair>
+#include <QSet>
 
 namespace ResultsStatus {
 
 namespace {
 
-// The class and ring pairs of a meet (of every meet when it is NULL) that are not checked:
-// those with entries in the ring or placings there, less those whose placings stand and
-// whose last trail row is a check. SQLite takes the bare Action of an aggregate with max()
-// from the row that holds the maximum.
-const QString Unchecked = QStringLiteral(
-    "WITH Classes AS ("
-    " SELECT TblEntry.Week AS Week, TblRing.RingNumber AS Ring,"
-    " TblEntry.ClassNumber AS ClassNumber %1"
-    " WHERE (? IS NULL OR TblEntry.Week = ?)"
-    " UNION SELECT Week, Ring, ClassNumber FROM TblPlacing"
-    " WHERE (? IS NULL OR Week = ?)),"
-    " Latest AS (SELECT Week, Ring, ClassNumber, Action, max(ChangeNumber) AS Position"
-    " FROM TblPlacingChange WHERE (? IS NULL OR Week = ?)"
-    " GROUP BY Week, Ring, ClassNumber)"
-    " SELECT count(*) AS ToCheck FROM Classes WHERE NOT ("
-    " EXISTS (SELECT 1 FROM Latest WHERE Latest.Week = Classes.Week"
-    " AND Latest.Ring = Classes.Ring AND Latest.ClassNumber = Classes.ClassNumber"
-    " AND Latest.Action = 'check')"
-    " AND EXISTS (SELECT 1 FROM TblPlacing WHERE TblPlacing.Week = Classes.Week"
-    " AND TblPlacing.Ring = Classes.Ring AND TblPlacing.ClassNumber = Classes.ClassNumber))");
-
-Status count(const QVariant& meet) {
+Status failed(const Db::Result& read) {
     Status status;
-    // The meet stands in three places of the statement, each asking twice.
-    const Db::Read read =
-        Db::read(Unchecked.arg(RingEntries::fromClause()), {meet, meet, meet, meet, meet, meet});
-    status.read = read.result;
-    if (!read.ok() || read.rows.isEmpty()) {
-        status.read.ok = false;
-        return status;
-    }
-    status.classesToCheck = read.rows.first().toInt("ToCheck");
-    status.final = status.classesToCheck == 0;
+    status.read = read;
+    status.read.ok = false;
     return status;
 }
 
@@ -49,11 +24,44 @@ QString Status::note() const {
 }
 
 Status ofMeet(int meet) {
-    return count(meet);
+    const PlacingTrail::States states = PlacingTrail::states(meet);
+    if (!states.ok())
+        return failed(states.result);
+    const Db::Read entered = Db::read("SELECT DISTINCT TblRing.RingNumber AS Ring, "
+                                      "TblEntry.ClassNumber AS ClassNumber" +
+                                          RingEntries::fromClause() + " WHERE TblEntry.Week = ?",
+                                      {meet});
+    if (!entered.ok())
+        return failed(entered.result);
+    QSet<QPair<int, int>> classes; // (ring, class)
+    for (const Db::Row& r : entered.rows)
+        classes.insert({r.toInt("Ring"), r.toInt("ClassNumber")});
+    for (auto it = states.placed.cbegin(); it != states.placed.cend(); ++it)
+        classes.insert(it.key());
+    Status status;
+    status.read = entered.result;
+    for (const QPair<int, int>& c : classes)
+        if (states.of(c.first, c.second) != PlacingTrail::State::Checked)
+            ++status.classesToCheck;
+    status.final = status.classesToCheck == 0;
+    return status;
 }
 
 Status ofSeason() {
-    return count(QVariant());
+    const Db::Read meets = Db::read("SELECT Week FROM TblEntry WHERE Week IS NOT NULL UNION "
+                                    "SELECT Week FROM TblPlacing WHERE Week IS NOT NULL");
+    if (!meets.ok())
+        return failed(meets.result);
+    Status season;
+    season.read = meets.result;
+    for (const Db::Row& m : meets.rows) {
+        const Status meet = ofMeet(m.toInt("Week"));
+        if (!meet.ok())
+            return meet;
+        season.classesToCheck += meet.classesToCheck;
+    }
+    season.final = season.classesToCheck == 0;
+    return season;
 }
 
 QString provisionalText(int classesToCheck) {

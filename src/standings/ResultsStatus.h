@@ -4,9 +4,10 @@
 
 #include <QString>
 
-// Whether results can be trusted: a class that has entries in a ring at a meet is checked
-// there when it has placings in that ring and the last trail row of that class, ring and
-// meet is a check against the judge's card. A meet's results are final when every such
+// Whether results can be trusted: every class that has entries in a ring at a meet (the
+// entries of the teams assigned to that ring, data/RingEntries.h) must be checked there, in
+// the sense of PlacingTrail::states (placings whose newest trail row is a check against the
+// judge's card). A meet's results are final when every such
 // class is checked; the season's while every meet's are. The sheets and the results pages
 // read the same state.
 //   ResultsStatus::Status s = ResultsStatus::ofMeet(2);

@@ -1,5 +1,7 @@
 #include "standings/SheetsMade.h"
 
+#include "data/PlacingTrail.h"
+
 namespace SheetsMade {
 
 namespace {
@@ -48,15 +50,15 @@ Report::Output outputStored(const QString& stored) {
 
 // A sheet of one meet counts the changes of that meet, a season sheet those of every meet.
 // A trail row that leaves its place as it was (a check) changes nothing printed.
-const QString Late = QStringLiteral(
-    "SELECT Sheet, Week, MadeAt, Output, Changes FROM ("
-    " SELECT Sheet, Week, MadeAt, Output,"
-    " (SELECT count(*) FROM TblPlacingChange WHERE TblPlacingChange.ChangeNumber >"
-    " TblSheetMade.ChangeNumber AND TblPlacingChange.Action <> 'check'"
-    " AND TblPlacingChange.RiderBefore IS NOT TblPlacingChange.RiderAfter"
-    " AND (TblSheetMade.Week IS NULL OR TblPlacingChange.Week = TblSheetMade.Week))"
-    " AS Changes FROM TblSheetMade)"
-    " WHERE Changes > 0 ORDER BY MadeAt, Sheet, Week");
+const QString Late =
+    QStringLiteral("SELECT Sheet, Week, MadeAt, Output, Changes FROM ("
+                   " SELECT Sheet, Week, MadeAt, Output,"
+                   " (SELECT count(*) FROM TblPlacingChange WHERE TblPlacingChange.ChangeNumber >"
+                   " TblSheetMade.ChangeNumber AND TblPlacingChange.Action <> ?"
+                   " AND TblPlacingChange.RiderBefore IS NOT TblPlacingChange.RiderAfter"
+                   " AND (TblSheetMade.Week IS NULL OR TblPlacingChange.Week = TblSheetMade.Week))"
+                   " AS Changes FROM TblSheetMade)"
+                   " WHERE Changes > 0 ORDER BY MadeAt, Sheet, Week");
 
 } // namespace
 
@@ -110,7 +112,7 @@ QString OutOfDate::text(const QDateTime& now) const {
 
 List outOfDate() {
     List out;
-    const Db::Read read = Db::read(Late);
+    const Db::Read read = Db::read(Late, {PlacingTrail::Check});
     out.read = read.result;
     for (const Db::Row& row : read.rows) {
         const Kind* kind = kindNamed(row.text("Sheet"));

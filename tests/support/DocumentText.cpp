@@ -86,8 +86,8 @@ QStringList layout(const Report::Document& doc, const QString& leaveOut) {
                                   int(i.image.sizeInBytes()));
             out << QString("image %1.%2 %3 %4")
                        .arg(i.section, i.element, boxText(i.rect))
-                       .arg(QString(QCryptographicHash::hash(bits, QCryptographicHash::Sha1)
-                                        .toHex()));
+                       .arg(QString(
+                           QCryptographicHash::hash(bits, QCryptographicHash::Sha1).toHex()));
         }
     }
     return out;

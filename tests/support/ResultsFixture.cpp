@@ -11,7 +11,6 @@ ResultsFixture::ResultsFixture() {
     storeSettings("7", "3");
     Global::DistrictNum = "7";
     Global::NumRings = 3;
-    addTrailTables();
 }
 
 void ResultsFixture::checkEverything() {

@@ -122,16 +122,6 @@ void TestFixture::openMainDb() {
     ReportConnection::instance().setDataSource(databasePath());
 }
 
-// Until the season file is given the trail and the sheets made at opening.
-void TestFixture::addTrailTables() {
-    exec("CREATE TABLE IF NOT EXISTS TblPlacingChange (ChangeNumber INTEGER PRIMARY KEY "
-         "AUTOINCREMENT, ChangedAt TEXT, Week SMALLINT, Ring SMALLINT, ClassNumber SMALLINT, "
-         "Place SMALLINT, RiderBefore VARCHAR(3), RiderAfter VARCHAR(3), Action TEXT, "
-         "Station TEXT)");
-    exec("CREATE TABLE IF NOT EXISTS TblSheetMade (Sheet VARCHAR(50), Week SMALLINT, "
-         "MadeAt VARCHAR(24), ChangeNumber INTEGER, Output VARCHAR(5))");
-}
-
 void TestFixture::closeMainDb() {
     if (QSqlDatabase::contains(Db::MainConnection)) {
         QSqlDatabase::database(Db::MainConnection, false).close();

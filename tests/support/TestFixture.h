@@ -28,7 +28,6 @@ public:
     // Opens MainDb over the fixture's database (when not built by the constructor).
     void openMainDb();
     void closeMainDb();
-    static void addTrailTables();
 
     // The season seeded straight into the tables, as the screens would store it; every step
     // throws when the engine refuses it.
