@@ -274,7 +274,7 @@ void TestData::textFieldRules_data() {
         {"TblPlacingChange", "Action", 5, false},
         {"TblPlacingChange", "Station", 255, false},
         {"TblSheetMade", "Sheet", 50, false},
-        {"TblSheetMade", "MadeAt", 20, false},
+        {"TblSheetMade", "MadeAt", 24, false},
         {"TblSheetMade", "Output", 5, false},
     };
     for (const Rule& r : rules)

@@ -102,7 +102,7 @@ QList<Table> build() {
         // The last making of each results sheet of each meet (standings/SheetsMade.h): Week
         // NULL for the season sheets, MadeAt UTC, ChangeNumber the trail position it was read at.
         {"TblSheetMade",
-         {text("Sheet", 50), int16("Week"), text("MadeAt", 20), int32("ChangeNumber"),
+         {text("Sheet", 50), int16("Week"), text("MadeAt", 24), int32("ChangeNumber"),
           text("Output", 5)},
          true},
     };

@@ -92,7 +92,7 @@ Db::Result note(Sheet sheet, int meet, int changeNumber, Report::Output how, con
         {{"DELETE FROM TblSheetMade WHERE Sheet = ? AND Week IS ?", {name, week}}},
         {{"INSERT INTO TblSheetMade (Sheet, Week, MadeAt, ChangeNumber, Output) "
           "VALUES (?, ?, ?, ?, ?)",
-          {name, week, at.toUTC().toString(Qt::ISODate), changeNumber,
+          {name, week, at.toUTC().toString(Qt::ISODateWithMs), changeNumber,
            QString(outputOf(how).stored)}}});
 }
 

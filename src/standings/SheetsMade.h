@@ -9,7 +9,8 @@
 
 // The results sheets as they left the program (printed or saved), and those a later change of
 // their placings has put out of date. Each sheet of each meet keeps its last making in
-// TblSheetMade: the sheet, the meet (none for the two season sheets), when (UTC), how, and the
+// TblSheetMade: the sheet, the meet (none for the two season sheets), when (UTC, to the
+// millisecond, so the list keeps the order they were made in), how, and the
 // trail position (highest ChangeNumber of TblPlacingChange) its placings were read at.
 //   const SheetsMade::Position at = SheetsMade::trailPosition();  // before reading the sheet
 //   ... the sheet prints ...
