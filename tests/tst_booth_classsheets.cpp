@@ -1,6 +1,7 @@
 #include "BoothFixture.h"
 #include "DocumentText.h"
 #include "PdfText.h"
+#include "TestFixture.h"
 
 #include "booth/ClassSheets.h"
 #include "booth/ClassSheetsScreen.h"
@@ -21,7 +22,7 @@ using ClassSheets::Request;
 
 Request request(int classNumber, int ring = 1, int meet = 2, Order order = Order::Sequential) {
     const QString name =
-        Db::scalar("SELECT ClassName FROM TblClass WHERE ClassNumber = ?", {classNumber})
+        TestFixture::value("SELECT ClassName FROM TblClass WHERE ClassNumber = ?", {classNumber})
             .toString();
     return {meet, ring, classNumber, QString("%1 - %2").arg(classNumber).arg(name), order};
 }

@@ -26,7 +26,8 @@ struct Choice {
     bool eligible = true;
 };
 
-struct Sheet {
+// What a placings form offers: the class, the riders who may be placed and the stored places.
+struct Offer {
     QString classText;        // "Class 15 - Cloverleaf Race"
     QVector<Choice> eligible; // in rider-number order
     // The stored rider of each place (index place - 1); a rider who is no longer eligible
@@ -35,7 +36,7 @@ struct Sheet {
 };
 
 struct Loaded {
-    Sheet sheet;
+    Offer offer;
     Db::Result result;
     bool ok() const { return result.ok; }
 };

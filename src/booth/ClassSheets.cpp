@@ -53,12 +53,12 @@ CommandSource source(const Request& request, bool relay) {
 }
 
 bool Base::read(Report::Data& data, QString& error) {
-    ReportConnection& zela = ReportConnection::instance();
+    ReportConnection& reports = ReportConnection::instance();
     for (const char* name : {StandardClassSheet::Command, RelayClassSheet::Command})
-        if (zela.isDefined(name))
-            zela.command(name).close();
+        if (reports.isDefined(name))
+            reports.command(name).close();
     const CommandSource rows = source(m_request, m_relay);
-    return readCommand(zela.define(m_command, rows), rows, data, error, "class sheet");
+    return readCommand(reports.define(m_command, rows), rows, data, error, "class sheet");
 }
 
 std::function<void()> Base::release() {

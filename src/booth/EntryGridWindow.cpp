@@ -47,7 +47,7 @@ EntryGridWindow::EntryGridWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
 EntryGridWindow::~EntryGridWindow() = default;
 
 bool EntryGridWindow::readFailed(const QString& what, const QString& detail) {
-    Confirm::failed(this, what, "read", detail);
+    Messages::tellFailure(this, what, "read", detail);
     close();
     return false;
 }
@@ -63,7 +63,6 @@ bool EntryGridWindow::initializeForm(int teamCode, int meet) {
     m_vValue = 0;
     if (!loadClassLimits() || !loadTeam() || !loadRiders())
         return false;
-    // Size_Grid
     m_layout =
         std::make_unique<EntryGridLayout>(Global::ScreenWidth, Global::ScreenHeight, riderCount());
     clearEntryCounts();
@@ -396,10 +395,10 @@ void EntryGridWindow::onApplyClicked() {
         Messages::tell(this, Messages::AppTitle, outcome.text);
         return;
     case EntrySave::Kind::ReadFailed:
-        Confirm::failed(this, "relay partners", "checked", outcome.text);
+        Messages::tellFailure(this, "relay partners", "checked", outcome.text);
         return;
     case EntrySave::Kind::WriteFailed:
-        Confirm::failed(this, "entries", "saved", outcome.text);
+        Messages::tellFailure(this, "entries", "saved", outcome.text);
         return;
     }
 }

@@ -24,7 +24,7 @@ public:
     int meet() const { return m_meet; }
 
 private:
-    void fill(const ClassPlacings::Sheet& sheet);
+    void fill(const ClassPlacings::Offer& offer);
     ClassPlacings::Picks picks() const;
     void onSubmitClicked();
 

@@ -78,22 +78,26 @@ QImage ClassHeadingImages::render(const QString& text, const QColor& background)
     return surface;
 }
 
-QStringList ClassHeadingImages::buildLabels(const QSqlDatabase& db, const QString& folder) {
-    QStringList failed;
+ClassHeadingImages::Built ClassHeadingImages::buildLabels(const QSqlDatabase& db,
+                                                          const QString& folder) {
+    Built built;
+    const Db::Read classes = Db::read("SELECT * FROM TblClass ORDER BY ClassNumber", {}, db);
+    if (!classes.ok()) {
+        built.readError = classes.message();
+        return built;
+    }
     const QDir dir(folder);
     auto save = [&](const QImage& image, const QString& name) {
         const QString path = dir.filePath(name);
         if (!image.save(path, "BMP"))
-            failed << path;
+            built.failed << path;
     };
-    const Db::Rows classes =
-        Db::rows("SELECT * FROM TblClass ORDER BY ClassNumber", {}, nullptr, db);
-    for (const Db::Row& c : classes) {
+    for (const Db::Row& c : classes.rows) {
         const QString name = c.text("ClassName");
         const QString file = c.text("ImagePath");
         save(render(name, formBackground()), "form" + file);
         save(render(name, reportBackground()), "report" + file);
     }
     save(render("Relay Partner", formBackground()), "formRelayPartner.bmp");
-    return failed;
+    return built;
 }

@@ -1,6 +1,5 @@
 #include "roster/RosterImportWindow.h"
 
-#include "ui/Confirm.h"
 #include "ui/Messages.h"
 
 #include <QDir>
@@ -221,8 +220,8 @@ void RosterImportWindow::fillRefused() {
 void RosterImportWindow::onImportClicked() {
     const Db::Result written = RosterImport::apply(m_plan);
     if (!written.ok) {
-        Confirm::failed(this, "roster", "imported",
-                        written.message() + "\nNothing has been written.");
+        Messages::tellFailure(this, "roster", "imported",
+                              written.message() + "\nNothing has been written.");
         return;
     }
     if (m_imported)
