@@ -7,6 +7,7 @@
 #include "booth/ClassSheetsScreen.h"
 #include "booth/RelayClassSheet.h"
 #include "booth/StandardClassSheet.h"
+#include "data/ClassCatalogue.h"
 #include "data/Globals.h"
 #include "report/Report.h"
 #include "ui/Messages.h"
@@ -28,7 +29,7 @@ Request request(int classNumber, int ring = 1, int meet = 2, Order order = Order
 }
 
 Report::Document build(const Request& r) {
-    std::optional<Report::Document> doc = r.classNumber == ClassSheets::RelayClass
+    std::optional<Report::Document> doc = r.classNumber == ClassCatalogue::RelayClass
                                               ? RelayClassSheet(r).build()
                                               : StandardClassSheet(r).build();
     return doc ? *doc : Report::Document{};

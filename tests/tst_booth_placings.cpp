@@ -362,6 +362,7 @@ void TestBoothPlacings::ringListFollowsTheNumberOfRings_data() {
     QTest::newRow("none set") << 0 << QStringList();
     QTest::newRow("one") << 1 << QStringList({"1"});
     QTest::newRow("four") << 4 << QStringList({"1", "2", "3", "4"});
+    QTest::newRow("more than four kept to four") << 6 << QStringList({"1", "2", "3", "4"});
 }
 
 void TestBoothPlacings::ringListFollowsTheNumberOfRings() {

@@ -1,4 +1,5 @@
 #include "booth/ClassPlacings.h"
+#include "data/ClassCatalogue.h"
 
 #include <QHash>
 #include <QSet>
@@ -51,7 +52,7 @@ bool readEligible(int ring, int classNumber, int meet, Offer& offer, Db::Result&
     if (!read.ok())
         return false;
     QHash<QString, QString> partnerOf;
-    if (classNumber == RelayClass && !read.rows.isEmpty()) {
+    if (classNumber == ClassCatalogue::RelayClass && !read.rows.isEmpty()) {
         partnerOf = partners(meet, result);
         if (!result.ok)
             return false;
@@ -63,7 +64,7 @@ bool readEligible(int ring, int classNumber, int meet, Offer& offer, Db::Result&
             continue;
         seen.insert(number);
         QString text = riderText(number, r.text("FirstName"), r.text("LastName"));
-        if (classNumber == RelayClass)
+        if (classNumber == ClassCatalogue::RelayClass)
             text += " and " + partnerOf.value(number, "(no partner)");
         offer.eligible.append({number, text, true});
     }

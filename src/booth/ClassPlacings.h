@@ -12,7 +12,6 @@
 namespace ClassPlacings {
 
 inline constexpr int Places = 8;
-inline constexpr int RelayClass = 17;
 
 // Place p (1 to 8) earns 9 - p points.
 double points(int place);

@@ -3,13 +3,10 @@
 #include "booth/RandomOrder.h"
 #include "booth/RelayClassSheet.h"
 #include "booth/StandardClassSheet.h"
+#include "data/ClassCatalogue.h"
 #include "data/Globals.h"
 
 namespace ClassSheets {
-
-bool isTimed(int classNumber) {
-    return classNumber >= 14 && classNumber <= 16;
-}
 
 QString reportTitle() {
     return "ZELA District " + Global::DistrictNum + " Class Sheet";
@@ -66,7 +63,7 @@ std::function<void()> Base::release() {
 }
 
 ReportPreview* preview(const Request& request) {
-    if (request.classNumber == RelayClass)
+    if (request.classNumber == ClassCatalogue::RelayClass)
         return RelayClassSheet(request).preview();
     return StandardClassSheet(request).preview();
 }

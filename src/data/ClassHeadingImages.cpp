@@ -1,5 +1,6 @@
 #include "data/ClassHeadingImages.h"
 
+#include "data/ClassCatalogue.h"
 #include "data/Db.h"
 
 #include <QDir>
@@ -95,9 +96,11 @@ ClassHeadingImages::Built ClassHeadingImages::buildLabels(const QSqlDatabase& db
     for (const Db::Row& c : classes.rows) {
         const QString name = c.text("ClassName");
         const QString file = c.text("ImagePath");
-        save(render(name, formBackground()), "form" + file);
-        save(render(name, reportBackground()), "report" + file);
+        save(render(name, formBackground()),
+             ClassCatalogue::headingFileName(ClassCatalogue::Heading::Form, file));
+        save(render(name, reportBackground()),
+             ClassCatalogue::headingFileName(ClassCatalogue::Heading::Sheet, file));
     }
-    save(render("Relay Partner", formBackground()), "formRelayPartner.bmp");
+    save(render("Relay Partner", formBackground()), ClassCatalogue::RelayPartnerFileName);
     return built;
 }
