@@ -9,7 +9,7 @@
 namespace RingClassBoxes {
 
 void fillRings(QComboBox* box) {
-    for (int ring = 1; ring <= Rings::offered(); ++ring)
+    for (int ring = 1; ring <= Rings::current(); ++ring)
         box->addItem(QString::number(ring), ring);
     box->setCurrentIndex(-1);
 }

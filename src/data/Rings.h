@@ -12,9 +12,4 @@ inline int current() {
     return std::clamp(Global::NumRings, 1, 4);
 }
 
-// The rings a ring list offers: none while no number of rings is set (0), else current().
-inline int offered() {
-    return Global::NumRings == 0 ? 0 : current();
-}
-
 } // namespace Rings
