@@ -107,31 +107,43 @@ Result transactionFailure(const QSqlDatabase& db, const QString& step) {
     return failed;
 }
 
-Result runGroup(const QVector<Statement>& deletes, const QVector<Statement>& inserts,
-                const QSqlDatabase& db) {
-    Result outcome;
-    outcome.ok = true;
+// Runs the statements of a group inside the open transaction; the first failure is returned.
+bool runGroup(const QVector<Statement>& deletes, const QVector<Statement>& inserts,
+              const QSqlDatabase& db, Result& outcome) {
     int run = 0;
     for (const Statement& st : deletes) {
         outcome = exec(st.sql, st.binds, db);
         if (!outcome.ok)
-            return outcome;
+            return false;
         if (afterGroupStep)
             afterGroupStep(++run, false);
     }
     for (const Statement& st : inserts) {
         outcome = exec(st.sql, st.binds, db);
         if (!outcome.ok)
-            return outcome;
+            return false;
         if (outcome.rowsAffected != 1) {
             outcome.ok = false;
             outcome.error = QSqlError(QString(), "A row of the group was not written.",
                                       QSqlError::StatementError);
-            return outcome;
+            return false;
         }
         if (afterGroupStep)
             afterGroupStep(++run, false);
     }
+    return true;
+}
+
+Result finishGroup(bool ok, int statements, Result outcome, const QSqlDatabase& db) {
+    if (ok && afterGroupStep)
+        afterGroupStep(statements, true);
+    if (!ok && outcome.ok) {
+        // Begin or commit failed: the engine's error is the connection's.
+        outcome.ok = false;
+        outcome.error = db.lastError();
+    }
+    outcome.ok = ok;
+    outcome.rowsAffected = 0;
     return outcome;
 }
 
@@ -141,20 +153,35 @@ Result replaceGroup(const QVector<Statement>& deletes, const QVector<Statement>&
                     const QSqlDatabase& db) {
     if (!begin(db))
         return transactionFailure(db, "begin");
-    Result outcome = runGroup(deletes, inserts, db);
+    Result outcome;
+    bool ok = runGroup(deletes, inserts, db, outcome);
+    if (ok && !commit(db)) {
+        ok = false;
+        outcome = transactionFailure(db, "be committed");
+    }
+    if (!ok)
+        rollback(db);
+    return finishGroup(ok, int(deletes.size() + inserts.size()), outcome, db);
+}
+
+Result replaceGroupPlanned(const std::function<Result(Group&)>& plan, const QSqlDatabase& db) {
+    Result outcome = exec("BEGIN IMMEDIATE", {}, db);
+    if (!outcome.ok)
+        return outcome;
+    Group group;
+    outcome = plan(group);
     if (!outcome.ok) {
         rollback(db);
         return outcome;
     }
-    if (!commit(db)) {
-        outcome = transactionFailure(db, "be committed");
-        rollback(db);
-        return outcome;
+    bool ok = runGroup(group.deletes, group.inserts, db, outcome);
+    if (ok && !commit(db)) {
+        ok = false;
+        outcome = Result{false, db.lastError()};
     }
-    if (afterGroupStep)
-        afterGroupStep(int(deletes.size() + inserts.size()), true);
-    outcome.rowsAffected = 0;
-    return outcome;
+    if (!ok)
+        rollback(db);
+    return finishGroup(ok, int(group.deletes.size() + group.inserts.size()), outcome, db);
 }
 
 namespace {
