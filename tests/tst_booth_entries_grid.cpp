@@ -343,8 +343,13 @@ void TestBoothEntriesGrid::storedPartnersShownUnchanged() {
     EntriesFixture::addRiders(EntriesFixture::addTeam("Other"), {"77"});
     for (const char* r : {"02", "03"})
         EntriesFixture::addEntry(r, 17, 1);
+    // The same riders' pairings at meet 2, stored before and after those of meet 1, stay out.
+    EntriesFixture::addEntry("01", 17, 2);
+    EntriesFixture::addPairing(2, "03", "77", "First77", "Last77");
     EntriesFixture::addPairing(1, "02", "77", "First77", "Last77");
     EntriesFixture::addPairing(1, "03", "02", "First02", "Last02");
+    EntriesFixture::addPairing(2, "01", "03", "First03", "Last03");
+    EntriesFixture::addPairing(2, "02", "03", "First03", "Last03");
     EntryGridWindow* grid = EntriesFixture::openGrid(team, 1);
     QCOMPARE(EntriesFixture::partner(grid, 1)->currentText(), QString());
     QVERIFY(!EntriesFixture::partner(grid, 1)->isEnabled());

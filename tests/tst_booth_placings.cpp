@@ -101,6 +101,7 @@ private slots:
     void submitAsksFirst();
     void reopeningShowsTheStoredPlaces();
     void relayItemsNameBothRiders();
+    void duplicateIsRefusedAndTheOldPlacingsKept_data();
     void duplicateIsRefusedAndTheOldPlacingsKept();
     void failedWriteKeepsTheOldPlacingsAndTheForm();
     void placingOfARiderNoLongerEligibleIsKept();
@@ -196,7 +197,15 @@ void TestBoothPlacings::submitAsksFirst() {
 void TestBoothPlacings::reopeningShowsTheStoredPlaces() {
     BoothFixture fx;
     seed(fx);
+    // The class's placings in ring 2 and at meet 1, at the places chosen below and at others;
+    // the form of ring 1 at meet 2 shows none of them.
+    fx.addPlacing(15, 1, 2, 2, "5", 8);
+    fx.addPlacing(15, 2, 2, 2, "12", 7);
+    fx.addPlacing(15, 3, 1, 1, "10", 6);
+    fx.addPlacing(15, 4, 1, 1, "9", 5);
+    fx.addPlacing(15, 6, 3, 3, "10", 3);
     QPointer<PlacingsForm> form = openForm(1, 15, 2);
+    QCOMPARE(chosen(form), QStringList(8, "N/A"));
     QVERIFY(pick(form, {"", "9", "", "2"}));
     QVERIFY(submit(form));
     Ui::settle();
@@ -205,6 +214,8 @@ void TestBoothPlacings::reopeningShowsTheStoredPlaces() {
     QCOMPARE(chosen(again), QStringList({"N/A", "9 - Nia Nine", "N/A", "2 - Tia Two", "N/A", "N/A",
                                          "N/A", "N/A"}));
     QCOMPARE(place(again, 1)->currentData().toString(), QString("9"));
+    QCOMPARE(BoothFixture::placings(15, 2, 2), QStringList({"1:5:8", "2:12:7"}));
+    QCOMPARE(BoothFixture::placings(15, 1, 1), QStringList({"3:10:6", "4:9:5"}));
 }
 
 void TestBoothPlacings::relayItemsNameBothRiders() {
@@ -223,19 +234,32 @@ void TestBoothPlacings::relayItemsNameBothRiders() {
     QCOMPARE(BoothFixture::placings(17, 1, 2), QStringList({"1:10:8", "2:4:7"}));
 }
 
+void TestBoothPlacings::duplicateIsRefusedAndTheOldPlacingsKept_data() {
+    QTest::addColumn<QStringList>("picks");
+    QTest::newRow("first and last") << QStringList({"2", "", "10", "", "", "", "", "2"});
+    QTest::newRow("first and second") << QStringList({"2", "2", "10", "", "", "", "", ""});
+    QTest::newRow("neighbours in the middle") << QStringList({"2", "", "10", "9", "9", "", "", ""});
+    QTest::newRow("seventh and eighth") << QStringList({"2", "", "10", "", "", "", "9", "9"});
+    QTest::newRow("one rider three times") << QStringList({"2", "", "10", "10", "", "10", "", ""});
+}
+
 void TestBoothPlacings::duplicateIsRefusedAndTheOldPlacingsKept() {
+    QFETCH(QStringList, picks);
     BoothFixture fx;
     seed(fx);
-    BoothFixture::place(15, 1, 1, 2, "9", 8);
+    fx.addPlacing(15, 1, 1, 2, "9", 8);
     QPointer<PlacingsForm> form = openForm(1, 15, 2);
-    QVERIFY(pick(form, {"2", "", "10", "", "", "", "", "2"}));
+    QVERIFY(pick(form, picks));
     QVERIFY(submit(form));
     Ui::settle();
     QVERIFY(form && form->isVisible());
     QCOMPARE(BoothFixture::plainBoxes(), QStringList({SaveQuestion, Duplicate}));
     QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:9:8"}));
-    QCOMPARE(chosen(form), QStringList({"2 - Tia Two", "N/A", "10 - Ted Ten", "N/A", "N/A", "N/A",
-                                        "N/A", "2 - Tia Two"}));
+    QStringList shown;
+    for (const QString& rider : picks)
+        shown << (rider.isEmpty() ? QString("N/A")
+                                  : place(form, 0)->itemText(place(form, 0)->findData(rider)));
+    QCOMPARE(chosen(form), shown);
     // Many N/A are no duplicate.
     QVERIFY(pick(form, {"2", "", "10", "", "", "", "", ""}));
     QVERIFY(submit(form));
@@ -359,9 +383,11 @@ void TestBoothPlacings::pickerAsksForRingAndClass() {
 void TestBoothPlacings::ringListFollowsTheNumberOfRings_data() {
     QTest::addColumn<int>("rings");
     QTest::addColumn<QStringList>("items");
-    QTest::newRow("none set") << 0 << QStringList();
+    // A number outside 1 to 4 stored is taken as the nearest of them, as everywhere.
+    QTest::newRow("none stored yet") << 0 << QStringList({"1"});
     QTest::newRow("one") << 1 << QStringList({"1"});
     QTest::newRow("four") << 4 << QStringList({"1", "2", "3", "4"});
+    QTest::newRow("above four") << 7 << QStringList({"1", "2", "3", "4"});
 }
 
 void TestBoothPlacings::ringListFollowsTheNumberOfRings() {
