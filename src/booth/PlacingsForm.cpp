@@ -2,6 +2,7 @@
 
 #include "ui/Confirm.h"
 #include "ui/Messages.h"
+#include "ui/SeasonWindows.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -18,6 +19,12 @@ const QString NotApplicable = QStringLiteral("N/A");
 PlacingsForm::PlacingsForm(QWidget* parent) : Form(parent) {
     setObjectName("FrmPlaceAssign");
     setWindowTitle("Class Placings");
+    SeasonWindows::join(this, [this] {
+        return QString("the places chosen for class %1 in ring %2 at meet %3")
+            .arg(m_classNumber)
+            .arg(m_ring)
+            .arg(m_meet);
+    });
     auto* outer = new QVBoxLayout(this);
     addTitle(outer, "Class Placings");
 
