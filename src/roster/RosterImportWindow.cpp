@@ -1,7 +1,7 @@
 #include "roster/RosterImportWindow.h"
 
-#include "ui/Confirm.h"
 #include "ui/Messages.h"
+#include "ui/SeasonWindows.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -258,15 +258,18 @@ void RosterImportWindow::updateImport() {
 }
 
 void RosterImportWindow::onImportClicked() {
+    if (!SeasonWindows::closeAsked(this, "the roster is imported"))
+        return;
     const RosterImport::Plan plan = planToWrite();
     const Db::Result written = RosterImport::apply(plan);
     if (!written.ok) {
-        Confirm::failed(this, "roster", "imported",
-                        written.message() + "\nNothing has been written.");
+        Messages::tellFailure(this, "roster", "imported",
+                              written.message() + "\nNothing has been written.");
         return;
     }
     if (m_imported)
         m_imported();
+    SeasonWindows::replaced();
     Messages::tell(this, Messages::AppTitle,
                    "The roster has been imported.\n" + RosterImport::summary(plan),
                    Messages::Icon::Information);
