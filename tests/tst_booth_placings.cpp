@@ -6,7 +6,9 @@
 #include "booth/ClassSheetsScreen.h"
 #include "booth/PlacingsForm.h"
 #include "booth/PlacingsScreen.h"
+#include "data/Db.h"
 #include "data/Globals.h"
+#include "data/PlacingTrail.h"
 #include "ui/Messages.h"
 
 #include <QComboBox>
@@ -113,6 +115,8 @@ private slots:
     void pickerWaitsForItsForm();
     void formOutlivesThePickerItCameFrom();
     void failedReadsAreTold();
+    void trailHoldsARowPerChangedPlace();
+    void refusedTrailWriteKeepsThePlacings();
 };
 
 void TestBoothPlacings::formOffersTheRingsEntriesInRiderNumberOrder() {
@@ -285,8 +289,9 @@ void TestBoothPlacings::failedWriteKeepsTheOldPlacingsAndTheForm() {
     QVERIFY2(boxes[1].startsWith("Hoofline|The placings could not be saved.\n"),
              qPrintable(boxes[1]));
     QVERIFY2(boxes[1].contains("disk full"), qPrintable(boxes[1]));
-    // The delete ran in the same transaction and went back with it.
+    // The delete ran in the same transaction and went back with it; no trail without placings.
     QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:9:8", "2:2:7"}));
+    QCOMPARE(fx.placingChanges(15, 1, 2), QStringList());
     QCOMPARE(chosen(form).mid(0, 2), QStringList({"10 - Ted Ten", "9 - Nia Nine"}));
 }
 
@@ -490,6 +495,70 @@ void TestBoothPlacings::failedReadsAreTold() {
     QVERIFY2(boxes[0].startsWith("Hoofline|The classes could not be read.\n"),
              qPrintable(boxes[0]));
     QCOMPARE(Ui::get<QComboBox>(picker, "CbClass")->count(), 0);
+}
+
+void TestBoothPlacings::trailHoldsARowPerChangedPlace() {
+    BoothFixture fx;
+    seed(fx);
+    PlacingTrail::clock = [] {
+        return QDateTime({2026, 12, 18}, {17, 54, 18}, QTimeZone(-5 * 3600));
+    };
+    PlacingTrail::station = [] { return QString("booth-1"); };
+    // Placed before the program kept a trail.
+    fx.addPlacing(15, 1, 1, 2, "9", 8.0);
+    fx.addPlacing(15, 1, 2, 2, "5", 8.0);
+    QPointer<PlacingsForm> form = openForm(1, 15, 2);
+    QVERIFY(pick(form, {"2", "10", "9"}));
+    QVERIFY(submit(form));
+    Ui::settle();
+    QVERIFY(!form);
+    QCOMPARE(fx.placingChanges(15, 1, 2), QStringList({"1:9>2:save", "2:->10:save", "3:->9:save"}));
+    const Db::Read rows = Db::read("SELECT DISTINCT ChangedAt, Station, Week, Ring, ClassNumber "
+                                   "FROM TblPlacingChange");
+    QVERIFY(rows.ok());
+    QCOMPARE(rows.rows.size(), 1);
+    QCOMPARE(rows.rows[0].text("ChangedAt"), QString("2026-12-18T22:54:18Z"));
+    QCOMPARE(rows.rows[0].text("Station"), QString("booth-1"));
+
+    // Only the places that changed; saved unchanged, nothing at all.
+    PlacingTrail::station = [] { return QString(); };
+    form = openForm(1, 15, 2);
+    QVERIFY(pick(form, {"2", "9", "10"}));
+    QVERIFY(submit(form));
+    Ui::settle();
+    form = openForm(1, 15, 2);
+    QVERIFY(submit(form));
+    Ui::settle();
+    QVERIFY(!form);
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:2:8", "2:9:7", "3:10:6"}));
+    QCOMPARE(fx.placingChanges(15, 1, 2), QStringList({"1:9>2:save", "2:->10:save", "3:->9:save",
+                                                       "2:10>9:save", "3:9>10:save"}));
+    // A station without a name is stored as none rather than refused as empty text.
+    QCOMPARE(Db::read("SELECT count(*) FROM TblPlacingChange WHERE Station IS NULL")
+                 .rows.value(0)
+                 .value(0)
+                 .toInt(),
+             2);
+    QCOMPARE(fx.placingChanges(15, 2, 2), QStringList());
+    BoothFixture::plainBoxes();
+}
+
+void TestBoothPlacings::refusedTrailWriteKeepsThePlacings() {
+    BoothFixture fx;
+    seed(fx);
+    fx.addPlacing(15, 1, 1, 2, "9", 8.0);
+    fx.refuse("INSERT", "TblPlacingChange");
+    QPointer<PlacingsForm> form = openForm(1, 15, 2);
+    QVERIFY(pick(form, {"10", "9"}));
+    QVERIFY(submit(form));
+    Ui::settle();
+    QVERIFY(form && form->isVisible());
+    const QStringList boxes = BoothFixture::plainBoxes();
+    QCOMPARE(boxes.size(), 2);
+    QVERIFY2(boxes[1].startsWith("Hoofline|The placings could not be saved.\n"),
+             qPrintable(boxes[1]));
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:9:8"}));
+    QCOMPARE(fx.placingChanges(15, 1, 2), QStringList());
 }
 
 QTEST_MAIN(TestBoothPlacings)
