@@ -92,6 +92,8 @@ private:
     void setOwner(QWidget* owner);
     void runCloseStep();
     bool made(Report::Output how);
+    // The sheet's title as a file name, for the save dialogs.
+    QString suggestedName() const;
     void unregister();
     void updatePageControls();
     void zoomChosen(int index);
