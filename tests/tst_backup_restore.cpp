@@ -4,12 +4,14 @@
 #include "TestFixture.h"
 #include "Ui.h"
 
+#include "booth/PlacingsForm.h"
 #include "data/Db.h"
 #include "data/Globals.h"
 #include "data/SeasonBackup.h"
 #include "data/SeasonRestore.h"
 #include "export/UtilitiesWindow.h"
 #include "report/ReportConnection.h"
+#include "roster/RiderForm.h"
 #include "ui/FileChooser.h"
 #include "ui/Messages.h"
 
@@ -63,6 +65,7 @@ class TestBackupRestore : public QObject {
 private slots:
     void restoreGivesBackExactlyItsRows();
     void theOldestOfTwentyBackupsCanBeRestored();
+    void backupWithoutTheTrailIsRestoredAndGivenIt();
     void unfitCandidatesAreRefused_data();
     void unfitCandidatesAreRefused();
     void backUpSeasonWritesTheChosenFile();
@@ -70,6 +73,8 @@ private slots:
     void backUpSeasonNeverWritesOverTheSeason();
     void restoreSeasonListsAndRestoresABackup();
     void restoreSeasonRefusesAnotherFileAndChangesNothing();
+    void restoreClosesTheOpenFormsOnlyAfterAsking_data();
+    void restoreClosesTheOpenFormsOnlyAfterAsking();
 };
 
 void TestBackupRestore::restoreGivesBackExactlyItsRows() {
@@ -82,7 +87,8 @@ void TestBackupRestore::restoreGivesBackExactlyItsRows() {
     const QStringList saved = dump(Db::main());
     changeSeason();
     const QStringList changed = dump(Db::main());
-    QCOMPARE(Db::scalar("SELECT count(*) FROM TblTeam", {}, ReportConnection::instance().database())
+    QCOMPARE(TestFixture::value("SELECT count(*) FROM TblTeam", {},
+                                ReportConnection::instance().database())
                  .toInt(),
              6);
 
@@ -92,14 +98,15 @@ void TestBackupRestore::restoreGivesBackExactlyItsRows() {
              QString());
     ReportConnection::instance().setDataSource(fx.databasePath());
     QCOMPARE(dump(Db::main()), saved);
-    QCOMPARE(Db::scalar("SELECT count(*) FROM TblTeam", {}, ReportConnection::instance().database())
+    QCOMPARE(TestFixture::value("SELECT count(*) FROM TblTeam", {},
+                                ReportConnection::instance().database())
                  .toInt(),
              5);
     // The auto-numbering comes back too: the next team is the sixth, not the seventh.
     QCOMPARE(
         Db::insert("INSERT INTO TblTeam (TeamName, Division) VALUES ('New', 'A')", {}).insertedId(),
         6);
-    QCOMPARE(Db::scalar("PRAGMA journal_mode").toString(), QString("delete"));
+    QCOMPARE(TestFixture::value("PRAGMA journal_mode").toString(), QString("delete"));
     QVERIFY(safety != backup);
     QCOMPARE(dumpFile(safety), changed);
     QCOMPARE(dumpFile(backup), saved);
@@ -126,6 +133,36 @@ void TestBackupRestore::theOldestOfTwentyBackupsCanBeRestored() {
     // The safety copy joined the twenty; the oldest went only after it was restored.
     QCOMPARE(SeasonBackup::list(folder).size(), SeasonBackup::Kept);
     QVERIFY(!QFileInfo::exists(oldest));
+}
+
+// A backup made before the program kept a trail of the placings.
+void TestBackupRestore::backupWithoutTheTrailIsRestoredAndGivenIt() {
+    TestFixture fx;
+    Seams seams;
+    QString why;
+    QVERIFY2(seed(5, 3, &why), qPrintable(why));
+    QCOMPARE(SeasonBackup::takeNew(Db::main(), SeasonBackup::folder(fx.folder())), QString());
+    const QString backup = newestBackup(fx.folder());
+    onFile(backup, {"DROP TABLE TblPlacingChange"});
+    const QStringList saved = dumpFile(backup);
+    QVERIFY(saved.join('\n').contains("TblPlacingChange|unreadable"));
+    changeSeason();
+    QVERIFY(Db::exec("INSERT INTO TblPlacingChange (Week, Ring, ClassNumber, Place, Action) "
+                     "VALUES (1, 1, 1, 1, 'save')")
+                .ok);
+
+    QVERIFY(SeasonRestore::inspect(backup, fx.databasePath()).ok());
+    QCOMPARE(SeasonRestore::restoreInto(Db::main(), fx.databasePath(), backup,
+                                        SeasonBackup::folder(fx.folder())),
+             QString());
+    QStringList restored = dump(Db::main());
+    QVERIFY(!restored.join('\n').contains("TblPlacingChange|"));
+    QCOMPARE(Db::read("SELECT count(*) FROM TblPlacingChange").rows.value(0).value(0).toInt(), 0);
+    restored << saved.filter("TblPlacingChange|unreadable");
+    restored.sort();
+    QStringList expected = saved;
+    expected.sort();
+    QCOMPARE(restored, expected);
 }
 
 void TestBackupRestore::unfitCandidatesAreRefused_data() {
@@ -258,7 +295,7 @@ void TestBackupRestore::backUpSeasonNeverWritesOverTheSeason() {
                          "over the season file " +
                          QDir::toNativeSeparators(fx.databasePath()) + " or its journal."});
     QCOMPARE(filesIn(fx.folder()), files);
-    QCOMPARE(Db::scalar("SELECT TeamName FROM TblTeam").toString(), QString("Oakwood"));
+    QCOMPARE(TestFixture::value("SELECT TeamName FROM TblTeam").toString(), QString("Oakwood"));
 }
 
 void TestBackupRestore::restoreSeasonListsAndRestoresABackup() {
@@ -323,7 +360,8 @@ void TestBackupRestore::restoreSeasonListsAndRestoresABackup() {
     QCOMPARE(screen->teamCount(), 5);
     QCOMPARE(Ui::child<QLabel>(screen, "LblTeamArray_1")->text(), QString("Team 1 (A)"));
     QVERIFY(!Ui::get<QLabel>(screen, "LblTeamArray_6"));
-    QCOMPARE(Db::scalar("SELECT count(*) FROM TblTeam", {}, ReportConnection::instance().database())
+    QCOMPARE(TestFixture::value("SELECT count(*) FROM TblTeam", {},
+                                ReportConnection::instance().database())
                  .toInt(),
              5);
     // The season as it was before is the newest backup now.
@@ -355,6 +393,66 @@ void TestBackupRestore::restoreSeasonRefusesAnotherFileAndChangesNothing() {
     QVERIFY(!Ui::window("FrmRestoreList"));
     QCOMPARE(dump(Db::main()), rows);
     QVERIFY(!QFileInfo::exists(SeasonBackup::folder(fx.folder())));
+}
+
+void TestBackupRestore::restoreClosesTheOpenFormsOnlyAfterAsking_data() {
+    QTest::addColumn<bool>("close");
+    QTest::newRow("closed, then restored") << true;
+    QTest::newRow("kept open: nothing restored") << false;
+}
+
+// An open placings form read its rows before the restore; its Submit afterwards would write
+// them over the restored placings. So it closes first, after asking, or nothing is restored.
+void TestBackupRestore::restoreClosesTheOpenFormsOnlyAfterAsking() {
+    QFETCH(bool, close);
+    TestFixture fx;
+    Seams seams;
+    QString why;
+    QVERIFY2(seed(5, 3, &why), qPrintable(why));
+    const QString folder = SeasonBackup::folder(fx.folder());
+    QCOMPARE(SeasonBackup::takeNew(Db::main(), folder), QString());
+    const QStringList saved = dump(Db::main());
+    SeasonBackup::clock = [] { return fixedTime().addSecs(3600); };
+    changeSeason();
+    const QStringList changed = dump(Db::main());
+
+    QPointer<PlacingsForm> placings = new PlacingsForm;
+    placings->initializeForm(1, 1, 1);
+    placings->show();
+    QPointer<RiderForm> rider = RiderForm::load();
+    QVERIFY(rider->initializeEdit("103"));
+    rider->show();
+    auto* screen = new UtilitiesWindow;
+    screen->show();
+    QVERIFY(Ui::click(screen, "CmdRestoreSeason"));
+    QWidget* list = Ui::window("FrmRestoreList");
+    QVERIFY(list);
+    QVERIFY(Ui::choose(Ui::child<QListWidget>(list, "LbBackups"), 0));
+    Messages::queueAnswers({close, true});
+    QVERIFY(Ui::click(list, "CmdRestore"));
+    const QStringList boxes = Ui::boxes();
+    QVERIFY(!boxes.isEmpty());
+    QCOMPARE(boxes[0], QString("Confirm Cancel|These windows hold rows read from the season and "
+                               "must close before the season is restored. What is chosen or "
+                               "typed in them and not saved will be lost:\n\n"
+                               "- Class Placings: the places chosen for class 1 in ring 1 at "
+                               "meet 1\n- Rider Edit Form: the changes to rider 103\n\n"
+                               "Close them and go on?"));
+    Ui::settle();
+    if (!close) {
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(placings && placings->isVisible());
+        QVERIFY(rider && rider->isVisible());
+        QVERIFY(Ui::window("FrmRestoreList"));
+        QCOMPARE(dump(Db::main()), changed);
+        return;
+    }
+    QCOMPARE(boxes.size(), 3);
+    QVERIFY(boxes[1].startsWith("Confirm Cancel|This will replace the current season"));
+    QVERIFY(boxes[2].startsWith("Hoofline|The season was restored from "));
+    QVERIFY(!placings);
+    QVERIFY(!rider);
+    QCOMPARE(dump(Db::main()), saved);
 }
 
 QTEST_MAIN(TestBackupRestore)

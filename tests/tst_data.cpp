@@ -7,6 +7,7 @@
 #include "data/ClassHeadingImages.h"
 #include "data/DatabaseBuilder.h"
 #include "data/Db.h"
+#include "data/Schema.h"
 #include "ui/Messages.h"
 
 #include <QCryptographicHash>
@@ -24,16 +25,17 @@
 namespace {
 QStringList ownTables() {
     QStringList names;
-    for (const Db::Row& r : Db::rows("SELECT name FROM sqlite_master WHERE type = 'table' AND "
-                                     "name NOT LIKE 'sqlite_%' ORDER BY rowid"))
+    for (const Db::Row& r :
+         TestFixture::rows("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                           "name NOT LIKE 'sqlite_%' ORDER BY rowid"))
         names << r.text("name");
     return names;
 }
 
 QStringList columns(const QString& table) {
     QStringList names;
-    for (const Db::Row& r :
-         Db::rows(QString("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(table)))
+    for (const Db::Row& r : TestFixture::rows(
+             QString("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(table)))
         names << r.text("name");
     return names;
 }
@@ -109,14 +111,16 @@ private slots:
     void unusableLocations_data();
     void unusableLocations();
     void labelFolderCannotBeMade();
+    void headingImagesNeedTheirClasses();
     void switchRowsAsWritten();
     void lineupDetection();
 };
 
 void TestData::newFileHoldsTablesFieldsAndClasses() {
     TestFixture fx;
-    QCOMPARE(ownTables(), QStringList({"TblClass", "TblCoach", "TblEntry", "TblPairing",
-                                       "TblPerson", "TblPlacing", "TblRing", "TblTeam"}));
+    QCOMPARE(ownTables(),
+             QStringList({"TblClass", "TblCoach", "TblEntry", "TblPairing", "TblPerson",
+                          "TblPlacing", "TblRing", "TblTeam", "TblPlacingChange"}));
     QCOMPARE(columns("TblCoach"),
              QStringList({"FirstName", "LastName", "Address", "City", "Zip", "Primary", "Secondary",
                           "Email", "Position", "TeamCode", "CoachCode"}));
@@ -124,16 +128,20 @@ void TestData::newFileHoldsTablesFieldsAndClasses() {
                                                 "TeamCode", "RiderNumber"}));
     QCOMPARE(columns("TblPlacing"),
              QStringList({"ClassNumber", "Place", "Ring", "Week", "RiderNumber", "Points"}));
+    QCOMPARE(columns("TblPlacingChange"),
+             QStringList({"ChangeNumber", "ChangedAt", "Week", "Ring", "ClassNumber", "Place",
+                          "RiderBefore", "RiderAfter", "Action", "Station"}));
     // Only the keys' own indexes exist.
-    QCOMPARE(
-        Db::scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")
-            .toInt(),
-        0);
-    QCOMPARE(Db::scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index'").toInt(), 2);
+    QCOMPARE(TestFixture::value(
+                 "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")
+                 .toInt(),
+             0);
+    QCOMPARE(TestFixture::value("SELECT count(*) FROM sqlite_master WHERE type = 'index'").toInt(),
+             2);
 
     QCOMPARE(ClassRows::inDatabase(), ClassRows::standardAsCreated());
     // Column names match whatever their letter case.
-    const Db::Rows classes = Db::rows("SELECT * FROM TblClass ORDER BY ClassNumber");
+    const Db::Rows classes = TestFixture::rows("SELECT * FROM TblClass ORDER BY ClassNumber");
     QCOMPARE(classes[16].toInt("classnumber"), 17);
     QCOMPARE(classes[16].text("CLASSNAME"), QString("Two Person Relay"));
     QVERIFY(QFileInfo(QDir(fx.folder()).filePath("LabelFiles")).isDir());
@@ -234,7 +242,7 @@ void TestData::textFieldRules_data() {
         int size;
         bool emptyAllowed;
     };
-    // Every text field of the eight tables (TblRing has none).
+    // Every text field of the tables (TblRing has none).
     const Rule rules[] = {
         {"TblClass", "ClassName", 40, false},
         {"TblClass", "ImagePath", 50, false},
@@ -261,6 +269,11 @@ void TestData::textFieldRules_data() {
         {"TblPlacing", "RiderNumber", 3, false},
         {"TblTeam", "TeamName", 50, false},
         {"TblTeam", "Division", 1, false},
+        {"TblPlacingChange", "ChangedAt", 20, false},
+        {"TblPlacingChange", "RiderBefore", 3, false},
+        {"TblPlacingChange", "RiderAfter", 3, false},
+        {"TblPlacingChange", "Action", 5, false},
+        {"TblPlacingChange", "Station", 255, false},
     };
     for (const Rule& r : rules)
         QTest::addRow("%s.%s", r.table, r.field)
@@ -301,7 +314,8 @@ void TestData::textFieldRules() {
     const QString full(size, QChar('7'));
     const Db::Result fits = write(full);
     QVERIFY2(fits.ok, qPrintable(fits.message()));
-    QCOMPARE(Db::scalar(QString("SELECT \"%1\" FROM %2").arg(field, table)).toString(), full);
+    QCOMPARE(TestFixture::value(QString("SELECT \"%1\" FROM %2").arg(field, table)).toString(),
+             full);
     const Db::Result tooLong = write(full + '7');
     QVERIFY2(!tooLong.ok && tooLong.isConstraintViolation(), "one character too many was stored");
     const Db::Result empty = write("");
@@ -341,7 +355,7 @@ void TestData::secondStartChangesNothing() {
     QVERIFY(outcome.ok());
     QVERIFY(!outcome.created);
     fx.openMainDb();
-    QCOMPARE(Db::rows("SELECT * FROM TblClass").size(), 17);
+    QCOMPARE(TestFixture::rows("SELECT * FROM TblClass").size(), 17);
     fx.closeMainDb();
     QCOMPARE(digest(fx.databasePath()), before);
     QCOMPARE(folderDigests(fx.path("LabelFiles")), images);
@@ -498,8 +512,8 @@ void TestData::interruptedBuildLeavesNoFile() {
     outcome = DatabaseBuilder().buildDatabase(fx.databasePath(), fx.path("LabelFiles"));
     QVERIFY(outcome.ok() && outcome.created);
     fx.openMainDb();
-    QCOMPARE(ownTables().size(), 8);
-    QCOMPARE(Db::rows("SELECT * FROM TblClass").size(), 17);
+    QCOMPARE(ownTables().size(), int(Schema::tables().size()));
+    QCOMPARE(TestFixture::rows("SELECT * FROM TblClass").size(), 17);
 }
 
 // A first start killed while it builds: at no moment does a file stand at the final name, so
@@ -534,7 +548,7 @@ void TestData::firstBuildKilledMidway() {
     const auto outcome = DatabaseBuilder().buildDatabase(fx.databasePath(), fx.path("LabelFiles"));
     QVERIFY2(outcome.ok() && outcome.created, qPrintable(outcome.error));
     fx.openMainDb();
-    QCOMPARE(ownTables().size(), 8);
+    QCOMPARE(ownTables().size(), int(Schema::tables().size()));
     QCOMPARE(ClassRows::inDatabase(), ClassRows::standardAsCreated());
 }
 
@@ -591,7 +605,20 @@ void TestData::labelFolderCannotBeMade() {
     QCOMPARE(outcome.warnings.size(), 1);
     QVERIFY(outcome.warnings[0].contains(QDir::toNativeSeparators(fx.path("LabelFiles"))));
     fx.openMainDb();
-    QCOMPARE(Db::rows("SELECT * FROM TblClass").size(), 17);
+    QCOMPARE(TestFixture::rows("SELECT * FROM TblClass").size(), 17);
+}
+
+// A season whose classes cannot be read gets no heading images and says why, instead of
+// building an empty folder as if all went well.
+void TestData::headingImagesNeedTheirClasses() {
+    TestFixture fx;
+    TestFixture::exec("DROP TABLE TblClass");
+    QVERIFY(QDir().mkpath(fx.path("Headings")));
+    const ClassHeadingImages::Built built =
+        ClassHeadingImages().buildLabels(Db::main(), fx.path("Headings"));
+    QVERIFY2(built.readError.contains("TblClass"), qPrintable(built.readError));
+    QVERIFY(built.failed.isEmpty());
+    QCOMPARE(QDir(fx.path("Headings")).entryList(QDir::Files), QStringList());
 }
 
 void TestData::switchRowsAsWritten() {

@@ -1,15 +1,15 @@
 #include "booth/RingClassBoxes.h"
 
 #include "data/Db.h"
-#include "data/Globals.h"
-#include "ui/Confirm.h"
+#include "data/Rings.h"
+#include "ui/Messages.h"
 
 #include <QComboBox>
 
 namespace RingClassBoxes {
 
 void fillRings(QComboBox* box) {
-    for (int ring = 1; ring <= Global::NumRings; ++ring)
+    for (int ring = 1; ring <= Rings::current(); ++ring)
         box->addItem(QString::number(ring), ring);
     box->setCurrentIndex(-1);
 }
@@ -18,7 +18,7 @@ void fillClasses(QComboBox* box, QWidget* owner) {
     const Db::Read classes =
         Db::read("SELECT ClassNumber, ClassName FROM TblClass ORDER BY ClassNumber");
     if (!classes.ok()) {
-        Confirm::failed(owner, "classes", "read", classes.message());
+        Messages::tellFailure(owner, "classes", "read", classes.message());
         return;
     }
     for (const Db::Row& r : classes.rows)

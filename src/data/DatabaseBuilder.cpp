@@ -54,6 +54,13 @@ bool DatabaseBuilder::createTable(const QString& name) {
     return true;
 }
 
+bool DatabaseBuilder::createLaterTables() {
+    for (const Schema::Table& t : Schema::tables())
+        if (t.addedLater && !createTable(t.name))
+            return false;
+    return true;
+}
+
 bool DatabaseBuilder::populateClass() {
     for (const ClassCatalogue::ClassRow& c : ClassCatalogue::asCreated()) {
         const Db::Result r = Db::exec("INSERT INTO TblClass (ClassNumber, ClassName, MaxEntries, "
@@ -88,7 +95,7 @@ DatabaseBuilder::BuildOutcome DatabaseBuilder::buildDatabase(const QString& dbna
         [&] {
             return createClassTable() && createCoachTable() && createEntryTable() &&
                    createPairingTable() && createPersonTable() && createPlacingTable() &&
-                   createRingTable() && createTeamTable() && populateClass();
+                   createRingTable() && createTeamTable() && createLaterTables() && populateClass();
         },
         m_db);
     if (!built)
@@ -106,13 +113,18 @@ DatabaseBuilder::BuildOutcome DatabaseBuilder::buildDatabase(const QString& dbna
     m_db = QSqlDatabase::addDatabase("QSQLITE", m_connection);
     m_db.setDatabaseName(dbname);
     m_db.setConnectOptions("QSQLITE_OPEN_READONLY");
-    QStringList failed;
+    ClassHeadingImages::Built images;
     if (m_db.open())
-        failed = ClassHeadingImages().buildLabels(m_db, labelFolder);
+        images = ClassHeadingImages().buildLabels(m_db, labelFolder);
+    else
+        images.readError = m_db.lastError().text();
     closeDatabase();
-    if (!failed.isEmpty()) {
+    if (!images.readError.isEmpty())
+        out.warnings << "The classes for the class heading images could not be read.\n" +
+                            images.readError;
+    if (!images.failed.isEmpty()) {
         QStringList names;
-        for (const QString& f : failed)
+        for (const QString& f : images.failed)
             names << QDir::toNativeSeparators(f);
         out.warnings << "These class heading images could not be written:\n" + names.join('\n');
     }

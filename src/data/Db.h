@@ -84,6 +84,17 @@ struct Statement {
 [[nodiscard]] Result replaceGroup(const QVector<Statement>& deletes,
                                   const QVector<Statement>& inserts,
                                   const QSqlDatabase& db = main());
+// The statements of a group save, planned from what its own transaction read.
+struct Group {
+    QVector<Statement> deletes;
+    QVector<Statement> inserts;
+};
+// Like replaceGroup, but the transaction takes the write lock before `plan` reads, so a
+// second connection's write waits for this one and then reads what it wrote: two saves never
+// mix. `plan` reads and fills the group; when its outcome is not ok nothing is written and
+// that outcome is returned.
+[[nodiscard]] Result replaceGroupPlanned(const std::function<Result(Group&)>& plan,
+                                         const QSqlDatabase& db = main());
 // Test seam: called after each statement of a group save (committed false) and once after
 // its commit (committed true), so a test's helper process can be killed at a chosen point.
 inline std::function<void(int statementsRun, bool committed)> afterGroupStep;
@@ -99,15 +110,6 @@ inline constexpr const char* NameOrder = "NAMEORDER";
 sqlite3* handle(const QSqlDatabase& db);
 // The same comparison for sorting in memory: <0, 0 (identical text only) or >0.
 int compareNames(const QString& a, const QString& b);
-
-// Runs a query and returns all of its rows; the query is read to its end so it
-// holds no lock once this returns. `ok` (optional) reports failure.
-Rows rows(const QString& sql, const QVariantList& binds = {}, Result* outcome = nullptr,
-          const QSqlDatabase& db = main());
-
-// The first value of the first row, or an invalid QVariant when there is none.
-QVariant scalar(const QString& sql, const QVariantList& binds = {},
-                const QSqlDatabase& db = main());
 
 // Runs one statement.
 [[nodiscard]] Result exec(const QString& sql, const QVariantList& binds = {},

@@ -2,8 +2,10 @@
 
 #include "data/Db.h"
 #include "data/Schema.h"
+#include "roster/CarriedRecords.h"
 #include "ui/Confirm.h"
 #include "ui/Messages.h"
+#include "ui/SeasonWindows.h"
 #include "ui/SingleWindow.h"
 
 #include <QComboBox>
@@ -34,11 +36,6 @@ const std::array<Box, RiderForm::BoxCount> Boxes = {{
 // Grid rows of the boxes; row 1 holds the "Rider's Name" caption over first and last.
 constexpr std::array<int, RiderForm::BoxCount> BoxRows = {0, 2, 3, 4, 5, 6};
 
-// "3 placings", "1 relay partner"; nothing for none.
-QString counted(int count, const QString& one, const QString& many) {
-    return count == 0 ? QString() : QString("%1 %2").arg(count).arg(count == 1 ? one : many);
-}
-
 // "a", "a and b", "a, b and c".
 QString listed(QStringList parts) {
     parts.removeAll(QString());
@@ -65,6 +62,10 @@ RiderForm* RiderForm::openForm() {
 RiderForm::RiderForm() {
     setObjectName("FrmRider");
     setWindowTitle("Rider Edit Form");
+    SeasonWindows::join(this, [this] {
+        return m_editMode ? QString("the changes to rider %1").arg(m_editedNumber)
+                          : QString("the rider being added");
+    });
 
     auto* layout = new QVBoxLayout(this);
     addTitle(layout, "Update Rider Information");
@@ -93,7 +94,7 @@ void RiderForm::loadTeams() {
     const QSignalBlocker quiet(m_team);
     m_team->clear();
     if (!teams.ok())
-        Confirm::failed(this, "teams", "read", teams.message());
+        Messages::tellFailure(this, "teams", "read", teams.message());
     for (const Db::Row& team : teams.rows)
         m_team->addItem(team.text("TeamName"), team.toInt("TeamCode"));
     m_team->setCurrentIndex(-1);
@@ -190,7 +191,7 @@ bool RiderForm::saveRider() {
         break;
     case Outcome::Saved: // written but not committed
     case Outcome::Failed:
-        Confirm::failed(this, "rider", "saved", failure);
+        Messages::tellFailure(this, "rider", "saved", failure);
         break;
     }
     return false;
@@ -199,27 +200,20 @@ bool RiderForm::saveRider() {
 bool RiderForm::mayTakeNumber(const QString& number) {
     // A number a rider still has is refused by the key when written; its rows are that
     // rider's, so there is nothing to ask.
-    const QVariant n = Db::text(number);
-    const Db::Read carried =
-        Db::read("SELECT (SELECT count(*) FROM TblPerson WHERE RiderNumber = ?) AS Riders, "
-                 "(SELECT count(*) FROM TblEntry WHERE RiderNumber = ?) AS Entries, "
-                 "(SELECT count(*) FROM TblPlacing WHERE RiderNumber = ?) AS Placings, "
-                 "(SELECT count(*) FROM TblPairing WHERE RiderNumber = ? OR PartnerNumber = ?) "
-                 "AS Partners",
-                 {n, n, n, n, n});
-    if (!carried.ok()) {
-        Confirm::failed(this, "records of rider number " + number, "read", carried.message());
+    Db::Result counted;
+    const CarriedRecords carried = CarriedRecords::read(number, &counted);
+    if (!counted.ok) {
+        Messages::tellFailure(this, "records of rider number " + number, "read", counted.message());
         return false;
     }
-    const Db::Row& row = carried.rows.first();
-    const int entries = row.toInt("Entries");
-    const int placings = row.toInt("Placings");
-    const int partners = row.toInt("Partners");
-    if (row.toInt("Riders") > 0 || entries + placings + partners == 0)
+    const int entries = carried.entries;
+    const int placings = carried.placings;
+    const int partners = carried.partners;
+    if (!carried.fromFormerRider())
         return true;
-    const QString what =
-        listed({counted(entries, "entry", "entries"), counted(placings, "placing", "placings"),
-                counted(partners, "relay partner", "relay partners")});
+    const QString what = listed({countedRecords(entries, "entry", "entries"),
+                                 countedRecords(placings, "placing", "placings"),
+                                 countedRecords(partners, "relay partner", "relay partners")});
     return Messages::ask(
         this, Messages::AppTitle,
         QString("Rider number %1 still has %2 from a former rider. Give %3 to "
@@ -261,17 +255,16 @@ RiderForm::Outcome RiderForm::writeRider(QString* failure) {
 // A renumbered rider keeps its season: its entries, relay pairings and placings follow it.
 // Rows already under the new number belong to an earlier rider and must not merge in.
 RiderForm::Outcome RiderForm::renumber(const QString& from, const QString& to, QString* failure) {
-    Db::Result lookup;
-    const Db::Rows taken =
-        Db::rows("SELECT 1 FROM TblEntry WHERE RiderNumber = ? "
+    const Db::Read taken =
+        Db::read("SELECT 1 FROM TblEntry WHERE RiderNumber = ? "
                  "UNION ALL SELECT 1 FROM TblPairing WHERE RiderNumber = ? OR PartnerNumber = ? "
                  "UNION ALL SELECT 1 FROM TblPlacing WHERE RiderNumber = ? LIMIT 1",
-                 {Db::text(to), Db::text(to), Db::text(to), Db::text(to)}, &lookup);
-    if (!lookup.ok) {
-        failWith(failure, lookup);
+                 {Db::text(to), Db::text(to), Db::text(to), Db::text(to)});
+    if (!taken.ok()) {
+        failWith(failure, taken.result);
         return Outcome::Failed;
     }
-    if (!taken.isEmpty())
+    if (!taken.rows.isEmpty())
         return Outcome::NumberInUse;
     for (const char* sql : {"UPDATE TblEntry SET RiderNumber = ? WHERE RiderNumber = ?",
                             "UPDATE TblPairing SET RiderNumber = ? WHERE RiderNumber = ?",

@@ -8,6 +8,7 @@
 #include "data/DatabaseFile.h"
 #include "data/Db.h"
 #include "data/Globals.h"
+#include "data/PlacingTrail.h"
 #include "data/SeasonBackup.h"
 #include "export/FolderChooser.h"
 #include "report/ReportConnection.h"
@@ -83,6 +84,8 @@ void TestFixture::resetSeams() {
     SeasonBackup::clock = {};
     SeasonBackup::afterTransferStep = {};
     Db::afterGroupStep = {};
+    PlacingTrail::clock = {};
+    PlacingTrail::station = {};
     Startup::connectReportPreviews();
     Activities::clear();
     DatabaseBuilder::interruptAfterTables = -1;
@@ -131,6 +134,18 @@ void TestFixture::exec(const QString& sql, const QVariantList& binds) {
         throw std::runtime_error((sql + ": " + r.message()).toStdString());
 }
 
+Db::Rows TestFixture::rows(const QString& sql, const QVariantList& binds, const QSqlDatabase& db) {
+    Db::Read read = Db::read(sql, binds, db);
+    if (!read.ok())
+        throw std::runtime_error((sql + ": " + read.message()).toStdString());
+    return read.rows;
+}
+
+QVariant TestFixture::value(const QString& sql, const QVariantList& binds, const QSqlDatabase& db) {
+    const Db::Rows found = rows(sql, binds, db);
+    return found.isEmpty() ? QVariant() : found.first().value(0);
+}
+
 void TestFixture::refuse(const QString& statement, const QString& table) {
     exec(QString("CREATE TRIGGER Refuse%1%2 BEFORE %1 ON %2 BEGIN "
                  "SELECT RAISE(ABORT, 'disk full'); END")
@@ -151,6 +166,22 @@ void TestFixture::addRider(const QString& number, const QString& first, const QS
     exec("INSERT INTO TblPerson (RiderNumber, FirstName, LastName, Address, City, Zip, TeamCode) "
          "VALUES (?, ?, ?, ?, ?, ?, ?)",
          {number, first, last, Db::text(address), Db::text(city), Db::text(zip), team});
+}
+
+QStringList TestFixture::placingChanges(int classNumber, int ring, int meet) {
+    const Db::Read read = Db::read("SELECT Place, RiderBefore, RiderAfter, Action "
+                                   "FROM TblPlacingChange WHERE ClassNumber = ? AND Ring = ? AND "
+                                   "Week = ? ORDER BY ChangeNumber",
+                                   {classNumber, ring, meet});
+    if (!read.ok())
+        throw std::runtime_error(read.message().toStdString());
+    QStringList out;
+    auto rider = [](const QVariant& v) { return v.isNull() ? QString("-") : v.toString(); };
+    for (const Db::Row& r : read.rows)
+        out << QString("%1:%2>%3:%4")
+                   .arg(r.text("Place"), rider(r.value("RiderBefore")),
+                        rider(r.value("RiderAfter")), r.text("Action"));
+    return out;
 }
 
 void TestFixture::assignRing(int team, int ring, int meet) {

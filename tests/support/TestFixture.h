@@ -1,6 +1,9 @@
 #pragma once
 
+#include "data/Db.h"
+
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <QVariantList>
@@ -31,6 +34,12 @@ public:
     // The season seeded straight into the tables, as the screens would store it; every step
     // throws when the engine refuses it.
     static void exec(const QString& sql, const QVariantList& binds = {});
+    // Reads for checks; a failed read throws, so it can never pass as no rows or a zero.
+    static Db::Rows rows(const QString& sql, const QVariantList& binds = {},
+                         const QSqlDatabase& db = Db::main());
+    // The first value of the first row, or an invalid QVariant when there is none.
+    static QVariant value(const QString& sql, const QVariantList& binds = {},
+                          const QSqlDatabase& db = Db::main());
     // Makes the engine refuse every `statement` ("INSERT", "UPDATE", "DELETE") on table, as a
     // full disk would, with "disk full" as its reason.
     static void refuse(const QString& statement, const QString& table);
@@ -44,6 +53,10 @@ public:
                            const QString& partnerFirst, const QString& partnerLast);
     static void addPlacing(int classNumber, int place, int ring, int meet, const QString& rider,
                            const QVariant& points);
+
+    // The trail of a class, ring and meet, oldest first, as "place:before>after:action" with
+    // "-" for no rider.
+    static QStringList placingChanges(int classNumber, int ring, int meet);
 
     // Closes every top-level window the test left open.
     static void closeAllWindows();
