@@ -9,6 +9,7 @@
 #include "export/ExportPath.h"
 #include "export/ExportWriter.h"
 #include "export/FolderChooser.h"
+#include "ui/Confirm.h"
 #include "ui/FileChooser.h"
 #include "ui/Messages.h"
 #include "ui/RestoreListForm.h"
