@@ -9,7 +9,6 @@
 #include "export/ExportPath.h"
 #include "export/ExportWriter.h"
 #include "export/FolderChooser.h"
-#include "ui/Confirm.h"
 #include "ui/FileChooser.h"
 #include "ui/Messages.h"
 #include "ui/RestoreListForm.h"
@@ -132,7 +131,7 @@ void UtilitiesWindow::loadTeams() {
                                     "TeamName COLLATE NAMEORDER, TeamCode");
     if (!teams.ok()) {
         m_export->setEnabled(false);
-        Confirm::failed(this, "teams", "read", teams.message());
+        Messages::tellFailure(this, "teams", "read", teams.message());
         return;
     }
     if (teams.rows.isEmpty()) {
@@ -234,7 +233,7 @@ void UtilitiesWindow::onExportClicked() {
     case ExportWriter::Status::Declined:
         return;
     case ExportWriter::Status::Failed:
-        Confirm::failed(this, "export file", "written", out.error);
+        Messages::tellFailure(this, "export file", "written", out.error);
         return;
     case ExportWriter::Status::Written:
         close();
@@ -251,7 +250,7 @@ void UtilitiesWindow::onBackUpSeasonClicked() {
     const QString error =
         SeasonBackup::onDemand(Db::main(), SeasonPaths::databasePath(Global::AppFolder), target);
     if (!error.isEmpty()) {
-        Confirm::failed(this, "backup", "written", error);
+        Messages::tellFailure(this, "backup", "written", error);
         return;
     }
     Messages::tell(this, Messages::AppTitle,
