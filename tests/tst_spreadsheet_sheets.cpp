@@ -11,6 +11,7 @@
 #include "results/TeamStandingsSheet.h"
 #include "roster/CoachListSheet.h"
 #include "roster/RiderListSheet.h"
+#include "ui/FileChooser.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -264,8 +265,8 @@ void TestSpreadsheetSheets::previewSavesTheTable() {
     ResultsFixture fx;
     seed();
     QString suggested;
-    ReportPreview::setFileChooser([&](QWidget*, const QString& s) {
-        suggested = s;
+    FileChooser::setChooser([&](const FileChooser::Request& request) {
+        suggested = request.start;
         return fx.path(chosen);
     });
     ReportPreview* preview = RiderListSheet().preview();
@@ -311,7 +312,7 @@ void TestSpreadsheetSheets::failedSaveIsToldAndCancelWritesNothing() {
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QString chosen = fx.path("notAFolder/list.xlsx");
-    ReportPreview::setFileChooser([&](QWidget*, const QString&) { return chosen; });
+    FileChooser::setChooser([&](const FileChooser::Request&) { return chosen; });
     ReportPreview* preview = CoachListSheet().preview();
     QVERIFY(preview);
     QVERIFY(!preview->saveAsSpreadsheet());
