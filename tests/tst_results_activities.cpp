@@ -9,6 +9,7 @@
 #include "results/OverallStandingsSheet.h"
 #include "results/RiderResultsSheet.h"
 #include "results/TeamStandingsSheet.h"
+#include "ui/FileChooser.h"
 #include "ui/Messages.h"
 
 #include <QListWidget>
@@ -182,7 +183,7 @@ void TestResultsActivities::sheetsOutOfDateBesideTheReportsMenu() {
     ResultsApp fx;
     seedMeetOne();
     const QString path = fx.path("standings.pdf");
-    ReportPreview::setFileChooser([&](QWidget*, const QString&) { return path; });
+    FileChooser::setChooser([&](const FileChooser::Request&) { return path; });
     auto listed = [&] {
         QStringList out;
         const auto* list = fx.main->findChild<QListWidget*>("LstOutOfDateSheets");

@@ -8,6 +8,7 @@
 #include "results/TeamStandingsSheet.h"
 #include "standings/ResultsStatus.h"
 #include "standings/SheetsMade.h"
+#include "ui/FileChooser.h"
 #include "ui/Messages.h"
 
 #include <QPrinter>
@@ -361,7 +362,7 @@ void TestResultsStatus::sheetsOutOfDateUntilMadeAgain() {
     seedPlacings({});
     QTemporaryDir out;
     QString chosen;
-    ReportPreview::setFileChooser([&](QWidget*, const QString&) { return chosen; });
+    FileChooser::setChooser([&](const FileChooser::Request&) { return chosen; });
     ReportPreview::setPrinterChooser([&](QWidget*, QPrinter& printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(out.filePath("printed.pdf"));
@@ -437,7 +438,7 @@ void TestResultsStatus::sheetCountsAsMadeFromThePlacingsItRead() {
     ResultsFixture fx;
     seedPlacings({});
     const QString path = fx.path("overall.pdf");
-    ReportPreview::setFileChooser([&](QWidget*, const QString&) { return path; });
+    FileChooser::setChooser([&](const FileChooser::Request&) { return path; });
     ReportPreview* preview = OverallStandingsSheet().preview();
     const int read = lastChange();
     fx.addChange(2, 1, 5, 1, "10", "20");
@@ -448,7 +449,7 @@ void TestResultsStatus::sheetCountsAsMadeFromThePlacingsItRead() {
                                            madeAtOf(SheetsMade::Sheet::OverallStandings) +
                                            ": 1 placing changed since"));
     // A cancelled save makes nothing.
-    ReportPreview::setFileChooser([](QWidget*, const QString&) { return QString(); });
+    FileChooser::setChooser([](const FileChooser::Request&) { return QString(); });
     QVERIFY(!OverallStandingsSheet().preview()->saveAsPdf());
     QCOMPARE(sheetsMadeRows().size(), 1);
     QCOMPARE(outOfDateTexts().size(), 1);
@@ -460,7 +461,7 @@ void TestResultsStatus::noteThatCannotBeStoredIsTold() {
     ResultsFixture fx;
     seedPlacings({});
     const QString path = fx.path("standings.pdf");
-    ReportPreview::setFileChooser([&](QWidget*, const QString&) { return path; });
+    FileChooser::setChooser([&](const FileChooser::Request&) { return path; });
     QVERIFY(TeamStandingsSheet(2).preview()->saveAsPdf());
     const QList<QStringList> before = sheetsMadeRows();
     fx.addChange(2, 1, 5, 1, "10", "20");
