@@ -9,8 +9,8 @@
 #include "data/Globals.h"
 #include "export/ExportPath.h"
 #include "export/ExportWriter.h"
-#include "export/FolderChooser.h"
 #include "export/UtilitiesWindow.h"
+#include "ui/FolderChooser.h"
 #include "ui/Messages.h"
 
 #include <QCheckBox>

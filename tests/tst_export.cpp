@@ -8,8 +8,8 @@
 #include "export/ExportListLayout.h"
 #include "export/ExportPath.h"
 #include "export/ExportWriter.h"
-#include "export/FolderChooser.h"
 #include "export/UtilitiesWindow.h"
+#include "ui/FolderChooser.h"
 #include "ui/Messages.h"
 
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 
 #include "data/Globals.h"
 #include "export/ExportPath.h"
-#include "export/FolderChooser.h"
 #include "export/UtilitiesWindow.h"
+#include "ui/FolderChooser.h"
 
 #include <QDir>
 #include <QFile>

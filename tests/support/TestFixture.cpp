@@ -9,11 +9,12 @@
 #include "data/Db.h"
 #include "data/Globals.h"
 #include "data/SeasonBackup.h"
-#include "export/FolderChooser.h"
 #include "report/ReportConnection.h"
 #include "report/ReportPreview.h"
 #include "ui/FileChooser.h"
+#include "ui/FolderChooser.h"
 #include "ui/Messages.h"
+#include "web/ResultsSharing.h"
 
 #include <QApplication>
 #include <QDir>
@@ -83,6 +84,8 @@ void TestFixture::resetSeams() {
     SeasonBackup::clock = {};
     SeasonBackup::afterTransferStep = {};
     Db::afterGroupStep = {};
+    Db::seasonChanged = {};
+    ResultsSharing::shutDown();
     Startup::connectReportPreviews();
     Activities::clear();
     DatabaseBuilder::interruptAfterTables = -1;

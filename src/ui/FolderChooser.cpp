@@ -1,4 +1,4 @@
-#include "export/FolderChooser.h"
+#include "ui/FolderChooser.h"
 
 #include <QDir>
 #include <QFileDialog>
