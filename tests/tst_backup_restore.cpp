@@ -63,6 +63,7 @@ class TestBackupRestore : public QObject {
 private slots:
     void restoreGivesBackExactlyItsRows();
     void theOldestOfTwentyBackupsCanBeRestored();
+    void backupWithoutTheTrailIsRestoredAndGivenIt();
     void unfitCandidatesAreRefused_data();
     void unfitCandidatesAreRefused();
     void backUpSeasonWritesTheChosenFile();
@@ -126,6 +127,36 @@ void TestBackupRestore::theOldestOfTwentyBackupsCanBeRestored() {
     // The safety copy joined the twenty; the oldest went only after it was restored.
     QCOMPARE(SeasonBackup::list(folder).size(), SeasonBackup::Kept);
     QVERIFY(!QFileInfo::exists(oldest));
+}
+
+// A backup made before the program kept a trail of the placings.
+void TestBackupRestore::backupWithoutTheTrailIsRestoredAndGivenIt() {
+    TestFixture fx;
+    Seams seams;
+    QString why;
+    QVERIFY2(seed(5, 3, &why), qPrintable(why));
+    QCOMPARE(SeasonBackup::takeNew(Db::main(), SeasonBackup::folder(fx.folder())), QString());
+    const QString backup = newestBackup(fx.folder());
+    onFile(backup, {"DROP TABLE TblPlacingChange"});
+    const QStringList saved = dumpFile(backup);
+    QVERIFY(saved.join('\n').contains("TblPlacingChange|unreadable"));
+    changeSeason();
+    QVERIFY(Db::exec("INSERT INTO TblPlacingChange (Week, Ring, ClassNumber, Place, Action) "
+                     "VALUES (1, 1, 1, 1, 'save')")
+                .ok);
+
+    QVERIFY(SeasonRestore::inspect(backup, fx.databasePath()).ok());
+    QCOMPARE(SeasonRestore::restoreInto(Db::main(), fx.databasePath(), backup,
+                                        SeasonBackup::folder(fx.folder())),
+             QString());
+    QStringList restored = dump(Db::main());
+    QVERIFY(!restored.join('\n').contains("TblPlacingChange|"));
+    QCOMPARE(Db::read("SELECT count(*) FROM TblPlacingChange").rows.value(0).value(0).toInt(), 0);
+    restored << saved.filter("TblPlacingChange|unreadable");
+    restored.sort();
+    QStringList expected = saved;
+    expected.sort();
+    QCOMPARE(restored, expected);
 }
 
 void TestBackupRestore::unfitCandidatesAreRefused_data() {

@@ -343,8 +343,13 @@ void TestBoothEntriesGrid::storedPartnersShownUnchanged() {
     EntriesFixture::addRiders(EntriesFixture::addTeam("Other"), {"77"});
     for (const char* r : {"02", "03"})
         EntriesFixture::addEntry(r, 17, 1);
+    // The same riders' pairings at meet 2, stored before and after those of meet 1, stay out.
+    EntriesFixture::addEntry("01", 17, 2);
+    EntriesFixture::addPairing(2, "03", "77", "First77", "Last77");
     EntriesFixture::addPairing(1, "02", "77", "First77", "Last77");
     EntriesFixture::addPairing(1, "03", "02", "First02", "Last02");
+    EntriesFixture::addPairing(2, "01", "03", "First03", "Last03");
+    EntriesFixture::addPairing(2, "02", "03", "First03", "Last03");
     EntryGridWindow* grid = EntriesFixture::openGrid(team, 1);
     QCOMPARE(EntriesFixture::partner(grid, 1)->currentText(), QString());
     QVERIFY(!EntriesFixture::partner(grid, 1)->isEnabled());
@@ -402,7 +407,8 @@ void TestBoothEntriesGrid::submitSavesAndCloses() {
     const int other = EntriesFixture::addTeam("Other");
     EntriesFixture::addRider("77", "Zed", "Far", other);
     EntriesFixture::addEntry("77", 17, 1);
-    EntriesFixture::addPairing(1, "77", "03", "First03", "Last03");
+    // Its pair with 03 is at another meet, so neither is taken at this one.
+    EntriesFixture::addPairing(2, "77", "03", "First03", "Last03");
     EntryGridWindow* grid = EntriesFixture::openGrid(team, 1);
     QPointer<EntryGridWindow> guard(grid);
     clickBox(EntriesFixture::box(grid, 1, 2));
@@ -415,8 +421,8 @@ void TestBoothEntriesGrid::submitSavesAndCloses() {
     QTest::mouseClick(button(grid, "CmdApply"), Qt::LeftButton);
     QCOMPARE(EntriesFixture::boxes(), QStringList({SaveAsk.arg(4)}));
     QCOMPARE(EntriesFixture::entries(1), QStringList({"01:17", "01:2", "03:17", "03:9", "77:17"}));
-    QCOMPARE(EntriesFixture::pairings(1),
-             QStringList({"01>77 Zed Far", "03>02 First02 Last02", "77>03 First03 Last03"}));
+    QCOMPARE(EntriesFixture::pairings(1), QStringList({"01>77 Zed Far", "03>02 First02 Last02"}));
+    QCOMPARE(EntriesFixture::pairings(2), QStringList({"77>03 First03 Last03"}));
     EntriesFixture::settle();
     QVERIFY(!guard);
 }

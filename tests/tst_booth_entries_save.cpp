@@ -44,6 +44,8 @@ private slots:
     void partnerOfAnotherTeamTakesStoredNames();
     void refusals_data();
     void refusals();
+    void relayPairsOfOtherTeams_data();
+    void relayPairsOfOtherTeams();
     void savingTwiceLeavesTheSameRows();
     void failedWriteLeavesTheOldRows_data();
     void failedWriteLeavesTheOldRows();
@@ -84,10 +86,11 @@ void TestBoothEntriesSave::nothingTickedDeletesTheTeamsRowsOnly() {
 void TestBoothEntriesSave::partnerOfAnotherTeamTakesStoredNames() {
     EntriesFixture fx;
     seedTwoTeams();
+    EntriesFixture::addRider("50", "Cy", "Day", EntriesFixture::addTeam("Yew", "C"));
     QVERIFY(
-        EntrySave::save(1, {row("10", {17}, "40"), row("20", {17}, "2x"), row("30", {})}).saved());
+        EntrySave::save(1, {row("10", {17}, "50"), row("20", {17}, "2x"), row("30", {})}).saved());
     QCOMPARE(EntriesFixture::pairings(1),
-             QStringList({"10>40 Ann Other", "20>2x Bo Lee", "40>30 First30 Last30"}));
+             QStringList({"10>50 Cy Day", "20>2x Bo Lee", "40>30 First30 Last30"}));
 }
 
 void TestBoothEntriesSave::refusals_data() {
@@ -135,6 +138,54 @@ void TestBoothEntriesSave::refusals() {
     QCOMPARE(EntriesFixture::everything(), before);
 }
 
+void TestBoothEntriesSave::relayPairsOfOtherTeams_data() {
+    QTest::addColumn<int>("meet");
+    QTest::addColumn<QVector<EntryRow>>("rows");
+    QTest::addColumn<QString>("message"); // the refusal, or when saved the meet's pairs
+    QTest::newRow("a relay rider another team named as partner")
+        << 1 << QVector<EntryRow>{row("10", {}), row("20", {}), row("30", {17}, "20")}
+        << "Rider 30 already rides the relay with rider 40 of Birch Hill at this meet.";
+    QTest::newRow("a partner who rides the relay for another team")
+        << 1 << QVector<EntryRow>{row("10", {17}, "40"), row("20", {}), row("30", {})}
+        << "Rider 40 already rides the relay with rider 30 of Birch Hill at this meet.";
+    QTest::newRow("a partner another team named as partner")
+        << 1 << QVector<EntryRow>{row("10", {17}, "2x"), row("20", {}), row("30", {})}
+        << "Rider 2x already rides the relay with rider 78 of Yew at this meet.";
+    QTest::newRow("the other team's pairs are at another meet")
+        << 1 << QVector<EntryRow>{row("10", {17}, "79"), row("20", {17}, "77"), row("30", {})}
+        << "10>79 First79 Last79|20>77 First77 Last77|40>30 First30 Last30|78>2x Bo Lee";
+    QTest::newRow("the same at that other meet")
+        << 2 << QVector<EntryRow>{row("10", {17}, "79"), row("20", {17}, "77"), row("30", {})}
+        << "Rider 10 already rides the relay with rider 77 of Yew at this meet.";
+    QTest::newRow("the team's own stored pairs are replaced, not a clash")
+        << 1 << QVector<EntryRow>{row("10", {}), row("20", {17}, "10"), row("30", {})}
+        << "20>10 First10 Last10|40>30 First30 Last30|78>2x Bo Lee";
+}
+
+// One rider rides in one relay pair per meet, whichever team saved the pair.
+void TestBoothEntriesSave::relayPairsOfOtherTeams() {
+    QFETCH(int, meet);
+    QFETCH(QVector<EntryRow>, rows);
+    QFETCH(QString, message);
+    EntriesFixture fx;
+    seedTwoTeams();
+    const int yew = EntriesFixture::addTeam("Yew", "C");
+    EntriesFixture::addRiders(yew, {"77", "78", "79"});
+    EntriesFixture::addPairing(1, "78", "2x", "Bo", "Lee");
+    EntriesFixture::addPairing(2, "77", "10", "First10", "Last10");
+    EntriesFixture::addPairing(2, "79", "20", "First20", "Last20");
+    const QStringList before = EntriesFixture::everything();
+    const EntrySave::Outcome outcome = EntrySave::save(meet, rows);
+    if (message.contains('>')) {
+        QVERIFY2(outcome.saved(), qPrintable(outcome.text));
+        QCOMPARE(EntriesFixture::pairings(meet).join('|'), message);
+        return;
+    }
+    QCOMPARE(int(outcome.kind), int(EntrySave::Kind::Refused));
+    QCOMPARE(outcome.text, message);
+    QCOMPARE(EntriesFixture::everything(), before);
+}
+
 void TestBoothEntriesSave::savingTwiceLeavesTheSameRows() {
     EntriesFixture fx;
     seedTwoTeams();
@@ -165,7 +216,7 @@ void TestBoothEntriesSave::failedWriteLeavesTheOldRows() {
     const QStringList before = EntriesFixture::everything();
     EntriesFixture::refuse(statement, table);
     const EntrySave::Outcome outcome =
-        EntrySave::save(1, {row("10", {3, 17}, "30"), row("20", {}), row("30", {4})});
+        EntrySave::save(1, {row("10", {3, 17}, "20"), row("20", {}), row("30", {4})});
     QCOMPARE(int(outcome.kind), int(EntrySave::Kind::WriteFailed));
     QVERIFY2(outcome.text.contains("disk full"), qPrintable(outcome.text));
     QCOMPARE(EntriesFixture::everything(), before);

@@ -6,7 +6,9 @@
 #include "booth/ClassSheetsScreen.h"
 #include "booth/PlacingsForm.h"
 #include "booth/PlacingsScreen.h"
+#include "data/Db.h"
 #include "data/Globals.h"
+#include "data/PlacingTrail.h"
 #include "ui/Messages.h"
 
 #include <QComboBox>
@@ -101,6 +103,7 @@ private slots:
     void submitAsksFirst();
     void reopeningShowsTheStoredPlaces();
     void relayItemsNameBothRiders();
+    void duplicateIsRefusedAndTheOldPlacingsKept_data();
     void duplicateIsRefusedAndTheOldPlacingsKept();
     void failedWriteKeepsTheOldPlacingsAndTheForm();
     void placingOfARiderNoLongerEligibleIsKept();
@@ -112,6 +115,8 @@ private slots:
     void pickerWaitsForItsForm();
     void formOutlivesThePickerItCameFrom();
     void failedReadsAreTold();
+    void trailHoldsARowPerChangedPlace();
+    void refusedTrailWriteKeepsThePlacings();
 };
 
 void TestBoothPlacings::formOffersTheRingsEntriesInRiderNumberOrder() {
@@ -196,7 +201,15 @@ void TestBoothPlacings::submitAsksFirst() {
 void TestBoothPlacings::reopeningShowsTheStoredPlaces() {
     BoothFixture fx;
     seed(fx);
+    // The class's placings in ring 2 and at meet 1, at the places chosen below and at others;
+    // the form of ring 1 at meet 2 shows none of them.
+    fx.addPlacing(15, 1, 2, 2, "5", 8);
+    fx.addPlacing(15, 2, 2, 2, "12", 7);
+    fx.addPlacing(15, 3, 1, 1, "10", 6);
+    fx.addPlacing(15, 4, 1, 1, "9", 5);
+    fx.addPlacing(15, 6, 3, 3, "10", 3);
     QPointer<PlacingsForm> form = openForm(1, 15, 2);
+    QCOMPARE(chosen(form), QStringList(8, "N/A"));
     QVERIFY(pick(form, {"", "9", "", "2"}));
     QVERIFY(submit(form));
     Ui::settle();
@@ -205,6 +218,8 @@ void TestBoothPlacings::reopeningShowsTheStoredPlaces() {
     QCOMPARE(chosen(again), QStringList({"N/A", "9 - Nia Nine", "N/A", "2 - Tia Two", "N/A", "N/A",
                                          "N/A", "N/A"}));
     QCOMPARE(place(again, 1)->currentData().toString(), QString("9"));
+    QCOMPARE(BoothFixture::placings(15, 2, 2), QStringList({"1:5:8", "2:12:7"}));
+    QCOMPARE(BoothFixture::placings(15, 1, 1), QStringList({"3:10:6", "4:9:5"}));
 }
 
 void TestBoothPlacings::relayItemsNameBothRiders() {
@@ -223,19 +238,32 @@ void TestBoothPlacings::relayItemsNameBothRiders() {
     QCOMPARE(BoothFixture::placings(17, 1, 2), QStringList({"1:10:8", "2:4:7"}));
 }
 
+void TestBoothPlacings::duplicateIsRefusedAndTheOldPlacingsKept_data() {
+    QTest::addColumn<QStringList>("picks");
+    QTest::newRow("first and last") << QStringList({"2", "", "10", "", "", "", "", "2"});
+    QTest::newRow("first and second") << QStringList({"2", "2", "10", "", "", "", "", ""});
+    QTest::newRow("neighbours in the middle") << QStringList({"2", "", "10", "9", "9", "", "", ""});
+    QTest::newRow("seventh and eighth") << QStringList({"2", "", "10", "", "", "", "9", "9"});
+    QTest::newRow("one rider three times") << QStringList({"2", "", "10", "10", "", "10", "", ""});
+}
+
 void TestBoothPlacings::duplicateIsRefusedAndTheOldPlacingsKept() {
+    QFETCH(QStringList, picks);
     BoothFixture fx;
     seed(fx);
-    BoothFixture::place(15, 1, 1, 2, "9", 8);
+    fx.addPlacing(15, 1, 1, 2, "9", 8);
     QPointer<PlacingsForm> form = openForm(1, 15, 2);
-    QVERIFY(pick(form, {"2", "", "10", "", "", "", "", "2"}));
+    QVERIFY(pick(form, picks));
     QVERIFY(submit(form));
     Ui::settle();
     QVERIFY(form && form->isVisible());
     QCOMPARE(BoothFixture::plainBoxes(), QStringList({SaveQuestion, Duplicate}));
     QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:9:8"}));
-    QCOMPARE(chosen(form), QStringList({"2 - Tia Two", "N/A", "10 - Ted Ten", "N/A", "N/A", "N/A",
-                                        "N/A", "2 - Tia Two"}));
+    QStringList shown;
+    for (const QString& rider : picks)
+        shown << (rider.isEmpty() ? QString("N/A")
+                                  : place(form, 0)->itemText(place(form, 0)->findData(rider)));
+    QCOMPARE(chosen(form), shown);
     // Many N/A are no duplicate.
     QVERIFY(pick(form, {"2", "", "10", "", "", "", "", ""}));
     QVERIFY(submit(form));
@@ -261,8 +289,9 @@ void TestBoothPlacings::failedWriteKeepsTheOldPlacingsAndTheForm() {
     QVERIFY2(boxes[1].startsWith("Hoofline|The placings could not be saved.\n"),
              qPrintable(boxes[1]));
     QVERIFY2(boxes[1].contains("disk full"), qPrintable(boxes[1]));
-    // The delete ran in the same transaction and went back with it.
+    // The delete ran in the same transaction and went back with it; no trail without placings.
     QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:9:8", "2:2:7"}));
+    QCOMPARE(fx.placingChanges(15, 1, 2), QStringList());
     QCOMPARE(chosen(form).mid(0, 2), QStringList({"10 - Ted Ten", "9 - Nia Nine"}));
 }
 
@@ -359,9 +388,11 @@ void TestBoothPlacings::pickerAsksForRingAndClass() {
 void TestBoothPlacings::ringListFollowsTheNumberOfRings_data() {
     QTest::addColumn<int>("rings");
     QTest::addColumn<QStringList>("items");
-    QTest::newRow("none set") << 0 << QStringList();
+    // A number outside 1 to 4 stored is taken as the nearest of them, as everywhere.
+    QTest::newRow("none stored yet") << 0 << QStringList({"1"});
     QTest::newRow("one") << 1 << QStringList({"1"});
     QTest::newRow("four") << 4 << QStringList({"1", "2", "3", "4"});
+    QTest::newRow("above four") << 7 << QStringList({"1", "2", "3", "4"});
 }
 
 void TestBoothPlacings::ringListFollowsTheNumberOfRings() {
@@ -464,6 +495,70 @@ void TestBoothPlacings::failedReadsAreTold() {
     QVERIFY2(boxes[0].startsWith("Hoofline|The classes could not be read.\n"),
              qPrintable(boxes[0]));
     QCOMPARE(Ui::get<QComboBox>(picker, "CbClass")->count(), 0);
+}
+
+void TestBoothPlacings::trailHoldsARowPerChangedPlace() {
+    BoothFixture fx;
+    seed(fx);
+    PlacingTrail::clock = [] {
+        return QDateTime({2026, 12, 18}, {17, 54, 18}, QTimeZone(-5 * 3600));
+    };
+    PlacingTrail::station = [] { return QString("booth-1"); };
+    // Placed before the program kept a trail.
+    fx.addPlacing(15, 1, 1, 2, "9", 8.0);
+    fx.addPlacing(15, 1, 2, 2, "5", 8.0);
+    QPointer<PlacingsForm> form = openForm(1, 15, 2);
+    QVERIFY(pick(form, {"2", "10", "9"}));
+    QVERIFY(submit(form));
+    Ui::settle();
+    QVERIFY(!form);
+    QCOMPARE(fx.placingChanges(15, 1, 2), QStringList({"1:9>2:save", "2:->10:save", "3:->9:save"}));
+    const Db::Read rows = Db::read("SELECT DISTINCT ChangedAt, Station, Week, Ring, ClassNumber "
+                                   "FROM TblPlacingChange");
+    QVERIFY(rows.ok());
+    QCOMPARE(rows.rows.size(), 1);
+    QCOMPARE(rows.rows[0].text("ChangedAt"), QString("2026-12-18T22:54:18Z"));
+    QCOMPARE(rows.rows[0].text("Station"), QString("booth-1"));
+
+    // Only the places that changed; saved unchanged, nothing at all.
+    PlacingTrail::station = [] { return QString(); };
+    form = openForm(1, 15, 2);
+    QVERIFY(pick(form, {"2", "9", "10"}));
+    QVERIFY(submit(form));
+    Ui::settle();
+    form = openForm(1, 15, 2);
+    QVERIFY(submit(form));
+    Ui::settle();
+    QVERIFY(!form);
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:2:8", "2:9:7", "3:10:6"}));
+    QCOMPARE(fx.placingChanges(15, 1, 2), QStringList({"1:9>2:save", "2:->10:save", "3:->9:save",
+                                                       "2:10>9:save", "3:9>10:save"}));
+    // A station without a name is stored as none rather than refused as empty text.
+    QCOMPARE(Db::read("SELECT count(*) FROM TblPlacingChange WHERE Station IS NULL")
+                 .rows.value(0)
+                 .value(0)
+                 .toInt(),
+             2);
+    QCOMPARE(fx.placingChanges(15, 2, 2), QStringList());
+    BoothFixture::plainBoxes();
+}
+
+void TestBoothPlacings::refusedTrailWriteKeepsThePlacings() {
+    BoothFixture fx;
+    seed(fx);
+    fx.addPlacing(15, 1, 1, 2, "9", 8.0);
+    fx.refuse("INSERT", "TblPlacingChange");
+    QPointer<PlacingsForm> form = openForm(1, 15, 2);
+    QVERIFY(pick(form, {"10", "9"}));
+    QVERIFY(submit(form));
+    Ui::settle();
+    QVERIFY(form && form->isVisible());
+    const QStringList boxes = BoothFixture::plainBoxes();
+    QCOMPARE(boxes.size(), 2);
+    QVERIFY2(boxes[1].startsWith("Hoofline|The placings could not be saved.\n"),
+             qPrintable(boxes[1]));
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:9:8"}));
+    QCOMPARE(fx.placingChanges(15, 1, 2), QStringList());
 }
 
 QTEST_MAIN(TestBoothPlacings)

@@ -7,6 +7,7 @@
 #include "data/ClassHeadingImages.h"
 #include "data/DatabaseBuilder.h"
 #include "data/Db.h"
+#include "data/Schema.h"
 #include "ui/Messages.h"
 
 #include <QCryptographicHash>
@@ -115,8 +116,9 @@ private slots:
 
 void TestData::newFileHoldsTablesFieldsAndClasses() {
     TestFixture fx;
-    QCOMPARE(ownTables(), QStringList({"TblClass", "TblCoach", "TblEntry", "TblPairing",
-                                       "TblPerson", "TblPlacing", "TblRing", "TblTeam"}));
+    QCOMPARE(ownTables(),
+             QStringList({"TblClass", "TblCoach", "TblEntry", "TblPairing", "TblPerson",
+                          "TblPlacing", "TblRing", "TblTeam", "TblPlacingChange"}));
     QCOMPARE(columns("TblCoach"),
              QStringList({"FirstName", "LastName", "Address", "City", "Zip", "Primary", "Secondary",
                           "Email", "Position", "TeamCode", "CoachCode"}));
@@ -124,6 +126,9 @@ void TestData::newFileHoldsTablesFieldsAndClasses() {
                                                 "TeamCode", "RiderNumber"}));
     QCOMPARE(columns("TblPlacing"),
              QStringList({"ClassNumber", "Place", "Ring", "Week", "RiderNumber", "Points"}));
+    QCOMPARE(columns("TblPlacingChange"),
+             QStringList({"ChangeNumber", "ChangedAt", "Week", "Ring", "ClassNumber", "Place",
+                          "RiderBefore", "RiderAfter", "Action", "Station"}));
     // Only the keys' own indexes exist.
     QCOMPARE(
         Db::scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")
@@ -234,7 +239,7 @@ void TestData::textFieldRules_data() {
         int size;
         bool emptyAllowed;
     };
-    // Every text field of the eight tables (TblRing has none).
+    // Every text field of the tables (TblRing has none).
     const Rule rules[] = {
         {"TblClass", "ClassName", 40, false},
         {"TblClass", "ImagePath", 50, false},
@@ -261,6 +266,11 @@ void TestData::textFieldRules_data() {
         {"TblPlacing", "RiderNumber", 3, false},
         {"TblTeam", "TeamName", 50, false},
         {"TblTeam", "Division", 1, false},
+        {"TblPlacingChange", "ChangedAt", 20, false},
+        {"TblPlacingChange", "RiderBefore", 3, false},
+        {"TblPlacingChange", "RiderAfter", 3, false},
+        {"TblPlacingChange", "Action", 5, false},
+        {"TblPlacingChange", "Station", 255, false},
     };
     for (const Rule& r : rules)
         QTest::addRow("%s.%s", r.table, r.field)
@@ -498,7 +508,7 @@ void TestData::interruptedBuildLeavesNoFile() {
     outcome = DatabaseBuilder().buildDatabase(fx.databasePath(), fx.path("LabelFiles"));
     QVERIFY(outcome.ok() && outcome.created);
     fx.openMainDb();
-    QCOMPARE(ownTables().size(), 8);
+    QCOMPARE(ownTables().size(), int(Schema::tables().size()));
     QCOMPARE(Db::rows("SELECT * FROM TblClass").size(), 17);
 }
 
@@ -534,7 +544,7 @@ void TestData::firstBuildKilledMidway() {
     const auto outcome = DatabaseBuilder().buildDatabase(fx.databasePath(), fx.path("LabelFiles"));
     QVERIFY2(outcome.ok() && outcome.created, qPrintable(outcome.error));
     fx.openMainDb();
-    QCOMPARE(ownTables().size(), 8);
+    QCOMPARE(ownTables().size(), int(Schema::tables().size()));
     QCOMPARE(ClassRows::inDatabase(), ClassRows::standardAsCreated());
 }
 

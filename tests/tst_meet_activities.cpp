@@ -37,6 +37,8 @@ class TestMeetActivities : public QObject {
 private slots:
     void cleanup() { Ui::settle(); }
     void judgesCardsPreviewAndCloseTheActivity();
+    void judgesCardsKeepTheRingsWithinOneToFour_data();
+    void judgesCardsKeepTheRingsWithinOneToFour();
     void ringScreenIsToldTheMeetAndTakesItsGridAlong();
     void slotSheetScreenIsToldTheMeet();
 };
@@ -70,6 +72,39 @@ void TestMeetActivities::judgesCardsPreviewAndCloseTheActivity() {
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes[0].startsWith("Hoofline|The classes could not be read from the database."),
              qPrintable(boxes[0]));
+}
+
+void TestMeetActivities::judgesCardsKeepTheRingsWithinOneToFour_data() {
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("rings");
+    QTest::newRow("none stored yet") << 0 << 1;
+    QTest::newRow("one") << 1 << 1;
+    QTest::newRow("four") << 4 << 4;
+    QTest::newRow("above four") << 7 << 4;
+}
+
+void TestMeetActivities::judgesCardsKeepTheRingsWithinOneToFour() {
+    QFETCH(int, stored);
+    QFETCH(int, rings);
+    Program fx;
+    Global::NumRings = stored;
+    fx.open(Activities::JudgesCards, 1);
+    ReportPreview* preview = ReportPreview::find("RptJudgesCards");
+    QVERIFY(preview);
+    const Report::Document& doc = preview->document();
+    // Seventeen cards a ring, two cards a page.
+    QCOMPARE(doc.pageCount(), (17 * rings + 1) / 2);
+    QStringList seen;
+    for (const Report::Page& page : doc.pages)
+        for (const QString side : {"C1Ring", "C2Ring"})
+            if (const Report::TextItem* ring = page.findElement(side);
+                ring && !ring->text.trimmed().isEmpty() && !seen.contains(ring->text))
+                seen << ring->text;
+    QStringList expected;
+    for (int r = 1; r <= rings; ++r)
+        expected << QString::number(r);
+    QCOMPARE(seen, expected);
+    preview->close();
 }
 
 void TestMeetActivities::ringScreenIsToldTheMeetAndTakesItsGridAlong() {

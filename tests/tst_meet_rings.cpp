@@ -115,7 +115,7 @@ void TestMeetRings::screenShowsItsButtons() {
 }
 
 void TestMeetRings::gridStandsWhereItsLayoutSays_data() {
-    QTest::addColumn<int>("rings");
+    QTest::addColumn<int>("stored");
     QTest::addColumn<int>("teams");
     QTest::addColumn<QList<int>>("headings");
     QTest::addColumn<bool>("scroll");
@@ -124,15 +124,19 @@ void TestMeetRings::gridStandsWhereItsLayoutSays_data() {
     QTest::newRow("four rings, eleven teams")
         << 4 << 11 << QList<int>{4250, 5050, 5850, 6650} << true << 1;
     QTest::newRow("three rings, two teams") << 3 << 2 << QList<int>{4650, 5450, 6250} << false << 0;
+    // A number of rings outside 1 to 4 stored is taken as the nearest of them.
+    QTest::newRow("none stored yet") << 0 << 2 << QList<int>{5450} << false << 0;
+    QTest::newRow("above four") << 7 << 2 << QList<int>{4250, 5050, 5850, 6650} << false << 0;
 }
 
 void TestMeetRings::gridStandsWhereItsLayoutSays() {
-    QFETCH(int, rings);
+    QFETCH(int, stored);
     QFETCH(int, teams);
     QFETCH(QList<int>, headings);
     QFETCH(bool, scroll);
     QFETCH(int, maximum);
-    MeetFixture fx(rings);
+    const int rings = int(headings.size());
+    MeetFixture fx(stored);
     fx.addTeams(teams);
     const Grid grid(fx, 1);
     QVERIFY(grid.form);

@@ -212,12 +212,16 @@ void TestMeetSheets::ringSheetGroupsRingsInOrder() {
     const int ash = fx.addTeam("Ash", "C");
     const int birch = fx.addTeam("Birch", "A");
     const int yew = fx.addTeam("Yew", "D");
-    // Stored out of ring order; ring 4 is above today's three rings and still prints.
-    MeetFixture::assign(ash, 3, 2);
-    MeetFixture::assign(oak, 1, 2);
-    MeetFixture::assign(yew, 4, 2);
-    MeetFixture::assign(elm, 1, 2);
-    MeetFixture::assign(birch, 1, 2);
+    const int cedar = fx.addTeam("Cedar", "C");
+    // Stored out of ring order; ring 4 is above today's three rings and still prints. In
+    // ring 1 the names alone, the codes alone and the order stored each give another order
+    // than division, then name.
+    fx.assignRing(cedar, 3, 2);
+    fx.assignRing(oak, 1, 2);
+    fx.assignRing(yew, 4, 2);
+    fx.assignRing(ash, 1, 2);
+    fx.assignRing(elm, 1, 2);
+    fx.assignRing(birch, 1, 2);
     const Document doc = ringAssignments(2);
     QCOMPARE(doc.pageCount(), 1);
     const Page& page = doc.pages[0];
@@ -233,7 +237,8 @@ void TestMeetSheets::ringSheetGroupsRingsInOrder() {
         rings << element(page, "TxtRingNumber", i)->text;
     QCOMPARE(rings, (QStringList{"1", "3", "4"}));
     QCOMPARE(Sheets::texts(page, "Teams_Detail"),
-             (QStringList{"A", "Birch", "B", "elm", "B", "Oakwood", "C", "Ash", "D", "Yew"}));
+             (QStringList{"A", "Birch", "B", "elm", "B", "Oakwood", "C", "Ash", "C", "Cedar", "D",
+                          "Yew"}));
     QCOMPARE(Sheets::texts(page, "RingAssignmentReport_Header").mid(0, 4),
              (QStringList{"Ring:", "1", "Division:", "Team:"}));
     QCOMPARE(element(page, "LblRing")->font, Report::Font::bolded("Times New Roman", 15.75));

@@ -171,6 +171,10 @@ void TestMeetSlots::createAllPrintsEveryTeamWithRiders() {
     QCOMPARE(Slots::pages(), (QStringList{"Elm", "Oakwood"}));
     ReportPreview* preview = Slots::preview();
     QVERIFY(!preview->owner());
+    // Oakwood's riders were stored as 9, 10, 2 (also their name order): the sheet lists them
+    // by number as text.
+    QCOMPARE(Sheets::texts(preview->document().pages[1], "SlotSheetsReport_Detail"),
+             (QStringList{"10", "Ted", "Ten", "2", "Tia", "Two", "9", "Nia", "Nine"}));
     QCOMPARE(preview->document().pages[1].images.size(), 17);
 
     fx.addRider("5", "Pia", "Pine", s.pine);

@@ -58,6 +58,7 @@ private slots:
     void filesThatCannotBeImportedSayWhy_data();
     void filesThatCannotBeImportedSayWhy();
     void aFileThatCannotBeReadSaysWhy();
+    void numbersAFormerRiderLeftAreRefusedUnlessTaken();
     void encodingsAndSeparatorsAreRecognised_data();
     void encodingsAndSeparatorsAreRecognised();
     void formulaLookingCellsAreKeptAsText();
@@ -215,6 +216,39 @@ void TestRosterImport::aFileThatCannotBeReadSaysWhy() {
     QVERIFY(missing.error.size() > QString("The file could not be read.\n").size());
     const RosterImport::Plan folder = RosterImport::planFile(fx.folder());
     QVERIFY(folder.error.startsWith("The file could not be read.\n"));
+}
+
+// Refused, a line whose number a former rider's rows carry gives what they are, in line order
+// with the other refused lines; taken, it is added in line order.
+void TestRosterImport::numbersAFormerRiderLeftAreRefusedUnlessTaken() {
+    RosterImportFixture fx;
+    fx.addRider("12", "Old", "Partner", fx.addTeam("Yew", "C"));
+    fx.addPlacing(1, 1, 1, 1, "77", 8);
+    fx.addPairing(2, "12", "77", "Gone", "Rider");
+    fx.addEntry("9", 3, 1);
+    const RosterImport::Plan plan = planOf(fx, Heading + "Elm,A,9,Ed,Hay\r\n"
+                                                         "Elm,A,4,Flo,Ito\r\n"
+                                                         "Yew,C,,No,Number\r\n"
+                                                         "Elm,A,77,New,Stranger\r\n");
+    QVERIFY2(plan.ok(), qPrintable(plan.error));
+    QCOMPARE(added(plan), QStringList{"3|4|Flo|Ito|Elm (A)"});
+    QCOMPARE(plan.carrying.size(), 2);
+    QCOMPARE(plan.carrying[0].text(), QString("9: 1 entry from a former rider"));
+    QCOMPARE(plan.carrying[1].text(),
+             QString("77: 1 placing, 1 relay partner from a former rider"));
+
+    const RosterImport::Plan refused = RosterImport::withCarried(plan, false);
+    QCOMPARE(refusals(refused),
+             (QStringList{"2|The rider number 9 still carries 1 entry from a former rider",
+                          "4|The rider number is missing",
+                          "5|The rider number 77 still carries 1 placing, 1 relay partner from "
+                          "a former rider"}));
+    QCOMPARE(added(refused), QStringList{"3|4|Flo|Ito|Elm (A)"});
+    const RosterImport::Plan taken = RosterImport::withCarried(plan, true);
+    QCOMPARE(added(taken), (QStringList{"2|9|Ed|Hay|Elm (A)", "3|4|Flo|Ito|Elm (A)",
+                                        "5|77|New|Stranger|Elm (A)"}));
+    QCOMPARE(refusals(taken), QStringList{"4|The rider number is missing"});
+    QVERIFY(taken.carrying.isEmpty());
 }
 
 void TestRosterImport::encodingsAndSeparatorsAreRecognised_data() {

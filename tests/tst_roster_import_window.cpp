@@ -4,6 +4,7 @@
 #include "roster/RosterImportWindow.h"
 #include "ui/Messages.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -67,6 +68,8 @@ private slots:
     void aFileThatCannotBeImportedIsToldAndNothingOpens();
     void aFailedWriteIsToldAndTheWindowStays();
     void nothingToWriteLeavesImportDisabled();
+    void aNumberAFormerRiderLeftIsAddedOnlyWhenTicked_data();
+    void aNumberAFormerRiderLeftIsAddedOnlyWhenTicked();
 };
 
 void TestRosterImportWindow::showsWhatItWouldDoBeforeWriting() {
@@ -162,6 +165,76 @@ void TestRosterImportWindow::nothingToWriteLeavesImportDisabled() {
     QVERIFY(!import->isEnabled());
     QCOMPARE(label(w, "LblNote"), QString("The file holds nothing to add or change."));
     w->close();
+}
+
+void TestRosterImportWindow::aNumberAFormerRiderLeftIsAddedOnlyWhenTicked_data() {
+    QTest::addColumn<QString>("left");    // what rider 77 of Oakwood left: p placing, e entry,
+                                          // r relay pair as rider, q as the named partner
+    QTest::addColumn<QString>("carries"); // what the preview shows for line 2
+    QTest::addColumn<bool>("take");
+    QTest::newRow("a placing and entries, not ticked")
+        << "pee"
+        << "77: 1 placing, 2 entries from a former rider" << false;
+    QTest::newRow("a placing and entries, ticked")
+        << "pee"
+        << "77: 1 placing, 2 entries from a former rider" << true;
+    QTest::newRow("named as a partner only") << "q"
+                                             << "77: 1 relay partner from a former rider" << false;
+    QTest::newRow("both sides of relay pairs and placings")
+        << "rqpp"
+        << "77: 2 placings, 2 relay partners from a former rider" << true;
+}
+
+// Rider 77 of Oakwood was deleted; its placings, entries and relay pairs still carry 77. A
+// new rider "77" of Elm in the file would silently take that season.
+void TestRosterImportWindow::aNumberAFormerRiderLeftIsAddedOnlyWhenTicked() {
+    QFETCH(QString, left);
+    QFETCH(QString, carries);
+    QFETCH(bool, take);
+    Season fx;
+    fx.addRider("12", "Old", "Partner", fx.addTeam("Yew", "C"));
+    for (QChar kind : left) {
+        if (kind == 'p')
+            fx.addPlacing(1, 1, 1, 1, "77", 8);
+        else if (kind == 'e')
+            fx.addEntry("77", 1, 1);
+        else if (kind == 'r')
+            fx.addPairing(1, "77", "12", "Old", "Partner");
+        else
+            fx.addPairing(1, "12", "77", "Gone", "Rider");
+    }
+    fx.chosen = fx.file("elm.csv", "Team,Division,Rider Number,First Name,Last Name\r\n"
+                                   "Elm,A,77,New,Stranger\r\n"
+                                   "Oakwood,B,5,Dee,Fox\r\n");
+    QPointer<RosterImportWindow> w = RosterImportWindow::start(nullptr);
+    QVERIFY(w);
+    // Line 2 stands apart with what its number carries; line 3 is an ordinary new rider.
+    QCOMPARE(tabs(w), (QStringList{"Teams to Add (1)", "Riders to Add (1)", "Riders to Change (0)",
+                                   "Refused Lines (0)", "Numbers Still in Use (1)"}));
+    QCOMPARE(rowsOf(Ui::get<QTableWidget>(w, "TblRidersCarrying")),
+             QStringList{"2|77|New|Stranger|Elm (A)|" + carries});
+    QCOMPARE(rowsOf(Ui::get<QTableWidget>(w, "TblRidersAdded")),
+             QStringList{"3|5|Dee|Fox|Oakwood (B)|||"});
+    auto* tick = Ui::get<QCheckBox>(w, "ChkTakeRecords");
+    QVERIFY(tick);
+    QVERIFY(!tick->isChecked());
+    if (take)
+        tick->click();
+    QVERIFY(Ui::click(w, "CmdImport"));
+    QCOMPARE(Ui::boxes(),
+             QStringList{take ? "Hoofline|The roster has been imported.\n1 team and 2 riders "
+                                "added, 0 riders changed, 0 lines refused."
+                              : "Hoofline|The roster has been imported.\n0 teams and 1 rider "
+                                "added, 0 riders changed, 1 line refused."});
+    QStringList riders{"1|Ann|Lee||||Oakwood (B)", "12|Old|Partner||||Yew (C)",
+                       "5|Dee|Fox||||Oakwood (B)"};
+    if (take)
+        riders << "77|New|Stranger||||Elm (A)";
+    QCOMPARE(fx.riders(), riders);
+    // Elm was only for the refused rider.
+    const QStringList teams = take ? QStringList{"Elm (A)", "Oakwood (B)", "Yew (C)"}
+                                   : QStringList{"Oakwood (B)", "Yew (C)"};
+    QCOMPARE(fx.teams(), teams);
 }
 
 QTEST_MAIN(TestRosterImportWindow)

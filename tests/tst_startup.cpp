@@ -1,19 +1,56 @@
 #include "AppFixture.h"
+#include "BackupFixture.h"
 
 #include "app/MainWindow.h"
 #include "app/SettingsStore.h"
 #include "app/Startup.h"
 #include "data/Db.h"
 #include "data/Globals.h"
+#include "data/Schema.h"
+#include "data/SeasonBackup.h"
 #include "report/ReportConnection.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QtTest>
 
 namespace {
+// Every table's and index's definition as "name|sql", in the order they were made.
+QStringList definitions() {
+    QStringList out;
+    const Db::Read read = Db::read("SELECT name, sql FROM sqlite_master ORDER BY rowid");
+    for (const Db::Row& r : read.rows)
+        out << r.text("name") + "|" + r.text("sql");
+    return out;
+}
+
+// The rows of every table but the trail.
+QStringList rowsBesideTheTrail() {
+    QStringList out;
+    for (const QString& row : BackupFixture::dump(Db::main()))
+        if (!row.startsWith("TblPlacingChange|"))
+            out << row;
+    return out;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A season file as the first version of the program left it: the eight tables with rows.
+void makeOldSeason(TestFixture& fx) {
+    const int oak = fx.addTeam("Oakwood", "B");
+    fx.addRider("12", "Ann", "Lee", oak);
+    fx.assignRing(oak, 1, 2);
+    fx.addEntry("12", 15, 2);
+    fx.addPlacing(15, 1, 1, 2, "12", 8.0);
+    TestFixture::exec("DROP TABLE TblPlacingChange");
+}
+
 QWidget* visibleWindow(const QString& title) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->windowTitle() == title)
@@ -33,6 +70,8 @@ private slots:
     void firstStartCreatesFileAndImages();
     void missingFileIsRecreatedWithSettingsKept();
     void imageFailureIsToldAndStartGoesOn();
+    void oldSeasonFileIsGivenTheTrailTable();
+    void tableThatCannotBeAddedIsToldAndChangesNothing();
 };
 
 void TestStartup::screenBoundary_data() {
@@ -166,6 +205,61 @@ void TestStartup::imageFailureIsToldAndStartGoesOn() {
     QVERIFY(!boxes[0].text.contains("reportSSP.bmp"));
     QVERIFY(QFileInfo::exists(QDir(fx.path("LabelFiles")).filePath("reportSSP.bmp")));
     QCOMPARE(Db::scalar("SELECT count(*) FROM TblClass").toInt(), 17);
+}
+
+void TestStartup::oldSeasonFileIsGivenTheTrailTable() {
+    TestFixture fx;
+    makeOldSeason(fx);
+    const QStringList rows = rowsBesideTheTrail();
+    const QStringList oldDefinitions = definitions();
+    QVERIFY(!oldDefinitions.join(' ').contains("TblPlacingChange"));
+    fx.closeMainDb();
+    fx.storeSettings("7", "2");
+    QCOMPARE(Startup::run(fx.folder(), QSize(800, 600)), Startup::Outcome::MainWindowShown);
+    QCOMPARE(Messages::takeRecords().size(), 0);
+    // The table is added as a new file has it; the other tables and their rows stay as they were.
+    QCOMPARE(definitions(), oldDefinitions + QStringList("TblPlacingChange|" +
+                                                         Schema::createStatement(
+                                                             Schema::table("TblPlacingChange"))));
+    QCOMPARE(rowsBesideTheTrail(), rows);
+    QCOMPARE(Db::read("SELECT count(*) FROM TblPlacingChange").rows.value(0).value(0).toInt(), 0);
+    // The backup made at this start is the file as it was found.
+    const auto backups = SeasonBackup::list(SeasonBackup::folder(fx.folder()));
+    QCOMPARE(backups.size(), 1);
+    QVERIFY(BackupFixture::dumpFile(backups[0].path)
+                .join('\n')
+                .contains("TblPlacingChange|unreadable"));
+
+    // The next start finds the table and writes nothing.
+    TestFixture::closeAllWindows();
+    fx.closeMainDb();
+    const QByteArray file = fileBytes(fx.databasePath());
+    QCOMPARE(Startup::run(fx.folder(), QSize(800, 600)), Startup::Outcome::MainWindowShown);
+    QCOMPARE(Messages::takeRecords().size(), 0);
+    fx.closeMainDb();
+    QCOMPARE(fileBytes(fx.databasePath()), file);
+}
+
+void TestStartup::tableThatCannotBeAddedIsToldAndChangesNothing() {
+    TestFixture fx;
+    makeOldSeason(fx);
+    // A view holds the table's name: the engine refuses the table.
+    TestFixture::exec("CREATE VIEW TblPlacingChange AS SELECT 1 AS One");
+    fx.closeMainDb();
+    const QByteArray file = fileBytes(fx.databasePath());
+    fx.storeSettings("7", "2");
+    QCOMPARE(Startup::run(fx.folder(), QSize(800, 600)), Startup::Outcome::DatabaseFailed);
+    const auto boxes = Messages::takeRecords();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].icon, Messages::Icon::Critical);
+    QVERIFY2(boxes[0].text.startsWith(
+                 QString("The database file %1 could not be made ready for this version of the "
+                         "program.\n\nThe table TblPlacingChange could not be added.\n")
+                     .arg(QDir::toNativeSeparators(fx.databasePath()))),
+             qPrintable(boxes[0].text));
+    QVERIFY(!QSqlDatabase::contains(Db::MainConnection));
+    QVERIFY(!AppFixture::startedMain());
+    QCOMPARE(fileBytes(fx.databasePath()), file);
 }
 
 QTEST_MAIN(TestStartup)

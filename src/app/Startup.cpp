@@ -174,6 +174,16 @@ Outcome run(const QString& appFolder, QSize screenPixels) {
     // A file made or rebuilt at this start is a copy of nothing new.
     if (!built.created && !restored)
         backUpAtStart(appFolder, path);
+    // After the backup, so the copy is the file as this version found it.
+    if (const QString added = addMissingTables(Db::main()); !added.isEmpty()) {
+        closeSeason();
+        Messages::tell(nullptr, Messages::AppTitle,
+                       QString("The database file %1 could not be made ready for this version "
+                               "of the program.\n\n%2")
+                           .arg(QDir::toNativeSeparators(path), added),
+                       Messages::Icon::Critical);
+        return Outcome::DatabaseFailed;
+    }
     ReportConnection::instance().setDataSource(path);
 
     if (settings.valid) {

@@ -131,17 +131,46 @@ bool hasDuplicate(const Picks& picks) {
     return false;
 }
 
-Db::Result save(int ring, int classNumber, int meet, const Picks& picks) {
-    QVector<Db::Statement> inserts;
+namespace {
+
+// Deletes the class's placings and writes a row per filled place into `group`.
+void replacePlacings(const PlacingTrail::Key& key, const Picks& riders, Db::Group& group) {
+    group.deletes.append({"DELETE FROM TblPlacing WHERE ClassNumber = ? AND Ring = ? AND Week = ?",
+                          {key.classNumber, key.ring, key.meet}});
     for (int i = 0; i < Places; ++i)
-        if (!picks[i].isEmpty())
-            inserts.append({"INSERT INTO TblPlacing (ClassNumber, Place, Ring, Week, RiderNumber, "
-                            "Points) VALUES (?, ?, ?, ?, ?, ?)",
-                            {classNumber, i + 1, ring, meet, picks[i], points(i + 1)}});
-    return Db::replaceGroup(
-        {{"DELETE FROM TblPlacing WHERE ClassNumber = ? AND Ring = ? AND Week = ?",
-          {classNumber, ring, meet}}},
-        inserts);
+        if (!riders[i].isEmpty())
+            group.inserts.append(
+                {"INSERT INTO TblPlacing (ClassNumber, Place, Ring, Week, RiderNumber, "
+                 "Points) VALUES (?, ?, ?, ?, ?, ?)",
+                 {key.classNumber, i + 1, key.ring, key.meet, riders[i], points(i + 1)}});
+}
+
+} // namespace
+
+Db::Result save(int ring, int classNumber, int meet, const Picks& picks) {
+    const PlacingTrail::Key key{meet, ring, classNumber};
+    return Db::replaceGroupPlanned([&](Db::Group& group) {
+        PlacingTrail::Riders stored;
+        Db::Result read = PlacingTrail::readPlaced(key, stored);
+        if (!read.ok)
+            return read;
+        QVector<PlacingTrail::Change> changes = PlacingTrail::differences(stored, picks);
+        if (changes.isEmpty()) {
+            // A save after a check writes a row even when no place changed (each stored place
+            // as it was), so the class is entered again: the operator saved over the checked
+            // placings.
+            QString last;
+            read = PlacingTrail::lastAction(key, last);
+            if (!read.ok)
+                return read;
+            if (last == PlacingTrail::Check)
+                for (int i = 0; i < Places; ++i)
+                    if (!stored[i].isEmpty())
+                        changes.append({i + 1, stored[i], stored[i]});
+        }
+        replacePlacings(key, picks, group);
+        return PlacingTrail::appendRows(key, PlacingTrail::Save, changes, group.inserts);
+    });
 }
 
 } // namespace ClassPlacings

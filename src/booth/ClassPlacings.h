@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Db.h"
+#include "data/PlacingTrail.h"
 
 #include <QString>
 #include <QVector>
@@ -11,7 +12,7 @@
 // stored, and the points each place earns. The points are defined here and nowhere else.
 namespace ClassPlacings {
 
-inline constexpr int Places = 8;
+inline constexpr int Places = PlacingTrail::Places;
 inline constexpr int RelayClass = 17;
 
 // Place p (1 to 8) earns 9 - p points.
@@ -45,13 +46,14 @@ struct Loaded {
 Loaded load(int ring, int classNumber, int meet);
 
 // The rider number chosen for each place (index place - 1), empty for "N/A".
-using Picks = std::array<QString, Places>;
+using Picks = PlacingTrail::Riders;
 
 // True when one rider holds two places.
 bool hasDuplicate(const Picks& picks);
 
-// Replaces the placings of the class, ring and meet with a row per filled place, in one
-// transaction: the old placings stay when any write fails.
+// Replaces the placings of the class, ring and meet with a row per filled place and writes a
+// trail row per changed place, in one transaction: the old placings and trail stay when any
+// write fails.
 [[nodiscard]] Db::Result save(int ring, int classNumber, int meet, const Picks& picks);
 
 } // namespace ClassPlacings

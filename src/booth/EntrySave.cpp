@@ -3,6 +3,7 @@
 #include "data/Db.h"
 
 #include <QHash>
+#include <QSet>
 
 const QString EntrySave::MissingPartner =
     QStringLiteral("All riders entered in the 2 Person Relay must have a relay partner listed");
@@ -33,6 +34,41 @@ EntrySave::Outcome findPartners(const QVector<EntryRow>& rows, QHash<QString, Pa
         const Db::Row& rider = read.rows.first();
         found.insert(row.partner, {rider.text("RiderNumber"), rider.value("FirstName"),
                                    rider.value("LastName")});
+    }
+    return {};
+}
+
+// A rider rides the relay in one pair per meet: a relay rider or a named partner who already
+// stands in a pair another team saved at the meet is refused. Pairs the grid's own riders
+// saved are about to be replaced, so they never clash.
+EntrySave::Outcome clashWithOtherTeams(int meet, const QVector<EntryRow>& rows) {
+    QSet<QString> own;
+    for (const EntryRow& row : rows)
+        own.insert(row.riderNumber);
+    for (const EntryRow& row : rows) {
+        if (!row.relay())
+            continue;
+        const Db::Read stored =
+            Db::read("SELECT p.RiderNumber, p.PartnerNumber, t.TeamName FROM TblPairing p "
+                     "LEFT JOIN TblPerson r ON r.RiderNumber = p.RiderNumber "
+                     "LEFT JOIN TblTeam t ON t.TeamCode = r.TeamCode "
+                     "WHERE p.Week = ? AND (p.RiderNumber IN (?, ?) OR p.PartnerNumber IN (?, ?)) "
+                     "ORDER BY p.rowid",
+                     {meet, row.riderNumber, row.partner, row.riderNumber, row.partner});
+        if (!stored.ok())
+            return {EntrySave::Kind::ReadFailed, stored.message()};
+        for (const QString& rider : {row.riderNumber, row.partner})
+            for (const Db::Row& pair : stored.rows) {
+                const QString saver = pair.text("RiderNumber");
+                const QString partner = pair.text("PartnerNumber");
+                if (own.contains(saver) || (saver != rider && partner != rider))
+                    continue;
+                const QString team = pair.value("TeamName").isNull()
+                                         ? QStringLiteral("another team")
+                                         : pair.text("TeamName");
+                return {EntrySave::Kind::Refused,
+                        EntrySave::pairedElsewhere(rider, saver == rider ? partner : saver, team)};
+            }
     }
     return {};
 }
@@ -105,6 +141,12 @@ QString EntrySave::partnerRefusal(const QVector<EntryRow>& rows) {
     return {};
 }
 
+QString EntrySave::pairedElsewhere(const QString& rider, const QString& partner,
+                                   const QString& team) {
+    return QString("Rider %1 already rides the relay with rider %2 of %3 at this meet.")
+        .arg(rider, partner, team);
+}
+
 QString EntrySave::unknownPartner(const QString& number) {
     return QString("Relay partner %1 is not a rider.").arg(number);
 }
@@ -115,6 +157,8 @@ EntrySave::Outcome EntrySave::save(int meet, const QVector<EntryRow>& rows) {
     QHash<QString, Partner> partners;
     if (const Outcome found = findPartners(rows, partners); !found.saved())
         return found;
+    if (const Outcome clash = clashWithOtherTeams(meet, rows); !clash.saved())
+        return clash;
     const Db::Result written = Db::replaceGroup(deletes(meet, rows), inserts(meet, rows, partners));
     if (!written.ok)
         return {Kind::WriteFailed, written.message()};

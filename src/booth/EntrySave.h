@@ -36,8 +36,12 @@ public:
     static QString partnerRefusal(const QVector<EntryRow>& rows);
     // The refusal for a partner number that names no rider.
     static QString unknownPartner(const QString& number);
+    // The refusal for a rider who already stands in a pair that team saved at the meet.
+    static QString pairedElsewhere(const QString& rider, const QString& partner,
+                                   const QString& team);
 
-    // Checks the partners, finds each partner's stored names, and replaces the entries and
-    // pairings of the rows' riders for the meet. Nothing is written unless all of it is.
+    // Checks the partners, finds each partner's stored names, refuses riders another team
+    // paired at the meet, and replaces the entries and pairings of the rows' riders for the
+    // meet. Nothing is written unless all of it is.
     static Outcome save(int meet, const QVector<EntryRow>& rows);
 };

@@ -1,7 +1,7 @@
 #include "booth/RingClassBoxes.h"
 
 #include "data/Db.h"
-#include "data/Globals.h"
+#include "data/Rings.h"
 #include "ui/Confirm.h"
 
 #include <QComboBox>
@@ -9,7 +9,7 @@
 namespace RingClassBoxes {
 
 void fillRings(QComboBox* box) {
-    for (int ring = 1; ring <= Global::NumRings; ++ring)
+    for (int ring = 1; ring <= Rings::current(); ++ring)
         box->addItem(QString::number(ring), ring);
     box->setCurrentIndex(-1);
 }

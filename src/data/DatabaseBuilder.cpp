@@ -54,6 +54,13 @@ bool DatabaseBuilder::createTable(const QString& name) {
     return true;
 }
 
+bool DatabaseBuilder::createLaterTables() {
+    for (const Schema::Table& t : Schema::tables())
+        if (t.addedLater && !createTable(t.name))
+            return false;
+    return true;
+}
+
 bool DatabaseBuilder::populateClass() {
     for (const ClassCatalogue::ClassRow& c : ClassCatalogue::asCreated()) {
         const Db::Result r = Db::exec("INSERT INTO TblClass (ClassNumber, ClassName, MaxEntries, "
@@ -88,7 +95,7 @@ DatabaseBuilder::BuildOutcome DatabaseBuilder::buildDatabase(const QString& dbna
         [&] {
             return createClassTable() && createCoachTable() && createEntryTable() &&
                    createPairingTable() && createPersonTable() && createPlacingTable() &&
-                   createRingTable() && createTeamTable() && populateClass();
+                   createRingTable() && createTeamTable() && createLaterTables() && populateClass();
         },
         m_db);
     if (!built)

@@ -65,6 +65,8 @@ private:
     bool createPlacingTable() { return createTable("TblPlacing"); }
     bool createRingTable() { return createTable("TblRing"); }
     bool createTeamTable() { return createTable("TblTeam"); }
+    // The tables later versions of the program added, in their order.
+    bool createLaterTables();
     bool fail(const QString& what);
 
     QString m_connection;

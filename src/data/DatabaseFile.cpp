@@ -1,6 +1,7 @@
 #include "data/DatabaseFile.h"
 
 #include "data/Db.h"
+#include "data/Schema.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,4 +39,36 @@ QString openDatabaseFile(const QString& path, const QString& connectionName) {
     }
     return QString("The database file %1 could not be opened.\n\n%2")
         .arg(QDir::toNativeSeparators(path), why);
+}
+
+QString addMissingTables(const QSqlDatabase& db) {
+    const Db::Read present =
+        Db::read("SELECT name FROM sqlite_master WHERE type = 'table'", {}, db);
+    if (!present.ok())
+        return present.message();
+    QStringList names;
+    for (const Db::Row& r : present.rows)
+        names << r.value(0).toString().toLower();
+    QStringList missing;
+    for (const Schema::Table& t : Schema::tables())
+        if (t.addedLater && !names.contains(t.name.toLower()))
+            missing << t.name;
+    if (missing.isEmpty())
+        return {};
+    QString error;
+    const bool added = Db::inTransaction(
+        [&] {
+            for (const QString& name : missing) {
+                const Db::Result r = Db::exec(Schema::createStatement(Schema::table(name)), {}, db);
+                if (!r.ok) {
+                    error = QString("The table %1 could not be added.\n%2").arg(name, r.message());
+                    return false;
+                }
+            }
+            return true;
+        },
+        db);
+    if (!added && error.isEmpty())
+        error = db.lastError().text();
+    return added ? QString() : error;
 }

@@ -127,37 +127,38 @@ Read read(const QString& sql, const QVariantList& binds, const QSqlDatabase& db)
     return r;
 }
 
-Result replaceGroup(const QVector<Statement>& deletes, const QVector<Statement>& inserts,
-                    const QSqlDatabase& db) {
-    Result outcome;
-    const bool ok = inTransaction(
-        [&] {
-            int run = 0;
-            for (const Statement& st : deletes) {
-                outcome = exec(st.sql, st.binds, db);
-                if (!outcome.ok)
-                    return false;
-                if (afterGroupStep)
-                    afterGroupStep(++run, false);
-            }
-            for (const Statement& st : inserts) {
-                outcome = exec(st.sql, st.binds, db);
-                if (!outcome.ok)
-                    return false;
-                if (outcome.rowsAffected != 1) {
-                    outcome.ok = false;
-                    outcome.error = QSqlError(QString(), "A row of the group was not written.",
-                                              QSqlError::StatementError);
-                    return false;
-                }
-                if (afterGroupStep)
-                    afterGroupStep(++run, false);
-            }
-            return true;
-        },
-        db);
+namespace {
+
+// Runs the statements of a group inside the open transaction; the first failure is returned.
+bool runGroup(const QVector<Statement>& deletes, const QVector<Statement>& inserts,
+              const QSqlDatabase& db, Result& outcome) {
+    int run = 0;
+    for (const Statement& st : deletes) {
+        outcome = exec(st.sql, st.binds, db);
+        if (!outcome.ok)
+            return false;
+        if (afterGroupStep)
+            afterGroupStep(++run, false);
+    }
+    for (const Statement& st : inserts) {
+        outcome = exec(st.sql, st.binds, db);
+        if (!outcome.ok)
+            return false;
+        if (outcome.rowsAffected != 1) {
+            outcome.ok = false;
+            outcome.error = QSqlError(QString(), "A row of the group was not written.",
+                                      QSqlError::StatementError);
+            return false;
+        }
+        if (afterGroupStep)
+            afterGroupStep(++run, false);
+    }
+    return true;
+}
+
+Result finishGroup(bool ok, int statements, Result outcome, const QSqlDatabase& db) {
     if (ok && afterGroupStep)
-        afterGroupStep(int(deletes.size() + inserts.size()), true);
+        afterGroupStep(statements, true);
     if (!ok && outcome.ok) {
         // Begin or commit failed: the engine's error is the connection's.
         outcome.ok = false;
@@ -166,6 +167,35 @@ Result replaceGroup(const QVector<Statement>& deletes, const QVector<Statement>&
     outcome.ok = ok;
     outcome.rowsAffected = 0;
     return outcome;
+}
+
+} // namespace
+
+Result replaceGroup(const QVector<Statement>& deletes, const QVector<Statement>& inserts,
+                    const QSqlDatabase& db) {
+    Result outcome;
+    const bool ok = inTransaction([&] { return runGroup(deletes, inserts, db, outcome); }, db);
+    return finishGroup(ok, int(deletes.size() + inserts.size()), outcome, db);
+}
+
+Result replaceGroupPlanned(const std::function<Result(Group&)>& plan, const QSqlDatabase& db) {
+    Result outcome = exec("BEGIN IMMEDIATE", {}, db);
+    if (!outcome.ok)
+        return outcome;
+    Group group;
+    outcome = plan(group);
+    if (!outcome.ok) {
+        rollback(db);
+        return outcome;
+    }
+    bool ok = runGroup(group.deletes, group.inserts, db, outcome);
+    if (ok && !commit(db)) {
+        ok = false;
+        outcome = Result{false, db.lastError()};
+    }
+    if (!ok)
+        rollback(db);
+    return finishGroup(ok, int(group.deletes.size() + group.inserts.size()), outcome, db);
 }
 
 namespace {

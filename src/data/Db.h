@@ -84,6 +84,17 @@ struct Statement {
 [[nodiscard]] Result replaceGroup(const QVector<Statement>& deletes,
                                   const QVector<Statement>& inserts,
                                   const QSqlDatabase& db = main());
+// The statements of a group save, planned from what its own transaction read.
+struct Group {
+    QVector<Statement> deletes;
+    QVector<Statement> inserts;
+};
+// Like replaceGroup, but the transaction takes the write lock before `plan` reads, so a
+// second connection's write waits for this one and then reads what it wrote: two saves never
+// mix. `plan` reads and fills the group; when its outcome is not ok nothing is written and
+// that outcome is returned.
+[[nodiscard]] Result replaceGroupPlanned(const std::function<Result(Group&)>& plan,
+                                         const QSqlDatabase& db = main());
 // Test seam: called after each statement of a group save (committed false) and once after
 // its commit (committed true), so a test's helper process can be killed at a chosen point.
 inline std::function<void(int statementsRun, bool committed)> afterGroupStep;

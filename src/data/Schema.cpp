@@ -93,6 +93,12 @@ QList<Table> build() {
           text("RiderNumber", 3), single("Points")}},
         {"TblRing", {int16("RingNumber"), int16("Week"), int32("TeamCode")}},
         {"TblTeam", {autoKey("TeamCode"), text("TeamName", 50), text("Division", 1)}},
+        // The trail of every placing change (PlacingTrail.h): one row per changed place.
+        {"TblPlacingChange",
+         {autoKey("ChangeNumber"), text("ChangedAt", 20), int16("Week"), int16("Ring"),
+          int16("ClassNumber"), int16("Place"), text("RiderBefore", 3), text("RiderAfter", 3),
+          text("Action", 5), text("Station", 255)},
+         true},
     };
 }
 

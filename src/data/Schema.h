@@ -21,9 +21,12 @@ struct Field {
 struct Table {
     QString name;
     QList<Field> fields;
+    // Added by a later version of the program: a season file made before it lacks the table,
+    // which is created when the file is opened (DatabaseFile.h, addMissingTables).
+    bool addedLater = false;
 };
 
-// The eight tables in creation order.
+// Every table in creation order: the eight of the first season files, then those added later.
 const QList<Table>& tables();
 const Table& table(const QString& name);
 

@@ -1,5 +1,6 @@
 #include "data/SeasonRestore.h"
 
+#include "data/DatabaseFile.h"
 #include "data/Db.h"
 #include "data/Schema.h"
 #include "data/SeasonBackup.h"
@@ -70,6 +71,10 @@ QString missingPart(const QSqlDatabase& db, Db::Result* failed) {
         QSet<QString> names;
         for (const Db::Row& c : columns.rows)
             names.insert(c.value(0).toString().toLower());
+        // A file made before the program added a table is a season file all the same: the
+        // table is added once it is restored.
+        if (names.isEmpty() && table.addedLater)
+            continue;
         if (names.isEmpty())
             return QString("it has no table %1").arg(table.name);
         for (const Schema::Field& field : table.fields)
@@ -199,6 +204,11 @@ QString restoreInto(const QSqlDatabase& season, const QString& seasonPath, const
     // The engine's backup copies pages, which it does not count as changed rows.
     if (season.connectionName() == QLatin1String(Db::MainConnection))
         Db::tellSeasonChanged();
+    const QString added = addMissingTables(season);
+    if (!added.isEmpty())
+        return "The season was restored, but it could not be given the tables of this version "
+               "of the program; placings cannot be saved until it is.\n" +
+               added;
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/Db.h"
 #include "data/Schema.h"
+#include "roster/CarriedRecords.h"
 #include "ui/Confirm.h"
 #include "ui/Messages.h"
 #include "ui/SingleWindow.h"
@@ -33,11 +34,6 @@ const std::array<Box, RiderForm::BoxCount> Boxes = {{
 }};
 // Grid rows of the boxes; row 1 holds the "Rider's Name" caption over first and last.
 constexpr std::array<int, RiderForm::BoxCount> BoxRows = {0, 2, 3, 4, 5, 6};
-
-// "3 placings", "1 relay partner"; nothing for none.
-QString counted(int count, const QString& one, const QString& many) {
-    return count == 0 ? QString() : QString("%1 %2").arg(count).arg(count == 1 ? one : many);
-}
 
 // "a", "a and b", "a, b and c".
 QString listed(QStringList parts) {
@@ -199,27 +195,20 @@ bool RiderForm::saveRider() {
 bool RiderForm::mayTakeNumber(const QString& number) {
     // A number a rider still has is refused by the key when written; its rows are that
     // rider's, so there is nothing to ask.
-    const QVariant n = Db::text(number);
-    const Db::Read carried =
-        Db::read("SELECT (SELECT count(*) FROM TblPerson WHERE RiderNumber = ?) AS Riders, "
-                 "(SELECT count(*) FROM TblEntry WHERE RiderNumber = ?) AS Entries, "
-                 "(SELECT count(*) FROM TblPlacing WHERE RiderNumber = ?) AS Placings, "
-                 "(SELECT count(*) FROM TblPairing WHERE RiderNumber = ? OR PartnerNumber = ?) "
-                 "AS Partners",
-                 {n, n, n, n, n});
-    if (!carried.ok()) {
-        Confirm::failed(this, "records of rider number " + number, "read", carried.message());
+    Db::Result counted;
+    const CarriedRecords carried = CarriedRecords::read(number, &counted);
+    if (!counted.ok) {
+        Confirm::failed(this, "records of rider number " + number, "read", counted.message());
         return false;
     }
-    const Db::Row& row = carried.rows.first();
-    const int entries = row.toInt("Entries");
-    const int placings = row.toInt("Placings");
-    const int partners = row.toInt("Partners");
-    if (row.toInt("Riders") > 0 || entries + placings + partners == 0)
+    const int entries = carried.entries;
+    const int placings = carried.placings;
+    const int partners = carried.partners;
+    if (!carried.fromFormerRider())
         return true;
-    const QString what =
-        listed({counted(entries, "entry", "entries"), counted(placings, "placing", "placings"),
-                counted(partners, "relay partner", "relay partners")});
+    const QString what = listed({countedRecords(entries, "entry", "entries"),
+                                 countedRecords(placings, "placing", "placings"),
+                                 countedRecords(partners, "relay partner", "relay partners")});
     return Messages::ask(
         this, Messages::AppTitle,
         QString("Rider number %1 still has %2 from a former rider. Give %3 to "

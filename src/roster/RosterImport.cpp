@@ -1,11 +1,13 @@
 #include "roster/RosterImport.h"
 
 #include "data/Schema.h"
+#include "roster/CarriedRecords.h"
 
 #include <QFile>
 #include <QHash>
 #include <QSqlError>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace {
 
@@ -110,6 +112,8 @@ private:
     // Finds or adds the rider's team; an empty text when it can, else why not.
     QString resolveTeam(const QStringList& v, RosterImport::Rider& rider);
     void compare(int line, const QStringList& v, RosterImport::Rider rider);
+    // A new rider, kept apart when its number still carries a former rider's rows.
+    void addRider(int line, const RosterImport::Rider& rider);
 
     RosterImport::Plan m_plan;
     int m_columns[ColumnCount];
@@ -260,10 +264,24 @@ QString Planner::resolveTeam(const QStringList& v, RosterImport::Rider& rider) {
     return {};
 }
 
+void Planner::addRider(int line, const RosterImport::Rider& rider) {
+    Db::Result counted;
+    const CarriedRecords carried = CarriedRecords::read(rider.number, &counted);
+    if (!counted.ok) {
+        if (m_plan.error.isEmpty())
+            m_plan.error = "The roster could not be read from the database.\n" + counted.message();
+        return;
+    }
+    if (carried.total() > 0)
+        m_plan.carrying.append({line, rider, carried.described()});
+    else
+        m_plan.added.append({line, rider});
+}
+
 void Planner::compare(int line, const QStringList& v, RosterImport::Rider rider) {
     auto it = m_riders.constFind(rider.number);
     if (it == m_riders.constEnd()) {
-        m_plan.added.append({line, rider});
+        addRider(line, rider);
         return;
     }
     const RosterImport::Rider& before = *it;
@@ -336,7 +354,7 @@ RosterImport::Plan Planner::run(const QString& text) {
                 m_numberLines[number] << r.line;
         }
     }
-    for (int i = first + 1; i < records.size(); ++i)
+    for (int i = first + 1; i < records.size() && m_plan.ok(); ++i)
         if (!blank(records[i]))
             planLine(records[i]);
     return m_plan;
@@ -460,6 +478,44 @@ RosterImport::Plan RosterImport::planFile(const QString& path) {
         return failed;
     }
     return plan(bytes);
+}
+
+RosterImport::Plan RosterImport::withCarried(Plan plan, bool take) {
+    for (const Carrying& c : plan.carrying) {
+        if (take)
+            plan.added.append({c.line, c.rider});
+        else
+            plan.refused.append(
+                {c.line, QString("The rider number %1 still carries %2 from a former rider")
+                             .arg(c.rider.number, c.records)});
+    }
+    plan.carrying.clear();
+    // A new team only the refused lines named is not added either.
+    QVector<bool> used(plan.teams.size(), false);
+    for (const Added& a : plan.added)
+        if (a.rider.newTeam >= 0)
+            used[a.rider.newTeam] = true;
+    for (const Change& c : plan.changed)
+        if (c.after.newTeam >= 0)
+            used[c.after.newTeam] = true;
+    QVector<int> place(plan.teams.size(), -1);
+    QVector<Team> teams;
+    for (int i = 0; i < plan.teams.size(); ++i)
+        if (used[i]) {
+            place[i] = int(teams.size());
+            teams.append(plan.teams[i]);
+        }
+    plan.teams = teams;
+    for (Added& a : plan.added)
+        if (a.rider.newTeam >= 0)
+            a.rider.newTeam = place[a.rider.newTeam];
+    for (Change& c : plan.changed)
+        if (c.after.newTeam >= 0)
+            c.after.newTeam = place[c.after.newTeam];
+    auto byLine = [](const auto& a, const auto& b) { return a.line < b.line; };
+    std::stable_sort(plan.added.begin(), plan.added.end(), byLine);
+    std::stable_sort(plan.refused.begin(), plan.refused.end(), byLine);
+    return plan;
 }
 
 Db::Result RosterImport::apply(const Plan& plan) {

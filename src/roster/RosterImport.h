@@ -51,13 +51,24 @@ public:
         QString reason;
     };
 
+    // A rider to add under a number that a former rider's entries, relay pairings or
+    // placings still carry: added only when the user says the new rider takes them.
+    struct Carrying {
+        int line = 0;
+        Rider rider;
+        QString records; // "1 placing, 2 entries"
+        // "77: 1 placing, 2 entries from a former rider"
+        QString text() const { return rider.number + ": " + records + " from a former rider"; }
+    };
+
     struct Plan {
         QString error; // the file cannot be imported at all: why
         QVector<Team> teams;
         QVector<Added> added;
         QVector<Change> changed;
         QVector<Refusal> refused;
-        int unchanged = 0; // riders already as the file has them
+        QVector<Carrying> carrying; // neither added nor refused until the user chooses
+        int unchanged = 0;          // riders already as the file has them
 
         bool ok() const { return error.isEmpty(); }
         bool hasWrites() const {
@@ -83,6 +94,9 @@ public:
     // What importing the file would do against the season as it is now.
     static Plan plan(const QByteArray& bytes);
     static Plan planFile(const QString& path);
+
+    // The plan with its carrying lines added (take) or refused with what they carry.
+    static Plan withCarried(Plan plan, bool take);
 
     // Writes the plan's teams and riders in one transaction: all of them or none.
     [[nodiscard]] static Db::Result apply(const Plan& plan);

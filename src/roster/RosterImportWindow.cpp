@@ -3,6 +3,7 @@
 #include "ui/Confirm.h"
 #include "ui/Messages.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -98,11 +99,15 @@ RosterImportWindow::RosterImportWindow(RosterImport::Plan plan, const QString& p
     QLabel* summary = addLabel(
         "LblSummary",
         QString("To add: %1 and %2. To change: %3. Refused: %4. Already as in the file: %5.")
-            .arg(count(m_plan.teams.size(), "team", "teams"),
-                 count(m_plan.added.size(), "rider", "riders"),
-                 count(m_plan.changed.size(), "rider", "riders"),
-                 count(m_plan.refused.size(), "line", "lines"),
-                 count(m_plan.unchanged, "rider", "riders")));
+                .arg(count(m_plan.teams.size(), "team", "teams"),
+                     count(m_plan.added.size(), "rider", "riders"),
+                     count(m_plan.changed.size(), "rider", "riders"),
+                     count(m_plan.refused.size(), "line", "lines"),
+                     count(m_plan.unchanged, "rider", "riders")) +
+            (m_plan.carrying.isEmpty()
+                 ? QString()
+                 : QString(" Numbers a former rider's records still carry: %1.")
+                       .arg(m_plan.carrying.size())));
     summary->setWordWrap(true);
     layout->addWidget(summary);
 
@@ -113,22 +118,30 @@ RosterImportWindow::RosterImportWindow(RosterImport::Plan plan, const QString& p
     fillAdded();
     fillChanged();
     fillRefused();
+    fillCarrying();
     for (int i = 0; i < m_tabs->count(); ++i)
         if (static_cast<QTableWidget*>(m_tabs->widget(i))->rowCount() > 0) {
             m_tabs->setCurrentIndex(i);
             break;
         }
 
-    QLabel* note =
-        addLabel("LblNote", m_plan.hasWrites() ? "Nothing is deleted. Refused lines are left out."
-                                               : "The file holds nothing to add or change.");
+    QLabel* note = addLabel("LblNote", m_plan.hasWrites() || !m_plan.carrying.isEmpty()
+                                           ? "Nothing is deleted. Refused lines are left out."
+                                           : "The file holds nothing to add or change.");
     layout->addWidget(note);
+    if (!m_plan.carrying.isEmpty()) {
+        m_takeRecords = new QCheckBox("The riders added under these numbers take the former "
+                                      "rider's entries, relay partners and placings",
+                                      this);
+        m_takeRecords->setObjectName("ChkTakeRecords");
+        layout->addWidget(m_takeRecords);
+        connect(m_takeRecords, &QCheckBox::toggled, this, &RosterImportWindow::updateImport);
+    }
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     m_import = new QPushButton("Import", this);
     m_import->setObjectName("CmdImport");
-    m_import->setEnabled(m_plan.hasWrites());
     auto* cancel = new QPushButton("Cancel", this);
     cancel->setObjectName("CmdCancel");
     for (QPushButton* b : {m_import, cancel}) {
@@ -137,6 +150,7 @@ RosterImportWindow::RosterImportWindow(RosterImport::Plan plan, const QString& p
         buttons->addWidget(b);
     }
     layout->addLayout(buttons);
+    updateImport();
     connect(m_import, &QPushButton::clicked, this, &RosterImportWindow::onImportClicked);
     // Nothing has been typed here, so there is nothing to lose by closing.
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
@@ -218,8 +232,34 @@ void RosterImportWindow::fillRefused() {
     t->resizeColumnsToContents();
 }
 
+void RosterImportWindow::fillCarrying() {
+    if (m_plan.carrying.isEmpty())
+        return;
+    QTableWidget* t = addTable("TblRidersCarrying", "Numbers Still in Use",
+                               {"Line", "Rider #", "First Name", "Last Name", "Team", "Carries"},
+                               int(m_plan.carrying.size()));
+    for (int i = 0; i < m_plan.carrying.size(); ++i) {
+        const RosterImport::Carrying& c = m_plan.carrying[i];
+        const QStringList cells{QString::number(c.line), c.rider.number,
+                                c.rider.first,           c.rider.last,
+                                c.rider.teamText(),      c.text()};
+        for (int col = 0; col < cells.size(); ++col)
+            setCell(t, i, col, cells[col]);
+    }
+    t->resizeColumnsToContents();
+}
+
+RosterImport::Plan RosterImportWindow::planToWrite() const {
+    return RosterImport::withCarried(m_plan, m_takeRecords && m_takeRecords->isChecked());
+}
+
+void RosterImportWindow::updateImport() {
+    m_import->setEnabled(planToWrite().hasWrites());
+}
+
 void RosterImportWindow::onImportClicked() {
-    const Db::Result written = RosterImport::apply(m_plan);
+    const RosterImport::Plan plan = planToWrite();
+    const Db::Result written = RosterImport::apply(plan);
     if (!written.ok) {
         Confirm::failed(this, "roster", "imported",
                         written.message() + "\nNothing has been written.");
@@ -228,7 +268,7 @@ void RosterImportWindow::onImportClicked() {
     if (m_imported)
         m_imported();
     Messages::tell(this, Messages::AppTitle,
-                   "The roster has been imported.\n" + RosterImport::summary(m_plan),
+                   "The roster has been imported.\n" + RosterImport::summary(plan),
                    Messages::Icon::Information);
     close();
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -12,7 +13,9 @@ class QTableWidget;
 
 // "Import Roster": what importing a chosen CSV file would do, before anything is written:
 // the teams and riders it adds, the riders it changes (old beside new) and the lines it
-// refuses with their reasons. "Import" writes all the accepted rows in one transaction;
+// refuses with their reasons. Riders whose numbers still carry a former rider's entries,
+// relay pairings or placings stand apart and are added only when the user ticks that they
+// take them; otherwise they are refused. "Import" writes all the accepted rows in one transaction;
 // "Cancel" writes nothing.
 class RosterImportWindow : public Form {
     Q_OBJECT
@@ -43,9 +46,14 @@ private:
     void fillAdded();
     void fillChanged();
     void fillRefused();
+    void fillCarrying();
+    // The plan as Import would write it: the carrying lines taken or refused as ticked.
+    RosterImport::Plan planToWrite() const;
+    void updateImport();
 
     RosterImport::Plan m_plan;
     std::function<void()> m_imported;
     QTabWidget* m_tabs = nullptr;
     QPushButton* m_import = nullptr;
+    QCheckBox* m_takeRecords = nullptr; // only when numbers still carry a former rider's rows
 };

@@ -8,6 +8,7 @@
 #include "data/DatabaseFile.h"
 #include "data/Db.h"
 #include "data/Globals.h"
+#include "data/PlacingTrail.h"
 #include "data/SeasonBackup.h"
 #include "report/ReportConnection.h"
 #include "report/ReportPreview.h"
@@ -86,6 +87,8 @@ void TestFixture::resetSeams() {
     Db::afterGroupStep = {};
     Db::seasonChanged = {};
     ResultsSharing::shutDown();
+    PlacingTrail::clock = {};
+    PlacingTrail::station = {};
     Startup::connectReportPreviews();
     Activities::clear();
     DatabaseBuilder::interruptAfterTables = -1;
@@ -154,6 +157,22 @@ void TestFixture::addRider(const QString& number, const QString& first, const QS
     exec("INSERT INTO TblPerson (RiderNumber, FirstName, LastName, Address, City, Zip, TeamCode) "
          "VALUES (?, ?, ?, ?, ?, ?, ?)",
          {number, first, last, Db::text(address), Db::text(city), Db::text(zip), team});
+}
+
+QStringList TestFixture::placingChanges(int classNumber, int ring, int meet) {
+    const Db::Read read = Db::read("SELECT Place, RiderBefore, RiderAfter, Action "
+                                   "FROM TblPlacingChange WHERE ClassNumber = ? AND Ring = ? AND "
+                                   "Week = ? ORDER BY ChangeNumber",
+                                   {classNumber, ring, meet});
+    if (!read.ok())
+        throw std::runtime_error(read.message().toStdString());
+    QStringList out;
+    auto rider = [](const QVariant& v) { return v.isNull() ? QString("-") : v.toString(); };
+    for (const Db::Row& r : read.rows)
+        out << QString("%1:%2>%3:%4")
+                   .arg(r.text("Place"), rider(r.value("RiderBefore")),
+                        rider(r.value("RiderAfter")), r.text("Action"));
+    return out;
 }
 
 void TestFixture::assignRing(int team, int ring, int meet) {

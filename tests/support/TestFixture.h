@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <QVariantList>
@@ -44,6 +45,10 @@ public:
                            const QString& partnerFirst, const QString& partnerLast);
     static void addPlacing(int classNumber, int place, int ring, int meet, const QString& rider,
                            const QVariant& points);
+
+    // The trail of a class, ring and meet, oldest first, as "place:before>after:action" with
+    // "-" for no rider.
+    static QStringList placingChanges(int classNumber, int ring, int meet);
 
     // Closes every top-level window the test left open.
     static void closeAllWindows();

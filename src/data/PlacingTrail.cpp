@@ -1,0 +1,184 @@
+#include "data/PlacingTrail.h"
+
+#include <QSysInfo>
+
+namespace PlacingTrail {
+
+namespace {
+
+QVariant riderOrNull(const QString& rider) {
+    return rider.isEmpty() ? Db::null() : QVariant(rider);
+}
+
+QString riderText(const Db::Row& r, const QString& number, const QString& first,
+                  const QString& last) {
+    const QString n = r.text(number);
+    if (n.isEmpty())
+        return {};
+    if (r.value(first).isNull())
+        return n;
+    return n + " - " + r.text(first) + " " + r.text(last);
+}
+
+// The highest number the trail has given out, also of rows since gone.
+Db::Result lastNumber(int& number, const QSqlDatabase& db) {
+    const Db::Read read =
+        Db::read("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = ?), 0), "
+                 "coalesce((SELECT max(ChangeNumber) FROM TblPlacingChange), 0))",
+                 {QString(Table)}, db);
+    number = read.rows.isEmpty() ? 0 : read.rows.first().value(0).toInt();
+    return read.result;
+}
+
+} // namespace
+
+QVector<Change> differences(const Riders& from, const Riders& to) {
+    QVector<Change> out;
+    for (int i = 0; i < Places; ++i)
+        if (from[i] != to[i])
+            out.append({i + 1, from[i], to[i]});
+    return out;
+}
+
+Db::Result readPlaced(const Key& key, Riders& riders, const QSqlDatabase& db) {
+    riders = {};
+    const Db::Read read = Db::read("SELECT Place, RiderNumber FROM TblPlacing "
+                                   "WHERE Week = ? AND Ring = ? AND ClassNumber = ? "
+                                   "ORDER BY Place, rowid",
+                                   {key.meet, key.ring, key.classNumber}, db);
+    for (const Db::Row& r : read.rows) {
+        const int place = r.toInt("Place");
+        if (place >= 1 && place <= Places && riders[place - 1].isEmpty())
+            riders[place - 1] = r.text("RiderNumber");
+    }
+    return read.result;
+}
+
+Db::Result appendRows(const Key& key, const QString& action, const QVector<Change>& changes,
+                      QVector<Db::Statement>& out, const QSqlDatabase& db) {
+    int number = 0;
+    const Db::Result read = lastNumber(number, db);
+    if (!read.ok)
+        return read;
+    const QString at = stamp();
+    const QString host = stationName();
+    // One number is left out before each change: rows of two changes are never consecutive.
+    number += 1;
+    for (const Change& c : changes)
+        out.append(
+            {"INSERT INTO TblPlacingChange (ChangeNumber, ChangedAt, Week, Ring, "
+             "ClassNumber, Place, RiderBefore, RiderAfter, Action, Station) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+             {++number, at, key.meet, key.ring, key.classNumber, c.place, riderOrNull(c.before),
+              riderOrNull(c.after), action, host.isEmpty() ? Db::null() : QVariant(host)}});
+    return read;
+}
+
+Trail read(const Key& key, const QSqlDatabase& db) {
+    Trail out;
+    const Db::Read read = Db::read(
+        "SELECT c.ChangeNumber AS ChangeNumber, c.ChangedAt AS ChangedAt, c.Place AS Place, "
+        "c.RiderBefore AS RiderBefore, c.RiderAfter AS RiderAfter, c.Action AS Action, "
+        "c.Station AS Station, b.FirstName AS BeforeFirst, b.LastName AS BeforeLast, "
+        "a.FirstName AS AfterFirst, a.LastName AS AfterLast FROM TblPlacingChange c "
+        "LEFT JOIN TblPerson b ON b.RiderNumber = c.RiderBefore "
+        "LEFT JOIN TblPerson a ON a.RiderNumber = c.RiderAfter "
+        "WHERE c.Week = ? AND c.Ring = ? AND c.ClassNumber = ? ORDER BY c.ChangeNumber DESC",
+        {key.meet, key.ring, key.classNumber}, db);
+    out.result = read.result;
+    for (const Db::Row& r : read.rows)
+        out.rows.append({r.toInt("ChangeNumber"), r.text("ChangedAt"), r.toInt("Place"),
+                         r.text("RiderBefore"), r.text("RiderAfter"),
+                         riderText(r, "RiderBefore", "BeforeFirst", "BeforeLast"),
+                         riderText(r, "RiderAfter", "AfterFirst", "AfterLast"), r.text("Action"),
+                         r.text("Station")});
+    return out;
+}
+
+Undoable lastUndoable(const Key& key, const QSqlDatabase& db) {
+    Undoable out;
+    const Db::Read read =
+        Db::read("SELECT ChangeNumber, Place, RiderBefore, RiderAfter, Action "
+                 "FROM TblPlacingChange WHERE Week = ? AND Ring = ? AND ClassNumber = ? "
+                 "ORDER BY ChangeNumber",
+                 {key.meet, key.ring, key.classNumber}, db);
+    out.result = read.result;
+    if (!read.ok())
+        return out;
+    // The saves not undone, oldest first; each undo takes the newest off.
+    QVector<QVector<Change>> saves;
+    QVector<Change> step;
+    QString stepAction;
+    int previous = 0;
+    auto endStep = [&] {
+        if (step.isEmpty())
+            return;
+        if (stepAction == Save)
+            saves.append(step);
+        else if (stepAction == Undo && !saves.isEmpty())
+            saves.removeLast();
+        step.clear();
+    };
+    for (const Db::Row& r : read.rows) {
+        const int number = r.toInt("ChangeNumber");
+        if (number != previous + 1)
+            endStep();
+        stepAction = r.text("Action");
+        step.append({r.toInt("Place"), r.text("RiderBefore"), r.text("RiderAfter")});
+        previous = number;
+    }
+    endStep();
+    out.lastNumber = previous;
+    out.any = !saves.isEmpty();
+    if (out.any)
+        out.changes = saves.last();
+    return out;
+}
+
+Db::Result lastAction(const Key& key, QString& action, const QSqlDatabase& db) {
+    const Db::Read read = Db::read("SELECT Action FROM TblPlacingChange "
+                                   "WHERE Week = ? AND Ring = ? AND ClassNumber = ? "
+                                   "ORDER BY ChangeNumber DESC LIMIT 1",
+                                   {key.meet, key.ring, key.classNumber}, db);
+    action = read.rows.isEmpty() ? QString() : read.rows.first().text("Action");
+    return read.result;
+}
+
+QString stateText(State state) {
+    switch (state) {
+    case State::NotPlaced:
+        return "not placed";
+    case State::Entered:
+        return "entered";
+    case State::Checked:
+        return "checked";
+    }
+    return {};
+}
+
+States states(int meet, const QSqlDatabase& db) {
+    States out;
+    const Db::Read read = Db::read(
+        "SELECT p.Ring AS Ring, p.ClassNumber AS ClassNumber, "
+        "(SELECT c.Action FROM TblPlacingChange c WHERE c.Week = p.Week AND c.Ring = p.Ring "
+        "AND c.ClassNumber = p.ClassNumber ORDER BY c.ChangeNumber DESC LIMIT 1) AS LastAction "
+        "FROM (SELECT DISTINCT Week, Ring, ClassNumber FROM TblPlacing WHERE Week = ?) p",
+        {meet}, db);
+    out.result = read.result;
+    for (const Db::Row& r : read.rows)
+        out.placed.insert({r.toInt("Ring"), r.toInt("ClassNumber")},
+                          r.text("LastAction") == Check ? State::Checked : State::Entered);
+    return out;
+}
+
+QString stamp() {
+    const QDateTime at = clock ? clock() : QDateTime::currentDateTimeUtc();
+    return at.toUTC().toString(Qt::ISODate);
+}
+
+QString stationName() {
+    const QString name = station ? station() : QSysInfo::machineHostName();
+    return name.left(255);
+}
+
+} // namespace PlacingTrail

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "data/Db.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QVector>
+#include <array>
+#include <functional>
+
+// The trail of every placing change (TblPlacingChange): one row per changed place, written in
+// the same transaction as the placings it describes, and what it tells about a class: who was
+// placed before each save, and whether the placings were checked against the judge's card.
+// The booth writes it; the sheets and the results pages read the same states.
+namespace PlacingTrail {
+
+inline constexpr const char* Table = "TblPlacingChange";
+inline constexpr int Places = 8;
+
+// What made a change, as stored in Action.
+inline const QString Save = QStringLiteral("save");
+inline const QString Undo = QStringLiteral("undo");
+inline const QString Check = QStringLiteral("check");
+
+// A class in a ring at a meet.
+struct Key {
+    int meet = 0;
+    int ring = 0;
+    int classNumber = 0;
+};
+
+// The rider number in each place (index place - 1); empty for none.
+using Riders = std::array<QString, Places>;
+
+// One place as it was and as it became; empty for none.
+struct Change {
+    int place = 0;
+    QString before;
+    QString after;
+    bool operator==(const Change&) const = default;
+};
+
+// The places where `to` differs from `from`, by place.
+QVector<Change> differences(const Riders& from, const Riders& to);
+
+// The stored placings of a class (the first row of a place when old files hold two).
+[[nodiscard]] Db::Result readPlaced(const Key& key, Riders& riders,
+                                    const QSqlDatabase& db = Db::main());
+
+// The trail rows of one change, appended to `out`. Their numbers follow one number left
+// unused, so the rows of one change are exactly a run of consecutive numbers (see steps()).
+// Run inside the transaction that writes the placings.
+[[nodiscard]] Db::Result appendRows(const Key& key, const QString& action,
+                                    const QVector<Change>& changes, QVector<Db::Statement>& out,
+                                    const QSqlDatabase& db = Db::main());
+
+// One row of the trail with the riders' names where they are known.
+struct Row {
+    int number = 0;
+    QString changedAt; // UTC, "2026-12-18T22:54:18Z"
+    int place = 0;
+    QString before;
+    QString after;
+    QString beforeText; // "12 - Ann Lee", the number alone for an unknown rider, "" for none
+    QString afterText;
+    QString action;
+    QString station;
+};
+
+struct Trail {
+    QVector<Row> rows;
+    Db::Result result;
+    bool ok() const { return result.ok; }
+};
+
+// The trail of one class, newest first.
+Trail read(const Key& key, const QSqlDatabase& db = Db::main());
+
+// The change an undo puts back: the latest save not yet undone. Each undo takes back one save,
+// so undo after undo walks back through the saves instead of undoing itself.
+struct Undoable {
+    bool any = false;
+    QVector<Change> changes; // of that save: before is what an undo puts back
+    int lastNumber = 0;      // the highest trail number read, to see a change made meanwhile
+    Db::Result result;
+    bool ok() const { return result.ok; }
+};
+Undoable lastUndoable(const Key& key, const QSqlDatabase& db = Db::main());
+
+// The action of the newest trail row of a class; empty when it has none.
+[[nodiscard]] Db::Result lastAction(const Key& key, QString& action,
+                                    const QSqlDatabase& db = Db::main());
+
+// A class is checked when it has placings and its newest trail row is a check, entered when
+// it has placings otherwise, and not placed without placings.
+enum class State { NotPlaced, Entered, Checked };
+// "not placed", "entered", "checked".
+QString stateText(State state);
+
+struct States {
+    QMap<QPair<int, int>, State> placed; // (ring, class) of every class with placings
+    Db::Result result;
+    bool ok() const { return result.ok; }
+    State of(int ring, int classNumber) const {
+        return placed.value({ring, classNumber}, State::NotPlaced);
+    }
+};
+// The state of every placed class of a meet.
+States states(int meet, const QSqlDatabase& db = Db::main());
+
+// Seams for tests: the clock the rows are stamped with and the station's name.
+inline std::function<QDateTime()> clock;
+inline std::function<QString()> station;
+// Now in UTC as stored in ChangedAt.
+QString stamp();
+// The computer's host name.
+QString stationName();
+
+} // namespace PlacingTrail

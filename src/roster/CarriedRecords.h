@@ -1,0 +1,26 @@
+#pragma once
+
+#include "data/Db.h"
+
+#include <QString>
+
+// The rows a rider number still carries once its rider is gone: entries, relay pairings (the
+// number on either side) and placings. A new rider under that number would take them.
+struct CarriedRecords {
+    int riders = 0; // riders that have the number now
+    int entries = 0;
+    int placings = 0;
+    int partners = 0;
+
+    int total() const { return entries + placings + partners; }
+    // Carried by a former rider: no rider has the number, yet rows still name it.
+    bool fromFormerRider() const { return riders == 0 && total() > 0; }
+    // "1 placing, 2 entries, 1 relay partner": only the kinds there are.
+    QString described() const;
+
+    // Counts what number carries; ok false in the outcome when the rows cannot be counted.
+    static CarriedRecords read(const QString& number, Db::Result* outcome);
+};
+
+// "3 placings", "1 relay partner"; nothing for none.
+QString countedRecords(int count, const QString& one, const QString& many);
