@@ -4,12 +4,14 @@
 #include "TestFixture.h"
 #include "Ui.h"
 
+#include "booth/PlacingsForm.h"
 #include "data/Db.h"
 #include "data/Globals.h"
 #include "data/SeasonBackup.h"
 #include "data/SeasonRestore.h"
 #include "export/UtilitiesWindow.h"
 #include "report/ReportConnection.h"
+#include "roster/RiderForm.h"
 #include "ui/FileChooser.h"
 #include "ui/Messages.h"
 
@@ -71,6 +73,8 @@ private slots:
     void backUpSeasonNeverWritesOverTheSeason();
     void restoreSeasonListsAndRestoresABackup();
     void restoreSeasonRefusesAnotherFileAndChangesNothing();
+    void restoreClosesTheOpenFormsOnlyAfterAsking_data();
+    void restoreClosesTheOpenFormsOnlyAfterAsking();
 };
 
 void TestBackupRestore::restoreGivesBackExactlyItsRows() {
@@ -386,6 +390,66 @@ void TestBackupRestore::restoreSeasonRefusesAnotherFileAndChangesNothing() {
     QVERIFY(!Ui::window("FrmRestoreList"));
     QCOMPARE(dump(Db::main()), rows);
     QVERIFY(!QFileInfo::exists(SeasonBackup::folder(fx.folder())));
+}
+
+void TestBackupRestore::restoreClosesTheOpenFormsOnlyAfterAsking_data() {
+    QTest::addColumn<bool>("close");
+    QTest::newRow("closed, then restored") << true;
+    QTest::newRow("kept open: nothing restored") << false;
+}
+
+// An open placings form read its rows before the restore; its Submit afterwards would write
+// them over the restored placings. So it closes first, after asking, or nothing is restored.
+void TestBackupRestore::restoreClosesTheOpenFormsOnlyAfterAsking() {
+    QFETCH(bool, close);
+    TestFixture fx;
+    Seams seams;
+    QString why;
+    QVERIFY2(seed(5, 3, &why), qPrintable(why));
+    const QString folder = SeasonBackup::folder(fx.folder());
+    QCOMPARE(SeasonBackup::takeNew(Db::main(), folder), QString());
+    const QStringList saved = dump(Db::main());
+    SeasonBackup::clock = [] { return fixedTime().addSecs(3600); };
+    changeSeason();
+    const QStringList changed = dump(Db::main());
+
+    QPointer<PlacingsForm> placings = new PlacingsForm;
+    placings->initializeForm(1, 1, 1);
+    placings->show();
+    QPointer<RiderForm> rider = RiderForm::load();
+    QVERIFY(rider->initializeEdit("103"));
+    rider->show();
+    auto* screen = new UtilitiesWindow;
+    screen->show();
+    QVERIFY(Ui::click(screen, "CmdRestoreSeason"));
+    QWidget* list = Ui::window("FrmRestoreList");
+    QVERIFY(list);
+    QVERIFY(Ui::choose(Ui::child<QListWidget>(list, "LbBackups"), 0));
+    Messages::queueAnswers({close, true});
+    QVERIFY(Ui::click(list, "CmdRestore"));
+    const QStringList boxes = Ui::boxes();
+    QVERIFY(!boxes.isEmpty());
+    QCOMPARE(boxes[0], QString("Confirm Cancel|These windows hold rows read from the season and "
+                               "must close before the season is restored. What is chosen or "
+                               "typed in them and not saved will be lost:\n\n"
+                               "- Class Placings: the places chosen for class 1 in ring 1 at "
+                               "meet 1\n- Rider Edit Form: the changes to rider 103\n\n"
+                               "Close them and go on?"));
+    Ui::settle();
+    if (!close) {
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(placings && placings->isVisible());
+        QVERIFY(rider && rider->isVisible());
+        QVERIFY(Ui::window("FrmRestoreList"));
+        QCOMPARE(dump(Db::main()), changed);
+        return;
+    }
+    QCOMPARE(boxes.size(), 3);
+    QVERIFY(boxes[1].startsWith("Confirm Cancel|This will replace the current season"));
+    QVERIFY(boxes[2].startsWith("Hoofline|The season was restored from "));
+    QVERIFY(!placings);
+    QVERIFY(!rider);
+    QCOMPARE(dump(Db::main()), saved);
 }
 
 QTEST_MAIN(TestBackupRestore)

@@ -1,6 +1,8 @@
 #include "RosterImportFixture.h"
 #include "Ui.h"
 
+#include "meet/RingGridWindow.h"
+#include "roster/CoachForm.h"
 #include "roster/RosterImportWindow.h"
 #include "ui/Messages.h"
 
@@ -70,6 +72,8 @@ private slots:
     void nothingToWriteLeavesImportDisabled();
     void aNumberAFormerRiderLeftIsAddedOnlyWhenTicked_data();
     void aNumberAFormerRiderLeftIsAddedOnlyWhenTicked();
+    void openFormsCloseOnlyAfterAsking_data();
+    void openFormsCloseOnlyAfterAsking();
 };
 
 void TestRosterImportWindow::showsWhatItWouldDoBeforeWriting() {
@@ -235,6 +239,48 @@ void TestRosterImportWindow::aNumberAFormerRiderLeftIsAddedOnlyWhenTicked() {
     const QStringList teams = take ? QStringList{"Elm (A)", "Oakwood (B)", "Yew (C)"}
                                    : QStringList{"Oakwood (B)", "Yew (C)"};
     QCOMPARE(fx.teams(), teams);
+}
+
+void TestRosterImportWindow::openFormsCloseOnlyAfterAsking_data() {
+    QTest::addColumn<bool>("close");
+    QTest::newRow("closed, then imported") << true;
+    QTest::newRow("kept open: nothing imported") << false;
+}
+
+// The ring grid and the coach form read the season before the import; their Submit after it
+// would write what they read over it.
+void TestRosterImportWindow::openFormsCloseOnlyAfterAsking() {
+    QFETCH(bool, close);
+    Season fx;
+    QPointer<RingGridWindow> rings = new RingGridWindow;
+    rings->initializeForm(2);
+    rings->show();
+    QPointer<CoachForm> coach = CoachForm::load();
+    coach->initializeAdd(fx.addTeam("Yew", "C"));
+    coach->show();
+    QPointer<RosterImportWindow> w = RosterImportWindow::start(nullptr);
+    QVERIFY(w);
+    Messages::queueAnswers({close});
+    QVERIFY(Ui::click(w, "CmdImport"));
+    QStringList expected{"Confirm Cancel|These windows hold rows read from the season and must "
+                         "close before the roster is imported. What is chosen or typed in them "
+                         "and not saved will be lost:\n\n- Ring Assigments: the rings chosen "
+                         "for meet 2\n- Coach Entry Form: the coach being added\n\n"
+                         "Close them and go on?"};
+    if (close)
+        expected << "Hoofline|The roster has been imported.\n1 team and 1 rider added, 1 rider "
+                    "changed, 1 line refused.";
+    QCOMPARE(Ui::boxes(), expected);
+    Ui::settle();
+    QCOMPARE(bool(rings), !close);
+    QCOMPARE(bool(coach), !close);
+    QCOMPARE(bool(w), !close);
+    const QStringList riders =
+        close ? QStringList{"1|Ann|Lee-Smith||||Oakwood (B)", "2|Bob|Ray||||Ash (A)"}
+              : QStringList{"1|Ann|Lee||||Oakwood (B)"};
+    QCOMPARE(fx.riders(), riders);
+    if (w)
+        w->close();
 }
 
 QTEST_MAIN(TestRosterImportWindow)

@@ -6,6 +6,7 @@
 #include "ui/LinkLabel.h"
 #include "ui/Messages.h"
 #include "ui/Placement.h"
+#include "ui/SeasonWindows.h"
 #include "ui/Title.h"
 
 #include <QApplication>
@@ -68,6 +69,11 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     Placement::centreOnFirstShow(this, RaiseTwips);
     buildWindow();
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::focusWindowChanged);
+    // A restore or an import replaced the rows the open screen shows.
+    SeasonWindows::onReplaced(this, [this] {
+        if (m_screen)
+            m_screen->becameActive();
+    });
     formInitialize();
 }
 

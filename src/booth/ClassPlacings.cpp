@@ -173,4 +173,184 @@ Db::Result save(int ring, int classNumber, int meet, const Picks& picks) {
     });
 }
 
+QString ordinal(int place) {
+    static const QStringList ordinals = {"1st", "2nd", "3rd", "4th", "5th", "6th", "7th", "8th"};
+    return ordinals.value(place - 1);
+}
+
+namespace {
+
+// "12 - Ann Lee" for each rider number asked for; the number alone when no rider has it.
+QHash<QString, QString> riderTexts(const QStringList& numbers, Db::Result& result) {
+    QHash<QString, QString> out;
+    result.ok = true;
+    for (const QString& number : numbers) {
+        if (number.isEmpty() || out.contains(number))
+            continue;
+        const Db::Read read =
+            Db::read("SELECT FirstName, LastName FROM TblPerson WHERE RiderNumber = ?", {number});
+        if (!read.ok()) {
+            result = read.result;
+            return out;
+        }
+        out.insert(number, read.rows.isEmpty() ? number
+                                               : riderText(number, read.rows[0].text("FirstName"),
+                                                           read.rows[0].text("LastName")));
+    }
+    return out;
+}
+
+QString placeList(const QVector<PlacingTrail::Change>& changes, bool after,
+                  const QHash<QString, QString>& texts) {
+    QStringList parts;
+    for (const PlacingTrail::Change& c : changes) {
+        const QString rider = after ? c.after : c.before;
+        parts << ordinal(c.place) + ": " + (rider.isEmpty() ? QString("none") : texts.value(rider));
+    }
+    return parts.join(", ");
+}
+
+struct UndoStep {
+    bool any = false;
+    Picks restored{};
+    QVector<PlacingTrail::Change> changes;
+    int lastNumber = 0;
+    Db::Result result;
+};
+
+// The placings an undo puts back: those of now with the places of the latest save not yet
+// undone as they were before it.
+UndoStep undoStep(const PlacingTrail::Key& key) {
+    UndoStep step;
+    Picks current;
+    step.result = PlacingTrail::readPlaced(key, current);
+    if (!step.result.ok)
+        return step;
+    const PlacingTrail::Undoable undoable = PlacingTrail::lastUndoable(key);
+    step.result = undoable.result;
+    step.lastNumber = undoable.lastNumber;
+    step.any = undoable.ok() && undoable.any;
+    if (!step.any)
+        return step;
+    step.restored = current;
+    for (const PlacingTrail::Change& c : undoable.changes)
+        step.restored[c.place - 1] = c.before;
+    step.changes = PlacingTrail::differences(current, step.restored);
+    if (step.changes.isEmpty())
+        // The save put nothing new (a save over checked placings): its undo still takes it
+        // off the trail, as rows of the places as they stand.
+        for (const PlacingTrail::Change& c : undoable.changes)
+            step.changes.append({c.place, current[c.place - 1], current[c.place - 1]});
+    return step;
+}
+
+} // namespace
+
+UndoPlan planUndo(int ring, int classNumber, int meet) {
+    UndoPlan plan;
+    const UndoStep step = undoStep({meet, ring, classNumber});
+    plan.result = step.result;
+    plan.any = step.any;
+    plan.changes = step.changes;
+    plan.lastNumber = step.lastNumber;
+    if (!plan.ok() || !plan.any)
+        return plan;
+    QStringList numbers;
+    for (const PlacingTrail::Change& c : step.changes)
+        numbers << c.before << c.after;
+    const QHash<QString, QString> texts = riderTexts(numbers, plan.result);
+    plan.question =
+        QString("Put back %1 in place of %2?")
+            .arg(placeList(step.changes, true, texts), placeList(step.changes, false, texts));
+    return plan;
+}
+
+UndoOutcome undo(int ring, int classNumber, int meet, int plannedNumber) {
+    const PlacingTrail::Key key{meet, ring, classNumber};
+    UndoOutcome out;
+    out.done = UndoDone::PutBack;
+    out.result = Db::replaceGroupPlanned([&](Db::Group& group) {
+        // Read again under the write lock: a save from another window is either wholly
+        // before this or waits for it.
+        const UndoStep step = undoStep(key);
+        if (!step.result.ok)
+            return step.result;
+        Db::Result stop;
+        if (!step.any)
+            out.done = UndoDone::NothingToUndo;
+        else if (step.lastNumber != plannedNumber)
+            out.done = UndoDone::ChangedMeanwhile;
+        else {
+            replacePlacings(key, step.restored, group);
+            return PlacingTrail::appendRows(key, PlacingTrail::Undo, step.changes, group.inserts);
+        }
+        stop.error = QSqlError(QString(), "Nothing was put back.", QSqlError::UnknownError);
+        return stop;
+    });
+    if (!out.result.ok && out.done == UndoDone::PutBack)
+        out.done = UndoDone::Failed;
+    return out;
+}
+
+CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed) {
+    const PlacingTrail::Key key{meet, ring, classNumber};
+    CheckOutcome out;
+    out.done = CheckDone::Checked;
+    out.result = Db::replaceGroupPlanned([&](Db::Group& group) {
+        Db::Result stop;
+        stop.error = QSqlError(QString(), "Nothing was marked checked.", QSqlError::UnknownError);
+        Sheet sheet;
+        Picks stored;
+        Db::Result read;
+        if (!readEligible(ring, classNumber, meet, sheet, read))
+            return read;
+        read = PlacingTrail::readPlaced(key, stored);
+        if (!read.ok)
+            return read;
+        QStringList numbers(typed.begin(), typed.end());
+        numbers << QStringList(stored.begin(), stored.end());
+        const QHash<QString, QString> texts = riderTexts(numbers, read);
+        if (!read.ok)
+            return read;
+        QSet<QString> eligible;
+        for (const Choice& c : sheet.eligible)
+            eligible.insert(c.riderNumber);
+        bool invalid = false;
+        bool anyPlaced = false;
+        for (int i = 0; i < Places; ++i) {
+            CardPlace& p = out.places[i];
+            p.savedText = stored[i].isEmpty() ? QString("none") : texts.value(stored[i]);
+            p.typedText = typed[i].isEmpty() ? QString("none") : texts.value(typed[i]);
+            anyPlaced |= !stored[i].isEmpty();
+            // A typed number is looked up as a rider: one nobody has is told as such.
+            const bool known = typed[i].isEmpty() || texts.value(typed[i]) != typed[i];
+            if (!known)
+                p.status = CardPlace::Status::UnknownRider;
+            else if (!typed[i].isEmpty() && !eligible.contains(typed[i]))
+                p.status = CardPlace::Status::NotEntered;
+            else if (typed[i] != stored[i])
+                p.status = CardPlace::Status::Differs;
+            invalid |= p.status == CardPlace::Status::UnknownRider ||
+                       p.status == CardPlace::Status::NotEntered;
+            out.differing += p.status == CardPlace::Status::Differs;
+        }
+        if (invalid)
+            out.done = CheckDone::InvalidRiders;
+        else if (!anyPlaced)
+            out.done = CheckDone::NothingPlaced;
+        else if (out.differing > 0)
+            out.done = CheckDone::Differs;
+        else {
+            QVector<PlacingTrail::Change> rows;
+            for (int i = 0; i < Places; ++i)
+                rows.append({i + 1, stored[i], stored[i]});
+            return PlacingTrail::appendRows(key, PlacingTrail::Check, rows, group.inserts);
+        }
+        return stop;
+    });
+    if (!out.result.ok && out.done == CheckDone::Checked)
+        out.done = CheckDone::Failed;
+    return out;
+}
+
 } // namespace ClassPlacings

@@ -56,4 +56,49 @@ bool hasDuplicate(const Picks& picks);
 // write fails.
 [[nodiscard]] Db::Result save(int ring, int classNumber, int meet, const Picks& picks);
 
+// "1st" ... "8th".
+QString ordinal(int place);
+
+// What "Undo Last Change" would do now: put back the placings as they were before the latest
+// save not yet undone.
+struct UndoPlan {
+    bool any = false;                      // false: there is no earlier state to put back
+    QVector<PlacingTrail::Change> changes; // place, rider now, rider put back
+    int lastNumber = 0;                    // the trail as read, to see a change made since
+    QString question;                      // "Put back 1st: 12 - Ann Lee in place of 1st: ...?"
+    Db::Result result;
+    bool ok() const { return result.ok; }
+};
+UndoPlan planUndo(int ring, int classNumber, int meet);
+
+enum class UndoDone { PutBack, NothingToUndo, ChangedMeanwhile, Failed };
+struct UndoOutcome {
+    UndoDone done = UndoDone::Failed;
+    Db::Result result;
+};
+// Puts the placings back and writes the undo to the trail, in one transaction; nothing is
+// written when the trail has moved on from `plannedNumber` (another window saved since).
+UndoOutcome undo(int ring, int classNumber, int meet, int plannedNumber);
+
+// One place of the judge's card against the saved placings.
+struct CardPlace {
+    enum class Status { Matches, Differs, UnknownRider, NotEntered };
+    Status status = Status::Matches;
+    QString savedText; // "12 - Ann Lee", "none"
+    QString typedText;
+};
+
+enum class CheckDone { Checked, Differs, InvalidRiders, NothingPlaced, Failed };
+struct CheckOutcome {
+    CheckDone done = CheckDone::Failed;
+    std::array<CardPlace, Places> places;
+    int differing = 0;
+    Db::Result result;
+};
+// Compares the rider numbers typed from the card (index place - 1, empty for none) with the
+// saved placings; when every place matches, writes a check row for each place 1 to 8. A
+// number that names no rider, or a rider who may not be placed in the class in that ring, is
+// told at its place and nothing is written.
+CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed);
+
 } // namespace ClassPlacings

@@ -7,6 +7,7 @@
 #include "data/Twips.h"
 #include "ui/Confirm.h"
 #include "ui/Messages.h"
+#include "ui/SeasonWindows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,6 +40,11 @@ EntryGridWindow::EntryGridWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
     setObjectName("frmClassAssignments");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("Class Assignments");
+    SeasonWindows::join(this, [this] {
+        return QString("the entries ticked for %1 at meet %2")
+            .arg(m_team ? m_team->text() : QString("the team"))
+            .arg(m_meet);
+    });
     QFont small = font();
     small.setPixelSize(11);
     setFont(small);

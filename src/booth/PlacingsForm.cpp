@@ -2,9 +2,11 @@
 
 #include "ui/Confirm.h"
 #include "ui/Messages.h"
+#include "ui/SeasonWindows.h"
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -17,6 +19,12 @@ const QString NotApplicable = QStringLiteral("N/A");
 PlacingsForm::PlacingsForm(QWidget* parent) : Form(parent) {
     setObjectName("FrmPlaceAssign");
     setWindowTitle("Class Placings");
+    SeasonWindows::join(this, [this] {
+        return QString("the places chosen for class %1 in ring %2 at meet %3")
+            .arg(m_classNumber)
+            .arg(m_ring)
+            .arg(m_meet);
+    });
     auto* outer = new QVBoxLayout(this);
     addTitle(outer, "Class Placings");
 
@@ -40,6 +48,7 @@ PlacingsForm::PlacingsForm(QWidget* parent) : Form(parent) {
                                    QString("LblPlacing_%1").arg(i), ClassPlacings::caption(i + 1));
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         box->setMinimumContentsLength(56);
+        box->installEventFilter(this);
         m_places[i] = box;
     }
     grid->setColumnStretch(1, 1);
@@ -85,6 +94,58 @@ void PlacingsForm::fill(const ClassPlacings::Sheet& sheet) {
                                                   : box->count() - 1);
         }
     }
+}
+
+bool PlacingsForm::eventFilter(QObject* watched, QEvent* event) {
+    for (int i = 0; i < ClassPlacings::Places; ++i) {
+        if (watched != m_places[i])
+            continue;
+        if (event->type() == QEvent::FocusIn)
+            m_typed[i].clear();
+        else if (event->type() == QEvent::KeyPress)
+            return placeKey(i, static_cast<QKeyEvent*>(event));
+    }
+    return Form::eventFilter(watched, event);
+}
+
+bool PlacingsForm::placeKey(int place, QKeyEvent* key) {
+    QComboBox* box = m_places[place];
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        m_typed[place].clear();
+        if (place + 1 < ClassPlacings::Places)
+            m_places[place + 1]->setFocus();
+        else
+            m_submit->setFocus();
+        return true;
+    }
+    if (key->key() == Qt::Key_Delete) {
+        m_typed[place].clear();
+        box->setCurrentIndex(box->count() > 0 ? 0 : -1);
+        return true;
+    }
+    if (key->key() == Qt::Key_Backspace) {
+        m_typed[place].chop(1);
+    } else {
+        const QString text = key->text();
+        if (text.isEmpty() || !text[0].isPrint() || text[0].isSpace() ||
+            key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false; // arrows, Tab, Space and the rest work as in any list
+        m_typed[place] += text;
+    }
+    // The typed number chooses its rider; while it is only the start of one, the first rider
+    // whose number begins so.
+    int exact = -1, begins = -1;
+    for (int i = 1; i < box->count(); ++i) {
+        const QString number = box->itemData(i).toString();
+        if (number == m_typed[place] && exact < 0)
+            exact = i;
+        if (number.startsWith(m_typed[place]) && begins < 0)
+            begins = i;
+    }
+    const int chosen = exact >= 0 ? exact : begins;
+    if (chosen >= 0 && !m_typed[place].isEmpty())
+        box->setCurrentIndex(chosen);
+    return true;
 }
 
 ClassPlacings::Picks PlacingsForm::picks() const {

@@ -6,6 +6,7 @@
 #include <array>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -23,7 +24,13 @@ public:
     int classNumber() const { return m_classNumber; }
     int meet() const { return m_meet; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Keys on a place list: the typed rider number chooses its rider, Enter goes on to the
+    // next place (Submit after the last), Delete chooses "N/A".
+    bool placeKey(int place, QKeyEvent* key);
     void fill(const ClassPlacings::Sheet& sheet);
     ClassPlacings::Picks picks() const;
     void onSubmitClicked();
@@ -32,6 +39,7 @@ private:
     QLabel* m_weekText = nullptr;
     QLabel* m_classText = nullptr;
     std::array<QComboBox*, ClassPlacings::Places> m_places{};
+    std::array<QString, ClassPlacings::Places> m_typed; // rider number typed so far per place
     QPushButton* m_submit = nullptr;
     int m_ring = 0;
     int m_classNumber = 0;

@@ -1,13 +1,15 @@
 #include "booth/PlacingsScreen.h"
 
-#include "booth/PlacingsForm.h"
 #include "booth/RingClassBoxes.h"
+#include "data/PlacingTrail.h"
+#include "ui/Confirm.h"
 #include "ui/Messages.h"
 #include "ui/ScreenLayout.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 
 PlacingsScreen::PlacingsScreen(QWidget* parent) : ActivityScreen(parent) {
@@ -24,38 +26,163 @@ PlacingsScreen::PlacingsScreen(QWidget* parent) : ActivityScreen(parent) {
     m_class = new QComboBox(this);
     m_class->setObjectName("CbClass");
     classLabel->setBuddy(m_class);
+    QLabel* statesLabel = layout.label("LblClassStates", "Classes of the ring");
     layout.rows()->addWidget(heading, 0, 0, 1, 2);
     layout.rows()->addWidget(ringLabel, 1, 0);
     layout.rows()->addWidget(m_ring, 1, 1);
     layout.rows()->addWidget(classLabel, 2, 0);
     layout.rows()->addWidget(m_class, 2, 1);
+    layout.rows()->addWidget(statesLabel, 3, 0, 1, 2);
     layout.rows()->setColumnStretch(1, 1);
 
+    m_states = layout.list("LbClassStates", "Classes of the ring");
+    statesLabel->setBuddy(m_states);
     QPushButton* add = layout.button("CmdAddPlacings", "Add Placings");
+    QPushButton* check = layout.button("CmdCheckCard", "Check Against Card");
+    QPushButton* undo = layout.button("CmdUndo", "Undo Last Change");
+    QPushButton* changes = layout.button("CmdShowChanges", "Show Changes");
     layout.finish();
     connect(add, &QPushButton::clicked, this, &PlacingsScreen::onAddPlacingsClicked);
+    connect(check, &QPushButton::clicked, this, &PlacingsScreen::onCheckCardClicked);
+    connect(undo, &QPushButton::clicked, this, &PlacingsScreen::onUndoClicked);
+    connect(changes, &QPushButton::clicked, this, &PlacingsScreen::onShowChangesClicked);
+    connect(m_ring, &QComboBox::activated, this, &PlacingsScreen::refreshStates);
+    // Choosing a class in the list chooses it above, so the buttons act on it.
+    connect(m_states, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> picked = m_states->selectedItems();
+        if (!picked.isEmpty())
+            m_class->setCurrentIndex(m_class->findData(picked.first()->data(Qt::UserRole)));
+    });
 
     RingClassBoxes::fillRings(m_ring);
     RingClassBoxes::fillClasses(m_class, this);
 }
 
-void PlacingsScreen::onAddPlacingsClicked() {
+PlacingsScreen::~PlacingsScreen() {
+    // The trail shown belongs to this choice of meet; the forms live on by themselves.
+    if (m_changes)
+        m_changes->close();
+}
+
+void PlacingsScreen::setMeet(int meet) {
+    m_meet = meet;
+    refreshStates();
+}
+
+int PlacingsScreen::ring() const {
+    return m_ring->currentIndex() + 1;
+}
+
+int PlacingsScreen::classNumber() const {
+    return m_class->currentData().toInt();
+}
+
+QString PlacingsScreen::classText() const {
+    return "Class " + m_class->currentText();
+}
+
+bool PlacingsScreen::chosen() {
     if (m_ring->currentIndex() < 0) {
         Messages::tell(this, Messages::AppTitle,
                        "You must provide the ring number you are trying to place.");
-        return;
+        return false;
     }
     if (m_class->currentIndex() < 0) {
         Messages::tell(this, Messages::AppTitle,
                        "You must provide the class you are trying to place.");
+        return false;
+    }
+    return true;
+}
+
+void PlacingsScreen::refreshStates() {
+    const QSignalBlocker quiet(m_states);
+    m_states->clear();
+    if (m_ring->currentIndex() < 0 || m_meet == 0)
+        return;
+    const PlacingTrail::States states = PlacingTrail::states(m_meet);
+    if (!states.ok()) {
+        Confirm::failed(this, "class states", "read", states.result.message());
         return;
     }
-    auto* form = new PlacingsForm;
-    form->initializeForm(m_ring->currentIndex() + 1, m_class->currentData().toInt(), m_meet);
-    m_form = form;
+    for (int i = 0; i < m_class->count(); ++i) {
+        const int number = m_class->itemData(i).toInt();
+        auto* item = new QListWidgetItem(m_class->itemText(i) + ": " +
+                                         PlacingTrail::stateText(states.of(ring(), number)));
+        item->setData(Qt::UserRole, number);
+        m_states->addItem(item);
+    }
+}
+
+void PlacingsScreen::waitFor(Form* form) {
     // The form outlives the picker when another activity closes it; the connection then
     // goes with the picker.
-    connect(form, &Form::closed, this, [this] { setEnabled(true); });
+    connect(form, &Form::closed, this, [this] {
+        setEnabled(true);
+        refreshStates();
+    });
     setEnabled(false);
     form->present();
+}
+
+void PlacingsScreen::onAddPlacingsClicked() {
+    if (!chosen())
+        return;
+    auto* form = new PlacingsForm;
+    form->initializeForm(ring(), classNumber(), m_meet);
+    m_form = form;
+    waitFor(form);
+}
+
+void PlacingsScreen::onCheckCardClicked() {
+    if (!chosen())
+        return;
+    auto* form = new CheckCardForm;
+    form->initializeForm(ring(), classNumber(), classText(), m_meet);
+    m_check = form;
+    waitFor(form);
+}
+
+void PlacingsScreen::onUndoClicked() {
+    if (!chosen())
+        return;
+    const ClassPlacings::UndoPlan plan = ClassPlacings::planUndo(ring(), classNumber(), m_meet);
+    if (!plan.ok()) {
+        Confirm::failed(this, "placing changes", "read", plan.result.message());
+        return;
+    }
+    if (!plan.any) {
+        Messages::tell(this, Messages::AppTitle,
+                       QString("There is no earlier state of %1 in ring %2 to put back.")
+                           .arg(classText())
+                           .arg(ring()));
+        return;
+    }
+    if (!Messages::ask(this, "Undo Last Change", plan.question))
+        return;
+    const ClassPlacings::UndoOutcome outcome =
+        ClassPlacings::undo(ring(), classNumber(), m_meet, plan.lastNumber);
+    switch (outcome.done) {
+    case ClassPlacings::UndoDone::PutBack:
+        break;
+    case ClassPlacings::UndoDone::NothingToUndo:
+    case ClassPlacings::UndoDone::ChangedMeanwhile:
+        Messages::tell(this, Messages::AppTitle,
+                       "The placings were changed in another window meanwhile; nothing was put "
+                       "back. Press Undo Last Change again to see what it would put back now.");
+        break;
+    case ClassPlacings::UndoDone::Failed:
+        Confirm::failed(this, "placings", "put back", outcome.result.message());
+        break;
+    }
+    refreshStates();
+}
+
+void PlacingsScreen::onShowChangesClicked() {
+    if (!chosen())
+        return;
+    if (!m_changes)
+        m_changes = new PlacingChangesWindow;
+    m_changes->showChanges(ring(), classNumber(), classText(), m_meet);
+    m_changes->present();
 }

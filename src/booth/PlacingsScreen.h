@@ -1,29 +1,50 @@
 #pragma once
 
+#include "booth/CheckCardForm.h"
+#include "booth/PlacingChangesWindow.h"
 #include "booth/PlacingsForm.h"
 #include "ui/ActivityScreen.h"
 
 #include <QPointer>
 
 class QComboBox;
+class QListWidget;
 
-// The Placings activity: the ring and the class whose places the placings form records.
-// The picker waits, disabled, while its form is open.
+// The Placings activity: the ring and the class whose places the placings form records, the
+// state of each class of the chosen ring, undo of the last change, the trail of changes and
+// the check against the judge's card. The picker waits, disabled, while its form is open.
 class PlacingsScreen : public ActivityScreen {
     Q_OBJECT
 public:
     explicit PlacingsScreen(QWidget* parent = nullptr);
+    ~PlacingsScreen() override;
 
-    void setMeet(int meet) override { m_meet = meet; }
+    void setMeet(int meet) override;
+    void becameActive() override { refreshStates(); }
     int meet() const { return m_meet; }
     // The placings form it opened, while that is open.
     PlacingsForm* form() const { return m_form; }
+    CheckCardForm* checkForm() const { return m_check; }
+    PlacingChangesWindow* changesWindow() const { return m_changes; }
 
 private:
+    // The chosen ring and class, or false after telling what is missing.
+    bool chosen();
+    int ring() const;
+    int classNumber() const;
+    QString classText() const;
+    void refreshStates();
+    void waitFor(Form* form);
     void onAddPlacingsClicked();
+    void onUndoClicked();
+    void onShowChangesClicked();
+    void onCheckCardClicked();
 
     QComboBox* m_ring = nullptr;
     QComboBox* m_class = nullptr;
+    QListWidget* m_states = nullptr;
     QPointer<PlacingsForm> m_form;
+    QPointer<CheckCardForm> m_check;
+    QPointer<PlacingChangesWindow> m_changes;
     int m_meet = 0;
 };

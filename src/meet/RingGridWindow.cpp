@@ -5,6 +5,7 @@
 #include "data/Twips.h"
 #include "ui/Confirm.h"
 #include "ui/Messages.h"
+#include "ui/SeasonWindows.h"
 #include "ui/Title.h"
 
 #include <QButtonGroup>
@@ -47,6 +48,8 @@ QLabel* fixedLabel(QWidget* parent, const QString& name, const QString& caption)
 RingGridWindow::RingGridWindow(QWidget* owner) : Form(owner) {
     setObjectName("FrmAssignRings");
     setWindowTitle("Ring Assigments");
+    SeasonWindows::join(this,
+                        [this] { return QString("the rings chosen for meet %1").arg(m_meet); });
     setFixedSize(px(WidthTwips), px(HeightTwips));
 
     QLabel* header = Title::label(this, "Ring Assignments", Title::FormPoints, "LblFormHeader");

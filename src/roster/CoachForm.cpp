@@ -4,6 +4,7 @@
 #include "data/Schema.h"
 #include "ui/Confirm.h"
 #include "ui/Messages.h"
+#include "ui/SeasonWindows.h"
 #include "ui/SingleWindow.h"
 
 #include <QComboBox>
@@ -49,6 +50,11 @@ CoachForm* CoachForm::openForm() {
 CoachForm::CoachForm() {
     setObjectName("FrmCoach");
     setWindowTitle("Coach Entry Form");
+    SeasonWindows::join(this, [this] {
+        return m_editMode ? QString("the changes to coach %1 %2")
+                                .arg(m_boxes[0]->text(), m_boxes[1]->text())
+                          : QString("the coach being added");
+    });
 
     auto* layout = new QVBoxLayout(this);
     addTitle(layout, "Coach Information Form");

@@ -5,6 +5,7 @@
 #include "roster/CarriedRecords.h"
 #include "ui/Confirm.h"
 #include "ui/Messages.h"
+#include "ui/SeasonWindows.h"
 #include "ui/SingleWindow.h"
 
 #include <QComboBox>
@@ -61,6 +62,10 @@ RiderForm* RiderForm::openForm() {
 RiderForm::RiderForm() {
     setObjectName("FrmRider");
     setWindowTitle("Rider Edit Form");
+    SeasonWindows::join(this, [this] {
+        return m_editMode ? QString("the changes to rider %1").arg(m_editedNumber)
+                          : QString("the rider being added");
+    });
 
     auto* layout = new QVBoxLayout(this);
     addTitle(layout, "Update Rider Information");

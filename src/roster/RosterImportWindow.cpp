@@ -2,6 +2,7 @@
 
 #include "ui/Confirm.h"
 #include "ui/Messages.h"
+#include "ui/SeasonWindows.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -258,6 +259,8 @@ void RosterImportWindow::updateImport() {
 }
 
 void RosterImportWindow::onImportClicked() {
+    if (!SeasonWindows::closeAsked(this, "the roster is imported"))
+        return;
     const RosterImport::Plan plan = planToWrite();
     const Db::Result written = RosterImport::apply(plan);
     if (!written.ok) {
@@ -267,6 +270,7 @@ void RosterImportWindow::onImportClicked() {
     }
     if (m_imported)
         m_imported();
+    SeasonWindows::replaced();
     Messages::tell(this, Messages::AppTitle,
                    "The roster has been imported.\n" + RosterImport::summary(plan),
                    Messages::Icon::Information);

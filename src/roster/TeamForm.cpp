@@ -4,6 +4,7 @@
 #include "data/Schema.h"
 #include "ui/Confirm.h"
 #include "ui/Messages.h"
+#include "ui/SeasonWindows.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -19,6 +20,10 @@ const QStringList Divisions = {"A", "B", "C", "D"};
 TeamForm::TeamForm(QWidget* parent) : Form(parent) {
     setObjectName("FrmTeam");
     setWindowTitle("Team Form");
+    SeasonWindows::join(this, [this] {
+        return m_editMode ? QString("the changes to team %1").arg(m_name->text())
+                          : QString("the team being added");
+    });
     setWindowModality(Qt::ApplicationModal);
 
     auto* layout = new QVBoxLayout(this);

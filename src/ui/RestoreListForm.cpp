@@ -7,6 +7,7 @@
 #include "ui/Confirm.h"
 #include "ui/FileChooser.h"
 #include "ui/Messages.h"
+#include "ui/SeasonWindows.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -118,7 +119,7 @@ bool RestoreListForm::restore(const QString& path, const QString& described) {
         QString("This will replace the current season (%1) with the season in %2 (%3). The "
                 "current season is backed up first. Are you sure you want to continue?")
             .arg(current, QDir::toNativeSeparators(path), described);
-    if (!Confirm::ask(this, question))
+    if (!SeasonWindows::closeAsked(this, "the season is restored") || !Confirm::ask(this, question))
         return false;
     // The reporting connection lets go of the file while its pages are replaced.
     ReportConnection::instance().setDataSource(m_seasonPath);
@@ -133,6 +134,7 @@ bool RestoreListForm::restore(const QString& path, const QString& described) {
                    QString("The season was restored from %1.").arg(QDir::toNativeSeparators(path)),
                    Messages::Icon::Information);
     emit restored();
+    SeasonWindows::replaced();
     return true;
 }
 

@@ -1,0 +1,158 @@
+#include "booth/CheckCardForm.h"
+
+#include "data/Schema.h"
+#include "ui/Confirm.h"
+#include "ui/Messages.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString resultText(const ClassPlacings::CardPlace& place, int ring) {
+    using Status = ClassPlacings::CardPlace::Status;
+    switch (place.status) {
+    case Status::Matches:
+        return {};
+    case Status::Differs:
+        return QString("Saved: %1; typed: %2").arg(place.savedText, place.typedText);
+    case Status::UnknownRider:
+        return QString("No rider has the number %1").arg(place.typedText);
+    case Status::NotEntered:
+        return QString("%1 is not entered in this class in ring %2").arg(place.typedText).arg(ring);
+    }
+    return {};
+}
+
+} // namespace
+
+CheckCardForm::CheckCardForm(QWidget* parent) : Form(parent) {
+    setObjectName("FrmCheckCard");
+    setWindowTitle("Check Against Card");
+    auto* outer = new QVBoxLayout(this);
+    addTitle(outer, "Check Against Card");
+
+    auto* heading = new QGridLayout;
+    m_classText = addLabel("TxtClass", "");
+    m_ringText = addLabel("TxtRing", "");
+    m_weekText = addLabel("TxtWeek", "");
+    heading->addWidget(m_classText, 0, 0, 1, 4);
+    heading->addWidget(addLabel("LblRingCaption", "Ring:"), 1, 0);
+    heading->addWidget(m_ringText, 1, 1);
+    heading->addWidget(addLabel("LblWeekCaption", "Meet:"), 1, 2);
+    heading->addWidget(m_weekText, 1, 3);
+    heading->setColumnStretch(3, 1);
+    outer->addLayout(heading);
+    outer->addWidget(addLabel("LblCardHint", "Type each rider number from the judge's card and "
+                                             "press Enter; leave a place empty for none."));
+
+    auto* grid = new QGridLayout;
+    const int riderSize = Schema::maxLength("TblPlacing", "RiderNumber");
+    for (int i = 0; i < ClassPlacings::Places; ++i) {
+        QLineEdit* box =
+            addTextBox(grid, i, QString("TxtCard_%1").arg(i), QString("LblCard_%1").arg(i),
+                       ClassPlacings::caption(i + 1), riderSize);
+        box->setFixedWidth(box->fontMetrics().horizontalAdvance("0000") + 16);
+        box->installEventFilter(this);
+        m_places[i] = box;
+        m_results[i] = addLabel(QString("LblCardResult_%1").arg(i), "");
+        m_results[i]->setMinimumWidth(360);
+        grid->addWidget(m_results[i], i, 2);
+    }
+    grid->setColumnStretch(2, 1);
+    outer->addLayout(grid);
+    m_check = addButtons(outer, "CmdCheck", "Check");
+    connect(m_check, &QPushButton::clicked, this, &CheckCardForm::onCheckClicked);
+    m_places[0]->setFocus();
+}
+
+void CheckCardForm::initializeForm(int ring, int classNumber, const QString& classText, int meet) {
+    m_ring = ring;
+    m_classNumber = classNumber;
+    m_meet = meet;
+    m_classText->setText(classText);
+    m_ringText->setText(QString::number(ring));
+    m_weekText->setText(QString::number(meet));
+}
+
+bool CheckCardForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // A number, Enter, the next place; Enter on the last place checks.
+            for (int i = 0; i < ClassPlacings::Places; ++i)
+                if (watched == m_places[i]) {
+                    if (i + 1 < ClassPlacings::Places)
+                        m_places[i + 1]->setFocus();
+                    else
+                        m_check->click();
+                    return true;
+                }
+        }
+    }
+    return Form::eventFilter(watched, event);
+}
+
+ClassPlacings::Picks CheckCardForm::typed() const {
+    ClassPlacings::Picks out;
+    for (int i = 0; i < ClassPlacings::Places; ++i)
+        out[i] = m_places[i]->text().trimmed();
+    return out;
+}
+
+void CheckCardForm::onCheckClicked() {
+    const ClassPlacings::CheckOutcome outcome =
+        ClassPlacings::checkCard(m_ring, m_classNumber, m_meet, typed());
+    showOutcome(outcome);
+}
+
+void CheckCardForm::showOutcome(const ClassPlacings::CheckOutcome& outcome) {
+    using Done = ClassPlacings::CheckDone;
+    for (int i = 0; i < ClassPlacings::Places; ++i)
+        m_results[i]->setText(outcome.done == Done::Differs || outcome.done == Done::InvalidRiders
+                                  ? resultText(outcome.places[i], m_ring)
+                                  : QString());
+    switch (outcome.done) {
+    case Done::Checked:
+        Messages::tell(this, Messages::AppTitle,
+                       QString("The placings of %1 in ring %2 match the card: they are checked.")
+                           .arg(m_classText->text())
+                           .arg(m_ring),
+                       Messages::Icon::Information);
+        close();
+        return;
+    case Done::NothingPlaced:
+        Messages::tell(this, Messages::AppTitle,
+                       QString("No placings of %1 in ring %2 are saved; there is nothing to "
+                               "check.")
+                           .arg(m_classText->text())
+                           .arg(m_ring));
+        return;
+    case Done::InvalidRiders:
+        Messages::tell(this, Messages::AppTitle,
+                       "Some numbers on the card are not riders of this class in this ring; "
+                       "see the places marked. Nothing was marked checked.");
+        break;
+    case Done::Differs:
+        Messages::tell(this, Messages::AppTitle,
+                       QString("The card differs from the saved placings at %1 %2; nothing was "
+                               "marked checked. Correct the placings, or type the card again.")
+                           .arg(outcome.differing)
+                           .arg(outcome.differing == 1 ? "place" : "places"));
+        break;
+    case Done::Failed:
+        Confirm::failed(this, "check", "written", outcome.result.message());
+        return;
+    }
+    // The first place marked takes the typing again.
+    for (int i = 0; i < ClassPlacings::Places; ++i)
+        if (!m_results[i]->text().isEmpty()) {
+            m_places[i]->setFocus();
+            m_places[i]->selectAll();
+            return;
+        }
+}

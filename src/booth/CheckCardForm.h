@@ -1,0 +1,39 @@
+#pragma once
+
+#include "booth/ClassPlacings.h"
+#include "ui/Form.h"
+
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// "Check Against Card": the rider numbers of the judge's card typed again, place by place,
+// without the saved placings in sight. When every place matches, the class is checked; when
+// any differs, the form shows place by place what was saved and what was typed.
+class CheckCardForm : public Form {
+    Q_OBJECT
+public:
+    explicit CheckCardForm(QWidget* parent = nullptr);
+
+    void initializeForm(int ring, int classNumber, const QString& classText, int meet);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onCheckClicked();
+    void showOutcome(const ClassPlacings::CheckOutcome& outcome);
+    ClassPlacings::Picks typed() const;
+
+    QLabel* m_classText = nullptr;
+    QLabel* m_ringText = nullptr;
+    QLabel* m_weekText = nullptr;
+    std::array<QLineEdit*, ClassPlacings::Places> m_places{};
+    std::array<QLabel*, ClassPlacings::Places> m_results{};
+    QPushButton* m_check = nullptr;
+    int m_ring = 0;
+    int m_classNumber = 0;
+    int m_meet = 0;
+};

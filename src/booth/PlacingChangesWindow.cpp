@@ -1,0 +1,73 @@
+#include "booth/PlacingChangesWindow.h"
+
+#include "booth/ClassPlacings.h"
+#include "data/PlacingTrail.h"
+#include "ui/Confirm.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString riderShown(const QString& text) {
+    return text.isEmpty() ? QString("none") : text;
+}
+
+// The stored UTC time in the station's own time, as the operator reads a clock.
+QString localTime(const QString& changedAt) {
+    const QDateTime at = QDateTime::fromString(changedAt, Qt::ISODate);
+    return at.isValid() ? at.toLocalTime().toString("yyyy-MM-dd HH:mm:ss") : changedAt;
+}
+
+} // namespace
+
+PlacingChangesWindow::PlacingChangesWindow(QWidget* parent) : Form(parent) {
+    setObjectName("FrmPlacingChanges");
+    setWindowTitle("Placing Changes");
+    auto* outer = new QVBoxLayout(this);
+    addTitle(outer, "Placing Changes");
+    m_heading = addLabel("TxtClass", "");
+    outer->addWidget(m_heading);
+    m_list = new QTreeWidget(this);
+    m_list->setObjectName("LstChanges");
+    m_list->setAccessibleName("Changes, newest first");
+    m_list->setRootIsDecorated(false);
+    m_list->setSortingEnabled(false);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setHeaderLabels({"When", "Place", "Before", "After", "Made by", "Station"});
+    m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_list->setMinimumSize(720, 300);
+    outer->addWidget(m_list, 1);
+    m_none = addLabel("LblNoChanges", "No placing of this class has been changed.");
+    m_none->hide();
+    outer->addWidget(m_none);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    auto* close = new QPushButton("Close", this);
+    close->setObjectName("CmdClose");
+    close->setAutoDefault(true);
+    row->addWidget(close);
+    outer->addLayout(row);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void PlacingChangesWindow::showChanges(int ring, int classNumber, const QString& classText,
+                                       int meet) {
+    m_heading->setText(QString("%1, ring %2, meet %3").arg(classText).arg(ring).arg(meet));
+    m_list->clear();
+    const PlacingTrail::Trail trail = PlacingTrail::read({meet, ring, classNumber});
+    if (!trail.ok()) {
+        m_none->hide();
+        Confirm::failed(this, "placing changes", "read", trail.result.message());
+        return;
+    }
+    for (const PlacingTrail::Row& r : trail.rows)
+        m_list->addTopLevelItem(new QTreeWidgetItem(
+            {localTime(r.changedAt), ClassPlacings::ordinal(r.place), riderShown(r.beforeText),
+             riderShown(r.afterText), r.action, r.station}));
+    m_none->setVisible(trail.rows.isEmpty());
+}
