@@ -23,7 +23,7 @@ namespace {
 
 ClassSheets::Request request(int classNumber, ClassSheets::Order order) {
     const QString name =
-        Db::scalar("SELECT ClassName FROM TblClass WHERE ClassNumber = ?", {classNumber})
+        BenchSession::value("SELECT ClassName FROM TblClass WHERE ClassNumber = ?", {classNumber})
             .toString();
     return {2, 1, classNumber, QString("%1 - %2").arg(classNumber).arg(name), order};
 }
@@ -97,8 +97,8 @@ int main(int argc, char* argv[]) {
          [&] {
              const ClassPlacings::Loaded loaded = ClassPlacings::load(1, 15, 2);
              ClassPlacings::Picks picks;
-             for (int i = 0; i < ClassPlacings::Places && i < loaded.sheet.eligible.size(); ++i)
-                 picks[i] = loaded.sheet.eligible[i].riderNumber;
+             for (int i = 0; i < ClassPlacings::Places && i < loaded.offer.eligible.size(); ++i)
+                 picks[i] = loaded.offer.eligible[i].riderNumber;
              if (!ClassPlacings::save(1, 15, 2, picks).ok)
                  std::fprintf(stderr, "the placings could not be saved\n");
          }},
@@ -115,6 +115,6 @@ int main(int argc, char* argv[]) {
             riders += t.element == "TxtRiderNumber";
     std::printf("class sheet: %d riders on %d pages; eligible for the relay in ring 1: %d\n",
                 riders, standardSheet.pageCount(),
-                int(ClassPlacings::load(1, 17, 2).sheet.eligible.size()));
+                int(ClassPlacings::load(1, 17, 2).offer.eligible.size()));
     return 0;
 }

@@ -38,7 +38,7 @@ bool runSeason(BenchSession& session, const QString& title, const LargeSeason::S
         return false;
     const int team = 1;
     const int riders =
-        Db::scalar("SELECT count(*) FROM TblPerson WHERE TeamCode = ?", {team}).toInt();
+        BenchSession::value("SELECT count(*) FROM TblPerson WHERE TeamCode = ?", {team}).toInt();
     std::printf("\n%s: %d teams, %d riders, %d entries; team %d has %d riders\n", qPrintable(title),
                 counts.teams, counts.riders, counts.entries, team, riders);
     const QString tag = QString("%1 riders").arg(riders);

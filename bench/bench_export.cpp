@@ -31,7 +31,7 @@ int count(const QString& file, const QString& table) {
         db.setDatabaseName(file);
         db.setConnectOptions("QSQLITE_OPEN_READONLY");
         if (db.open())
-            rows = Db::scalar("SELECT count(*) FROM " + table, {}, db).toInt();
+            rows = BenchSession::value("SELECT count(*) FROM " + table, {}, db).toInt();
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
@@ -51,7 +51,7 @@ int main(int argc, char* argv[]) {
     FolderChooser::setChooser([exports](const QString&, QWidget*) { return exports; });
 
     QList<int> allTeams;
-    for (const Db::Row& row : Db::rows("SELECT TeamCode FROM TblTeam ORDER BY TeamCode"))
+    for (const Db::Row& row : BenchSession::rows("SELECT TeamCode FROM TblTeam ORDER BY TeamCode"))
         allTeams << row.toInt("TeamCode");
 
     QPointer<UtilitiesWindow> screen;
@@ -97,9 +97,9 @@ int main(int argc, char* argv[]) {
          }},
     };
     std::printf("%d teams, %d coaches, %d riders; %d runs each\n",
-                int(Db::scalar("SELECT count(*) FROM TblTeam").toInt()),
-                int(Db::scalar("SELECT count(*) FROM TblCoach").toInt()),
-                int(Db::scalar("SELECT count(*) FROM TblPerson").toInt()), runs);
+                int(BenchSession::value("SELECT count(*) FROM TblTeam").toInt()),
+                int(BenchSession::value("SELECT count(*) FROM TblCoach").toInt()),
+                int(BenchSession::value("SELECT count(*) FROM TblPerson").toInt()), runs);
     const StepTimer timer(runs, 46);
     for (const StepTimer::Step& step : steps)
         timer.time(step);

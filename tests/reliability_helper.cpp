@@ -10,6 +10,7 @@
 //                                <the file to restore from>
 // It prints what happened on standard output.
 #include "CompositionRoot.h"
+#include "TestFixture.h"
 #include "app/SettingsStore.h"
 #include "app/Startup.h"
 #include "booth/ClassPlacings.h"
@@ -42,7 +43,7 @@ void say(const QString& text) {
 // The ring assignment screen's save: every team of meet 1 moved one ring on.
 Db::Result saveRings() {
     QVector<Db::Statement> inserts;
-    for (const Db::Row& team : Db::rows("SELECT TeamCode FROM TblTeam ORDER BY TeamCode"))
+    for (const Db::Row& team : TestFixture::rows("SELECT TeamCode FROM TblTeam ORDER BY TeamCode"))
         inserts.append({"INSERT INTO TblRing (RingNumber, Week, TeamCode) VALUES (?, ?, ?)",
                         {1 + team.toInt("TeamCode") % 3, 1, team.toInt("TeamCode")}});
     return Db::replaceGroup({{"DELETE FROM TblRing WHERE Week = ?", {1}}}, inserts);

@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "ClassRows.h"
+#include "TestFixture.h"
 #include "Ui.h"
 
 #include "app/Activities.h"
@@ -63,7 +64,7 @@ void clickButton(QWidget* settings, const char* name) {
 // Rows 1 to 17 of TblClass as text, to see whether anything was written.
 QString classTable() {
     QStringList rows;
-    for (const Db::Row& r : Db::rows("SELECT * FROM TblClass ORDER BY ClassNumber"))
+    for (const Db::Row& r : TestFixture::rows("SELECT * FROM TblClass ORDER BY ClassNumber"))
         rows << QString("%1|%2|%3|%4|%5")
                     .arg(r.toInt("ClassNumber"))
                     .arg(r.text("ClassName"))
@@ -74,7 +75,7 @@ QString classTable() {
 }
 
 QString classRow(int number) {
-    const Db::Rows rows = Db::rows(
+    const Db::Rows rows = TestFixture::rows(
         "SELECT ClassName, MaxEntries, ImagePath FROM TblClass WHERE ClassNumber = ?", {number});
     if (rows.isEmpty())
         return "missing";

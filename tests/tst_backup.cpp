@@ -227,8 +227,9 @@ void TestBackup::bothConnectionsKeepTheEngineDefaults() {
         const QSqlDatabase reporting = ReportConnection::instance().database();
         QVERIFY(reporting.isOpen());
         for (const QSqlDatabase& db : {Db::main(), reporting}) {
-            QCOMPARE(Db::scalar("PRAGMA journal_mode", {}, db).toString(), QString("delete"));
-            QCOMPARE(Db::scalar("PRAGMA synchronous", {}, db).toInt(), 2); // FULL
+            QCOMPARE(TestFixture::value("PRAGMA journal_mode", {}, db).toString(),
+                     QString("delete"));
+            QCOMPARE(TestFixture::value("PRAGMA synchronous", {}, db).toInt(), 2); // FULL
         }
     }
     endRun(fx);

@@ -87,7 +87,8 @@ void TestBackupRestore::restoreGivesBackExactlyItsRows() {
     const QStringList saved = dump(Db::main());
     changeSeason();
     const QStringList changed = dump(Db::main());
-    QCOMPARE(Db::scalar("SELECT count(*) FROM TblTeam", {}, ReportConnection::instance().database())
+    QCOMPARE(TestFixture::value("SELECT count(*) FROM TblTeam", {},
+                                ReportConnection::instance().database())
                  .toInt(),
              6);
 
@@ -97,14 +98,15 @@ void TestBackupRestore::restoreGivesBackExactlyItsRows() {
              QString());
     ReportConnection::instance().setDataSource(fx.databasePath());
     QCOMPARE(dump(Db::main()), saved);
-    QCOMPARE(Db::scalar("SELECT count(*) FROM TblTeam", {}, ReportConnection::instance().database())
+    QCOMPARE(TestFixture::value("SELECT count(*) FROM TblTeam", {},
+                                ReportConnection::instance().database())
                  .toInt(),
              5);
     // The auto-numbering comes back too: the next team is the sixth, not the seventh.
     QCOMPARE(
         Db::insert("INSERT INTO TblTeam (TeamName, Division) VALUES ('New', 'A')", {}).insertedId(),
         6);
-    QCOMPARE(Db::scalar("PRAGMA journal_mode").toString(), QString("delete"));
+    QCOMPARE(TestFixture::value("PRAGMA journal_mode").toString(), QString("delete"));
     QVERIFY(safety != backup);
     QCOMPARE(dumpFile(safety), changed);
     QCOMPARE(dumpFile(backup), saved);
@@ -293,7 +295,7 @@ void TestBackupRestore::backUpSeasonNeverWritesOverTheSeason() {
                          "over the season file " +
                          QDir::toNativeSeparators(fx.databasePath()) + " or its journal."});
     QCOMPARE(filesIn(fx.folder()), files);
-    QCOMPARE(Db::scalar("SELECT TeamName FROM TblTeam").toString(), QString("Oakwood"));
+    QCOMPARE(TestFixture::value("SELECT TeamName FROM TblTeam").toString(), QString("Oakwood"));
 }
 
 void TestBackupRestore::restoreSeasonListsAndRestoresABackup() {
@@ -358,7 +360,8 @@ void TestBackupRestore::restoreSeasonListsAndRestoresABackup() {
     QCOMPARE(screen->teamCount(), 5);
     QCOMPARE(Ui::child<QLabel>(screen, "LblTeamArray_1")->text(), QString("Team 1 (A)"));
     QVERIFY(!Ui::get<QLabel>(screen, "LblTeamArray_6"));
-    QCOMPARE(Db::scalar("SELECT count(*) FROM TblTeam", {}, ReportConnection::instance().database())
+    QCOMPARE(TestFixture::value("SELECT count(*) FROM TblTeam", {},
+                                ReportConnection::instance().database())
                  .toInt(),
              5);
     // The season as it was before is the newest backup now.

@@ -1,11 +1,13 @@
 #include "BoothFixture.h"
 #include "DocumentText.h"
 #include "PdfText.h"
+#include "TestFixture.h"
 
 #include "booth/ClassSheets.h"
 #include "booth/ClassSheetsScreen.h"
 #include "booth/RelayClassSheet.h"
 #include "booth/StandardClassSheet.h"
+#include "data/ClassCatalogue.h"
 #include "data/Globals.h"
 #include "report/Report.h"
 #include "ui/Messages.h"
@@ -21,13 +23,13 @@ using ClassSheets::Request;
 
 Request request(int classNumber, int ring = 1, int meet = 2, Order order = Order::Sequential) {
     const QString name =
-        Db::scalar("SELECT ClassName FROM TblClass WHERE ClassNumber = ?", {classNumber})
+        TestFixture::value("SELECT ClassName FROM TblClass WHERE ClassNumber = ?", {classNumber})
             .toString();
     return {meet, ring, classNumber, QString("%1 - %2").arg(classNumber).arg(name), order};
 }
 
 Report::Document build(const Request& r) {
-    std::optional<Report::Document> doc = r.classNumber == ClassSheets::RelayClass
+    std::optional<Report::Document> doc = r.classNumber == ClassCatalogue::RelayClass
                                               ? RelayClassSheet(r).build()
                                               : StandardClassSheet(r).build();
     return doc ? *doc : Report::Document{};

@@ -25,16 +25,17 @@
 namespace {
 QStringList ownTables() {
     QStringList names;
-    for (const Db::Row& r : Db::rows("SELECT name FROM sqlite_master WHERE type = 'table' AND "
-                                     "name NOT LIKE 'sqlite_%' ORDER BY rowid"))
+    for (const Db::Row& r :
+         TestFixture::rows("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                           "name NOT LIKE 'sqlite_%' ORDER BY rowid"))
         names << r.text("name");
     return names;
 }
 
 QStringList columns(const QString& table) {
     QStringList names;
-    for (const Db::Row& r :
-         Db::rows(QString("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(table)))
+    for (const Db::Row& r : TestFixture::rows(
+             QString("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(table)))
         names << r.text("name");
     return names;
 }
@@ -110,6 +111,7 @@ private slots:
     void unusableLocations_data();
     void unusableLocations();
     void labelFolderCannotBeMade();
+    void headingImagesNeedTheirClasses();
     void switchRowsAsWritten();
     void lineupDetection();
 };
@@ -130,15 +132,16 @@ void TestData::newFileHoldsTablesFieldsAndClasses() {
              QStringList({"ChangeNumber", "ChangedAt", "Week", "Ring", "ClassNumber", "Place",
                           "RiderBefore", "RiderAfter", "Action", "Station"}));
     // Only the keys' own indexes exist.
-    QCOMPARE(
-        Db::scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")
-            .toInt(),
-        0);
-    QCOMPARE(Db::scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index'").toInt(), 2);
+    QCOMPARE(TestFixture::value(
+                 "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")
+                 .toInt(),
+             0);
+    QCOMPARE(TestFixture::value("SELECT count(*) FROM sqlite_master WHERE type = 'index'").toInt(),
+             2);
 
     QCOMPARE(ClassRows::inDatabase(), ClassRows::standardAsCreated());
     // Column names match whatever their letter case.
-    const Db::Rows classes = Db::rows("SELECT * FROM TblClass ORDER BY ClassNumber");
+    const Db::Rows classes = TestFixture::rows("SELECT * FROM TblClass ORDER BY ClassNumber");
     QCOMPARE(classes[16].toInt("classnumber"), 17);
     QCOMPARE(classes[16].text("CLASSNAME"), QString("Two Person Relay"));
     QVERIFY(QFileInfo(QDir(fx.folder()).filePath("LabelFiles")).isDir());
@@ -311,7 +314,8 @@ void TestData::textFieldRules() {
     const QString full(size, QChar('7'));
     const Db::Result fits = write(full);
     QVERIFY2(fits.ok, qPrintable(fits.message()));
-    QCOMPARE(Db::scalar(QString("SELECT \"%1\" FROM %2").arg(field, table)).toString(), full);
+    QCOMPARE(TestFixture::value(QString("SELECT \"%1\" FROM %2").arg(field, table)).toString(),
+             full);
     const Db::Result tooLong = write(full + '7');
     QVERIFY2(!tooLong.ok && tooLong.isConstraintViolation(), "one character too many was stored");
     const Db::Result empty = write("");
@@ -351,7 +355,7 @@ void TestData::secondStartChangesNothing() {
     QVERIFY(outcome.ok());
     QVERIFY(!outcome.created);
     fx.openMainDb();
-    QCOMPARE(Db::rows("SELECT * FROM TblClass").size(), 17);
+    QCOMPARE(TestFixture::rows("SELECT * FROM TblClass").size(), 17);
     fx.closeMainDb();
     QCOMPARE(digest(fx.databasePath()), before);
     QCOMPARE(folderDigests(fx.path("LabelFiles")), images);
@@ -509,7 +513,7 @@ void TestData::interruptedBuildLeavesNoFile() {
     QVERIFY(outcome.ok() && outcome.created);
     fx.openMainDb();
     QCOMPARE(ownTables().size(), int(Schema::tables().size()));
-    QCOMPARE(Db::rows("SELECT * FROM TblClass").size(), 17);
+    QCOMPARE(TestFixture::rows("SELECT * FROM TblClass").size(), 17);
 }
 
 // A first start killed while it builds: at no moment does a file stand at the final name, so
@@ -601,7 +605,20 @@ void TestData::labelFolderCannotBeMade() {
     QCOMPARE(outcome.warnings.size(), 1);
     QVERIFY(outcome.warnings[0].contains(QDir::toNativeSeparators(fx.path("LabelFiles"))));
     fx.openMainDb();
-    QCOMPARE(Db::rows("SELECT * FROM TblClass").size(), 17);
+    QCOMPARE(TestFixture::rows("SELECT * FROM TblClass").size(), 17);
+}
+
+// A season whose classes cannot be read gets no heading images and says why, instead of
+// building an empty folder as if all went well.
+void TestData::headingImagesNeedTheirClasses() {
+    TestFixture fx;
+    TestFixture::exec("DROP TABLE TblClass");
+    QVERIFY(QDir().mkpath(fx.path("Headings")));
+    const ClassHeadingImages::Built built =
+        ClassHeadingImages().buildLabels(Db::main(), fx.path("Headings"));
+    QVERIFY2(built.readError.contains("TblClass"), qPrintable(built.readError));
+    QVERIFY(built.failed.isEmpty());
+    QCOMPARE(QDir(fx.path("Headings")).entryList(QDir::Files), QStringList());
 }
 
 void TestData::switchRowsAsWritten() {

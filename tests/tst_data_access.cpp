@@ -55,6 +55,7 @@ private slots:
     void reportingConnectionKeepsNameOrder();
     void replaceGroup_data();
     void replaceGroup();
+    void groupThatCannotBeginSaysWhy();
     void failedReadSaysSo();
 };
 
@@ -143,8 +144,8 @@ void TestDataAccess::reportingConnectionKeepsNameOrder() {
     const QString second = fx.path("second.db");
     QVERIFY(DatabaseBuilder().buildDatabase(second, fx.path("Labels2")).ok());
 
-    ReportConnection& zela = ReportConnection::instance();
-    ReportCommand& cmd = zela.define(
+    ReportConnection& reports = ReportConnection::instance();
+    ReportCommand& cmd = reports.define(
         "NameOrderProbe",
         CommandSource::flat("SELECT TeamName FROM TblTeam ORDER BY TeamName COLLATE NAMEORDER"));
     auto names = [&] {
@@ -156,11 +157,11 @@ void TestDataAccess::reportingConnectionKeepsNameOrder() {
     QVERIFY2(cmd.open(), qPrintable(cmd.lastError()));
     QCOMPARE(names(), QStringList({"Ärzte", "Zebra"}));
 
-    zela.setDataSource(second);
+    reports.setDataSource(second);
     QVERIFY2(cmd.open(), qPrintable(cmd.lastError()));
     QCOMPARE(names(), QStringList());
 
-    zela.setDataSource(fx.databasePath());
+    reports.setDataSource(fx.databasePath());
     QVERIFY2(cmd.open(), qPrintable(cmd.lastError()));
     QCOMPARE(names(), QStringList({"Ärzte", "Zebra"}));
     cmd.close();
@@ -212,6 +213,21 @@ void TestDataAccess::replaceGroup() {
     // The transaction is over either way: the next one can begin.
     QVERIFY(Db::begin());
     QVERIFY(Db::commit());
+}
+
+// A transaction that cannot begin is a failed save with the engine's reason, and writes nothing.
+void TestDataAccess::groupThatCannotBeginSaysWhy() {
+    TestFixture fx;
+    seedRings();
+    run("BEGIN"); // a second BEGIN on the connection is refused by the engine
+    const Db::Result r =
+        Db::replaceGroup({{"DELETE FROM TblRing WHERE Week = ?", {1}}}, {ringInsert(1, 2)});
+    run("ROLLBACK");
+
+    QVERIFY(!r.ok);
+    QVERIFY2(r.message().contains("cannot start a transaction within a transaction"),
+             qPrintable(r.message()));
+    QCOMPARE(rings(), QStringList({"1:1", "2:1", "3:1"}));
 }
 
 // A read of a table that is not there fails with the engine's reason, not as no rows.

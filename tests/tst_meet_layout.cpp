@@ -1,4 +1,5 @@
 #include "MeetFixture.h"
+#include "TestFixture.h"
 
 #include "meet/JudgesCards.h"
 #include "meet/RingGridLayout.h"
@@ -23,7 +24,7 @@ QList<int> visibleRows(const RingGridLayout::Layout& grid) {
 }
 
 Db::Rows catalogue() {
-    return Db::rows("SELECT ClassName, ClassNumber FROM TblClass ORDER BY ClassNumber");
+    return TestFixture::rows("SELECT ClassName, ClassNumber FROM TblClass ORDER BY ClassNumber");
 }
 
 QString card(const Report::RecordSet& cards, int row, const QString& side) {

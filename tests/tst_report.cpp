@@ -810,13 +810,13 @@ void TestReport::commandsGroupRowsFromTheDatabase() {
     QVERIFY(Db::exec("INSERT INTO TblPerson (FirstName, LastName, TeamCode, RiderNumber) VALUES "
                      "('Ann', 'Lee', 1, '9'), ('Bo', 'Ray', 2, '10'), ('Cy', 'Fox', 1, '10x')")
                 .ok);
-    ReportConnection& zela = ReportConnection::instance();
-    const QString sql = "SELECT " + zela.allColumns({"TblPerson", "TblTeam"}) +
+    ReportConnection& reports = ReportConnection::instance();
+    const QString sql = "SELECT " + reports.allColumns({"TblPerson", "TblTeam"}) +
                         " FROM TblPerson INNER JOIN TblTeam ON TblPerson.TeamCode = "
                         "TblTeam.TeamCode WHERE TblTeam.Division LIKE ? ORDER BY "
                         "TblTeam.Division, TblTeam.TeamName, TblPerson.RiderNumber";
-    ReportCommand& cmd = zela.define("RiderListReports_Grouping",
-                                     CommandSource::grouped(sql, {"%"}, {"Division", "TeamName"}));
+    ReportCommand& cmd = reports.define(
+        "RiderListReports_Grouping", CommandSource::grouped(sql, {"%"}, {"Division", "TeamName"}));
     QVERIFY(!cmd.isOpen());
     QVERIFY2(cmd.open(), qPrintable(cmd.lastError()));
     QCOMPARE(cmd.data().levelCount(), 2);
@@ -831,7 +831,7 @@ void TestReport::commandsGroupRowsFromTheDatabase() {
     QCOMPARE(cmd.data().roots()[0].row.text("TeamName"), QString("Oakwood"));
 
     // A related source: every team, its riders under it, also a team without riders.
-    QVERIFY(zela.command("riderlistreports_grouping")
+    QVERIFY(reports.command("riderlistreports_grouping")
                 .open(CommandSource::flat("SELECT * FROM TblTeam ORDER BY Division, TeamName")
                           .relate("SELECT * FROM TblPerson ORDER BY RiderNumber", {}, "TeamCode",
                                   "TeamCode")));
@@ -860,30 +860,30 @@ void TestReport::commandRowsHoldNoLock() {
     // While the report holds its rows, a save on the record access path goes through.
     QVERIFY(Db::inTransaction(
         [] { return Db::exec("UPDATE TblTeam SET Division = 'C' WHERE TeamCode = 1").ok; }));
-    QCOMPARE(Db::scalar("SELECT Division FROM TblTeam WHERE TeamCode = 1").toString(),
+    QCOMPARE(TestFixture::value("SELECT Division FROM TblTeam WHERE TeamCode = 1").toString(),
              QString("C"));
 }
 
 void TestReport::commandClosesWithItsPreview() {
     TestFixture fx;
     QVERIFY(Db::exec("INSERT INTO TblTeam (TeamName, Division) VALUES ('Oakwood', 'B')").ok);
-    ReportConnection& zela = ReportConnection::instance();
+    ReportConnection& reports = ReportConnection::instance();
     ReportCommand& cmd =
-        zela.define("RingAssignmentReport_Grouping",
-                    CommandSource::grouped("SELECT 1 AS RingNumber, TeamName FROM TblTeam", {},
-                                           {"RingNumber"}));
+        reports.define("RingAssignmentReport_Grouping",
+                       CommandSource::grouped("SELECT 1 AS RingNumber, TeamName FROM TblTeam", {},
+                                              {"RingNumber"}));
     QVERIFY(cmd.open());
     Definition d("RptRingAssignments");
     d.setWidth(9000);
     d.groupHeader("RingHeader", 300, 0).field("TxtRing", {0, 0, 2000, 0}, "RingNumber");
     d.detail("Teams_Detail", 300).field("TxtTeam", {2000, 0, 3000, 0}, "TeamName");
-    ReportPreview* p =
-        ReportPreview::open(d, cmd.data(), nullptr, zela.closer("RingAssignmentReport_Grouping"));
+    ReportPreview* p = ReportPreview::open(d, cmd.data(), nullptr,
+                                           reports.closer("RingAssignmentReport_Grouping"));
     QCOMPARE(p->document().pages[0].textList(), QStringList({"1", "Oakwood"}));
     QVERIFY(cmd.isOpen());
     p->close();
     QVERIFY(!cmd.isOpen());
-    QVERIFY_THROWS_EXCEPTION(NameError, zela.closer("NoSuchCommand"));
+    QVERIFY_THROWS_EXCEPTION(NameError, reports.closer("NoSuchCommand"));
 }
 
 void TestReport::sheetForAnActivityRunsTheCloseStepOnce_data() {
@@ -937,18 +937,18 @@ void TestReport::allColumnsAliasesDuplicates() {
                 .ok);
     QVERIFY(
         Db::exec("INSERT INTO TblEntry (ClassNumber, RiderNumber, Week) VALUES (5, '12', 2)").ok);
-    ReportConnection& zela = ReportConnection::instance();
-    const Db::Rows rows = Db::rows(
-        "SELECT " + zela.allColumns({"TblEntry", "TblPerson"}) +
+    ReportConnection& reports = ReportConnection::instance();
+    const Db::Rows rows = TestFixture::rows(
+        "SELECT " + reports.allColumns({"TblEntry", "TblPerson"}) +
             " FROM TblEntry INNER JOIN TblPerson ON TblEntry.RiderNumber = TblPerson.RiderNumber",
-        {}, nullptr, zela.database());
+        {}, reports.database());
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].text("TblEntry.RiderNumber"), QString("12"));
     QCOMPARE(rows[0].text("tblperson.ridernumber"), QString("12"));
     QCOMPARE(rows[0].text("Week"), QString("2"));
     QCOMPARE(rows[0].text("FirstName"), QString("Ann"));
     QVERIFY(!rows[0].has("RiderNumber"));
-    QVERIFY_THROWS_EXCEPTION(NameError, zela.allColumns({"TblNoSuch"}));
+    QVERIFY_THROWS_EXCEPTION(NameError, reports.allColumns({"TblNoSuch"}));
 }
 
 QTEST_MAIN(TestReport)

@@ -1,5 +1,6 @@
 #include "ResultsFixture.h"
 
+#include "data/ClassCatalogue.h"
 #include "results/RiderResultsSheet.h"
 #include "standings/MeetStandings.h"
 #include "standings/OverallStandings.h"
@@ -12,7 +13,7 @@ namespace {
 // the classes with something in them; every other class cell must be the blank " ".
 QString meetRow(const Report::RecordSet& rs, int row) {
     QStringList cells;
-    for (int k = 1; k <= MeetStandings::ClassCount; ++k) {
+    for (int k = 1; k <= ClassCatalogue::ClassCount; ++k) {
         const QString places = rs.value(row, QString("Placings%1").arg(k)).toString();
         const QString points = rs.value(row, QString("Points%1").arg(k)).toString();
         if (places != " " || points != " ")

@@ -1,4 +1,5 @@
 #include "RosterFixture.h"
+#include "TestFixture.h"
 
 #include "data/Db.h"
 #include "roster/CoachForm.h"
@@ -125,7 +126,7 @@ void TestRosterCoaches::addCoachLeavesWindowsUsable() {
     Messages::queueAnswers({true});
     QVERIFY(Ui::click(form, "CmdSubmit"));
     QCOMPARE(Ui::boxes(), QStringList({Confirm}));
-    const auto rows = Db::rows("SELECT * FROM TblCoach");
+    const auto rows = TestFixture::rows("SELECT * FROM TblCoach");
     QCOMPARE(rows.size(), 1);
     const QStringList fields = {"FirstName", "LastName", "Address",   "City",
                                 "Zip",       "Primary",  "Secondary", "Email"};

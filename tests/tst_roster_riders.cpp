@@ -1,4 +1,5 @@
 #include "RosterFixture.h"
+#include "TestFixture.h"
 
 #include "data/Db.h"
 #include "roster/RiderForm.h"
@@ -53,7 +54,8 @@ bool fill(RiderForm* form, const QStringList& boxes, const QString& team) {
 }
 
 QString riderRow(const QString& number) {
-    const Db::Rows rows = Db::rows("SELECT * FROM TblPerson WHERE RiderNumber = ?", {number});
+    const Db::Rows rows =
+        TestFixture::rows("SELECT * FROM TblPerson WHERE RiderNumber = ?", {number});
     if (rows.isEmpty())
         return "<none>";
     QStringList parts;

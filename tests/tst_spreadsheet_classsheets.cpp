@@ -1,5 +1,6 @@
 #include "BoothFixture.h"
 #include "SpreadsheetFile.h"
+#include "TestFixture.h"
 
 #include "booth/ClassSheets.h"
 #include "booth/RelayClassSheet.h"
@@ -17,7 +18,7 @@ namespace {
 
 Request request(int classNumber, int meet = 1, int ring = 1) {
     const QString name =
-        Db::scalar("SELECT ClassName FROM TblClass WHERE ClassNumber = ?", {classNumber})
+        TestFixture::value("SELECT ClassName FROM TblClass WHERE ClassNumber = ?", {classNumber})
             .toString();
     return {meet, ring, classNumber, QString("%1 - %2").arg(classNumber).arg(name),
             ClassSheets::Order::Sequential};

@@ -1,5 +1,6 @@
 #include "ResultsFixture.h"
 #include "SpreadsheetFile.h"
+#include "TestFixture.h"
 #include "Ui.h"
 
 #include "data/Db.h"
@@ -55,7 +56,8 @@ std::unique_ptr<Report::Sheet> sheetNamed(const QString& name) {
 }
 
 QString className(int k) {
-    return Db::scalar("SELECT ClassName FROM TblClass WHERE ClassNumber = ?", {k}).toString();
+    return TestFixture::value("SELECT ClassName FROM TblClass WHERE ClassNumber = ?", {k})
+        .toString();
 }
 
 // A meet standings line: division, team, then per class places and points, then the total.

@@ -173,7 +173,7 @@ void TestStartup::firstStartCreatesFileAndImages() {
     TestFixture fx(false);
     QCOMPARE(Startup::run(fx.folder(), QSize(1024, 768)), Startup::Outcome::SettingsShown);
     QVERIFY(QFileInfo(fx.databasePath()).isFile());
-    QCOMPARE(Db::scalar("SELECT count(*) FROM TblClass").toInt(), 17);
+    QCOMPARE(TestFixture::value("SELECT count(*) FROM TblClass").toInt(), 17);
     QCOMPARE(QDir(fx.path("LabelFiles")).entryList({"*.bmp"}, QDir::Files).size(), 35);
     QCOMPARE(Global::ScreenWidth, 1024 * 15);
 }
@@ -185,8 +185,8 @@ void TestStartup::missingFileIsRecreatedWithSettingsKept() {
     QVERIFY(QFile::remove(fx.databasePath()));
     fx.storeSettings("7", "2");
     QCOMPARE(Startup::run(fx.folder(), QSize(800, 600)), Startup::Outcome::MainWindowShown);
-    QCOMPARE(Db::scalar("SELECT count(*) FROM TblClass").toInt(), 17);
-    QCOMPARE(Db::scalar("SELECT count(*) FROM TblTeam").toInt(), 0);
+    QCOMPARE(TestFixture::value("SELECT count(*) FROM TblClass").toInt(), 17);
+    QCOMPARE(TestFixture::value("SELECT count(*) FROM TblTeam").toInt(), 0);
     QCOMPARE(SettingsStore::read(SettingsStore::DistrictKey), QString("7"));
 }
 
@@ -204,7 +204,7 @@ void TestStartup::imageFailureIsToldAndStartGoesOn() {
     QVERIFY(boxes[0].text.contains("reportT.bmp"));
     QVERIFY(!boxes[0].text.contains("reportSSP.bmp"));
     QVERIFY(QFileInfo::exists(QDir(fx.path("LabelFiles")).filePath("reportSSP.bmp")));
-    QCOMPARE(Db::scalar("SELECT count(*) FROM TblClass").toInt(), 17);
+    QCOMPARE(TestFixture::value("SELECT count(*) FROM TblClass").toInt(), 17);
 }
 
 void TestStartup::oldSeasonFileIsGivenTheTrailTable() {

@@ -12,6 +12,7 @@
 #include <QSqlDatabase>
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 namespace {
 
@@ -83,4 +84,17 @@ QString BenchSession::folder() const {
 
 QString BenchSession::seasonFile() const {
     return m_folder ? SeasonPaths::databasePath(folder()) : QString();
+}
+
+Db::Rows BenchSession::rows(const QString& sql, const QVariantList& binds, const QSqlDatabase& db) {
+    Db::Read read = Db::read(sql, binds, db);
+    if (!read.ok())
+        throw std::runtime_error((sql + ": " + read.message()).toStdString());
+    return read.rows;
+}
+
+QVariant BenchSession::value(const QString& sql, const QVariantList& binds,
+                             const QSqlDatabase& db) {
+    const Db::Rows found = rows(sql, binds, db);
+    return found.isEmpty() ? QVariant() : found.first().value(0);
 }

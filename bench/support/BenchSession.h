@@ -8,6 +8,8 @@
 //   if (!session.openSeason({}, &counts)) return 1;   // LargeSeason, or a seed of one's own
 #include "LargeSeason.h"
 
+#include "data/Db.h"
+
 #include <QApplication>
 #include <QString>
 #include <QTemporaryDir>
@@ -35,6 +37,12 @@ public:
 
     QString folder() const;
     QString seasonFile() const;
+
+    // Reads of the figures a benchmark prints; a failed read throws rather than print a zero.
+    static Db::Rows rows(const QString& sql, const QVariantList& binds = {},
+                         const QSqlDatabase& db = Db::main());
+    static QVariant value(const QString& sql, const QVariantList& binds = {},
+                          const QSqlDatabase& db = Db::main());
 
 private:
     int m_argc;

@@ -1,7 +1,6 @@
 #include "booth/CheckCardForm.h"
 
 #include "data/Schema.h"
-#include "ui/Confirm.h"
 #include "ui/Messages.h"
 
 #include <QGridLayout>
@@ -145,7 +144,7 @@ void CheckCardForm::showOutcome(const ClassPlacings::CheckOutcome& outcome) {
                            .arg(outcome.differing == 1 ? "place" : "places"));
         break;
     case Done::Failed:
-        Confirm::failed(this, "check", "written", outcome.result.message());
+        Messages::tellFailure(this, "check", "written", outcome.result.message());
         return;
     }
     // The first place marked takes the typing again.

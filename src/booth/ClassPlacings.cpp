@@ -1,4 +1,5 @@
 #include "booth/ClassPlacings.h"
+#include "data/ClassCatalogue.h"
 
 #include <QHash>
 #include <QSet>
@@ -26,18 +27,18 @@ QHash<QString, QString> partners(int meet, Db::Result& result) {
     return out;
 }
 
-bool readClassText(int classNumber, Sheet& sheet, Db::Result& result) {
+bool readClassText(int classNumber, Offer& offer, Db::Result& result) {
     const Db::Read read = Db::read(
         "SELECT ClassNumber, ClassName FROM TblClass WHERE ClassNumber = ?", {classNumber});
     result = read.result;
     if (!read.ok())
         return false;
     const QString name = read.rows.isEmpty() ? QString() : read.rows[0].text("ClassName");
-    sheet.classText = QString("Class %1 - %2").arg(classNumber).arg(name);
+    offer.classText = QString("Class %1 - %2").arg(classNumber).arg(name);
     return true;
 }
 
-bool readEligible(int ring, int classNumber, int meet, Sheet& sheet, Db::Result& result) {
+bool readEligible(int ring, int classNumber, int meet, Offer& offer, Db::Result& result) {
     const Db::Read read =
         Db::read("SELECT TblPerson.LastName AS LastName, TblPerson.FirstName AS FirstName, "
                  "TblPerson.RiderNumber AS PersonNumber FROM TblEntry "
@@ -51,7 +52,7 @@ bool readEligible(int ring, int classNumber, int meet, Sheet& sheet, Db::Result&
     if (!read.ok())
         return false;
     QHash<QString, QString> partnerOf;
-    if (classNumber == RelayClass && !read.rows.isEmpty()) {
+    if (classNumber == ClassCatalogue::RelayClass && !read.rows.isEmpty()) {
         partnerOf = partners(meet, result);
         if (!result.ok)
             return false;
@@ -63,14 +64,14 @@ bool readEligible(int ring, int classNumber, int meet, Sheet& sheet, Db::Result&
             continue;
         seen.insert(number);
         QString text = riderText(number, r.text("FirstName"), r.text("LastName"));
-        if (classNumber == RelayClass)
+        if (classNumber == ClassCatalogue::RelayClass)
             text += " and " + partnerOf.value(number, "(no partner)");
-        sheet.eligible.append({number, text, true});
+        offer.eligible.append({number, text, true});
     }
     return true;
 }
 
-bool readStored(int ring, int classNumber, int meet, Sheet& sheet, Db::Result& result) {
+bool readStored(int ring, int classNumber, int meet, Offer& offer, Db::Result& result) {
     const Db::Read read =
         Db::read("SELECT TblPlacing.Place AS Place, TblPlacing.RiderNumber AS RiderNumber, "
                  "TblPerson.FirstName AS FirstName, TblPerson.LastName AS LastName FROM TblPlacing "
@@ -87,7 +88,7 @@ bool readStored(int ring, int classNumber, int meet, Sheet& sheet, Db::Result& r
             continue;
         const QString number = r.text("RiderNumber");
         std::optional<Choice> choice;
-        for (const Choice& c : sheet.eligible)
+        for (const Choice& c : offer.eligible)
             if (c.riderNumber == number)
                 choice = c;
         if (!choice) {
@@ -96,7 +97,7 @@ bool readStored(int ring, int classNumber, int meet, Sheet& sheet, Db::Result& r
                                     : riderText(number, r.text("FirstName"), r.text("LastName"));
             choice = Choice{number, who + " (not eligible)", false};
         }
-        sheet.stored[place - 1] = choice;
+        offer.stored[place - 1] = choice;
     }
     return true;
 }
@@ -116,10 +117,10 @@ QString caption(int place) {
 
 Loaded load(int ring, int classNumber, int meet) {
     Loaded out;
-    if (readClassText(classNumber, out.sheet, out.result) &&
-        readEligible(ring, classNumber, meet, out.sheet, out.result) &&
-        !out.sheet.eligible.isEmpty())
-        readStored(ring, classNumber, meet, out.sheet, out.result);
+    if (readClassText(classNumber, out.offer, out.result) &&
+        readEligible(ring, classNumber, meet, out.offer, out.result) &&
+        !out.offer.eligible.isEmpty())
+        readStored(ring, classNumber, meet, out.offer, out.result);
     return out;
 }
 
@@ -299,10 +300,10 @@ CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed) 
     out.result = Db::replaceGroupPlanned([&](Db::Group& group) {
         Db::Result stop;
         stop.error = QSqlError(QString(), "Nothing was marked checked.", QSqlError::UnknownError);
-        Sheet sheet;
+        Offer offer;
         Picks stored;
         Db::Result read;
-        if (!readEligible(ring, classNumber, meet, sheet, read))
+        if (!readEligible(ring, classNumber, meet, offer, read))
             return read;
         read = PlacingTrail::readPlaced(key, stored);
         if (!read.ok)
@@ -313,7 +314,7 @@ CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed) 
         if (!read.ok)
             return read;
         QSet<QString> eligible;
-        for (const Choice& c : sheet.eligible)
+        for (const Choice& c : offer.eligible)
             eligible.insert(c.riderNumber);
         bool invalid = false;
         bool anyPlaced = false;

@@ -13,7 +13,6 @@
 namespace ClassPlacings {
 
 inline constexpr int Places = PlacingTrail::Places;
-inline constexpr int RelayClass = 17;
 
 // Place p (1 to 8) earns 9 - p points.
 double points(int place);
@@ -27,7 +26,8 @@ struct Choice {
     bool eligible = true;
 };
 
-struct Sheet {
+// What a placings form offers: the class, the riders who may be placed and the stored places.
+struct Offer {
     QString classText;        // "Class 15 - Cloverleaf Race"
     QVector<Choice> eligible; // in rider-number order
     // The stored rider of each place (index place - 1); a rider who is no longer eligible
@@ -36,7 +36,7 @@ struct Sheet {
 };
 
 struct Loaded {
-    Sheet sheet;
+    Offer offer;
     Db::Result result;
     bool ok() const { return result.ok; }
 };

@@ -3,13 +3,10 @@
 #include "booth/RandomOrder.h"
 #include "booth/RelayClassSheet.h"
 #include "booth/StandardClassSheet.h"
+#include "data/ClassCatalogue.h"
 #include "data/Globals.h"
 
 namespace ClassSheets {
-
-bool isTimed(int classNumber) {
-    return classNumber >= 14 && classNumber <= 16;
-}
 
 QString reportTitle() {
     return "ZELA District " + Global::DistrictNum + " Class Sheet";
@@ -53,12 +50,12 @@ CommandSource source(const Request& request, bool relay) {
 }
 
 bool Base::read(Report::Data& data, QString& error) {
-    ReportConnection& zela = ReportConnection::instance();
+    ReportConnection& reports = ReportConnection::instance();
     for (const char* name : {StandardClassSheet::Command, RelayClassSheet::Command})
-        if (zela.isDefined(name))
-            zela.command(name).close();
+        if (reports.isDefined(name))
+            reports.command(name).close();
     const CommandSource rows = source(m_request, m_relay);
-    return readCommand(zela.define(m_command, rows), rows, data, error, "class sheet");
+    return readCommand(reports.define(m_command, rows), rows, data, error, "class sheet");
 }
 
 std::function<void()> Base::release() {
@@ -66,7 +63,7 @@ std::function<void()> Base::release() {
 }
 
 ReportPreview* preview(const Request& request) {
-    if (request.classNumber == RelayClass)
+    if (request.classNumber == ClassCatalogue::RelayClass)
         return RelayClassSheet(request).preview();
     return StandardClassSheet(request).preview();
 }

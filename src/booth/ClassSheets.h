@@ -9,8 +9,6 @@ class ReportPreview;
 // What the two class sheets share: the request, their titles and the rows that feed them.
 namespace ClassSheets {
 
-inline constexpr int RelayClass = 17;
-
 enum class Order { Random, Sequential };
 
 struct Request {
@@ -20,9 +18,6 @@ struct Request {
     QString classText; // the chosen class item, "15 - Cloverleaf Race"
     Order order = Order::Sequential;
 };
-
-// Flag Race, Cloverleaf Race and Timed Event are timed: their sheet has a time column.
-bool isTimed(int classNumber);
 
 // "ZELA District 7 Class Sheet"
 QString reportTitle();

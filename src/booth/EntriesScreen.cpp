@@ -2,7 +2,6 @@
 
 #include "booth/EntryGridWindow.h"
 #include "data/Db.h"
-#include "ui/Confirm.h"
 #include "ui/Messages.h"
 #include "ui/ScreenLayout.h"
 
@@ -70,7 +69,7 @@ void EntriesScreen::loadTeams() {
     m_team->clear();
     m_teamCodes.clear();
     if (!teams.ok()) {
-        Confirm::failed(this, "teams", "read", teams.message());
+        Messages::tellFailure(this, "teams", "read", teams.message());
         return;
     }
     for (const Db::Row& team : teams.rows) {
@@ -90,7 +89,7 @@ void EntriesScreen::onSubmitClicked() {
     const Db::Read riders =
         Db::read("SELECT TeamCode, RiderNumber FROM TblPerson WHERE TeamCode = ?", {teamCode});
     if (!riders.ok()) {
-        Confirm::failed(this, "riders", "read", riders.message());
+        Messages::tellFailure(this, "riders", "read", riders.message());
         return;
     }
     if (riders.rows.isEmpty()) {

@@ -38,7 +38,7 @@ void EntryGridLayout::setScrollBars() {
         vertical.maximum = m_riders - vr;
         vertical.geometry = QRect(width - 150 - bar, 0, bar, height - 750);
     }
-    horizontal.shown = vc <= Classes;
+    horizontal.shown = vc <= ClassCatalogue::ClassCount;
     if (horizontal.shown) {
         horizontal.minimum = 0;
         horizontal.maximum = Columns - vc;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/ClassCatalogue.h"
+
 #include <QLine>
 #include <QRect>
 #include <QVector>
@@ -29,9 +31,8 @@ public:
         QRect geometry;
     };
 
-    static constexpr int Classes = 17;
-    static constexpr int Columns = 18; // the classes and the relay partner column
-    static constexpr int PartnerColumn = 18;
+    static constexpr int Columns = ClassCatalogue::ClassCount + 1; // and the relay partner
+    static constexpr int PartnerColumn = Columns;
     static constexpr int WindowLeft = 50;
     static constexpr int WindowTop = 50;
     static constexpr int SlotSize = 600;

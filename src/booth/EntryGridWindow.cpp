@@ -1,4 +1,5 @@
 #include "booth/EntryGridWindow.h"
+#include "data/ClassCatalogue.h"
 #include "data/SeasonPaths.h"
 
 #include "data/Db.h"
@@ -53,7 +54,7 @@ EntryGridWindow::EntryGridWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
 EntryGridWindow::~EntryGridWindow() = default;
 
 bool EntryGridWindow::readFailed(const QString& what, const QString& detail) {
-    Confirm::failed(this, what, "read", detail);
+    Messages::tellFailure(this, what, "read", detail);
     close();
     return false;
 }
@@ -69,7 +70,6 @@ bool EntryGridWindow::initializeForm(int teamCode, int meet) {
     m_vValue = 0;
     if (!loadClassLimits() || !loadTeam() || !loadRiders())
         return false;
-    // Size_Grid
     m_layout =
         std::make_unique<EntryGridLayout>(Global::ScreenWidth, Global::ScreenHeight, riderCount());
     clearEntryCounts();
@@ -91,7 +91,7 @@ bool EntryGridWindow::loadClassLimits() {
     m_limit.fill(0);
     for (const Db::Row& row : read.rows) {
         const int c = row.toInt("ClassNumber");
-        if (c >= 0 && c <= EntryGridLayout::Classes)
+        if (c >= 0 && c <= ClassCatalogue::ClassCount)
             m_limit[c] = EntryGridLayout::nearest(row.value("MaxEntries").toDouble());
     }
     return true;
@@ -160,7 +160,7 @@ bool EntryGridWindow::buildHeadings() {
     const Db::Read read = Db::read("SELECT * FROM TblClass ORDER BY ClassNumber");
     if (!read.ok())
         return readFailed("classes", read.message());
-    const QDir folder(SeasonPaths::labelFolder(Global::AppFolder));
+    const QString folder = SeasonPaths::labelFolder(Global::AppFolder);
     for (int k = 1; k <= EntryGridLayout::Columns; ++k) {
         auto* heading = new QLabel(this);
         heading->setObjectName(QString("lbltitlearray_%1").arg(k));
@@ -168,14 +168,15 @@ bool EntryGridWindow::buildHeadings() {
         QString file;
         QString name;
         if (k == EntryGridLayout::PartnerColumn) {
-            file = "formRelayPartner.bmp";
+            file = ClassCatalogue::relayPartnerImage(folder);
             name = "Relay Partner";
         } else if (k <= read.rows.size()) {
-            file = "form" + read.rows[k - 1].text("ImagePath");
+            file = ClassCatalogue::headingImage(folder, ClassCatalogue::Heading::Form,
+                                                read.rows[k - 1].text("ImagePath"));
             name = read.rows[k - 1].text("ClassName");
         }
         m_classNames << name;
-        const QPixmap image(folder.filePath(file));
+        const QPixmap image(file);
         // A missing image shows the class number in its place.
         if (file.isEmpty() || image.isNull())
             heading->setText(k == EntryGridLayout::PartnerColumn ? "RP" : QString::number(k));
@@ -198,7 +199,7 @@ void EntryGridWindow::buildRows() {
     m_partnerList = new QStringListModel(numbers, this);
     const int partnerLength = Schema::maxLength("TblPerson", "RiderNumber");
     m_riderLabels.reserve(n);
-    m_boxes.reserve(n * EntryGridLayout::Classes);
+    m_boxes.reserve(n * ClassCatalogue::ClassCount);
     m_partners.reserve(n);
     // Created row by row, so Tab walks the shown boxes in that order.
     for (int r = 1; r <= n; ++r) {
@@ -213,9 +214,10 @@ void EntryGridWindow::buildRows() {
         label->setText(label->fontMetrics().elidedText(
             caption, Qt::ElideMiddle, Twips::toPixels(EntryGridLayout::RiderWidth) - 2));
         m_riderLabels.append(label);
-        for (int c = 1; c <= EntryGridLayout::Classes; ++c) {
+        for (int c = 1; c <= ClassCatalogue::ClassCount; ++c) {
             auto* tick = new QCheckBox(this);
-            tick->setObjectName(QString("ChbArrayControl_%1").arg(17 * (r - 1) + c));
+            tick->setObjectName(
+                QString("ChbArrayControl_%1").arg(ClassCatalogue::ClassCount * (r - 1) + c));
             tick->setAccessibleName(caption + ", " + m_classNames.value(c - 1));
             // toggled, not clicked: the ticks loadEntries sets must run the rule too.
             connect(tick, &QCheckBox::toggled, this,
@@ -277,7 +279,7 @@ bool EntryGridWindow::loadEntries() {
     for (const Db::Row& entry : entries.rows) {
         const int r = rowOf.value(entry.text("EntryNumber"));
         const int c = entry.toInt("ClassNumber");
-        if (r > 0 && c >= 1 && c <= EntryGridLayout::Classes)
+        if (r > 0 && c >= 1 && c <= ClassCatalogue::ClassCount)
             box(r, c)->setChecked(true);
     }
     // The lists are already filled, so setting the text now keeps it: filling an empty
@@ -307,11 +309,11 @@ void EntryGridWindow::boxToggled(int row, int classNumber, bool ticked) {
     QComboBox* partner = m_partners[row - 1];
     if (ticked) {
         ++m_count[classNumber];
-        if (classNumber == EntryGridLayout::Classes)
+        if (classNumber == ClassCatalogue::RelayClass)
             partner->setEnabled(true);
     } else {
         --m_count[classNumber];
-        if (classNumber == EntryGridLayout::Classes) {
+        if (classNumber == ClassCatalogue::RelayClass) {
             partner->setCurrentIndex(-1);
             partner->clearEditText();
             partner->setEnabled(false);
@@ -357,7 +359,7 @@ void EntryGridWindow::placeRow(int row) {
     const EntryGridLayout& g = *m_layout;
     const int rowSlot = g.rowSlot(row, m_vValue);
     put(m_riderLabels[row - 1], g.rider(rowSlot), rowSlot > 0);
-    for (int c = 1; c <= EntryGridLayout::Classes; ++c) {
+    for (int c = 1; c <= ClassCatalogue::ClassCount; ++c) {
         const int slot = g.columnSlot(c, m_hValue);
         put(box(row, c), g.box(slot, rowSlot), rowSlot > 0 && slot > 0);
     }
@@ -382,7 +384,7 @@ QVector<EntryRow> EntryGridWindow::shownRows() const {
     for (int r = 1; r <= riderCount(); ++r) {
         EntryRow& row = rows[r - 1];
         row.riderNumber = m_riders[r - 1].number;
-        for (int c = 1; c <= EntryGridLayout::Classes; ++c)
+        for (int c = 1; c <= ClassCatalogue::ClassCount; ++c)
             row.ticked[c] = box(r, c)->isChecked();
         row.partner = m_partners[r - 1]->currentText();
     }
@@ -402,10 +404,10 @@ void EntryGridWindow::onApplyClicked() {
         Messages::tell(this, Messages::AppTitle, outcome.text);
         return;
     case EntrySave::Kind::ReadFailed:
-        Confirm::failed(this, "relay partners", "checked", outcome.text);
+        Messages::tellFailure(this, "relay partners", "checked", outcome.text);
         return;
     case EntrySave::Kind::WriteFailed:
-        Confirm::failed(this, "entries", "saved", outcome.text);
+        Messages::tellFailure(this, "entries", "saved", outcome.text);
         return;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "booth/EntryGridLayout.h"
 #include "booth/EntrySave.h"
+#include "data/ClassCatalogue.h"
 
 #include <QString>
 #include <QVector>
@@ -71,7 +72,7 @@ private:
     void onCancelClicked();
 
     QCheckBox* box(int row, int classNumber) const {
-        return m_boxes[17 * (row - 1) + classNumber - 1];
+        return m_boxes[ClassCatalogue::ClassCount * (row - 1) + classNumber - 1];
     }
     // Places a widget at a rectangle given in twips and shows or hides it.
     static void put(QWidget* widget, const QRect& twips, bool shown);
@@ -82,9 +83,9 @@ private:
     int m_vValue = 0;
     QVector<Rider> m_riders;
     std::unique_ptr<EntryGridLayout> m_layout;
-    std::array<int, 18> m_limit{}; // by class number 0 to 17
-    std::array<int, 18> m_count{}; // by class number 1 to 17
-    QStringList m_classNames;      // of the classes in number order
+    std::array<int, ClassCatalogue::ClassCount + 1> m_limit{}; // by class number; 0 unused
+    std::array<int, ClassCatalogue::ClassCount + 1> m_count{}; // by class number; 0 unused
+    QStringList m_classNames;                                  // of the classes in number order
 
     QLineEdit* m_team = nullptr;
     std::array<QLabel*, EntryGridLayout::Columns + 1> m_headings{}; // 1 to 18

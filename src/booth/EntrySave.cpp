@@ -1,5 +1,6 @@
 #include "booth/EntrySave.h"
 
+#include "data/ClassCatalogue.h"
 #include "data/Db.h"
 
 #include <QHash>
@@ -89,12 +90,12 @@ QVector<Db::Statement> inserts(int meet, const QVector<EntryRow>& rows,
                                const QHash<QString, Partner>& partners) {
     QVector<Db::Statement> out;
     for (const EntryRow& row : rows)
-        for (int c = 1; c <= 17; ++c) {
+        for (int c = 1; c <= ClassCatalogue::ClassCount; ++c) {
             if (!row.ticked[c])
                 continue;
             out.append({"INSERT INTO TblEntry (ClassNumber, Week, RiderNumber) VALUES (?, ?, ?)",
                         {c, meet, row.riderNumber}});
-            if (c != 17 || row.partner.isEmpty())
+            if (c != ClassCatalogue::RelayClass || row.partner.isEmpty())
                 continue;
             const Partner p = partners.value(row.partner);
             out.append({"INSERT INTO TblPairing (Week, RiderNumber, PartnerNumber, PartnerFirst, "
@@ -109,7 +110,7 @@ QVector<Db::Statement> inserts(int meet, const QVector<EntryRow>& rows,
 int EntrySave::entryCount(const QVector<EntryRow>& rows) {
     int n = 0;
     for (const EntryRow& row : rows)
-        for (int c = 1; c <= 17; ++c)
+        for (int c = 1; c <= ClassCatalogue::ClassCount; ++c)
             n += row.ticked[c] ? 1 : 0;
     return n;
 }

@@ -1,17 +1,19 @@
 #pragma once
 
+#include "data/ClassCatalogue.h"
+
 #include <QString>
 #include <QVector>
 #include <array>
 
 // What the entry grid holds for one rider: the classes ticked and the relay partner box's
-// text. The partner box is in use exactly when the relay (class 17) is ticked.
+// text. The partner box is in use exactly when the relay is ticked.
 struct EntryRow {
     QString riderNumber;
-    std::array<bool, 18> ticked{}; // by class number 1 to 17; 0 unused
+    std::array<bool, ClassCatalogue::ClassCount + 1> ticked{}; // by class number; 0 unused
     QString partner;
 
-    bool relay() const { return ticked[17]; }
+    bool relay() const { return ticked[ClassCatalogue::RelayClass]; }
 };
 
 // Saving a team's entries and relay partners of a meet: the checks in their order, then the

@@ -2,7 +2,7 @@
 
 #include "booth/ClassPlacings.h"
 #include "data/PlacingTrail.h"
-#include "ui/Confirm.h"
+#include "ui/Messages.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -62,7 +62,7 @@ void PlacingChangesWindow::showChanges(int ring, int classNumber, const QString&
     const PlacingTrail::Trail trail = PlacingTrail::read({meet, ring, classNumber});
     if (!trail.ok()) {
         m_none->hide();
-        Confirm::failed(this, "placing changes", "read", trail.result.message());
+        Messages::tellFailure(this, "placing changes", "read", trail.result.message());
         return;
     }
     for (const PlacingTrail::Row& r : trail.rows)

@@ -64,30 +64,30 @@ void PlacingsForm::initializeForm(int ring, int classNumber, int meet) {
     m_ringText->setText(QString::number(ring));
     m_weekText->setText(QString::number(meet));
     const ClassPlacings::Loaded loaded = ClassPlacings::load(ring, classNumber, meet);
-    m_classText->setText(loaded.sheet.classText);
+    m_classText->setText(loaded.offer.classText);
     if (!loaded.ok()) {
         // Nothing half-read is offered for saving.
         m_submit->setEnabled(false);
-        Confirm::failed(this, "placings", "read", loaded.result.message());
+        Messages::tellFailure(this, "placings", "read", loaded.result.message());
         return;
     }
-    fill(loaded.sheet);
+    fill(loaded.offer);
 }
 
-void PlacingsForm::fill(const ClassPlacings::Sheet& sheet) {
+void PlacingsForm::fill(const ClassPlacings::Offer& offer) {
     // With nobody to place the lists stay empty and only Cancel closes the form.
-    m_submit->setEnabled(!sheet.eligible.isEmpty());
-    if (sheet.eligible.isEmpty())
+    m_submit->setEnabled(!offer.eligible.isEmpty());
+    if (offer.eligible.isEmpty())
         return;
     for (int i = 0; i < ClassPlacings::Places; ++i) {
         QComboBox* box = m_places[i];
         const QSignalBlocker quiet(box);
         box->clear();
         box->addItem(NotApplicable, QString());
-        for (const ClassPlacings::Choice& c : sheet.eligible)
+        for (const ClassPlacings::Choice& c : offer.eligible)
             box->addItem(c.text, c.riderNumber);
         box->setCurrentIndex(0);
-        if (const auto& stored = sheet.stored[i]) {
+        if (const auto& stored = offer.stored[i]) {
             if (!stored->eligible)
                 box->addItem(stored->text, stored->riderNumber);
             box->setCurrentIndex(stored->eligible ? box->findData(stored->riderNumber)
@@ -168,7 +168,7 @@ void PlacingsForm::onSubmitClicked() {
     }
     const Db::Result saved = ClassPlacings::save(m_ring, m_classNumber, m_meet, chosen);
     if (!saved.ok) {
-        Confirm::failed(this, "placings", "saved", saved.message());
+        Messages::tellFailure(this, "placings", "saved", saved.message());
         return;
     }
     close();

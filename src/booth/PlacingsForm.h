@@ -31,7 +31,7 @@ private:
     // Keys on a place list: the typed rider number chooses its rider, Enter goes on to the
     // next place (Submit after the last), Delete chooses "N/A".
     bool placeKey(int place, QKeyEvent* key);
-    void fill(const ClassPlacings::Sheet& sheet);
+    void fill(const ClassPlacings::Offer& offer);
     ClassPlacings::Picks picks() const;
     void onSubmitClicked();
 

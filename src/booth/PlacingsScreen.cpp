@@ -2,7 +2,6 @@
 
 #include "booth/RingClassBoxes.h"
 #include "data/PlacingTrail.h"
-#include "ui/Confirm.h"
 #include "ui/Messages.h"
 #include "ui/ScreenLayout.h"
 
@@ -102,7 +101,7 @@ void PlacingsScreen::refreshStates() {
         return;
     const PlacingTrail::States states = PlacingTrail::states(m_meet);
     if (!states.ok()) {
-        Confirm::failed(this, "class states", "read", states.result.message());
+        Messages::tellFailure(this, "class states", "read", states.result.message());
         return;
     }
     for (int i = 0; i < m_class->count(); ++i) {
@@ -148,7 +147,7 @@ void PlacingsScreen::onUndoClicked() {
         return;
     const ClassPlacings::UndoPlan plan = ClassPlacings::planUndo(ring(), classNumber(), m_meet);
     if (!plan.ok()) {
-        Confirm::failed(this, "placing changes", "read", plan.result.message());
+        Messages::tellFailure(this, "placing changes", "read", plan.result.message());
         return;
     }
     if (!plan.any) {
@@ -172,7 +171,7 @@ void PlacingsScreen::onUndoClicked() {
                        "back. Press Undo Last Change again to see what it would put back now.");
         break;
     case ClassPlacings::UndoDone::Failed:
-        Confirm::failed(this, "placings", "put back", outcome.result.message());
+        Messages::tellFailure(this, "placings", "put back", outcome.result.message());
         break;
     }
     refreshStates();

@@ -2,7 +2,7 @@
 
 #include "data/Db.h"
 #include "data/Rings.h"
-#include "ui/Confirm.h"
+#include "ui/Messages.h"
 
 #include <QComboBox>
 
@@ -18,7 +18,7 @@ void fillClasses(QComboBox* box, QWidget* owner) {
     const Db::Read classes =
         Db::read("SELECT ClassNumber, ClassName FROM TblClass ORDER BY ClassNumber");
     if (!classes.ok()) {
-        Confirm::failed(owner, "classes", "read", classes.message());
+        Messages::tellFailure(owner, "classes", "read", classes.message());
         return;
     }
     for (const Db::Row& r : classes.rows)

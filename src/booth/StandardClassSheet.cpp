@@ -1,4 +1,5 @@
 #include "booth/StandardClassSheet.h"
+#include "data/ClassCatalogue.h"
 
 #include <cmath>
 
@@ -75,7 +76,7 @@ Report::Definition StandardClassSheet::definition() const {
     Report::Definition def = design();
     fitTitle(def.section("Section4"), ClassSheets::reportTitle());
     def.section("Section2").element("RhTitle").setCaption(ClassSheets::riderListTitle(m_request));
-    const bool timed = ClassSheets::isTimed(m_request.classNumber);
+    const bool timed = ClassCatalogue::isTimed(m_request.classNumber);
     def.section("Section2").element("LblTime").setVisible(timed);
     def.section("Section1").element("LnTime").setVisible(timed);
     return def;
@@ -83,7 +84,7 @@ Report::Definition StandardClassSheet::definition() const {
 
 std::optional<Report::Table> StandardClassSheet::table(const Report::Data& data) const {
     using Report::Cell;
-    const bool timed = ClassSheets::isTimed(m_request.classNumber);
+    const bool timed = ClassCatalogue::isTimed(m_request.classNumber);
     Report::Table t;
     t.title = ClassSheets::riderListTitle(m_request);
     if (timed)

@@ -1,6 +1,24 @@
 #include "data/ClassCatalogue.h"
 
+#include <QDir>
+
 namespace ClassCatalogue {
+
+bool isTimed(int classNumber) {
+    return classNumber >= 14 && classNumber <= 16;
+}
+
+QString headingFileName(Heading use, const QString& imagePath) {
+    return (use == Heading::Form ? "form" : "report") + imagePath;
+}
+
+QString headingImage(const QString& labelFolder, Heading use, const QString& imagePath) {
+    return QDir(labelFolder).filePath(headingFileName(use, imagePath));
+}
+
+QString relayPartnerImage(const QString& labelFolder) {
+    return QDir(labelFolder).filePath(RelayPartnerFileName);
+}
 
 const QList<ClassRow>& asCreated() {
     static const QList<ClassRow> rows = {

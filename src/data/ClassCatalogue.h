@@ -5,8 +5,24 @@
 #include <QList>
 #include <QString>
 
-// The 17 classes of a meet as a new database holds them, and the two line-ups of rows 2 and 3.
+// Every fact about the classes of a meet: the 17 classes as a new database holds them, the
+// relay and the timed classes, the heading images, and the two line-ups of rows 2 and 3.
 namespace ClassCatalogue {
+
+// Classes are numbered 1 to ClassCount.
+inline constexpr int ClassCount = 17;
+// The two-person relay: entered with a partner, placed by pairs.
+inline constexpr int RelayClass = ClassCount;
+// The races (14 to 16): their class sheets carry a time column.
+bool isTimed(int classNumber);
+
+// The heading image of a class (its ImagePath, such as "WfandS.bmp") for a form, on the
+// form's background, or for a sheet, on white; the relay partner column has one of its own.
+enum class Heading { Form, Sheet };
+QString headingFileName(Heading use, const QString& imagePath);
+QString headingImage(const QString& labelFolder, Heading use, const QString& imagePath);
+inline const QString RelayPartnerFileName = QStringLiteral("formRelayPartner.bmp");
+QString relayPartnerImage(const QString& labelFolder);
 
 struct ClassRow {
     int number;
@@ -36,7 +52,5 @@ LineupRead readLineup(const QSqlDatabase& db = Db::main());
 
 // Writes rows 2 and 3 of the line-up in one transaction: both rows change or neither.
 [[nodiscard]] Db::Result switchLineup(Lineup lineup, const QSqlDatabase& db = Db::main());
-
-inline constexpr int RelayClass = 17;
 
 } // namespace ClassCatalogue

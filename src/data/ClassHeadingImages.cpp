@@ -1,5 +1,6 @@
 #include "data/ClassHeadingImages.h"
 
+#include "data/ClassCatalogue.h"
 #include "data/Db.h"
 
 #include <QDir>
@@ -78,22 +79,28 @@ QImage ClassHeadingImages::render(const QString& text, const QColor& background)
     return surface;
 }
 
-QStringList ClassHeadingImages::buildLabels(const QSqlDatabase& db, const QString& folder) {
-    QStringList failed;
+ClassHeadingImages::Built ClassHeadingImages::buildLabels(const QSqlDatabase& db,
+                                                          const QString& folder) {
+    Built built;
+    const Db::Read classes = Db::read("SELECT * FROM TblClass ORDER BY ClassNumber", {}, db);
+    if (!classes.ok()) {
+        built.readError = classes.message();
+        return built;
+    }
     const QDir dir(folder);
     auto save = [&](const QImage& image, const QString& name) {
         const QString path = dir.filePath(name);
         if (!image.save(path, "BMP"))
-            failed << path;
+            built.failed << path;
     };
-    const Db::Rows classes =
-        Db::rows("SELECT * FROM TblClass ORDER BY ClassNumber", {}, nullptr, db);
-    for (const Db::Row& c : classes) {
+    for (const Db::Row& c : classes.rows) {
         const QString name = c.text("ClassName");
         const QString file = c.text("ImagePath");
-        save(render(name, formBackground()), "form" + file);
-        save(render(name, reportBackground()), "report" + file);
+        save(render(name, formBackground()),
+             ClassCatalogue::headingFileName(ClassCatalogue::Heading::Form, file));
+        save(render(name, reportBackground()),
+             ClassCatalogue::headingFileName(ClassCatalogue::Heading::Sheet, file));
     }
-    save(render("Relay Partner", formBackground()), "formRelayPartner.bmp");
-    return failed;
+    save(render("Relay Partner", formBackground()), ClassCatalogue::RelayPartnerFileName);
+    return built;
 }

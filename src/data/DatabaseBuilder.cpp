@@ -113,13 +113,18 @@ DatabaseBuilder::BuildOutcome DatabaseBuilder::buildDatabase(const QString& dbna
     m_db = QSqlDatabase::addDatabase("QSQLITE", m_connection);
     m_db.setDatabaseName(dbname);
     m_db.setConnectOptions("QSQLITE_OPEN_READONLY");
-    QStringList failed;
+    ClassHeadingImages::Built images;
     if (m_db.open())
-        failed = ClassHeadingImages().buildLabels(m_db, labelFolder);
+        images = ClassHeadingImages().buildLabels(m_db, labelFolder);
+    else
+        images.readError = m_db.lastError().text();
     closeDatabase();
-    if (!failed.isEmpty()) {
+    if (!images.readError.isEmpty())
+        out.warnings << "The classes for the class heading images could not be read.\n" +
+                            images.readError;
+    if (!images.failed.isEmpty()) {
         QStringList names;
-        for (const QString& f : failed)
+        for (const QString& f : images.failed)
             names << QDir::toNativeSeparators(f);
         out.warnings << "These class heading images could not be written:\n" + names.join('\n');
     }

@@ -92,8 +92,8 @@ bool prepareAndRun(QSqlQuery& q, const QString& sql, const QVariantList& binds) 
 
 } // namespace
 
-Rows rows(const QString& sql, const QVariantList& binds, Result* outcome, const QSqlDatabase& db) {
-    Rows out;
+Read read(const QString& sql, const QVariantList& binds, const QSqlDatabase& db) {
+    Read r;
     QSqlQuery q(db);
     const bool ok = prepareAndRun(q, sql, binds);
     if (ok) {
@@ -109,25 +109,26 @@ Rows rows(const QString& sql, const QVariantList& binds, Result* outcome, const 
             QVector<QVariant> values(rec.count());
             for (int c = 0; c < rec.count(); ++c)
                 values[c] = q.value(c);
-            out.append(Row(shared, std::move(values)));
+            r.rows.append(Row(shared, std::move(values)));
         }
     }
-    if (outcome) {
-        outcome->ok = ok && !q.lastError().isValid();
-        outcome->error = q.lastError();
-        outcome->rowsAffected = 0;
-    }
+    r.result.ok = ok && !q.lastError().isValid();
+    r.result.error = q.lastError();
     q.finish();
-    return out;
-}
-
-Read read(const QString& sql, const QVariantList& binds, const QSqlDatabase& db) {
-    Read r;
-    r.rows = rows(sql, binds, &r.result, db);
     return r;
 }
 
 namespace {
+
+// The connection's error of a failed begin or commit, which the engine names.
+Result transactionFailure(const QSqlDatabase& db, const QString& step) {
+    Result failed;
+    failed.error = db.lastError();
+    if (!failed.error.isValid())
+        failed.error = QSqlError(QString(), QString("The transaction could not %1.").arg(step),
+                                 QSqlError::TransactionError);
+    return failed;
+}
 
 // Runs the statements of a group inside the open transaction; the first failure is returned.
 bool runGroup(const QVector<Statement>& deletes, const QVector<Statement>& inserts,
@@ -173,8 +174,16 @@ Result finishGroup(bool ok, int statements, Result outcome, const QSqlDatabase& 
 
 Result replaceGroup(const QVector<Statement>& deletes, const QVector<Statement>& inserts,
                     const QSqlDatabase& db) {
+    if (!begin(db))
+        return transactionFailure(db, "begin");
     Result outcome;
-    const bool ok = inTransaction([&] { return runGroup(deletes, inserts, db, outcome); }, db);
+    bool ok = runGroup(deletes, inserts, db, outcome);
+    if (ok && !commit(db)) {
+        ok = false;
+        outcome = transactionFailure(db, "be committed");
+    }
+    if (!ok)
+        rollback(db);
     return finishGroup(ok, int(deletes.size() + inserts.size()), outcome, db);
 }
 
@@ -253,11 +262,6 @@ bool registerNameOrder(const QSqlDatabase& db) {
         return false;
     return sqlite3_create_collation_v2(raw, NameOrder, SQLITE_UTF8, nullptr, nameOrderCallback,
                                        nullptr) == SQLITE_OK;
-}
-
-QVariant scalar(const QString& sql, const QVariantList& binds, const QSqlDatabase& db) {
-    const Rows r = rows(sql, binds, nullptr, db);
-    return r.isEmpty() ? QVariant() : r.first().value(0);
 }
 
 void tellSeasonChanged() {

@@ -119,15 +119,6 @@ sqlite3* handle(const QSqlDatabase& db);
 // The same comparison for sorting in memory: <0, 0 (identical text only) or >0.
 int compareNames(const QString& a, const QString& b);
 
-// Runs a query and returns all of its rows; the query is read to its end so it
-// holds no lock once this returns. `ok` (optional) reports failure.
-Rows rows(const QString& sql, const QVariantList& binds = {}, Result* outcome = nullptr,
-          const QSqlDatabase& db = main());
-
-// The first value of the first row, or an invalid QVariant when there is none.
-QVariant scalar(const QString& sql, const QVariantList& binds = {},
-                const QSqlDatabase& db = main());
-
 // Runs one statement.
 [[nodiscard]] Result exec(const QString& sql, const QVariantList& binds = {},
                           const QSqlDatabase& db = main());

@@ -8,7 +8,6 @@
 #include "export/ExportListLayout.h"
 #include "export/ExportPath.h"
 #include "export/ExportWriter.h"
-#include "ui/Confirm.h"
 #include "ui/FileChooser.h"
 #include "ui/FolderChooser.h"
 #include "ui/Messages.h"
@@ -153,8 +152,8 @@ void UtilitiesWindow::buildResultsControls() {
             return;
         const QSignalBlocker quiet(names);
         names->setChecked(!on);
-        Confirm::failed(this, "choice of rider names", "remembered",
-                        "The settings store could not be written.");
+        Messages::tellFailure(this, "choice of rider names", "remembered",
+                              "The settings store could not be written.");
     });
 
     // One line, replaced as things change: a failed rendering is told once, not per save.
@@ -172,7 +171,7 @@ void UtilitiesWindow::loadTeams() {
                                     "TeamName COLLATE NAMEORDER, TeamCode");
     if (!teams.ok()) {
         m_export->setEnabled(false);
-        Confirm::failed(this, "teams", "read", teams.message());
+        Messages::tellFailure(this, "teams", "read", teams.message());
         return;
     }
     if (teams.rows.isEmpty()) {
@@ -274,7 +273,7 @@ void UtilitiesWindow::onExportClicked() {
     case ExportWriter::Status::Declined:
         return;
     case ExportWriter::Status::Failed:
-        Confirm::failed(this, "export file", "written", out.error);
+        Messages::tellFailure(this, "export file", "written", out.error);
         return;
     case ExportWriter::Status::Written:
         close();
@@ -291,7 +290,7 @@ void UtilitiesWindow::onBackUpSeasonClicked() {
     const QString error =
         SeasonBackup::onDemand(Db::main(), SeasonPaths::databasePath(Global::AppFolder), target);
     if (!error.isEmpty()) {
-        Confirm::failed(this, "backup", "written", error);
+        Messages::tellFailure(this, "backup", "written", error);
         return;
     }
     Messages::tell(this, Messages::AppTitle,

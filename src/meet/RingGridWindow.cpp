@@ -245,7 +245,7 @@ void RingGridWindow::onSubmitClicked() {
         Db::replaceGroup({{"DELETE FROM TblRing WHERE Week = ?", {m_meet}}}, inserts);
     if (!saved.ok) {
         // The old assignments stay; the grid stays open as it was, to try again.
-        Confirm::failed(this, "ring assignments", "saved", saved.message());
+        Messages::tellFailure(this, "ring assignments", "saved", saved.message());
         return;
     }
     close();

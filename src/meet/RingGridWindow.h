@@ -64,5 +64,5 @@ private:
     QPushButton* m_submit = nullptr;
     QVector<QLabel*> m_teamLabels;
     QVector<QWidget*> m_frames;
-    QVector<QRadioButton*> m_buttons; // ObArray_k at k - 1
+    QVector<QRadioButton*> m_buttons; // (row - 1) * rings + ring - 1
 };

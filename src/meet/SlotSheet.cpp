@@ -1,5 +1,6 @@
 #include "meet/SlotSheet.h"
 
+#include "data/ClassCatalogue.h"
 #include "report/ReportConnection.h"
 
 #include <QDir>
@@ -20,7 +21,7 @@ const QString Columns = "SELECT TblTeam.TeamCode, TblTeam.TeamName, TblTeam.Divi
 
 // The vertical rules of a row of boxes, from the grid's left to the 18th column's right.
 void boxRules(Report::Section& band, bool lastColumn) {
-    for (int k = 0; k <= SlotSheet::Classes; ++k)
+    for (int k = 0; k <= ClassCatalogue::ClassCount; ++k)
         band.vrule("LineColumn" + QString::number(k), SlotSheet::columnLeft(k + 1));
     if (lastColumn)
         band.vrule("LineColumn18", SlotSheet::LastColumnRight);
@@ -79,14 +80,15 @@ Report::Definition SlotSheet::definition() const {
         .field("Division", {0, 1296, 288, 0}, "Division", bold)
         .label("LblDash", {288, 1296, 144, 0}, "-", bold)
         .field("TeamName", {432, 1296, 1716, 576}, "TeamName", bold);
-    for (int k = 1; k <= Classes; ++k) {
+    for (int k = 1; k <= ClassCatalogue::ClassCount; ++k) {
         const QString n = QString::number(k);
         const Report::Box box{columnLeft(k) + ImageInset, 0, ImageWidth, ImageHeight};
         // A heading image that cannot be read gives way to the class name itself.
         QString picture, name;
         if (k <= m_classes.size()) {
             const Db::Row& c = m_classes[k - 1];
-            picture = QDir(m_labelFolder).filePath("report" + c.text("ImagePath"));
+            picture = ClassCatalogue::headingImage(m_labelFolder, ClassCatalogue::Heading::Sheet,
+                                                   c.text("ImagePath"));
             name = c.text("ClassName");
         }
         const bool shown = readable(picture);
@@ -99,7 +101,7 @@ Report::Definition SlotSheet::definition() const {
     boxRules(header, false);
     // Rules across the sheet end at the 18th column's right rule, not at the report's edge,
     // so none sticks out of the grid.
-    header.hline("LineClasses", GridLeft, columnLeft(Classes + 1), 1584)
+    header.hline("LineClasses", GridLeft, columnLeft(ClassCatalogue::ClassCount + 1), 1584)
         .hline("LineHeader", 0, LastColumnRight, 1872);
 
     Report::Section& rider = def.detail("SlotSheetsReport_Detail", 695).setKeepTogether();

@@ -14,7 +14,6 @@ public:
     static constexpr int Width = 14415;
     static constexpr int GridLeft = 2160;
     static constexpr int ColumnWidth = 675;
-    static constexpr int Classes = 17;
     static constexpr int LastColumnRight = 14256; // the 18th column has no heading
     static constexpr int ImageWidth = 660;
     static constexpr int ImageHeight = 1575;

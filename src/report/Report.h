@@ -24,12 +24,12 @@
 //   def.section("ReportHeader").element("LblTitle").setCaption("...");
 //
 //   // data from the reporting path (rows held in memory, closed with the preview) ...
-//   ReportConnection& zela = ReportConnection::instance();
-//   zela.define("RiderListReports_Grouping",
+//   ReportConnection& reports = ReportConnection::instance();
+//   reports.define("RiderListReports_Grouping",
 //               CommandSource::grouped(sql, {}, {"Division", "TeamName"}));
-//   ReportCommand& cmd = zela.command("RiderListReports_Grouping");
+//   ReportCommand& cmd = reports.command("RiderListReports_Grouping");
 //   if (!cmd.open()) { /* tell cmd.lastError() */ }
-//   ReportPreview::open(def, cmd.data(), owner, zela.closer("RiderListReports_Grouping"));
+//   ReportPreview::open(def, cmd.data(), owner, reports.closer("RiderListReports_Grouping"));
 //
 //   // ... or built in code
 //   Report::RecordSet rs({"TeamName", "Division", "TotalPoints"});

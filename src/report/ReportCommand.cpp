@@ -22,12 +22,12 @@ bool ReportCommand::open(const CommandSource& source) {
     Report::Data data;
     for (int i = 0; i < source.queries().size(); ++i) {
         const CommandSource::Query& q = source.queries()[i];
-        Db::Result outcome;
-        Db::Rows rows = Db::rows(q.sql, q.binds, &outcome, db);
-        if (!outcome.ok) {
-            m_error = outcome.message();
+        Db::Read read = Db::read(q.sql, q.binds, db);
+        if (!read.ok()) {
+            m_error = read.message();
             return false;
         }
+        Db::Rows& rows = read.rows;
         if (i == 0 && source.arrangement())
             source.arrangement()(rows);
         if (i == 0)

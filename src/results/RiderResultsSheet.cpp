@@ -89,12 +89,13 @@ CommandSource RiderResultsSheet::source() {
         "TblPlacing.ClassNumber = TblClass.ClassNumber "
         "ORDER BY TblPlacing.ClassNumber, TblPlacing.Week, TblPlacing.Place, TblPlacing.Ring";
     // Columns by name, so a column the file lacks fails the read instead of the layout.
-    ReportConnection& zela = ReportConnection::instance();
-    return CommandSource::flat("SELECT " + zela.allColumns({"TblTeam"}) +
+    ReportConnection& reports = ReportConnection::instance();
+    return CommandSource::flat("SELECT " + reports.allColumns({"TblTeam"}) +
                                    " FROM TblTeam ORDER BY Division COLLATE NAMEORDER, "
                                    "TeamName COLLATE NAMEORDER, TeamCode",
                                {}, Command)
-        .relate("SELECT " + zela.allColumns({"TblPerson"}) + " FROM TblPerson ORDER BY RiderNumber",
+        .relate("SELECT " + reports.allColumns({"TblPerson"}) +
+                    " FROM TblPerson ORDER BY RiderNumber",
                 {}, "TeamCode", "TeamCode", "RptRider")
         .relate(placings, {}, "RiderNumber", "RiderNumber", "RptPlacings");
 }

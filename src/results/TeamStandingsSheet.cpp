@@ -1,4 +1,5 @@
 #include "results/TeamStandingsSheet.h"
+#include "data/ClassCatalogue.h"
 #include "data/SeasonPaths.h"
 
 #include "data/Globals.h"
@@ -19,7 +20,7 @@ constexpr int PointsTop = 432;
 
 // The rules between the columns, in every band alike, so the grid runs down the page.
 void columnRules(Report::Section& band) {
-    for (int k = 0; k <= MeetStandings::ClassCount; ++k)
+    for (int k = 0; k <= ClassCatalogue::ClassCount; ++k)
         band.vrule(QString("LineColumn%1").arg(k),
                    TeamStandingsSheet::NameWidth + k * TeamStandingsSheet::ColumnWidth);
 }
@@ -32,7 +33,7 @@ void pageHeader(Report::Definition& def, int meet, const QHash<int, QString>& pi
         .label("lblTitle", {0, 420, name, 0}, "Team Standings", Font::bolded(Family, 12))
         .label("lblMeet", {0, 720, name, 0}, "Meet: " + QString::number(meet),
                Font::bolded(Family, 12));
-    for (int k = 1; k <= MeetStandings::ClassCount; ++k) {
+    for (int k = 1; k <= ClassCatalogue::ClassCount; ++k) {
         const int left = TeamStandingsSheet::columnLeft(k);
         const QString picture = pictures.value(k);
         band.image(QString("Class%1").arg(k), {left + 8, 0, 660, 1575}, picture);
@@ -53,7 +54,7 @@ void detail(Report::Definition& def) {
         .field("TxtTeamName", {288, 0, 1725, 690}, "TeamName", name);
     const Font cell = Font::regular(Family, 8.25);
     const int width = TeamStandingsSheet::ColumnWidth;
-    for (int k = 1; k <= MeetStandings::ClassCount; ++k) {
+    for (int k = 1; k <= ClassCatalogue::ClassCount; ++k) {
         const int left = TeamStandingsSheet::columnLeft(k);
         band.field(QString("TxtPlacings%1").arg(k), {left, 0, width, 435},
                    QString("Placings%1").arg(k), cell, Align::Centre)
@@ -98,13 +99,13 @@ std::optional<Report::Table> TeamStandingsSheet::table(const Report::Data& data)
     // heading does.
     t.title = QString("Team Standings, Meet %1").arg(m_meet);
     t.headings = {"Division", "Team"};
-    for (int k = 1; k <= MeetStandings::ClassCount; ++k)
+    for (int k = 1; k <= ClassCatalogue::ClassCount; ++k)
         t.headings << QString("Class %1 Places").arg(k) << QString("Class %1 Points").arg(k);
     t.headings << "Total Points";
     for (const Report::Node& team : data.roots()) {
         Report::TableRow row{Cell::of(team.row.value("Division")),
                              Cell::of(team.row.value("TeamName"))};
-        for (int k = 1; k <= MeetStandings::ClassCount; ++k) {
+        for (int k = 1; k <= ClassCatalogue::ClassCount; ++k) {
             // The sheet prints a blank for a class without a place; the table leaves it empty.
             row << Cell::text(team.row.text(QString("Placings%1").arg(k)).trimmed())
                 << Cell::numberIn(team.row.value(QString("Points%1").arg(k)));
@@ -123,9 +124,10 @@ bool TeamStandingsSheet::read(Report::Data& data, QString& error) {
         error = "The classes could not be read from the database.\n" + classes.message();
         return false;
     }
-    const QDir folder(SeasonPaths::labelFolder(Global::AppFolder));
+    const QString folder = SeasonPaths::labelFolder(Global::AppFolder);
     for (const Db::Row& c : classes.rows) {
-        const QString file = folder.filePath("report" + c.text("ImagePath"));
+        const QString file = ClassCatalogue::headingImage(folder, ClassCatalogue::Heading::Sheet,
+                                                          c.text("ImagePath"));
         if (QImageReader(file).canRead())
             m_pictures.insert(c.toInt("ClassNumber"), file);
     }

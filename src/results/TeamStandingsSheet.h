@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/ClassCatalogue.h"
 #include "report/Sheet.h"
 
 #include <QHash>
@@ -14,7 +15,7 @@ public:
     static constexpr int Width = 14256;
     static constexpr int NameWidth = 2016; // division and team name
     static constexpr int ColumnWidth = 675;
-    static constexpr int TotalLeft = NameWidth + 17 * ColumnWidth; // 13491
+    static constexpr int TotalLeft = NameWidth + ClassCatalogue::ClassCount * ColumnWidth; // 13491
     static int columnLeft(int classNumber) { return NameWidth + ColumnWidth * (classNumber - 1); }
 
     explicit TeamStandingsSheet(int meet);

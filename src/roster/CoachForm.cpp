@@ -141,7 +141,7 @@ bool CoachForm::writeCoach() {
             Messages::tell(this, Messages::AppTitle,
                            "The coach cannot be saved: its team no longer exists.");
         else
-            Confirm::failed(this, "coach", "saved", lookup.message());
+            Messages::tellFailure(this, "coach", "saved", lookup.message());
         return false;
     }
     QVariantList values;
@@ -166,7 +166,7 @@ bool CoachForm::writeCoach() {
                             values);
     }
     if (!result.ok) {
-        Confirm::failed(this, "coach", "saved", result.message());
+        Messages::tellFailure(this, "coach", "saved", result.message());
         return false;
     }
     return true;

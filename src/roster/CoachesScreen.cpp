@@ -71,7 +71,7 @@ void CoachesScreen::refresh() {
     m_selectedCoach = -1;
     if (!teams.ok()) {
         m_selectedTeam = -1;
-        Confirm::failed(this, "teams", "read", teams.message());
+        Messages::tellFailure(this, "teams", "read", teams.message());
         return;
     }
     if (m_selectedTeam < 0)
@@ -107,7 +107,7 @@ void CoachesScreen::fillCoachList() {
                  "CoachCode",
                  {m_selectedTeam});
     if (!coaches.ok()) {
-        Confirm::failed(this, "coaches", "read", coaches.message());
+        Messages::tellFailure(this, "coaches", "read", coaches.message());
         return;
     }
     for (const Db::Row& coach : coaches.rows) {
@@ -152,7 +152,7 @@ void CoachesScreen::onEditCoachClicked() {
         if (!form->isVisible())
             form->close();
         if (!read.ok) {
-            Confirm::failed(this, "coach", "read", read.message());
+            Messages::tellFailure(this, "coach", "read", read.message());
             return;
         }
         Messages::tell(this, Messages::AppTitle, "The selected coach no longer exists.");
@@ -178,7 +178,7 @@ void CoachesScreen::onDeleteCoachClicked() {
     const Db::Result result =
         Db::exec("DELETE FROM TblCoach WHERE CoachCode = ?", {m_selectedCoach});
     if (!result.ok) {
-        Confirm::failed(this, "coach", "deleted", result.message());
+        Messages::tellFailure(this, "coach", "deleted", result.message());
         return;
     }
     m_selectedCoach = -1;

@@ -94,7 +94,7 @@ void RiderForm::loadTeams() {
     const QSignalBlocker quiet(m_team);
     m_team->clear();
     if (!teams.ok())
-        Confirm::failed(this, "teams", "read", teams.message());
+        Messages::tellFailure(this, "teams", "read", teams.message());
     for (const Db::Row& team : teams.rows)
         m_team->addItem(team.text("TeamName"), team.toInt("TeamCode"));
     m_team->setCurrentIndex(-1);
@@ -191,7 +191,7 @@ bool RiderForm::saveRider() {
         break;
     case Outcome::Saved: // written but not committed
     case Outcome::Failed:
-        Confirm::failed(this, "rider", "saved", failure);
+        Messages::tellFailure(this, "rider", "saved", failure);
         break;
     }
     return false;
@@ -203,7 +203,7 @@ bool RiderForm::mayTakeNumber(const QString& number) {
     Db::Result counted;
     const CarriedRecords carried = CarriedRecords::read(number, &counted);
     if (!counted.ok) {
-        Confirm::failed(this, "records of rider number " + number, "read", counted.message());
+        Messages::tellFailure(this, "records of rider number " + number, "read", counted.message());
         return false;
     }
     const int entries = carried.entries;
@@ -255,17 +255,16 @@ RiderForm::Outcome RiderForm::writeRider(QString* failure) {
 // A renumbered rider keeps its season: its entries, relay pairings and placings follow it.
 // Rows already under the new number belong to an earlier rider and must not merge in.
 RiderForm::Outcome RiderForm::renumber(const QString& from, const QString& to, QString* failure) {
-    Db::Result lookup;
-    const Db::Rows taken =
-        Db::rows("SELECT 1 FROM TblEntry WHERE RiderNumber = ? "
+    const Db::Read taken =
+        Db::read("SELECT 1 FROM TblEntry WHERE RiderNumber = ? "
                  "UNION ALL SELECT 1 FROM TblPairing WHERE RiderNumber = ? OR PartnerNumber = ? "
                  "UNION ALL SELECT 1 FROM TblPlacing WHERE RiderNumber = ? LIMIT 1",
-                 {Db::text(to), Db::text(to), Db::text(to), Db::text(to)}, &lookup);
-    if (!lookup.ok) {
-        failWith(failure, lookup);
+                 {Db::text(to), Db::text(to), Db::text(to), Db::text(to)});
+    if (!taken.ok()) {
+        failWith(failure, taken.result);
         return Outcome::Failed;
     }
-    if (!taken.isEmpty())
+    if (!taken.rows.isEmpty())
         return Outcome::NumberInUse;
     for (const char* sql : {"UPDATE TblEntry SET RiderNumber = ? WHERE RiderNumber = ?",
                             "UPDATE TblPairing SET RiderNumber = ? WHERE RiderNumber = ?",

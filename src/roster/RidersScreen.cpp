@@ -79,7 +79,7 @@ void RidersScreen::onSearchClicked() {
     const QSignalBlocker quiet(m_results);
     m_results->clear();
     if (!riders.ok()) {
-        Confirm::failed(this, "riders", "read", riders.message());
+        Messages::tellFailure(this, "riders", "read", riders.message());
         return;
     }
     for (const Db::Row& rider : riders.rows) {
@@ -127,7 +127,7 @@ void RidersScreen::onEditClicked() {
         if (!form->isVisible())
             form->close();
         if (!read.ok) {
-            Confirm::failed(this, "rider", "read", read.message());
+            Messages::tellFailure(this, "rider", "read", read.message());
             return;
         }
         Messages::tell(this, Messages::AppTitle, "The selected rider no longer exists.");
@@ -143,14 +143,13 @@ void RidersScreen::onDeleteClicked() {
                        "You must first select the rider you want to delete.");
         return;
     }
-    Db::Result lookup;
-    const Db::Rows entries = Db::rows("SELECT 1 FROM TblEntry WHERE RiderNumber = ? LIMIT 1",
-                                      {Db::text(number)}, &lookup);
-    if (!lookup.ok) {
-        Confirm::failed(this, "rider's entries", "read", lookup.message());
+    const Db::Read entries =
+        Db::read("SELECT 1 FROM TblEntry WHERE RiderNumber = ? LIMIT 1", {Db::text(number)});
+    if (!entries.ok()) {
+        Messages::tellFailure(this, "rider's entries", "read", entries.message());
         return;
     }
-    if (!entries.isEmpty()) {
+    if (!entries.rows.isEmpty()) {
         Messages::tell(this, Messages::AppTitle,
                        "You may not delete a rider who is entered in a class.");
         return;
@@ -161,7 +160,7 @@ void RidersScreen::onDeleteClicked() {
     const Db::Result result =
         Db::exec("DELETE FROM TblPerson WHERE RiderNumber = ?", {Db::text(number)});
     if (!result.ok) {
-        Confirm::failed(this, "rider", "deleted", result.message());
+        Messages::tellFailure(this, "rider", "deleted", result.message());
         return;
     }
     if (m_searchFor->text().isEmpty()) {

@@ -1,6 +1,5 @@
 #include "roster/RosterImportWindow.h"
 
-#include "ui/Confirm.h"
 #include "ui/Messages.h"
 #include "ui/SeasonWindows.h"
 
@@ -264,8 +263,8 @@ void RosterImportWindow::onImportClicked() {
     const RosterImport::Plan plan = planToWrite();
     const Db::Result written = RosterImport::apply(plan);
     if (!written.ok) {
-        Confirm::failed(this, "roster", "imported",
-                        written.message() + "\nNothing has been written.");
+        Messages::tellFailure(this, "roster", "imported",
+                              written.message() + "\nNothing has been written.");
         return;
     }
     if (m_imported)

@@ -100,7 +100,7 @@ bool TeamForm::writeTeam() {
         result = Db::insert("INSERT INTO TblTeam (TeamName, Division) VALUES (?, ?)", values);
     }
     if (!result.ok) {
-        Confirm::failed(this, "team", "saved", result.message());
+        Messages::tellFailure(this, "team", "saved", result.message());
         return false;
     }
     return true;

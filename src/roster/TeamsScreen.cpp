@@ -51,7 +51,7 @@ void TeamsScreen::refreshList() {
     m_list->clear();
     if (!teams.ok()) {
         m_selectedTeam = -1;
-        Confirm::failed(this, "teams", "read", teams.message());
+        Messages::tellFailure(this, "teams", "read", teams.message());
         return;
     }
     QListWidgetItem* selected = nullptr;
@@ -109,7 +109,7 @@ void TeamsScreen::onEditTeamClicked() {
         m_form = nullptr;
         form->deleteLater();
         if (!read.ok) {
-            Confirm::failed(this, "team", "read", read.message());
+            Messages::tellFailure(this, "team", "read", read.message());
             return;
         }
         Messages::tell(this, Messages::AppTitle, "The selected team no longer exists.");
@@ -131,14 +131,13 @@ void TeamsScreen::onDeleteTeamClicked() {
         Messages::tell(this, DeleteError, "You must select a team to Delete");
         return;
     }
-    Db::Result lookup;
-    const Db::Rows riders = Db::rows("SELECT RiderNumber FROM TblPerson WHERE TeamCode = ? LIMIT 1",
-                                     {m_selectedTeam}, &lookup);
-    if (!lookup.ok) {
-        Confirm::failed(this, "team's riders", "read", lookup.message());
+    const Db::Read riders =
+        Db::read("SELECT RiderNumber FROM TblPerson WHERE TeamCode = ? LIMIT 1", {m_selectedTeam});
+    if (!riders.ok()) {
+        Messages::tellFailure(this, "team's riders", "read", riders.message());
         return;
     }
-    if (!riders.isEmpty()) {
+    if (!riders.rows.isEmpty()) {
         Messages::tell(this, DeleteError,
                        "You cannot delete a team that currently has riders belonging to it");
         return;
@@ -167,6 +166,6 @@ bool TeamsScreen::deleteTeam(int teamCode) {
         return true;
     });
     if (!done)
-        Confirm::failed(this, "team", "deleted", failed.message());
+        Messages::tellFailure(this, "team", "deleted", failed.message());
     return done;
 }

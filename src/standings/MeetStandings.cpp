@@ -1,5 +1,6 @@
 #include "standings/MeetStandings.h"
 
+#include "data/ClassCatalogue.h"
 #include "standings/Points.h"
 
 #include <QHash>
@@ -16,7 +17,7 @@ struct ClassCell {
 };
 
 struct Tally {
-    std::array<ClassCell, ClassCount> classes;
+    std::array<ClassCell, ClassCatalogue::ClassCount> classes;
     qint64 total = 0;
 };
 
@@ -43,7 +44,7 @@ void addRow(Report::RecordSet& rs, const TeamRow& team) {
     rs.set(row, "TeamName", team.name);
     rs.set(row, "Division", team.division);
     rs.set(row, "TotalPoints", int(team.total()));
-    for (int k = 1; k <= ClassCount; ++k) {
+    for (int k = 1; k <= ClassCatalogue::ClassCount; ++k) {
         const ClassCell* cell = team.tally ? &team.tally->classes[k - 1] : nullptr;
         const bool placed = cell && !cell->places.isEmpty();
         // A class without a place stays blank, never 0.
@@ -57,7 +58,7 @@ void addRow(Report::RecordSet& rs, const TeamRow& team) {
 const QStringList& fields() {
     static const QStringList names = [] {
         QStringList f{"TeamName", "Division", "TotalPoints"};
-        for (int k = 1; k <= ClassCount; ++k)
+        for (int k = 1; k <= ClassCatalogue::ClassCount; ++k)
             f << QString("Placings%1").arg(k) << QString("Points%1").arg(k);
         return f;
     }();
@@ -93,7 +94,7 @@ Result buildMeetStandings(int meet, const QSqlDatabase& db) {
     QHash<int, Tally> tallies;
     for (const Db::Row& p : placings.rows) {
         const int k = p.toInt("ClassNumber");
-        if (k < 1 || k > ClassCount)
+        if (k < 1 || k > ClassCatalogue::ClassCount)
             continue; // no column to show it in
         Tally& tally = tallies[p.toInt("teamident")];
         ClassCell& cell = tally.classes[k - 1];

@@ -9,8 +9,6 @@
 // class the places won and their points, and the team's total.
 namespace MeetStandings {
 
-inline constexpr int ClassCount = 17;
-
 // TeamName, Division, TotalPoints, then Placings1, Points1 ... Placings17, Points17.
 const QStringList& fields();
 

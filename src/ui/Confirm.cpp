@@ -16,9 +16,4 @@ bool cancel(QWidget* parent) {
     return ask(parent, CancelQuestion);
 }
 
-void failed(QWidget* parent, const QString& what, const QString& done, const QString& detail) {
-    Messages::tell(parent, Messages::AppTitle,
-                   QString("The %1 could not be %2.\n%3").arg(what, done, detail));
-}
-
 } // namespace Confirm

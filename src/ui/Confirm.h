@@ -4,8 +4,7 @@
 
 class QWidget;
 
-// The questions a form asks before it saves or throws away its changes, and the message
-// that tells a failed write or read.
+// The questions a form asks before it saves or throws away its changes.
 namespace Confirm {
 
 inline const QString Title = QStringLiteral("Confirm Cancel");
@@ -18,9 +17,5 @@ inline const QString CancelQuestion = QStringLiteral(
 bool ask(QWidget* parent, const QString& text);
 bool save(QWidget* parent);
 bool cancel(QWidget* parent);
-
-// "The <what> could not be <done>." and the reason on the next line, in a box titled
-// "Hoofline".
-void failed(QWidget* parent, const QString& what, const QString& done, const QString& detail);
 
 } // namespace Confirm

@@ -38,8 +38,9 @@ void Form::present() {
 }
 
 bool Form::teamExists(int teamCode, Db::Result* lookup) {
-    const Db::Rows team = Db::rows("SELECT 1 FROM TblTeam WHERE TeamCode = ?", {teamCode}, lookup);
-    return lookup->ok && !team.isEmpty();
+    const Db::Read team = Db::read("SELECT 1 FROM TblTeam WHERE TeamCode = ?", {teamCode});
+    *lookup = team.result;
+    return team.ok() && !team.rows.isEmpty();
 }
 
 void Form::cancelAsked() {

@@ -75,6 +75,10 @@ void tell(QWidget* parent, const QString& title, const QString& text, Icon icon)
     g_records.append({title, text, icon, false, true});
 }
 
+void tellFailure(QWidget* parent, const QString& what, const QString& done, const QString& detail) {
+    tell(parent, AppTitle, QString("The %1 could not be %2.\n%3").arg(what, done, detail));
+}
+
 void setScripted(bool scripted) {
     g_scripted = scripted;
 }

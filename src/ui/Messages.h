@@ -19,6 +19,9 @@ bool ask(QWidget* parent, const QString& title, const QString& text);
 bool askWithoutIcon(QWidget* parent, const QString& title, const QString& text);
 // OK only.
 void tell(QWidget* parent, const QString& title, const QString& text, Icon icon = Icon::None);
+// "The <what> could not be <done>." and the reason on the next line, in a box titled
+// "Hoofline": the message of a failed write or read.
+void tellFailure(QWidget* parent, const QString& what, const QString& done, const QString& detail);
 
 // The program's name, the title of every box that names no other.
 inline const QString AppTitle = QStringLiteral("Hoofline");

@@ -127,7 +127,7 @@ bool RestoreListForm::restore(const QString& path, const QString& described) {
                                                      SeasonBackup::folder(m_appFolder));
     ReportConnection::instance().setDataSource(m_seasonPath);
     if (!error.isEmpty()) {
-        Confirm::failed(this, "season", "restored", error);
+        Messages::tellFailure(this, "season", "restored", error);
         return false;
     }
     Messages::tell(this, Messages::AppTitle,

@@ -1,5 +1,6 @@
 #include "web/ResultsPages.h"
 
+#include "data/ClassCatalogue.h"
 #include "report/ReportData.h"
 #include "standings/MeetStandings.h"
 #include "standings/OverallStandings.h"
@@ -155,7 +156,7 @@ QString meetBody(const Season& season, int meet, const Options& o) {
             open = true;
         }
         QString classes;
-        for (int k = 1; k <= MeetStandings::ClassCount; ++k) {
+        for (int k = 1; k <= ClassCatalogue::ClassCount; ++k) {
             const QString places = rows.value(i, QString("Placings%1").arg(k)).toString();
             if (places.trimmed().isEmpty())
                 continue;

@@ -1,7 +1,6 @@
 #include "web/ResultsSite.h"
 
 #include "data/Globals.h"
-#include "ui/Confirm.h"
 #include "ui/FolderChooser.h"
 #include "ui/Messages.h"
 #include "web/SiteFolder.h"
@@ -42,13 +41,13 @@ void save(QWidget* owner) {
         return;
     const ResultsPages::Rendered site = ResultsPages::render(currentOptions());
     if (!site.ok()) {
-        Confirm::failed(owner, "results site", "written",
-                        "The season could not be read.\n" + site.error);
+        Messages::tellFailure(owner, "results site", "written",
+                              "The season could not be read.\n" + site.error);
         return;
     }
     const QString error = SiteFolder::write(*site.pages, target);
     if (!error.isEmpty()) {
-        Confirm::failed(owner, "results site", "written", error);
+        Messages::tellFailure(owner, "results site", "written", error);
         return;
     }
     Messages::tell(owner, Messages::AppTitle,

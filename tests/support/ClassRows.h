@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestFixture.h"
 #include "data/Db.h"
 
 #include <QStringList>
@@ -50,7 +51,7 @@ inline QStringList withRows2And3(const QStringList& rows2And3) {
 // TblClass of the open season file, in the same form, ordered by class number.
 inline QStringList inDatabase() {
     QStringList rows;
-    for (const Db::Row& r : Db::rows("SELECT * FROM TblClass ORDER BY ClassNumber"))
+    for (const Db::Row& r : TestFixture::rows("SELECT * FROM TblClass ORDER BY ClassNumber"))
         rows << QString("%1|%2|%3|%4")
                     .arg(r.value("ClassNumber").toString(), r.text("ClassName"),
                          QString::number(r.value("MaxEntries").toDouble()), r.text("ImagePath"));

@@ -1,4 +1,5 @@
 #include "MeetFixture.h"
+#include "TestFixture.h"
 
 #include "PdfText.h"
 #include "data/Db.h"
@@ -23,9 +24,10 @@ void MeetFixture::assign(int team, int ring, int meet) {
 
 QStringList MeetFixture::assignments(int meet) {
     QStringList out;
-    for (const Db::Row& r : Db::rows("SELECT TeamCode, RingNumber FROM TblRing WHERE Week = ? "
-                                     "ORDER BY TeamCode, RingNumber",
-                                     {meet}))
+    for (const Db::Row& r :
+         TestFixture::rows("SELECT TeamCode, RingNumber FROM TblRing WHERE Week = ? "
+                           "ORDER BY TeamCode, RingNumber",
+                           {meet}))
         out << QString("%1:%2").arg(r.toInt("TeamCode")).arg(r.toInt("RingNumber"));
     return out;
 }

@@ -1,4 +1,5 @@
 #include "RosterFixture.h"
+#include "TestFixture.h"
 
 #include "data/Db.h"
 
@@ -11,12 +12,12 @@ RosterFixture::RosterFixture() : m_host(new QWidget) {
 }
 
 int RosterFixture::count(const QString& sql, const QVariantList& binds) {
-    return Db::scalar(sql, binds).toInt();
+    return TestFixture::value(sql, binds).toInt();
 }
 
 QStringList RosterFixture::column(const QString& sql, const QVariantList& binds) {
     QStringList out;
-    for (const Db::Row& r : Db::rows(sql, binds))
+    for (const Db::Row& r : TestFixture::rows(sql, binds))
         out << r.value(0).toString();
     return out;
 }

@@ -1,4 +1,5 @@
 #include "RosterImportFixture.h"
+#include "TestFixture.h"
 
 #include "data/Db.h"
 
@@ -15,8 +16,9 @@ QString RosterImportFixture::file(const QString& name, const QByteArray& bytes) 
 
 QStringList RosterImportFixture::teams() {
     QStringList out;
-    for (const Db::Row& r : Db::rows("SELECT TeamName, Division FROM TblTeam ORDER BY TeamName, "
-                                     "Division, TeamCode"))
+    for (const Db::Row& r :
+         TestFixture::rows("SELECT TeamName, Division FROM TblTeam ORDER BY TeamName, "
+                           "Division, TeamCode"))
         out << r.text("TeamName") + " (" + r.text("Division") + ")";
     return out;
 }
@@ -24,9 +26,9 @@ QStringList RosterImportFixture::teams() {
 QStringList RosterImportFixture::riders() {
     QStringList out;
     for (const Db::Row& r :
-         Db::rows("SELECT RiderNumber, FirstName, LastName, Address, City, Zip, TeamName, "
-                  "Division FROM TblPerson LEFT JOIN TblTeam ON TblTeam.TeamCode = "
-                  "TblPerson.TeamCode ORDER BY RiderNumber"))
+         TestFixture::rows("SELECT RiderNumber, FirstName, LastName, Address, City, Zip, TeamName, "
+                           "Division FROM TblPerson LEFT JOIN TblTeam ON TblTeam.TeamCode = "
+                           "TblPerson.TeamCode ORDER BY RiderNumber"))
         out << QStringList{r.text("RiderNumber"),
                            r.text("FirstName"),
                            r.text("LastName"),

@@ -137,6 +137,18 @@ void TestFixture::exec(const QString& sql, const QVariantList& binds) {
         throw std::runtime_error((sql + ": " + r.message()).toStdString());
 }
 
+Db::Rows TestFixture::rows(const QString& sql, const QVariantList& binds, const QSqlDatabase& db) {
+    Db::Read read = Db::read(sql, binds, db);
+    if (!read.ok())
+        throw std::runtime_error((sql + ": " + read.message()).toStdString());
+    return read.rows;
+}
+
+QVariant TestFixture::value(const QString& sql, const QVariantList& binds, const QSqlDatabase& db) {
+    const Db::Rows found = rows(sql, binds, db);
+    return found.isEmpty() ? QVariant() : found.first().value(0);
+}
+
 void TestFixture::refuse(const QString& statement, const QString& table) {
     exec(QString("CREATE TRIGGER Refuse%1%2 BEFORE %1 ON %2 BEGIN "
                  "SELECT RAISE(ABORT, 'disk full'); END")

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Db.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -32,6 +34,12 @@ public:
     // The season seeded straight into the tables, as the screens would store it; every step
     // throws when the engine refuses it.
     static void exec(const QString& sql, const QVariantList& binds = {});
+    // Reads for checks; a failed read throws, so it can never pass as no rows or a zero.
+    static Db::Rows rows(const QString& sql, const QVariantList& binds = {},
+                         const QSqlDatabase& db = Db::main());
+    // The first value of the first row, or an invalid QVariant when there is none.
+    static QVariant value(const QString& sql, const QVariantList& binds = {},
+                          const QSqlDatabase& db = Db::main());
     // Makes the engine refuse every `statement` ("INSERT", "UPDATE", "DELETE") on table, as a
     // full disk would, with "disk full" as its reason.
     static void refuse(const QString& statement, const QString& table);
