@@ -97,6 +97,9 @@ void TestBackup::unchangedSeasonIsNotCopiedAgain() {
     QCOMPARE(start(fx), Startup::Outcome::MainWindowShown);
     const QString second = "ZELAZorozovod2006-2026-12-18-093012-1.mdb";
     QCOMPARE(backupNames(fx.folder()), (QStringList{second, FirstName}));
+    // Unchanged since the newest backup, though not since the oldest: no third copy.
+    QCOMPARE(start(fx), Startup::Outcome::MainWindowShown);
+    QCOMPARE(backupNames(fx.folder()), (QStringList{second, FirstName}));
     endRun(fx);
     QVERIFY(dumpFile(QDir(SeasonBackup::folder(fx.folder())).filePath(second))
                 .contains("TblTeam|1|Oakwood|B"));

@@ -46,6 +46,26 @@ void onFile(const QString& path, const QStringList& statements) {
     QSqlDatabase::removeDatabase("candidate");
 }
 
+// The file passes the quick check and fails the full one.
+bool staleIndexPassesTheQuickCheck(const QString& path) {
+    bool quick = false, full = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "candidate");
+        db.setDatabaseName(path);
+        if (db.open()) {
+            const auto says = [&db](const QString& pragma) {
+                QSqlQuery q(db);
+                return q.exec(pragma) && q.next() ? q.value(0).toString() : QString();
+            };
+            quick = says("PRAGMA quick_check") == "ok";
+            full = says("PRAGMA integrity_check") == "ok";
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("candidate");
+    return quick && !full;
+}
+
 QString newestBackup(const QString& appFolder) {
     const auto all = SeasonBackup::list(SeasonBackup::folder(appFolder));
     return all.isEmpty() ? QString() : all.first().path;
@@ -182,6 +202,9 @@ void TestBackupRestore::unfitCandidatesAreRefused_data() {
                                       << "is kept in write-ahead mode";
     QTest::newRow("damaged file") << "damaged"
                                   << "is damaged.";
+    // Found by the full check only: the quick one does not read the index against its table.
+    QTest::newRow("index that no longer matches its table") << "stale index"
+                                                            << "is damaged.";
     QTest::newRow("no file") << "missing"
                              << "does not exist.";
     QTest::newRow("the season file") << "season"
@@ -205,7 +228,8 @@ void TestBackupRestore::unfitCandidatesAreRefused() {
     } else if (kind == "other") {
         onFile(candidate, {"CREATE TABLE Customers (Id INTEGER, Name TEXT)",
                            "INSERT INTO Customers VALUES (1, 'Ann')"});
-    } else if (kind == "no table" || kind == "no column" || kind == "wal" || kind == "damaged") {
+    } else if (kind == "no table" || kind == "no column" || kind == "wal" || kind == "damaged" ||
+               kind == "stale index") {
         QCOMPARE(SeasonBackup::copy(Db::main(), candidate), QString());
         if (kind == "no table")
             onFile(candidate, {"DROP TABLE TblPlacing"});
@@ -214,6 +238,14 @@ void TestBackupRestore::unfitCandidatesAreRefused() {
                                                      "TeamName TEXT)"});
         if (kind == "wal")
             onFile(candidate, {"PRAGMA journal_mode = WAL", "DELETE FROM TblPlacing"});
+        if (kind == "stale index") {
+            onFile(candidate,
+                   {"CREATE INDEX TeamByName ON TblTeam (TeamName)", "PRAGMA writable_schema = ON",
+                    "UPDATE sqlite_master SET sql = 'CREATE INDEX TeamByName ON "
+                    "TblTeam (Division)' WHERE name = 'TeamByName'",
+                    "PRAGMA writable_schema = OFF"});
+            QVERIFY(staleIndexPassesTheQuickCheck(candidate));
+        }
         if (kind == "damaged") {
             QByteArray data = bytes(candidate);
             for (int i = 0; i < 4096; ++i)

@@ -84,8 +84,8 @@ void scrollBy(QWidget* screen, int steps) {
 
 const QString OverwriteBox = "File Overwrite Warning|A export file already exists at that "
                              "location. Would you like to overwrite it?";
-const QString CancelBox = "Confirm Cancel|Cancelling will result in a loss of all changes. Are "
-                          "you sure you want to continue?";
+const QString CancelBox = "Confirm Cancel|The teams ticked for export will not be exported. Are "
+                          "you sure you want to cancel?";
 
 } // namespace
 
@@ -724,25 +724,33 @@ void TestExport::failedReadIsTold() {
 
 void TestExport::cancelAsksFirst_data() {
     QTest::addColumn<bool>("answer");
-    QTest::newRow("No stays") << false;
-    QTest::newRow("Yes closes") << true;
+    QTest::addColumn<bool>("ticked"); // a team ticked for export: else nothing to lose
+    QTest::newRow("No stays") << false << true;
+    QTest::newRow("Yes closes") << true << true;
+    QTest::newRow("nothing ticked: closes unasked") << false << false;
 }
 
 void TestExport::cancelAsksFirst() {
     QFETCH(bool, answer);
+    QFETCH(bool, ticked);
     ExportFixture fx;
     fx.addTeams(2);
     QPointer<UtilitiesWindow> screen = fx.openScreen();
+    // Ticked and cleared again: nothing is ticked.
     QVERIFY(tick(screen, 2));
+    if (!ticked)
+        QVERIFY(!tick(screen, 2));
     Messages::queueAnswers({answer});
     QVERIFY(Ui::click(screen, "CmdCancel"));
     const QList<Messages::Record> boxes = Messages::takeRecords();
-    QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes[0].title + "|" + boxes[0].text, CancelBox);
-    QCOMPARE(boxes[0].icon, Messages::Icon::Exclamation);
+    QCOMPARE(boxes.size(), ticked ? 1 : 0);
+    if (ticked) {
+        QCOMPARE(boxes[0].title + "|" + boxes[0].text, CancelBox);
+        QCOMPARE(boxes[0].icon, Messages::Icon::Exclamation);
+    }
     Ui::settle();
-    QCOMPARE(bool(screen), !answer);
-    if (!answer)
+    QCOMPARE(bool(screen), ticked && !answer);
+    if (screen)
         QVERIFY(teamTick(screen, 2)->isChecked());
     QCOMPARE(fx.chooserCalls.size(), 0);
     QCOMPARE(ExportFixture::filesIn(fx.exportFolder()), QStringList());
@@ -765,6 +773,7 @@ void TestExport::everyWayOfClosingReturnsOnce() {
         QVERIFY(Ui::click(screen, "CmdExport"));
     } else if (how == "cancel") {
         Messages::queueAnswers({true});
+        QVERIFY(tick(screen, 1));
         QVERIFY(Ui::click(screen, "CmdCancel"));
         QCOMPARE(Ui::boxes(), QStringList{CancelBox});
     } else {

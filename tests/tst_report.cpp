@@ -184,6 +184,8 @@ private slots:
     void previewOutlivesItsOwner();
     void previewPagesAndZooms();
     void saveToUnwritablePlaceIsTold();
+    void fileNamesHoldOnlySafeCharacters_data();
+    void fileNamesHoldOnlySafeCharacters();
     void commandsGroupRowsFromTheDatabase();
     void commandRowsHoldNoLock();
     void commandClosesWithItsPreview();
@@ -949,6 +951,29 @@ void TestReport::allColumnsAliasesDuplicates() {
     QCOMPARE(rows[0].text("FirstName"), QString("Ann"));
     QVERIFY(!rows[0].has("RiderNumber"));
     QVERIFY_THROWS_EXCEPTION(NameError, reports.allColumns({"TblNoSuch"}));
+}
+
+void TestReport::fileNamesHoldOnlySafeCharacters_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("as it is") << "Team Standings, Meet 2"
+                              << "Team Standings, Meet 2";
+    QTest::newRow("separators and wildcards") << "Rider List for Meet: 1, Ring: 2/3 \\ *?"
+                                              << "Rider List for Meet- 1, Ring- 2-3 - --";
+    QTest::newRow("quotes, brackets and a bar") << "\"A\" <B> | C"
+                                                << "-A- -B- - C";
+    QTest::newRow("a control character") << "Oak\tBirch"
+                                         << "Oak-Birch";
+    QTest::newRow("blanks and dots at the ends") << " . Ash (A). "
+                                                 << "Ash (A)";
+    QTest::newRow("nothing left") << " .. "
+                                  << "Sheet";
+}
+
+void TestReport::fileNamesHoldOnlySafeCharacters() {
+    QFETCH(QString, title);
+    QFETCH(QString, name);
+    QCOMPARE(Report::fileNameFor(title), name);
 }
 
 QTEST_MAIN(TestReport)

@@ -90,6 +90,7 @@ private slots:
     void placingCountsForTheRidersTeamNow();
     void pointsAddUpAsWholeNumbers();
     void overallStandingsPerMeet();
+    void equalTotalsStandInNameOrder();
     void overallPlacingOfADeletedTeamCountsForNobody();
     void overallWithoutPlacingsOrTeams_data();
     void overallWithoutPlacingsOrTeams();
@@ -222,6 +223,41 @@ void TestResultsBuilders::overallStandingsPerMeet() {
     QCOMPARE(overallRows(),
              QStringList({"A|Elm|9|6|0|15", "A|Aspen|0|8|0|8", "B|Birch|0|14|8|22",
                           "B|Oakwood|7|13|0|20", "B|Cedar|0|13|0|13", "B|Pine|0|0|0|0"}));
+}
+
+void TestResultsBuilders::equalTotalsStandInNameOrder() {
+    ResultsFixture fx;
+    // Zed, amber and Mid tie at each meet and overall. Their codes (Zed, Mid, amber), the
+    // byte order of their names (Mid, Zed, amber) and the order of the totals alone (Ash's
+    // 24 first) each differ from the order wanted.
+    const QStringList teams = {"Zed", "low", "Mid", "Ash", "Top", "amber"};
+    for (int i = 0; i < teams.size(); ++i)
+        fx.addRider(QString::number(i + 1), teams[i], "Rider",
+                    fx.addTeam(teams[i], teams[i] == "Ash" ? "D" : "C"));
+    const auto placed = [&teams](const QString& team, int classNumber, int place, int meet) {
+        const QString rider = QString::number(teams.indexOf(team) + 1);
+        TestFixture::addPlacing(classNumber, place, 1, meet, rider, 9 - place);
+    };
+    placed("Ash", 5, 1, 2);
+    placed("Ash", 6, 1, 2);
+    placed("Ash", 7, 1, 2);
+    placed("Top", 1, 1, 2);
+    placed("Top", 2, 1, 2);
+    placed("Zed", 1, 2, 2);
+    placed("amber", 2, 2, 2);
+    placed("Mid", 3, 2, 2);
+    placed("low", 4, 8, 2);
+    placed("amber", 1, 6, 1);
+    placed("Zed", 1, 5, 1);
+    placed("Mid", 3, 5, 1);
+    placed("amber", 2, 8, 1);
+    QCOMPARE(meetRows(2),
+             QStringList({"C|Top|16|1:1/8 2:1/8", "C|amber|7|2:2/7", "C|Mid|7|3:2/7",
+                          "C|Zed|7|1:2/7", "C|low|1|4:8/1", "D|Ash|24|5:1/8 6:1/8 7:1/8"}));
+    QCOMPARE(meetRows(1), QStringList({"C|amber|4|1:6/3 2:8/1", "C|Mid|4|3:5/4", "C|Zed|4|1:5/4",
+                                       "C|low|0|", "C|Top|0|", "D|Ash|0|"}));
+    QCOMPARE(overallRows(), QStringList({"C|Top|0|16|0|16", "C|amber|4|7|0|11", "C|Mid|4|7|0|11",
+                                         "C|Zed|4|7|0|11", "C|low|0|1|0|1", "D|Ash|0|24|0|24"}));
 }
 
 void TestResultsBuilders::overallPlacingOfADeletedTeamCountsForNobody() {

@@ -264,8 +264,10 @@ void TestResultsSheets::riderResultsPageByTeam() {
     fx.addRider("11", "Una", "Eleven", elm);
     fx.addRider("3", "Ann", "Three", oak);
     fx.place("11", 1, 5, 1);
-    fx.place("10", 4, 2, 1);
-    fx.place("10", 4, 3, 3, 2);
+    // Within a class by meet: the places alone, the rings alone and the order stored give
+    // meet 3 first.
+    fx.place("10", 4, 1, 3, 1);
+    fx.place("10", 4, 2, 1, 2);
     fx.place("10", 2, 1, 2);
     fx.place("3", 13, 8, 2);
     RiderResultsSheet sheet;
@@ -289,17 +291,17 @@ void TestResultsSheets::riderResultsPageByTeam() {
                               "4",
                               "Saddle Seat Equitation",
                               "3",
-                              "3",
-                              "6",
+                              "1",
+                              "8",
                               "Total Points:",
-                              "21",
+                              "23",
                               "11",
                               "Una",
                               "Eleven"}) +
                  headings +
                  QStringList({"1", "Western Fitting and Showing", "1", "5", "4",
                               "Total Points:", "4", "9", "Nia", "Nine"}) +
-                 headings + QStringList({"Total Points:", "0", "Total Team Points:", "25"}));
+                 headings + QStringList({"Total Points:", "0", "Total Team Points:", "27"}));
     QCOMPARE(doc.pages[1].textList(),
              QStringList({title, "B", "Birch", "Total Team Points:", "0"}));
     QCOMPARE(doc.pages[2].textList(),

@@ -302,18 +302,20 @@ void TestRosterImport::changesAreListedOldBesideNewAndApplied() {
     fx.addRider("2", "Bob", "Ray", oakwood, "2 Elm St", "Springfield", "");
     fx.addRider("3", "Cy", "Day", ash);
     fx.addRider("4", "Di", "Fox", ash, "4 Elm St");
+    fx.addRider("5", "Eve", "Orr", ash);
     const RosterImport::Plan plan =
         planOf(fx, "Team,Division,Rider Number,First Name,Last Name,Address,City\r\n"
                    "Oakwood,B,1,Ann,Lee-Smith,,Shelby\r\n"    // empty address keeps the old one
                    "Ash,A,2,Bob,Ray,2 Elm St,Springfield\r\n" // moves team
                    "Pine,C,3,Cy,Day,,\r\n"                    // to a new team
-                   "ash,,4,Di,Fox,,\r\n");                    // as it is
+                   "ash,,4,Di,Fox,,\r\n"                      // as it is
+                   "Ash,A,5,Evie,Orr,,\r\n");                 // only the first name
     QVERIFY2(plan.ok(), qPrintable(plan.error));
     QVERIFY(plan.refused.isEmpty());
     QVERIFY(plan.added.isEmpty());
     QCOMPARE(plan.unchanged, 1);
     QCOMPARE(newTeams(plan), QStringList{"Pine (C)"});
-    QCOMPARE(plan.changed.size(), 3);
+    QCOMPARE(plan.changed.size(), 4);
     const RosterImport::Change& c1 = plan.changed[0];
     QCOMPARE(c1.line, 2);
     QCOMPARE(c1.fields, (QStringList{"Last Name", "City"}));
@@ -325,13 +327,18 @@ void TestRosterImport::changesAreListedOldBesideNewAndApplied() {
     QCOMPARE(plan.changed[1].after.teamText(), QString("Ash (A)"));
     QCOMPARE(plan.changed[2].fields, QStringList{"Team"});
     QCOMPARE(plan.changed[2].after.teamText(), QString("Pine (C)"));
+    QCOMPARE(plan.changed[3].line, 6);
+    QCOMPARE(plan.changed[3].fields, QStringList{"First Name"});
+    QCOMPARE(plan.changed[3].before.first, QString("Eve"));
+    QCOMPARE(plan.changed[3].after.first, QString("Evie"));
     QCOMPARE(RosterImport::summary(plan),
-             QString("1 team and 0 riders added, 3 riders changed, 0 lines refused."));
+             QString("1 team and 0 riders added, 4 riders changed, 0 lines refused."));
 
     QVERIFY(RosterImport::apply(plan).ok);
-    QCOMPARE(fx.riders(), (QStringList{"1|Ann|Lee-Smith|1 Elm St|Shelby|12345|Oakwood (B)",
-                                       "2|Bob|Ray|2 Elm St|Springfield||Ash (A)",
-                                       "3|Cy|Day||||Pine (C)", "4|Di|Fox|4 Elm St|||Ash (A)"}));
+    QCOMPARE(fx.riders(),
+             (QStringList{"1|Ann|Lee-Smith|1 Elm St|Shelby|12345|Oakwood (B)",
+                          "2|Bob|Ray|2 Elm St|Springfield||Ash (A)", "3|Cy|Day||||Pine (C)",
+                          "4|Di|Fox|4 Elm St|||Ash (A)", "5|Evie|Orr||||Ash (A)"}));
 }
 
 void TestRosterImport::teamsAreMatchedByNameAndDivision() {

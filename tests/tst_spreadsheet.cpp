@@ -125,10 +125,13 @@ void TestSpreadsheet::xlsxReadsBackWithTypesAndOrder() {
     QCOMPARE(x.rows[1][2].type, QString("n"));
     QCOMPARE(x.rows[3][2].type, QString("n"));
     QVERIFY(x.rows[3][1].type.isEmpty() || x.rows[3][1].value.isEmpty());
-    // Columns are fitted to their texts: the heading "Rider Number" is wider than "Points".
+    // Columns are fitted to their texts: the heading "Rider Number" is wider than "Points",
+    // and so is the name "Müller, "Jo"" under its short heading "Name".
     QCOMPARE(x.widths.size(), 3);
     QVERIFY(x.widths[0] >= QString("Rider Number").size());
     QVERIFY(x.widths[0] > x.widths[2]);
+    QVERIFY(x.widths[1] >= QString("Müller, \"Jo\"").size());
+    QVERIFY(x.widths[1] > x.widths[2]);
 }
 
 void TestSpreadsheet::xlsxKeepsFormulaLookingTextAsStrings() {

@@ -13,6 +13,7 @@
 #include "roster/RiderListSheet.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -50,6 +51,8 @@ std::unique_ptr<Report::Sheet> sheetNamed(const QString& name) {
         return std::make_unique<RiderListSheet>(RiderListSheet::Kind::Separated);
     if (name == "meet standings")
         return std::make_unique<TeamStandingsSheet>(1);
+    if (name == "meet 2 standings")
+        return std::make_unique<TeamStandingsSheet>(2);
     if (name == "rider results")
         return std::make_unique<RiderResultsSheet>();
     return std::make_unique<OverallStandingsSheet>();
@@ -114,6 +117,8 @@ private slots:
     void previewSavesTheTable_data();
     void previewSavesTheTable();
     void previewOfASheetWithoutTableHasNoButton();
+    void saveDialogsSuggestTheSheetsTitle_data();
+    void saveDialogsSuggestTheSheetsTitle();
     void failedSaveIsToldAndCancelWritesNothing();
 };
 
@@ -275,7 +280,7 @@ void TestSpreadsheetSheets::previewSavesTheTable() {
     QCOMPARE(button->text(), QString("Save as Spreadsheet..."));
     QVERIFY(button->isVisible());
     button->click();
-    QVERIFY(suggested.endsWith("RptRiderList.xlsx"));
+    QCOMPARE(QFileInfo(suggested).fileName(), QString("Complete Rider's List.xlsx"));
     QVERIFY(QFile::exists(fx.path(written)));
     QFile file(fx.path(written));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -323,6 +328,43 @@ void TestSpreadsheetSheets::failedSaveIsToldAndCancelWritesNothing() {
     chosen.clear(); // cancelled
     QVERIFY(!preview->saveAsSpreadsheet());
     QCOMPARE(told.size(), 1);
+    preview->close();
+}
+
+void TestSpreadsheetSheets::saveDialogsSuggestTheSheetsTitle_data() {
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("suggested");
+    QTest::newRow("meet standings, spreadsheet") << "meet 2 standings"
+                                                 << "CmdSaveSpreadsheet"
+                                                 << "Team Standings, Meet 2.xlsx";
+    QTest::newRow("meet standings, PDF") << "meet standings"
+                                         << "CmdSavePdf"
+                                         << "Team Standings, Meet 1.pdf";
+    QTest::newRow("overall standings") << "overall standings"
+                                       << "CmdSavePdf"
+                                       << "Overall Standings.pdf";
+    QTest::newRow("rider results") << "rider results"
+                                   << "CmdSaveSpreadsheet"
+                                   << "Individual Results.xlsx";
+}
+
+// The dialog offers the sheet's title as the file name, never the definition's name.
+void TestSpreadsheetSheets::saveDialogsSuggestTheSheetsTitle() {
+    QFETCH(QString, sheet);
+    QFETCH(QString, button);
+    QFETCH(QString, suggested);
+    ResultsFixture fx;
+    seed();
+    QString offered;
+    ReportPreview::setFileChooser([&](QWidget*, const QString& s) {
+        offered = s;
+        return QString(); // cancelled
+    });
+    ReportPreview* preview = sheetNamed(sheet)->preview();
+    QVERIFY(preview);
+    QVERIFY(Ui::click(preview, button));
+    QCOMPARE(QFileInfo(offered).fileName(), suggested);
     preview->close();
 }
 

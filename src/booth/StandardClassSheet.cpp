@@ -74,6 +74,10 @@ Report::Definition StandardClassSheet::design() {
 
 Report::Definition StandardClassSheet::definition() const {
     Report::Definition def = design();
+    def.setTitle(QString("Class Sheet, Meet %1, Ring %2, Class %3")
+                     .arg(m_request.meet)
+                     .arg(m_request.ring)
+                     .arg(m_request.classNumber));
     fitTitle(def.section("Section4"), ClassSheets::reportTitle());
     def.section("Section2").element("RhTitle").setCaption(ClassSheets::riderListTitle(m_request));
     const bool timed = ClassCatalogue::isTimed(m_request.classNumber);

@@ -8,6 +8,7 @@
 #include "export/ExportListLayout.h"
 #include "export/ExportPath.h"
 #include "export/ExportWriter.h"
+#include "ui/Confirm.h"
 #include "ui/FileChooser.h"
 #include "ui/FolderChooser.h"
 #include "ui/Messages.h"
@@ -41,6 +42,8 @@ constexpr int CheckWidth = 300;
 // Its box is centred in this height, so standing 50 twips higher it lines up with the label.
 constexpr int CheckHeight = 400;
 
+const QString CancelExportQuestion = QStringLiteral(
+    "The teams ticked for export will not be exported. Are you sure you want to cancel?");
 const QString OverwriteTitle = QStringLiteral("File Overwrite Warning");
 const QString OverwriteQuestion = QStringLiteral(
     "A export file already exists at that location. Would you like to overwrite it?");
@@ -95,7 +98,7 @@ void UtilitiesWindow::buildWindow() {
     for (QPushButton* button : {m_export, cancel})
         button->setAutoDefault(true);
     connect(m_export, &QPushButton::clicked, this, &UtilitiesWindow::onExportClicked);
-    connect(cancel, &QPushButton::clicked, this, [this] { cancelAsked(); });
+    connect(cancel, &QPushButton::clicked, this, &UtilitiesWindow::onCancelClicked);
 
     // Keeping the season safe: a copy where the user wants it, and a season taken back.
     auto* backUp = new QPushButton("Back Up Season...", this);
@@ -251,6 +254,13 @@ void UtilitiesWindow::wheelEvent(QWheelEvent* event) {
         return;
     }
     Form::wheelEvent(event);
+}
+
+void UtilitiesWindow::onCancelClicked() {
+    // A backup, a restore or an import is written as it is done; only the ticks are lost.
+    if (!tickedTeams().isEmpty() && !Confirm::ask(this, CancelExportQuestion))
+        return;
+    close();
 }
 
 QList<int> UtilitiesWindow::tickedTeams() const {

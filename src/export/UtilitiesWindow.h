@@ -43,6 +43,7 @@ private:
     void scrollTeams(int value);
     void place(int i, int value);
     void onExportClicked();
+    void onCancelClicked();
     void onBackUpSeasonClicked();
     void onRestoreSeasonClicked();
     // After a restore: the list shows the season's teams as they now are.

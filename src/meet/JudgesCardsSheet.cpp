@@ -54,6 +54,7 @@ const QStringList& JudgesCardsSheet::placeCaptions() {
 Report::Definition JudgesCardsSheet::definition() const {
     Report::Definition def(Name);
     def.setCaption("Judges Cards");
+    def.setTitle(QString("Judges Cards, Meet %1").arg(m_meet));
     def.setWidth(Width);
     def.setMargins(360, 360, 1440, 1440);
     def.setDefaultFont(Font::bolded(Family, 15));

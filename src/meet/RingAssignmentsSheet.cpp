@@ -45,6 +45,7 @@ CommandSource RingAssignmentsSheet::meetSource(int meet) {
 Report::Definition RingAssignmentsSheet::definition() const {
     Report::Definition def(Name);
     def.setCaption("Ring Assignments");
+    def.setTitle(QString("Ring Assignments, Meet %1").arg(m_meet));
     def.setWidth(Width);
     def.setMargins(1080, 1080, 720, 720);
     def.setDefaultFont(Font::regular(Family, 14.25));

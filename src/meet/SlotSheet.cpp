@@ -64,6 +64,7 @@ CommandSource SlotSheet::oneTeamSource(const QString& teamName) {
 Report::Definition SlotSheet::definition() const {
     Report::Definition def(Name);
     def.setCaption("Slot Sheets");
+    def.setTitle(QString("Slot Sheets, Meet %1").arg(m_meet));
     def.setWidth(Width);
     def.setMargins(600, 350, 360, 360);
     def.setLandscape();

@@ -201,6 +201,11 @@ Definition& Definition::setCaption(const QString& caption) {
     return *this;
 }
 
+Definition& Definition::setTitle(const QString& title) {
+    m_title = title;
+    return *this;
+}
+
 Definition& Definition::setWidth(int twips) {
     m_width = qMax(0, twips);
     return *this;

@@ -156,6 +156,9 @@ public:
 
     const QString& name() const { return m_name; }
     const QString& caption() const { return m_caption; }
+    // The sheet's title, for the name of a file it is saved as: "Team Standings, Meet 2";
+    // the caption when none is given.
+    const QString& title() const { return m_title.isEmpty() ? m_caption : m_title; }
     int width() const { return m_width; }
     int leftMargin() const { return m_left; }
     int rightMargin() const { return m_right; }
@@ -167,6 +170,7 @@ public:
     const std::deque<Section>& sections() const { return m_sections; }
 
     Definition& setCaption(const QString& caption); // the preview's window title
+    Definition& setTitle(const QString& title);
     Definition& setWidth(int twips);
     Definition& setMargins(int left, int right, int top, int bottom);
     Definition& setOrientation(Orientation orientation);
@@ -198,6 +202,7 @@ private:
 
     QString m_name;
     QString m_caption;
+    QString m_title;
     int m_width = 0;
     int m_left = 1440;
     int m_right = 1440;

@@ -183,4 +183,18 @@ QImage renderPage(const Document& document, int pageIndex, double dpi) {
     return image;
 }
 
+QString fileNameFor(const QString& title) {
+    QString name;
+    for (QChar ch : title)
+        name +=
+            (ch.category() == QChar::Other_Control || QStringLiteral("/\\:*?\"<>|").contains(ch))
+                ? QChar('-')
+                : ch;
+    while (!name.isEmpty() && (name.back().isSpace() || name.back() == '.'))
+        name.chop(1);
+    while (!name.isEmpty() && (name.front().isSpace() || name.front() == '.'))
+        name.remove(0, 1);
+    return name.isEmpty() ? QStringLiteral("Sheet") : name;
+}
+
 } // namespace Report

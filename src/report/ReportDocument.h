@@ -73,6 +73,7 @@ struct Page {
 struct Document {
     QString name;    // the definition's name
     QString caption; // the definition's caption
+    QString title;   // the sheet's title, for file names
     QSize pageSize{LetterWidth, LetterHeight};
     Orientation orientation = Orientation::Portrait;
     QVector<Page> pages;
@@ -93,6 +94,11 @@ void paintPage(QPainter& painter, const Document& document, int pageIndex);
 inline double paintScale(double dpi) {
     return dpi / 1440.0;
 }
+
+// The name a sheet titled `title` is suggested under, without its ending: what a file name
+// cannot hold (/ \ : * ? " < > | and control characters) becomes "-", and neither end is a
+// blank or a dot.
+QString fileNameFor(const QString& title);
 
 // Prints every page onto a printer already set up (Letter, the document's orientation).
 bool print(const Document& document, QPrinter& printer);

@@ -508,6 +508,7 @@ Document Layouter::run() {
                  .arg(m_data.levelCount()));
     m_doc.name = m_def.name();
     m_doc.caption = m_def.caption();
+    m_doc.title = m_def.title();
     m_doc.orientation = m_def.orientation();
     m_doc.pageSize = m_def.pageSize();
 

@@ -349,11 +349,18 @@ void ReportPreview::updatePageControls() {
     m_last->setEnabled(m_page + 1 < pages);
 }
 
+QString ReportPreview::suggestedName() const {
+    for (const QString& title : {m_document.title, m_document.caption})
+        if (!title.trimmed().isEmpty())
+            return Report::fileNameFor(title);
+    return Report::fileNameFor(m_document.name);
+}
+
 bool ReportPreview::saveAsPdf() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
-    QString path = chooseFile(this, QDir(folder).filePath(m_document.name + ".pdf"));
+    QString path = chooseFile(this, QDir(folder).filePath(suggestedName() + ".pdf"));
     if (path.isEmpty())
         return false;
     // A name typed without its ending still gives a file that opens as a PDF.
@@ -377,7 +384,7 @@ bool ReportPreview::saveAsSpreadsheet() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
-    QString path = chooseSpreadsheet(this, QDir(folder).filePath(m_document.name + ".xlsx"));
+    QString path = chooseSpreadsheet(this, QDir(folder).filePath(suggestedName() + ".xlsx"));
     if (path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().isEmpty())

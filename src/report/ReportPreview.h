@@ -86,6 +86,8 @@ private:
     void setDocument(Report::Document document);
     void setOwner(QWidget* owner);
     void runCloseStep();
+    // The sheet's title as a file name, for the save dialogs.
+    QString suggestedName() const;
     void unregister();
     void updatePageControls();
     void zoomChosen(int index);

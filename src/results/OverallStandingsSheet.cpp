@@ -26,6 +26,7 @@ constexpr Column Columns[] = {{"Meet1", "Meet 1", 4176, 870},
 Report::Definition OverallStandingsSheet::definition() const {
     Report::Definition def(Name);
     def.setCaption("Overall Standings Report");
+    def.setTitle("Overall Standings");
     def.setWidth(Width).setMargins(1800, 1440, 1440, 1440);
     def.setDefaultFont(Font::regular(Family, 12));
     def.reportHeader("ReportHeader", 0);

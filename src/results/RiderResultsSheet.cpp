@@ -107,6 +107,7 @@ ReportCommand& RiderResultsSheet::command() {
 Report::Definition RiderResultsSheet::definition() const {
     Report::Definition def(Name);
     def.setCaption("Individual Results Report");
+    def.setTitle("Individual Results");
     def.setWidth(Width).setMargins(720, 720, 1440, 1440);
     def.setDefaultFont(Font::regular(Family, 12));
     def.reportHeader("ReportHeader", 0);

@@ -82,6 +82,7 @@ QString TeamStandingsSheet::noPlacingsText(int meet) {
 Report::Definition TeamStandingsSheet::definition() const {
     Report::Definition def(Name);
     def.setCaption("Team Standings");
+    def.setTitle(QString("Team Standings, Meet %1").arg(m_meet));
     def.setWidth(Width).setMargins(600, 350, 360, 360).setLandscape();
     def.setDefaultFont(Font::regular(Family, 8.25));
     def.reportHeader("ReportHeader", 0);
