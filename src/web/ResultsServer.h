@@ -1,0 +1,51 @@
+#pragma once
+
+#include "web/ConnectionGuard.h"
+#include "web/PageSet.h"
+
+#include <QHostAddress>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class QThread;
+
+// The live results board: an HTTP server on a thread of its own that serves only the set of
+// pages last published, never the season itself.
+//   ResultsServer server;
+//   server.publish(pages);                 // any time, from any thread; the whole set at once
+//   QString error = server.start(8080, addresses); // empty list: every IPv4 address
+//   if (!error.isEmpty()) tell the user error; server.suggestedPort() is a free port (or 0)
+//   server.stop();                         // also on destruction
+// start() returns "" once listening, else a message for the user. A request sees one set
+// whole, the one current when it arrived; before the first publish every page answers 503.
+class ResultsServer {
+public:
+    ResultsServer();
+    ~ResultsServer();
+    ResultsServer(const ResultsServer&) = delete;
+    ResultsServer& operator=(const ResultsServer&) = delete;
+
+    // Taken at the next start; tests shorten the times.
+    void setLimits(const ConnectionLimits& limits);
+
+    // Stops a running server first. port 0 takes any free port (see port()).
+    QString start(quint16 port, const QList<QHostAddress>& addresses = {});
+    void stop();
+    void publish(WebPages::PageSetPtr pages);
+
+    bool isRunning() const;
+    quint16 port() const { return m_port; }
+    // After a failed start: a port that was free then, 0 when none was found.
+    quint16 suggestedPort() const { return m_suggestedPort; }
+
+    struct Shelf;
+
+private:
+    ConnectionLimits m_limits;
+    std::shared_ptr<Shelf> m_shelf;
+    QThread* m_thread = nullptr;
+    quint16 m_port = 0;
+    quint16 m_suggestedPort = 0;
+};
