@@ -11,6 +11,7 @@
 #include "results/TeamStandingsSheet.h"
 #include "roster/CoachListSheet.h"
 #include "roster/RiderListSheet.h"
+#include "ui/FileChooser.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -269,8 +270,8 @@ void TestSpreadsheetSheets::previewSavesTheTable() {
     ResultsFixture fx;
     seed();
     QString suggested;
-    ReportPreview::setFileChooser([&](QWidget*, const QString& s) {
-        suggested = s;
+    FileChooser::setChooser([&](const FileChooser::Request& request) {
+        suggested = request.start;
         return fx.path(chosen);
     });
     ReportPreview* preview = RiderListSheet().preview();
@@ -316,7 +317,7 @@ void TestSpreadsheetSheets::failedSaveIsToldAndCancelWritesNothing() {
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QString chosen = fx.path("notAFolder/list.xlsx");
-    ReportPreview::setFileChooser([&](QWidget*, const QString&) { return chosen; });
+    FileChooser::setChooser([&](const FileChooser::Request&) { return chosen; });
     ReportPreview* preview = CoachListSheet().preview();
     QVERIFY(preview);
     QVERIFY(!preview->saveAsSpreadsheet());
@@ -357,8 +358,8 @@ void TestSpreadsheetSheets::saveDialogsSuggestTheSheetsTitle() {
     ResultsFixture fx;
     seed();
     QString offered;
-    ReportPreview::setFileChooser([&](QWidget*, const QString& s) {
-        offered = s;
+    FileChooser::setChooser([&](const FileChooser::Request& request) {
+        offered = request.start;
         return QString(); // cancelled
     });
     ReportPreview* preview = sheetNamed(sheet)->preview();

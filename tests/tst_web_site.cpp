@@ -6,7 +6,7 @@
 #include "app/SettingsStore.h"
 #include "data/Globals.h"
 #include "export/UtilitiesWindow.h"
-#include "ui/FolderChooser.h"
+#include "ui/FileChooser.h"
 #include "ui/Messages.h"
 #include "web/ResultsPages.h"
 #include "web/SiteFolder.h"
@@ -136,7 +136,9 @@ void TestWebSite::savedFromTheUtilitiesScreen() {
     fx.addRider("101", "Ona", "Oak", oak);
     fx.place("101", 5, 1, 1, 1);
     QTemporaryDir parent;
-    FolderChooser::setChooser([&](const QString&, QWidget*) { return parent.path(); });
+    FileChooser::setChooser([&](const FileChooser::Request& r) {
+        return r.kind == FileChooser::Kind::Folder ? parent.path() : QString();
+    });
     auto* screen = new UtilitiesWindow;
     screen->show();
     auto* save = Ui::child<QPushButton>(screen, "CmdSaveResultsSite");
@@ -195,7 +197,9 @@ void TestWebSite::riderNamesAreTheDistrictsChoice() {
     fx.addRider("101", "Ona", "Oak", oak);
     fx.place("101", 5, 1, 1, 1);
     QTemporaryDir parent;
-    FolderChooser::setChooser([&](const QString&, QWidget*) { return parent.path(); });
+    FileChooser::setChooser([&](const FileChooser::Request& r) {
+        return r.kind == FileChooser::Kind::Folder ? parent.path() : QString();
+    });
     const QString ringPage = QDir(parent.path()).filePath("District7-Results/meet-1-ring-1.html");
     {
         UtilitiesWindow screen;

@@ -10,7 +10,6 @@
 #include "export/ExportWriter.h"
 #include "ui/Confirm.h"
 #include "ui/FileChooser.h"
-#include "ui/FolderChooser.h"
 #include "ui/Messages.h"
 #include "ui/RestoreListForm.h"
 #include "ui/Title.h"
@@ -272,7 +271,7 @@ QList<int> UtilitiesWindow::tickedTeams() const {
 }
 
 void UtilitiesWindow::onExportClicked() {
-    const QString folder = FolderChooser().OpenDirectoryTV(QString(), this);
+    const QString folder = FileChooser::folder(this, QString());
     if (folder.isEmpty())
         return;
     const QString path = ExportPath::inFolder(folder, Global::DistrictNum);
@@ -294,7 +293,8 @@ void UtilitiesWindow::onExportClicked() {
 void UtilitiesWindow::onBackUpSeasonClicked() {
     const QString suggested =
         QDir(QDir::homePath()).filePath(SeasonBackup::fileName(SeasonBackup::now()));
-    const QString target = FileChooser::save(this, "Back Up Season", suggested);
+    const QString target =
+        FileChooser::save(this, "Back Up Season", suggested, FileChooser::SeasonFiles);
     if (target.isEmpty())
         return;
     const QString error =

@@ -1,7 +1,7 @@
 #include "web/ResultsSite.h"
 
 #include "data/Globals.h"
-#include "ui/FolderChooser.h"
+#include "ui/FileChooser.h"
 #include "ui/Messages.h"
 #include "web/SiteFolder.h"
 #include "web/WebSettings.h"
@@ -32,7 +32,7 @@ ResultsPages::Options currentOptions() {
 
 void save(QWidget* owner) {
     const QString folder =
-        FolderChooser().OpenDirectoryTV("Choose the folder to save the results site in.", owner);
+        FileChooser::folder(owner, "Choose the folder to save the results site in.");
     if (folder.isEmpty())
         return;
     const QString target = QDir(folder).filePath(folderName(Global::DistrictNum));
