@@ -1,3 +1,4 @@
+#include "DocumentText.h"
 #include "ResultsFixture.h"
 #include "SpreadsheetFile.h"
 #include "TestFixture.h"
@@ -71,16 +72,6 @@ QStringList standingsLine(const QString& division, const QString& team,
     for (int k = 1; k <= 17; ++k)
         line << classes.value(k, {"", ""});
     return line << total;
-}
-
-// Every text one element printed, page after page.
-QStringList printed(const Report::Document& doc, const QString& element) {
-    QStringList out;
-    for (const Report::Page& page : doc.pages)
-        for (const Report::TextItem& t : page.texts)
-            if (t.element == element)
-                out << t.text;
-    return out;
 }
 
 QStringList columnOf(const QVector<QStringList>& rows, int c) {
@@ -214,7 +205,7 @@ void TestSpreadsheetSheets::everyTableSheetReadsBack() {
     for (int r = 0; r < rows.size(); ++r)
         QCOMPARE(typesOf(table.rows[r]), lineTypes[r]);
     // The order is the printed one.
-    QCOMPARE(columnOf(rows, column), printed(*doc, element));
+    QCOMPARE(columnOf(rows, column), DocumentText::ofElement(*doc, element));
 
     QTemporaryDir dir;
     const QString xlsxPath = dir.filePath("sheet.xlsx");
