@@ -15,6 +15,7 @@
 #include "report/ReportPreview.h"
 #include "ui/FileChooser.h"
 #include "ui/Messages.h"
+#include "web/ResultsSharing.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -70,6 +71,8 @@ void TestFixture::resetSeams() {
     SeasonBackup::clock = {};
     SeasonBackup::afterTransferStep = {};
     Db::afterGroupStep = {};
+    Db::seasonChanged = {};
+    ResultsSharing::shutDown();
     PlacingTrail::clock = {};
     PlacingTrail::station = {};
     Startup::connectReportPreviews();
