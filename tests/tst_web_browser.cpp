@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QtTest>
@@ -24,6 +25,7 @@ class TestWebBrowser : public QObject {
 private slots:
     void theBoardInARealBrowserFollowsASave();
     void theShareWindowsCodeReadsBack();
+    void aPortInUseOrNoNetworkIsToldAndNothingShared();
 };
 
 namespace {
@@ -129,6 +131,38 @@ void TestWebBrowser::theShareWindowsCodeReadsBack() {
     QVERIFY(!ResultsSharing::isSharing());
     QCOMPARE(Ui::get<QLabel>(window, "LblAddress")->text(), QString());
     QVERIFY(Ui::get<QPushButton>(window, "CmdStartSharing")->isEnabled());
+}
+
+void TestWebBrowser::aPortInUseOrNoNetworkIsToldAndNothingShared() {
+    ResultsFixture fx;
+    seed(fx);
+    QTcpServer other; // another program on the port
+    QVERIFY(other.listen(QHostAddress::LocalHost, 0));
+    QVERIFY(WebSettings::setPort(other.serverPort()));
+    ShareWindow* window = ShareWindow::present();
+    QVERIFY(!ResultsSharing::isSharing());
+    const QStringList boxes = Ui::boxes();
+    QCOMPARE(boxes.size(), 1);
+    const auto* port = Ui::get<QSpinBox>(window, "TxtPort");
+    QVERIFY(port->value() != int(other.serverPort()));
+    QCOMPARE(boxes.first(), QString("Hoofline|Port %1 is already in use by another program on "
+                                    "this computer. Port %2 is free: choose it and share again.")
+                                .arg(other.serverPort())
+                                .arg(port->value()));
+    QCOMPARE(Ui::get<QLabel>(window, "LblAddress")->text(), QString());
+    QVERIFY(!Ui::get<QPushButton>(window, "CmdPrintQrCode")->isEnabled());
+    // The port offered works.
+    QVERIFY(Ui::click(window, "CmdStartSharing"));
+    QVERIFY(ResultsSharing::isSharing());
+    QCOMPARE(WebSettings::port(), port->value()); // remembered
+    QVERIFY(Ui::click(window, "CmdStopSharing"));
+
+    ResultsSharing::setAddressSource([] { return QList<QHostAddress>{}; });
+    QVERIFY(Ui::click(window, "CmdStartSharing"));
+    QCOMPARE(Ui::boxes(), QStringList{"Hoofline|This computer is on no network, so no phone can "
+                                      "reach the results. Connect it to the show's network (its "
+                                      "Wi-Fi or a cable) and choose Start Sharing again."});
+    QVERIFY(!ResultsSharing::isSharing());
 }
 
 QTEST_MAIN(TestWebBrowser)
