@@ -27,6 +27,8 @@ struct ResultsServer::Shelf {
 
 namespace {
 
+constexpr int serverNiceness = 10;
+
 struct StartOutcome {
     QString error;
     quint16 port = 0;
@@ -110,6 +112,9 @@ public:
 
 protected:
     void run() override {
+        // The booth comes first: a board kept busy by a crowd of phones yields the processor
+        // to the window thread and its saves (on Linux the nice value is the thread's own).
+        setpriority(PRIO_PROCESS, 0, serverNiceness);
         ConnectionRegister connections(m_limits, openFileCapacity());
         QHttpServer http;
         // Nothing here speaks WebSocket: an upgraded connection is closed at once.
