@@ -117,11 +117,6 @@ protected:
         setpriority(PRIO_PROCESS, 0, serverNiceness);
         ConnectionRegister connections(m_limits, openFileCapacity());
         QHttpServer http;
-        // Nothing here speaks WebSocket: an upgraded connection is closed at once.
-        QObject::connect(&http, &QAbstractHttpServer::newWebSocketConnection, &http, [&http] {
-            while (http.hasPendingWebSocketConnections())
-                http.nextPendingWebSocketConnection().reset();
-        });
         http.setMissingHandler([this, &connections](const QHttpServerRequest& request,
                                                     QHttpServerResponder&& responder) {
             const WebPages::PageSetPtr pages = m_shelf->current();
@@ -144,9 +139,6 @@ protected:
         outcome.port = port;
         m_outcome.set_value(outcome);
         exec();
-        // The connections go while the server they report to is whole: deleted with it, a
-        // closing socket calls into its half-destroyed handlers.
-        qDeleteAll(http.findChildren<ConnectionGuard*>(Qt::FindDirectChildrenOnly));
     }
 
 private:
