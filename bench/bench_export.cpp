@@ -9,8 +9,8 @@
 #include "data/Globals.h"
 #include "export/ExportPath.h"
 #include "export/ExportWriter.h"
-#include "export/FolderChooser.h"
 #include "export/UtilitiesWindow.h"
+#include "ui/FileChooser.h"
 #include "ui/Messages.h"
 
 #include <QCheckBox>
@@ -48,7 +48,7 @@ int main(int argc, char* argv[]) {
     const QString exports = QDir(session.folder()).filePath("exports");
     QDir().mkpath(exports);
     const QString target = ExportPath::inFolder(exports, Global::DistrictNum);
-    FolderChooser::setChooser([exports](const QString&, QWidget*) { return exports; });
+    FileChooser::setChooser([exports](const FileChooser::Request&) { return exports; });
 
     QList<int> allTeams;
     for (const Db::Row& row : BenchSession::rows("SELECT TeamCode FROM TblTeam ORDER BY TeamCode"))
@@ -106,6 +106,6 @@ int main(int argc, char* argv[]) {
     std::printf("the export file holds %d teams, %d coaches, %d riders\n", count(target, "TblTeam"),
                 count(target, "TblCoach"), count(target, "TblPerson"));
     delete screen.data();
-    FolderChooser::setChooser({});
+    FileChooser::setChooser({});
     return 0;
 }

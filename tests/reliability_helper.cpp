@@ -1,7 +1,8 @@
 // The process the reliability tests kill or starve. It reads its whole task from standard
 // input, one item a line, and takes no arguments and no environment:
 //   <season file>
-//   rings | entries | placings   then <statements run before it kills itself>, 0 for none,
+//   rings | entries | placings | undo | check
+//                                then <statements run before it kills itself>, 0 for none,
 //                                -1 right after the commit; the changed pages are written
 //                                into the file first unless " held" follows the number
 //   backup | start               then <file size limit in bytes> (every write beyond it fails)
@@ -17,6 +18,7 @@
 #include "booth/EntrySave.h"
 #include "data/DatabaseFile.h"
 #include "data/Db.h"
+#include "data/PlacingTrail.h"
 #include "data/SeasonBackup.h"
 #include "data/SeasonRestore.h"
 #include "ui/Messages.h"
@@ -25,6 +27,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
+#include <QTimeZone>
 
 #include <sqlite3.h>
 
@@ -79,12 +82,33 @@ Db::Result savePlacings() {
     return ClassPlacings::save(1, 1, 1, picks);
 }
 
+// The last save of class 1 in ring 1 of meet 1 undone.
+Db::Result undoPlacings() {
+    const ClassPlacings::UndoPlan plan = ClassPlacings::planUndo(1, 1, 1);
+    if (!plan.ok() || !plan.any)
+        return plan.ok() ? Db::Result{false, QSqlError(QString(), "nothing to undo")} : plan.result;
+    return ClassPlacings::undo(1, 1, 1, plan.lastNumber).result;
+}
+
+// The card of class 1 in ring 1 of meet 1 typed as team 1's riders 105 to 100 placed.
+Db::Result checkPlacings() {
+    ClassPlacings::Picks card;
+    for (int i = 0; i < 6; ++i)
+        card[i] = QString::number(105 - i);
+    const ClassPlacings::CheckOutcome out = ClassPlacings::checkCard(1, 1, 1, card);
+    if (out.done == ClassPlacings::CheckDone::Checked || !out.result.ok)
+        return out.result;
+    return Db::Result{false, QSqlError(QString(), "the card did not match")};
+}
+
 int groupSave(const QString& season, const QString& kind, int killAt, bool flush) {
     const QString error = openDatabaseFile(season, Db::MainConnection);
     if (!error.isEmpty()) {
         say("failed: " + error);
         return 2;
     }
+    // Every run writes the same trail, so a killed run compares with one run to its end.
+    PlacingTrail::clock = [] { return QDateTime({2026, 12, 18}, {22, 54, 18}, QTimeZone::utc()); };
     Db::afterGroupStep = [killAt, flush](int run, bool committed) {
         if (killAt > 0 && !committed && run == killAt && flush)
             // What the engine does by itself when its page cache fills: the changed pages go
@@ -95,6 +119,8 @@ int groupSave(const QString& season, const QString& kind, int killAt, bool flush
     };
     const Db::Result saved = kind == "rings"     ? saveRings()
                              : kind == "entries" ? saveEntries()
+                             : kind == "undo"    ? undoPlacings()
+                             : kind == "check"   ? checkPlacings()
                                                  : savePlacings();
     say(saved.ok ? QString("saved") : "failed: " + saved.message());
     return saved.ok ? 0 : 2;
@@ -180,7 +206,8 @@ int main(int, char* argv[]) {
     const QString kind = in.readLine();
     const QStringList point = in.readLine().split(' ');
     const qint64 number = point.value(0).toLongLong();
-    if (kind == "rings" || kind == "entries" || kind == "placings")
+    if (kind == "rings" || kind == "entries" || kind == "placings" || kind == "undo" ||
+        kind == "check")
         return groupSave(season, kind, int(number), point.value(1) != "held");
     if (kind == "backup")
         return backup(season, number);

@@ -287,8 +287,8 @@ void TestBackupRestore::backUpSeasonWritesTheChosenFile() {
     QVERIFY(QDir().mkpath(fx.path("copies")));
     writeFile(target, "an older copy the user agreed to replace");
     QStringList asked;
-    FileChooser::setSaveChooser([&](QWidget*, const QString& caption) {
-        asked << caption;
+    FileChooser::setChooser([&](const FileChooser::Request& request) {
+        asked << request.caption;
         return target;
     });
     auto* screen = new UtilitiesWindow;
@@ -317,7 +317,7 @@ void TestBackupRestore::backUpSeasonNeverWritesOverTheSeason() {
     Seams seams;
     QVERIFY(Db::exec("INSERT INTO TblTeam (TeamName, Division) VALUES ('Oakwood', 'B')").ok);
     const QString target = fx.path(name);
-    FileChooser::setSaveChooser([&](QWidget*, const QString&) { return target; });
+    FileChooser::setChooser([&](const FileChooser::Request&) { return target; });
     const QStringList files = filesIn(fx.folder());
     auto* screen = new UtilitiesWindow;
     screen->show();
@@ -408,7 +408,7 @@ void TestBackupRestore::restoreSeasonRefusesAnotherFileAndChangesNothing() {
     const QStringList rows = dump(Db::main());
     const QString notes = fx.path("notes.mdb");
     writeFile(notes, "just notes");
-    FileChooser::setOpenChooser([&](QWidget*, const QString&) { return notes; });
+    FileChooser::setChooser([&](const FileChooser::Request&) { return notes; });
     auto* screen = new UtilitiesWindow;
     screen->show();
     QVERIFY(Ui::click(screen, "CmdRestoreSeason"));

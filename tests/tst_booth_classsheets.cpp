@@ -36,10 +36,6 @@ Report::Document build(const Request& r) {
 }
 
 using DocumentText::clipped;
-// The texts of one element over every page, in order.
-QStringList column(const Report::Document& doc, const QString& element) {
-    return DocumentText::ofElement(doc, element);
-}
 
 const Report::LineItem* line(const Report::Page& page, const QString& element) {
     for (const Report::LineItem& l : page.lines)
@@ -66,13 +62,13 @@ void seedClass15(BoothFixture& fx) {
     fx.addRider("2", "Tia", "Two", oak);
     fx.addRider("5", "Eli", "Five", elm);
     fx.addRider("7", "Pia", "Seven", pine);
-    BoothFixture::ring(oak, 1, 2);
-    BoothFixture::ring(elm, 2, 2);
-    BoothFixture::ring(pine, 1, 1);
+    TestFixture::assignRing(oak, 1, 2);
+    TestFixture::assignRing(elm, 2, 2);
+    TestFixture::assignRing(pine, 1, 1);
     for (const QString rider : {"9", "10", "2", "5", "7"})
-        BoothFixture::enter(rider, 15, 2);
-    BoothFixture::enter("9", 15, 1);
-    BoothFixture::enter("2", 14, 2);
+        TestFixture::addEntry(rider, 15, 2);
+    TestFixture::addEntry("9", 15, 1);
+    TestFixture::addEntry("2", 14, 2);
 }
 
 // A relay at meet 1: 10 rides with 9 (stored from 10's side), 3 with a rider of another team
@@ -83,12 +79,12 @@ void seedRelay(BoothFixture& fx) {
     fx.addRider("10", "Ted", "Ten", oak);
     fx.addRider("3", "Ada", "Three", oak);
     fx.addRider("4", "Bo", "Four", oak);
-    BoothFixture::ring(oak, 2, 1);
+    TestFixture::assignRing(oak, 2, 1);
     for (const QString rider : {"10", "3", "4"})
-        BoothFixture::enter(rider, 17, 1);
-    BoothFixture::pair(1, "10", "9", "Nia", "Nine");
-    BoothFixture::pair(1, "3", "77", "Guest", "");
-    BoothFixture::pair(2, "4", "9", "Nia", "Nine"); // another meet
+        TestFixture::addEntry(rider, 17, 1);
+    TestFixture::addPairing(1, "10", "9", "Nia", "Nine");
+    TestFixture::addPairing(1, "3", "77", "Guest", "");
+    TestFixture::addPairing(2, "4", "9", "Nia", "Nine"); // another meet
 }
 
 } // namespace
@@ -119,19 +115,21 @@ void TestBoothClassSheets::sheetListsTheRingsRidersInRiderNumberOrder() {
     const Report::Document doc = build(request(15));
     QCOMPARE(doc.pageCount(), 1);
     // Elm rides in ring 2 and Pine has no ring at meet 2; text order puts 10 before 9.
-    QCOMPARE(column(doc, "TxtRiderNumber"), QStringList({"10", "2", "9"}));
-    QCOMPARE(column(doc, "TxtFirstname"), QStringList({"Ted", "Tia", "Nia"}));
-    QCOMPARE(column(doc, "TxtLastName"), QStringList({"Ten", "Two", "Nine"}));
-    QCOMPARE(column(doc, "TxtTeamName"), QStringList({"Oakwood", "Oakwood", "Oakwood"}));
-    QCOMPARE(column(doc, "LblReportTitle"), QStringList({"ZELA District 7 Class Sheet"}));
-    QCOMPARE(column(doc, "RhTitle"),
+    QCOMPARE(DocumentText::ofElement(doc, "TxtRiderNumber"), QStringList({"10", "2", "9"}));
+    QCOMPARE(DocumentText::ofElement(doc, "TxtFirstname"), QStringList({"Ted", "Tia", "Nia"}));
+    QCOMPARE(DocumentText::ofElement(doc, "TxtLastName"), QStringList({"Ten", "Two", "Nine"}));
+    QCOMPARE(DocumentText::ofElement(doc, "TxtTeamName"),
+             QStringList({"Oakwood", "Oakwood", "Oakwood"}));
+    QCOMPARE(DocumentText::ofElement(doc, "LblReportTitle"),
+             QStringList({"ZELA District 7 Class Sheet"}));
+    QCOMPARE(DocumentText::ofElement(doc, "RhTitle"),
              QStringList({"Rider List for Meet: 2, Ring: 1, Class: 15 - Cloverleaf Race"}));
-    QCOMPARE(column(doc, "LblTotal"), QStringList({"Total Entries:"}));
-    QCOMPARE(column(doc, "TxtTotal"), QStringList({"3"}));
+    QCOMPARE(DocumentText::ofElement(doc, "LblTotal"), QStringList({"Total Entries:"}));
+    QCOMPARE(DocumentText::ofElement(doc, "TxtTotal"), QStringList({"3"}));
 
     // Ring 2 has Elm's rider only; at meet 1 Oakwood has no ring.
-    QCOMPARE(column(build(request(15, 2)), "TxtRiderNumber"), QStringList({"5"}));
-    QCOMPARE(column(build(request(15, 1, 1)), "TxtRiderNumber"), QStringList());
+    QCOMPARE(DocumentText::ofElement(build(request(15, 2)), "TxtRiderNumber"), QStringList({"5"}));
+    QCOMPARE(DocumentText::ofElement(build(request(15, 1, 1)), "TxtRiderNumber"), QStringList());
 }
 
 void TestBoothClassSheets::standardSheetStandsWhereDesigned() {
@@ -218,16 +216,16 @@ void TestBoothClassSheets::timeColumnOnlyForTimedClasses() {
     QFETCH(bool, timed);
     BoothFixture fx;
     seedClass15(fx);
-    BoothFixture::enter("9", classNumber, 2);
-    BoothFixture::enter("10", classNumber, 2);
+    TestFixture::addEntry("9", classNumber, 2);
+    TestFixture::addEntry("10", classNumber, 2);
     const Report::Document doc = build(request(classNumber));
     const Report::Page& page = doc.pages[0];
     QCOMPARE(page.findElement("LblTime") != nullptr, timed);
     int blanks = 0;
     for (const Report::LineItem& l : page.lines)
         blanks += l.element == "LnTime";
-    QCOMPARE(blanks, timed ? int(column(doc, "TxtRiderNumber").size()) : 0);
-    QVERIFY(!column(doc, "TxtRiderNumber").isEmpty());
+    QCOMPARE(blanks, timed ? int(DocumentText::ofElement(doc, "TxtRiderNumber").size()) : 0);
+    QVERIFY(!DocumentText::ofElement(doc, "TxtRiderNumber").isEmpty());
 }
 
 void TestBoothClassSheets::randomOrderFollowsTheKeysDrawnAtEachPress() {
@@ -236,26 +234,29 @@ void TestBoothClassSheets::randomOrderFollowsTheKeysDrawnAtEachPress() {
     ScriptedKeys keys({30, 10, 20, 5, 50, 40});
     const Request random = request(15, 1, 2, Order::Random);
     // The rows come as 10, 2, 9; each press draws a key per row and sorts by them.
-    QCOMPARE(column(build(random), "TxtRiderNumber"), QStringList({"2", "9", "10"}));
-    QCOMPARE(column(build(random), "TxtRiderNumber"), QStringList({"10", "9", "2"}));
+    QCOMPARE(DocumentText::ofElement(build(random), "TxtRiderNumber"),
+             QStringList({"2", "9", "10"}));
+    QCOMPARE(DocumentText::ofElement(build(random), "TxtRiderNumber"),
+             QStringList({"10", "9", "2"}));
     QCOMPARE(keys.drawn(), 6);
     // The names and the total travel with their rider.
-    QCOMPARE(column(build(request(15)), "TxtRiderNumber"), QStringList({"10", "2", "9"}));
+    QCOMPARE(DocumentText::ofElement(build(request(15)), "TxtRiderNumber"),
+             QStringList({"10", "2", "9"}));
 }
 
 void TestBoothClassSheets::realGeneratorGivesTwoOrdersOfTheSameRiders() {
     BoothFixture fx;
     const int oak = fx.addTeam("Oakwood", "B");
-    BoothFixture::ring(oak, 3, 2);
+    TestFixture::assignRing(oak, 3, 2);
     QStringList riders;
     for (int i = 1; i <= 14; ++i) {
         riders << QString::number(i);
         fx.addRider(riders.last(), "Rider", QString("No%1").arg(i), oak);
-        BoothFixture::enter(riders.last(), 4, 2);
+        TestFixture::addEntry(riders.last(), 4, 2);
     }
     const Request random = request(4, 3, 2, Order::Random);
-    const QStringList first = column(build(random), "TxtRiderNumber");
-    const QStringList second = column(build(random), "TxtRiderNumber");
+    const QStringList first = DocumentText::ofElement(build(random), "TxtRiderNumber");
+    const QStringList second = DocumentText::ofElement(build(random), "TxtRiderNumber");
     QStringList sortedFirst = first, sortedSecond = second;
     sortedFirst.sort();
     sortedSecond.sort();
@@ -271,12 +272,13 @@ void TestBoothClassSheets::emptyClassGivesTitlesAndNoRows() {
     for (int classNumber : {13, 17}) {
         const Report::Document doc = build(request(classNumber));
         QCOMPARE(doc.pageCount(), 1);
-        QCOMPARE(column(doc, "TxtRiderNumber"), QStringList());
-        QCOMPARE(column(doc, "LblReportTitle"), QStringList({"ZELA District 7 Class Sheet"}));
-        QCOMPARE(column(doc, "RhTitle"),
+        QCOMPARE(DocumentText::ofElement(doc, "TxtRiderNumber"), QStringList());
+        QCOMPARE(DocumentText::ofElement(doc, "LblReportTitle"),
+                 QStringList({"ZELA District 7 Class Sheet"}));
+        QCOMPARE(DocumentText::ofElement(doc, "RhTitle"),
                  QStringList({QString("Rider List for Meet: 2, Ring: 1, Class: %1")
                                   .arg(request(classNumber).classText)}));
-        QCOMPARE(column(doc, "TxtTotal"), QStringList({"0"}));
+        QCOMPARE(DocumentText::ofElement(doc, "TxtTotal"), QStringList({"0"}));
     }
 }
 
@@ -298,20 +300,20 @@ void TestBoothClassSheets::relaySheetListsEachPairOnceAsStored() {
     seedRelay(fx);
     const Report::Document doc = build(request(17, 2, 1));
     // 4 has no pairing row at meet 1: not on the sheet and not counted.
-    QCOMPARE(column(doc, "TxtRiderNumber"), QStringList({"10", "3"}));
-    QCOMPARE(column(doc, "TxtFirstname"), QStringList({"Ted", "Ada"}));
-    QCOMPARE(column(doc, "TxtPartnerNumber"), QStringList({"9", "77"}));
-    QCOMPARE(column(doc, "TxtPartnerFirst"), QStringList({"Nia", "Guest"}));
-    QCOMPARE(column(doc, "TxtPartnerLast"), QStringList({"Nine", ""}));
-    QCOMPARE(column(doc, "LblTeamName"), QStringList({"TeamName:", "TeamName:"}));
-    QCOMPARE(column(doc, "TxtTeamName"), QStringList({"Oakwood", "Oakwood"}));
-    QCOMPARE(column(doc, "LblTotal"), QStringList({"Total Entries"}));
-    QCOMPARE(column(doc, "TxtTotal"), QStringList({"2"}));
-    QCOMPARE(column(doc, "RhTitle"),
+    QCOMPARE(DocumentText::ofElement(doc, "TxtRiderNumber"), QStringList({"10", "3"}));
+    QCOMPARE(DocumentText::ofElement(doc, "TxtFirstname"), QStringList({"Ted", "Ada"}));
+    QCOMPARE(DocumentText::ofElement(doc, "TxtPartnerNumber"), QStringList({"9", "77"}));
+    QCOMPARE(DocumentText::ofElement(doc, "TxtPartnerFirst"), QStringList({"Nia", "Guest"}));
+    QCOMPARE(DocumentText::ofElement(doc, "TxtPartnerLast"), QStringList({"Nine", ""}));
+    QCOMPARE(DocumentText::ofElement(doc, "LblTeamName"), QStringList({"TeamName:", "TeamName:"}));
+    QCOMPARE(DocumentText::ofElement(doc, "TxtTeamName"), QStringList({"Oakwood", "Oakwood"}));
+    QCOMPARE(DocumentText::ofElement(doc, "LblTotal"), QStringList({"Total Entries"}));
+    QCOMPARE(DocumentText::ofElement(doc, "TxtTotal"), QStringList({"2"}));
+    QCOMPARE(DocumentText::ofElement(doc, "RhTitle"),
              QStringList({"Rider List for Meet: 1, Ring: 2, Class: 17 - Two Person Relay"}));
 
     ScriptedKeys keys({2, 1});
-    QCOMPARE(column(build(request(17, 2, 1, Order::Random)), "TxtRiderNumber"),
+    QCOMPARE(DocumentText::ofElement(build(request(17, 2, 1, Order::Random)), "TxtRiderNumber"),
              QStringList({"3", "10"}));
 }
 
@@ -450,10 +452,10 @@ void TestBoothClassSheets::screenAsksForRingAndClass() {
 void TestBoothClassSheets::screenShowsEachSheetInItsOnePreview() {
     BoothFixture fx;
     seedClass15(fx);
-    BoothFixture::enter("10", 16, 2);
-    BoothFixture::enter("9", 13, 2);
-    BoothFixture::enter("10", 17, 2);
-    BoothFixture::pair(2, "10", "2", "Tia", "Two");
+    TestFixture::addEntry("10", 16, 2);
+    TestFixture::addEntry("9", 13, 2);
+    TestFixture::addEntry("10", 17, 2);
+    TestFixture::addPairing(2, "10", "2", "Tia", "Two");
     ClassSheetsScreen* screen = fx.open<ClassSheetsScreen>();
     screen->setMeet(2);
     QVERIFY(Ui::choose(Ui::get<QComboBox>(screen, "CbRing"), 0));
@@ -464,19 +466,19 @@ void TestBoothClassSheets::screenShowsEachSheetInItsOnePreview() {
     QPointer<ReportPreview> preview = ReportPreview::find(StandardClassSheet::Name);
     QVERIFY(preview && preview->isVisible());
     QVERIFY(!preview->owner());
-    QCOMPARE(column(preview->document(), "RhTitle"),
+    QCOMPARE(DocumentText::ofElement(preview->document(), "RhTitle"),
              QStringList({"Rider List for Meet: 2, Ring: 1, Class: 16 - Timed Event"}));
-    QCOMPARE(column(preview->document(), "LblTime"), QStringList({"Time"}));
-    QCOMPARE(column(preview->document(), "TxtRiderNumber"), QStringList({"10"}));
+    QCOMPARE(DocumentText::ofElement(preview->document(), "LblTime"), QStringList({"Time"}));
+    QCOMPARE(DocumentText::ofElement(preview->document(), "TxtRiderNumber"), QStringList({"10"}));
 
     // The next sheet replaces the contents, and the time column goes with class 16.
     QVERIFY(Ui::choose(classes, 12));
     QVERIFY(Ui::click(screen, "CmdSequential"));
     QCOMPARE(ReportPreview::find(StandardClassSheet::Name), preview.data());
-    QCOMPARE(column(preview->document(), "RhTitle"),
+    QCOMPARE(DocumentText::ofElement(preview->document(), "RhTitle"),
              QStringList({"Rider List for Meet: 2, Ring: 1, Class: 13 - Trail"}));
-    QCOMPARE(column(preview->document(), "LblTime"), QStringList());
-    QCOMPARE(column(preview->document(), "TxtRiderNumber"), QStringList({"9"}));
+    QCOMPARE(DocumentText::ofElement(preview->document(), "LblTime"), QStringList());
+    QCOMPARE(DocumentText::ofElement(preview->document(), "TxtRiderNumber"), QStringList({"9"}));
     QVERIFY(preview->document().pages[0].lines.size() > 0);
     for (const Report::LineItem& l : preview->document().pages[0].lines)
         QVERIFY(l.element != "LnTime");
@@ -486,13 +488,13 @@ void TestBoothClassSheets::screenShowsEachSheetInItsOnePreview() {
     QVERIFY(Ui::click(screen, "CmdSequential"));
     ReportPreview* relay = ReportPreview::find(RelayClassSheet::Name);
     QVERIFY(relay && relay != preview);
-    QCOMPARE(column(relay->document(), "TxtPartnerNumber"), QStringList({"2"}));
+    QCOMPARE(DocumentText::ofElement(relay->document(), "TxtPartnerNumber"), QStringList({"2"}));
     QVERIFY(!relay->owner());
     screen->setMeet(1);
     QVERIFY(Ui::click(screen, "CmdSequential"));
-    QCOMPARE(column(relay->document(), "RhTitle"),
+    QCOMPARE(DocumentText::ofElement(relay->document(), "RhTitle"),
              QStringList({"Rider List for Meet: 1, Ring: 1, Class: 17 - Two Person Relay"}));
-    QCOMPARE(column(relay->document(), "TxtTotal"), QStringList({"0"}));
+    QCOMPARE(DocumentText::ofElement(relay->document(), "TxtTotal"), QStringList({"0"}));
 
     // Closing a preview lets go of its command's rows.
     QVERIFY(ReportConnection::instance().command(RelayClassSheet::Command).isOpen());
@@ -513,12 +515,16 @@ void TestBoothClassSheets::screenDrawsAFreshOrderAtEveryPress() {
     QVERIFY(Ui::click(screen, "CmdRandom"));
     ReportPreview* preview = ReportPreview::find(StandardClassSheet::Name);
     QVERIFY(preview);
-    QCOMPARE(column(preview->document(), "TxtRiderNumber"), QStringList({"9", "2", "10"}));
+    QCOMPARE(DocumentText::ofElement(preview->document(), "TxtRiderNumber"),
+             QStringList({"9", "2", "10"}));
     QVERIFY(Ui::click(screen, "CmdRandom"));
-    QCOMPARE(column(preview->document(), "TxtRiderNumber"), QStringList({"10", "9", "2"}));
-    QCOMPARE(column(preview->document(), "TxtFirstname"), QStringList({"Ted", "Nia", "Tia"}));
+    QCOMPARE(DocumentText::ofElement(preview->document(), "TxtRiderNumber"),
+             QStringList({"10", "9", "2"}));
+    QCOMPARE(DocumentText::ofElement(preview->document(), "TxtFirstname"),
+             QStringList({"Ted", "Nia", "Tia"}));
     QVERIFY(Ui::click(screen, "CmdSequential"));
-    QCOMPARE(column(preview->document(), "TxtRiderNumber"), QStringList({"10", "2", "9"}));
+    QCOMPARE(DocumentText::ofElement(preview->document(), "TxtRiderNumber"),
+             QStringList({"10", "2", "9"}));
     QCOMPARE(keys.drawn(), 6);
 }
 

@@ -1,5 +1,6 @@
 #include "EntriesFixture.h"
 
+#include "Ui.h"
 #include "booth/EntryGridWindow.h"
 #include "ui/Messages.h"
 
@@ -379,8 +380,8 @@ void TestBoothEntriesGrid::teamWithoutRidersIsNotReached() {
     auto* grid = new EntryGridWindow;
     QPointer<EntryGridWindow> guard(grid);
     QVERIFY(!grid->initializeForm(team, 1));
-    QCOMPARE(EntriesFixture::boxes(), QStringList({"Hoofline|This error should not be reached"}));
-    EntriesFixture::settle();
+    QCOMPARE(Ui::boxes(), QStringList({"Hoofline|This error should not be reached"}));
+    Ui::settle();
     QVERIFY(!guard);
 }
 
@@ -394,10 +395,10 @@ void TestBoothEntriesGrid::submitWithNothingTicked() {
     clickBox(EntriesFixture::box(grid, 1, 3));
     Messages::queueAnswers({true});
     QTest::mouseClick(button(grid, "CmdApply"), Qt::LeftButton);
-    QCOMPARE(EntriesFixture::boxes(), QStringList({SaveAsk.arg(0)}));
+    QCOMPARE(Ui::boxes(), QStringList({SaveAsk.arg(0)}));
     QCOMPARE(EntriesFixture::entries(1), QStringList());
     QCOMPARE(EntriesFixture::entries(2), QStringList({"01:3"}));
-    EntriesFixture::settle();
+    Ui::settle();
     QVERIFY(!guard);
 }
 
@@ -419,11 +420,11 @@ void TestBoothEntriesGrid::submitSavesAndCloses() {
     EntriesFixture::typePartner(EntriesFixture::partner(grid, 3), "02");
     Messages::queueAnswers({true});
     QTest::mouseClick(button(grid, "CmdApply"), Qt::LeftButton);
-    QCOMPARE(EntriesFixture::boxes(), QStringList({SaveAsk.arg(4)}));
+    QCOMPARE(Ui::boxes(), QStringList({SaveAsk.arg(4)}));
     QCOMPARE(EntriesFixture::entries(1), QStringList({"01:17", "01:2", "03:17", "03:9", "77:17"}));
     QCOMPARE(EntriesFixture::pairings(1), QStringList({"01>77 Zed Far", "03>02 First02 Last02"}));
     QCOMPARE(EntriesFixture::pairings(2), QStringList({"77>03 First03 Last03"}));
-    EntriesFixture::settle();
+    Ui::settle();
     QVERIFY(!guard);
 }
 
@@ -437,7 +438,7 @@ void TestBoothEntriesGrid::emptyPartnerScrolledOutOfViewIsRefused() {
     const QStringList before = EntriesFixture::everything();
     Messages::queueAnswers({true});
     QTest::mouseClick(button(grid, "CmdApply"), Qt::LeftButton);
-    QCOMPARE(EntriesFixture::boxes(),
+    QCOMPARE(Ui::boxes(),
              QStringList({SaveAsk.arg(2), "Hoofline|All riders entered in the 2 Person Relay "
                                           "must have a relay partner listed"}));
     QVERIFY(grid->isVisible());
@@ -461,14 +462,14 @@ void TestBoothEntriesGrid::typedPartnerIsTakenAsTyped() {
     EntriesFixture::typePartner(partner, "2");
     Messages::queueAnswers({true});
     QTest::mouseClick(button(grid, "CmdApply"), Qt::LeftButton);
-    QCOMPARE(EntriesFixture::boxes(),
+    QCOMPARE(Ui::boxes(),
              QStringList({SaveAsk.arg(1), "Hoofline|Relay partner 2 is not a rider."}));
     QVERIFY(grid->isVisible());
     QCOMPARE(EntriesFixture::everything(), QStringList());
     EntriesFixture::typePartner(partner, "20");
     Messages::queueAnswers({true});
     QTest::mouseClick(button(grid, "CmdApply"), Qt::LeftButton);
-    QCOMPARE(EntriesFixture::boxes(), QStringList({SaveAsk.arg(1)}));
+    QCOMPARE(Ui::boxes(), QStringList({SaveAsk.arg(1)}));
     QCOMPARE(EntriesFixture::pairings(1), QStringList({"10>20 First20 Last20"}));
 }
 
@@ -480,7 +481,7 @@ void TestBoothEntriesGrid::answeringNoKeepsTheGrid() {
     clickBox(EntriesFixture::box(grid, 1, 6));
     Messages::queueAnswers({false});
     QTest::mouseClick(button(grid, "CmdApply"), Qt::LeftButton);
-    QCOMPARE(EntriesFixture::boxes(), QStringList({SaveAsk.arg(2)}));
+    QCOMPARE(Ui::boxes(), QStringList({SaveAsk.arg(2)}));
     QVERIFY(grid->isVisible());
     QVERIFY(EntriesFixture::box(grid, 1, 6)->isChecked());
     QCOMPARE(EntriesFixture::entries(1), QStringList({"02:6"}));
@@ -498,7 +499,7 @@ void TestBoothEntriesGrid::failedWriteKeepsGridAndRows() {
     clickBox(EntriesFixture::box(grid, 3, 4));
     Messages::queueAnswers({true});
     QTest::mouseClick(button(grid, "CmdApply"), Qt::LeftButton);
-    const QStringList shown = EntriesFixture::boxes();
+    const QStringList shown = Ui::boxes();
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[0], SaveAsk.arg(3));
     QVERIFY2(shown[1].startsWith("Hoofline|The entries could not be saved.\n"),
@@ -518,12 +519,12 @@ void TestBoothEntriesGrid::cancelAsksAndCloseBoxDoesNot() {
     clickBox(EntriesFixture::box(grid, 1, 1));
     Messages::queueAnswers({false});
     QTest::mouseClick(button(grid, "CmdCancel"), Qt::LeftButton);
-    QCOMPARE(EntriesFixture::boxes(), QStringList({CancelAsk}));
+    QCOMPARE(Ui::boxes(), QStringList({CancelAsk}));
     QVERIFY(grid->isVisible());
     Messages::queueAnswers({true});
     QTest::mouseClick(button(grid, "CmdCancel"), Qt::LeftButton);
-    QCOMPARE(EntriesFixture::boxes(), QStringList({CancelAsk}));
-    EntriesFixture::settle();
+    QCOMPARE(Ui::boxes(), QStringList({CancelAsk}));
+    Ui::settle();
     QVERIFY(!guard);
     QCOMPARE(EntriesFixture::entries(1), QStringList());
 
@@ -531,9 +532,9 @@ void TestBoothEntriesGrid::cancelAsksAndCloseBoxDoesNot() {
     guard = grid;
     clickBox(EntriesFixture::box(grid, 1, 1));
     QVERIFY(grid->close());
-    EntriesFixture::settle();
+    Ui::settle();
     QVERIFY(!guard);
-    QCOMPARE(EntriesFixture::boxes(), QStringList());
+    QCOMPARE(Ui::boxes(), QStringList());
     QCOMPARE(EntriesFixture::entries(1), QStringList());
 }
 

@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 #include "EntriesFixture.h"
 
+#include "Ui.h"
 #include "app/Activities.h"
 #include "app/MainWindow.h"
 #include "booth/EntriesScreen.h"
@@ -76,7 +77,7 @@ void TestBoothEntriesPicker::refusesWithoutTeamOrRiders() {
     none.addEntries();
     none.chooseTeam("Oakwood");
     none.addEntries();
-    QCOMPARE(EntriesFixture::boxes(),
+    QCOMPARE(Ui::boxes(),
              QStringList({"Hoofline|Please Provide the Team to be Entered",
                           "Hoofline|There are currently no riders for the selected team."}));
     QVERIFY(!none.picker()->grid());
@@ -110,7 +111,7 @@ void TestBoothEntriesPicker::opensTheGridAndDisablesUntilItGoes() {
     QCOMPARE(grid->meet(), 3);
     QVERIFY(!picker->isEnabled());
     QVERIFY(!fx.main->isEnabled());
-    QCOMPARE(EntriesFixture::boxes(), QStringList());
+    QCOMPARE(Ui::boxes(), QStringList());
 
     // The main window's close box does nothing while the grid is open.
     QVERIFY(!fx.main->close());
@@ -126,14 +127,14 @@ void TestBoothEntriesPicker::opensTheGridAndDisablesUntilItGoes() {
     } else if (way == "cancel") {
         Messages::queueAnswers({true});
         QTest::mouseClick(grid->findChild<QPushButton*>("CmdCancel"), Qt::LeftButton);
-        QCOMPARE(EntriesFixture::boxes(), QStringList({CancelAsk}));
+        QCOMPARE(Ui::boxes(), QStringList({CancelAsk}));
     } else {
         QVERIFY(grid->close());
-        QCOMPARE(EntriesFixture::boxes(), QStringList());
+        QCOMPARE(Ui::boxes(), QStringList());
     }
     // Still disabled until the grid is destroyed.
     QVERIFY(!fx.main->isEnabled());
-    EntriesFixture::settle();
+    Ui::settle();
     QVERIFY(!grid);
     QVERIFY(fx.main->isEnabled());
     QVERIFY(picker->isEnabled());
@@ -154,14 +155,14 @@ void TestBoothEntriesPicker::failedGridShowsAndDisablesNothing() {
     EntriesFixture::exec("DROP TABLE TblClass");
     fx.chooseTeam("Birch");
     fx.addEntries();
-    const QStringList shown = EntriesFixture::boxes();
+    const QStringList shown = Ui::boxes();
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown[0].startsWith("Hoofline|The class limits could not be read.\n"),
              qPrintable(shown[0]));
     QVERIFY(!fx.picker()->grid());
     QVERIFY(fx.main->isEnabled());
     QVERIFY(fx.picker()->isEnabled());
-    EntriesFixture::settle();
+    Ui::settle();
     for (QWidget* w : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<EntryGridWindow*>(w));
 }

@@ -81,15 +81,15 @@ void seed(BoothFixture& fx) {
     fx.addRider("5", "Eli", "Five", elm);
     fx.addRider("7", "Pia", "Seven", pine);
     fx.addRider("12", "Ann", "Lee", elm);
-    BoothFixture::ring(oak, 1, 2);
-    BoothFixture::ring(elm, 2, 2);
-    BoothFixture::ring(pine, 1, 1);
+    TestFixture::assignRing(oak, 1, 2);
+    TestFixture::assignRing(elm, 2, 2);
+    TestFixture::assignRing(pine, 1, 1);
     for (const QString rider : {"9", "10", "2", "5", "7"})
-        BoothFixture::enter(rider, 15, 2);
+        TestFixture::addEntry(rider, 15, 2);
     for (const QString rider : {"10", "4"})
-        BoothFixture::enter(rider, 17, 2);
-    BoothFixture::pair(2, "10", "9", "Nia", "Nine");
-    BoothFixture::pair(1, "4", "2", "Tia", "Two"); // another meet
+        TestFixture::addEntry(rider, 17, 2);
+    TestFixture::addPairing(2, "10", "9", "Nia", "Nine");
+    TestFixture::addPairing(1, "4", "2", "Tia", "Two"); // another meet
 }
 
 } // namespace
@@ -165,10 +165,10 @@ void TestBoothPlacings::submitStoresARowPerFilledPlace() {
         picks << QString(); // the stored places are cleared too
     BoothFixture fx;
     seed(fx);
-    BoothFixture::place(15, 1, 1, 2, "9", 8);
-    BoothFixture::place(15, 4, 1, 2, "2", 5);
-    BoothFixture::place(15, 1, 2, 2, "5", 8); // ring 2 and meet 1 stay as they are
-    BoothFixture::place(15, 1, 1, 1, "9", 8);
+    TestFixture::addPlacing(15, 1, 1, 2, "9", 8);
+    TestFixture::addPlacing(15, 4, 1, 2, "2", 5);
+    TestFixture::addPlacing(15, 1, 2, 2, "5", 8); // ring 2 and meet 1 stay as they are
+    TestFixture::addPlacing(15, 1, 1, 1, "9", 8);
     QPointer<PlacingsForm> form = openForm(1, 15, 2);
     QVERIFY(pick(form, picks));
     QVERIFY(submit(form));
@@ -186,7 +186,7 @@ void TestBoothPlacings::submitStoresARowPerFilledPlace() {
 void TestBoothPlacings::submitAsksFirst() {
     BoothFixture fx;
     seed(fx);
-    BoothFixture::place(15, 1, 1, 2, "9", 8);
+    TestFixture::addPlacing(15, 1, 1, 2, "9", 8);
     QPointer<PlacingsForm> form = openForm(1, 15, 2);
     // No changes nothing, not even the duplicate check runs.
     QVERIFY(pick(form, {"10", "10"}));
@@ -275,8 +275,8 @@ void TestBoothPlacings::duplicateIsRefusedAndTheOldPlacingsKept() {
 void TestBoothPlacings::failedWriteKeepsTheOldPlacingsAndTheForm() {
     BoothFixture fx;
     seed(fx);
-    BoothFixture::place(15, 1, 1, 2, "9", 8);
-    BoothFixture::place(15, 2, 1, 2, "2", 7);
+    TestFixture::addPlacing(15, 1, 1, 2, "9", 8);
+    TestFixture::addPlacing(15, 2, 1, 2, "2", 7);
     QPointer<PlacingsForm> form = openForm(1, 15, 2);
     BoothFixture::refuse("INSERT", "TblPlacing");
     QVERIFY(pick(form, {"10", "9"}));
@@ -299,9 +299,9 @@ void TestBoothPlacings::placingOfARiderNoLongerEligibleIsKept() {
     BoothFixture fx;
     seed(fx);
     // 7's team has no ring at meet 2 any more; 3 was deleted after being placed.
-    BoothFixture::place(15, 2, 1, 2, "7", 7);
-    BoothFixture::place(15, 5, 1, 2, "3", 4);
-    BoothFixture::place(15, 1, 1, 2, "10", 8);
+    TestFixture::addPlacing(15, 2, 1, 2, "7", 7);
+    TestFixture::addPlacing(15, 5, 1, 2, "3", 4);
+    TestFixture::addPlacing(15, 1, 1, 2, "10", 8);
     QPointer<PlacingsForm> form = openForm(1, 15, 2);
     QCOMPARE(chosen(form), QStringList({"10 - Ted Ten", "7 - Pia Seven (not eligible)", "N/A",
                                         "N/A", "3 (not eligible)", "N/A", "N/A", "N/A"}));
@@ -324,7 +324,7 @@ void TestBoothPlacings::placingOfARiderNoLongerEligibleIsKept() {
 void TestBoothPlacings::nobodyEligibleLeavesOnlyCancel() {
     BoothFixture fx;
     seed(fx);
-    BoothFixture::place(13, 1, 1, 2, "9", 8); // entry since removed
+    TestFixture::addPlacing(13, 1, 1, 2, "9", 8); // entry since removed
     QPointer<PlacingsForm> form = openForm(1, 13, 2);
     for (int i = 0; i < 8; ++i)
         QCOMPARE(place(form, i)->count(), 0);
@@ -436,9 +436,9 @@ void TestBoothPlacings::formOutlivesThePickerItCameFrom() {
     BoothFixture::exec("INSERT INTO TblTeam (TeamName, Division) VALUES ('Oakwood', 'B')");
     BoothFixture::exec("INSERT INTO TblPerson (RiderNumber, FirstName, LastName, TeamCode) "
                        "VALUES ('9', 'Nia', 'Nine', 1)");
-    BoothFixture::ring(1, 1, 3);
-    BoothFixture::enter("9", 15, 3);
-    BoothFixture::place(15, 1, 1, 3, "9", 8);
+    TestFixture::assignRing(1, 1, 3);
+    TestFixture::addEntry("9", 15, 3);
+    TestFixture::addPlacing(15, 1, 1, 3, "9", 8);
     Activities::Seam::replaceScreen(Activities::ClassSheets,
                                     [](QWidget* host) { return new ClassSheetsScreen(host); });
     Activities::Seam::replaceScreen(Activities::Placings,

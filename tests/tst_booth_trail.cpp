@@ -113,6 +113,8 @@ private slots:
     void checkAgainstTheCard();
     void cardNumbersThatCannotBePlacedAreToldAtTheirPlace();
     void checkWithNothingSavedSaysSo();
+    void refusedWritesChangeNothing_data();
+    void refusedWritesChangeNothing();
     void showChangesListsTheTrailNewestFirst();
     void placingsFormFilledByKeys();
 };
@@ -297,6 +299,58 @@ void TestBoothTrail::checkWithNothingSavedSaysSo() {
                          "there is nothing to check."));
     QCOMPARE(trailRows(), 0);
     QVERIFY(form && form->isVisible());
+}
+
+void TestBoothTrail::refusedWritesChangeNothing_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("undo, its placings") << "CmdUndo"
+                                        << "TblPlacing"
+                                        << "The placings could not be put back.";
+    QTest::newRow("undo, its trail") << "CmdUndo"
+                                     << "TblPlacingChange"
+                                     << "The placings could not be put back.";
+    QTest::newRow("check") << "CmdCheckCard"
+                           << "TblPlacingChange"
+                           << "The check could not be written.";
+}
+
+// A write the engine refuses is told, and placings, trail and state stay as they were.
+void TestBoothTrail::refusedWritesChangeNothing() {
+    QFETCH(QString, button);
+    QFETCH(QString, refused);
+    QFETCH(QString, told);
+    BoothFixture fx;
+    seed(fx);
+    PlacingsScreen* screen = openScreen(fx);
+    save(screen, {"12", "7"});
+    save(screen, {"7", "12"});
+    const QStringList trail = fx.placingChanges(15, 1, 2);
+    fx.refuse("INSERT", refused);
+    if (button == "CmdUndo") {
+        Messages::queueAnswers({true});
+        QVERIFY(Ui::click(screen, "CmdUndo"));
+    } else {
+        QVERIFY(Ui::click(screen, "CmdCheckCard"));
+        QVERIFY(Ui::type(screen->checkForm(), "TxtCard_0", "7"));
+        QVERIFY(Ui::type(screen->checkForm(), "TxtCard_1", "12"));
+        QVERIFY(Ui::click(screen->checkForm(), "CmdCheck"));
+    }
+    const QStringList boxes = BoothFixture::plainBoxes();
+    QVERIFY2(!boxes.isEmpty() && boxes.last().startsWith("Hoofline|" + told + "\n") &&
+                 boxes.last().contains("disk full"),
+             qPrintable(boxes.join("\n")));
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:7:8", "2:12:7"}));
+    QCOMPARE(fx.placingChanges(15, 1, 2), trail);
+    if (screen->checkForm()) {
+        QVERIFY(screen->checkForm()->isVisible());
+        Messages::queueAnswers({true});
+        QVERIFY(Ui::click(screen->checkForm(), "CmdCancel"));
+        Ui::settle();
+        BoothFixture::plainBoxes();
+    }
+    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: entered"));
 }
 
 void TestBoothTrail::showChangesListsTheTrailNewestFirst() {

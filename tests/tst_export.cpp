@@ -8,8 +8,8 @@
 #include "export/ExportListLayout.h"
 #include "export/ExportPath.h"
 #include "export/ExportWriter.h"
-#include "export/FolderChooser.h"
 #include "export/UtilitiesWindow.h"
+#include "ui/FileChooser.h"
 #include "ui/Messages.h"
 
 #include <QCheckBox>
@@ -393,17 +393,17 @@ void TestExport::fileNameKeepsToTheChosenFolder() {
 void TestExport::folderChooserAsksAsTold() {
     ExportFixture fx;
     QWidget owner;
-    FolderChooser browser;
     fx.answerFolder(fx.exportFolder());
-    QCOMPARE(browser.OpenDirectoryTV("Where to?", &owner), fx.exportFolder());
-    QCOMPARE(browser.getExportFolder(), fx.exportFolder());
-    QCOMPARE(fx.chooserCalls.size(), 2);
+    QCOMPARE(FileChooser::folder(&owner, "Where to?"), fx.exportFolder());
+    QCOMPARE(fx.chooserCalls.size(), 1);
     QCOMPARE(fx.chooserCalls[0].title, QString("Where to?"));
     QCOMPARE(fx.chooserCalls[0].owner, &owner);
-    QCOMPARE(fx.chooserCalls[1].title, QString("Select Folder"));
+    // The folder is handed on as its full path, whatever the chooser gave.
+    fx.answerFolder(QDir(fx.exportFolder()).filePath("sub/.."));
+    QCOMPARE(FileChooser::folder(nullptr, QString()), fx.exportFolder());
     QCOMPARE(fx.chooserCalls[1].owner, nullptr);
     fx.answerFolder(QString());
-    QCOMPARE(browser.OpenDirectoryTV(QString(), &owner), QString()); // cancelled
+    QCOMPARE(FileChooser::folder(&owner, QString()), QString()); // cancelled
 }
 
 // --- the list layout ---
@@ -790,8 +790,7 @@ void TestExport::utilitiesLinkOpensTheExportAndGetsTheMainWindowBack() {
     AppFixture fx;
     const QString folder = fx.path("exports");
     QVERIFY(QDir().mkpath(folder));
-    FolderChooser::setChooser([folder](const QString&, QWidget*) { return folder; });
-    const auto restore = qScopeGuard([] { FolderChooser::setChooser({}); });
+    FileChooser::setChooser([folder](const FileChooser::Request&) { return folder; });
     const int team = RosterFixture::count("SELECT count(*) FROM TblTeam") + 1;
     RosterFixture::exec("INSERT INTO TblTeam (TeamCode, TeamName, Division) VALUES (?, ?, ?)",
                         {team, "Oakwood", "B"});

@@ -169,7 +169,7 @@ void TestMeetRings::gridStandsWhereItsLayoutSays() {
 
 void TestMeetRings::withoutTeamsOnlyHeadingsShow() {
     MeetFixture fx(2);
-    MeetFixture::assign(5, 1, 1); // a stale row of a team long gone
+    TestFixture::assignRing(5, 1, 1); // a stale row of a team long gone
     const Grid grid(fx, 1);
     QVERIFY(grid.form);
     QVERIFY(Ui::get<QLabel>(grid.form, "LabelArray_2"));
@@ -211,7 +211,7 @@ void TestMeetRings::teamNamesShowAsTyped() {
 void TestMeetRings::selectionSurvivesScrollingAndIsSaved() {
     MeetFixture fx(3);
     const QList<int> codes = fx.addTeams(11);
-    MeetFixture::assign(codes[0], 3, 1); // another meet's row stays
+    TestFixture::assignRing(codes[0], 3, 1); // another meet's row stays
     const Grid grid(fx, 2);
     QVERIFY(grid.choose(1, 2));
     grid.scroll()->setValue(1);
@@ -250,10 +250,10 @@ void TestMeetRings::gridShowsTheMeetsAssignmentsOnly() {
     const QList<int> codes = fx.addTeams(3);
     RosterFixture::exec("UPDATE TblTeam SET Division = 'B' WHERE TeamCode = ?", {codes[0]});
     // Rows in the grid: Team 02 (A), Team 03 (A), Team 01 (B).
-    MeetFixture::assign(codes[0], 1, 1);
-    MeetFixture::assign(codes[0], 3, 2);
-    MeetFixture::assign(codes[1], 2, 1);
-    MeetFixture::assign(codes[2], 1, 2);
+    TestFixture::assignRing(codes[0], 1, 1);
+    TestFixture::assignRing(codes[0], 3, 2);
+    TestFixture::assignRing(codes[1], 2, 1);
+    TestFixture::assignRing(codes[2], 1, 2);
     const Grid grid(fx, 2);
     QCOMPARE(grid.team(3)->text(), QString("Team 01 (B)"));
     QCOMPARE(grid.form->chosenRing(1), 0);
@@ -271,9 +271,9 @@ void TestMeetRings::gridShowsTheMeetsAssignmentsOnly() {
 void TestMeetRings::submitWithNothingChosenEmptiesTheMeet() {
     MeetFixture fx(2);
     const QList<int> codes = fx.addTeams(2);
-    MeetFixture::assign(codes[0], 1, 1);
-    MeetFixture::assign(codes[0], 4, 3); // a ring beyond today's two
-    MeetFixture::assign(77, 2, 3);       // a team long gone
+    TestFixture::assignRing(codes[0], 1, 1);
+    TestFixture::assignRing(codes[0], 4, 3); // a ring beyond today's two
+    TestFixture::assignRing(77, 2, 3);       // a team long gone
     const Grid grid(fx, 3);
     QCOMPARE(grid.form->chosenRing(1), 0);
     QCOMPARE(grid.form->chosenRing(2), 0);
@@ -285,8 +285,8 @@ void TestMeetRings::submitWithNothingChosenEmptiesTheMeet() {
 void TestMeetRings::fewerRingsHideTheirAssignments() {
     MeetFixture fx(4);
     const QList<int> codes = fx.addTeams(2);
-    MeetFixture::assign(codes[0], 4, 1);
-    MeetFixture::assign(codes[1], 2, 1);
+    TestFixture::assignRing(codes[0], 4, 1);
+    TestFixture::assignRing(codes[1], 2, 1);
     Global::NumRings = 2; // the settings screen lowered the number of rings
     const Grid grid(fx, 1);
     QVERIFY(!Ui::get<QLabel>(grid.form, "LabelArray_3"));
@@ -302,8 +302,8 @@ void TestMeetRings::fewerRingsHideTheirAssignments() {
 void TestMeetRings::failedWriteKeepsTheOldAssignments() {
     MeetFixture fx(3);
     const QList<int> codes = fx.addTeams(2);
-    MeetFixture::assign(codes[0], 1, 1);
-    MeetFixture::assign(codes[1], 1, 1);
+    TestFixture::assignRing(codes[0], 1, 1);
+    TestFixture::assignRing(codes[1], 1, 1);
     const Grid grid(fx, 1);
     RosterFixture::refuse("INSERT", "TblRing");
     QVERIFY(grid.choose(2, 3));
@@ -335,7 +335,7 @@ void TestMeetRings::failedReadCannotBeSaved() {
     QFETCH(QString, told);
     MeetFixture fx(2);
     const QList<int> codes = fx.addTeams(2);
-    MeetFixture::assign(codes[0], 2, 1);
+    TestFixture::assignRing(codes[0], 2, 1);
     RosterFixture::exec(QString("ALTER TABLE %1 RENAME TO Hidden").arg(table));
     const Grid grid(fx, 1);
     QVERIFY(grid.form);
@@ -354,7 +354,7 @@ void TestMeetRings::failedReadCannotBeSaved() {
 void TestMeetRings::cancelAndCloseBoxWriteNothing() {
     MeetFixture fx(3);
     const QList<int> codes = fx.addTeams(1);
-    MeetFixture::assign(codes[0], 1, 2);
+    TestFixture::assignRing(codes[0], 1, 2);
     Grid grid(fx, 2);
     QVERIFY(grid.choose(1, 3));
     Messages::queueAnswers({false});
@@ -419,8 +419,8 @@ void TestMeetRings::gridGoesWithItsScreen() {
 void TestMeetRings::reportPreviewsTheMeet() {
     MeetFixture fx(2);
     const QList<int> codes = fx.addTeams(2);
-    MeetFixture::assign(codes[1], 2, 2);
-    MeetFixture::assign(codes[0], 1, 1);
+    TestFixture::assignRing(codes[1], 2, 2);
+    TestFixture::assignRing(codes[0], 1, 1);
     auto* screen = fx.open<RingAssignmentsScreen>();
     screen->setMeet(2);
     QVERIFY(Ui::click(screen, "CmdDisplayReport"));

@@ -256,17 +256,18 @@ void TestMeetSheets::ringSheetShowsOnlyTheMeet() {
     MeetFixture fx(2);
     const int oak = fx.addTeam("Oakwood", "B");
     const int elm = fx.addTeam("Elm", "A");
-    MeetFixture::assign(oak, 1, 1);
-    MeetFixture::assign(elm, 2, 2);
-    MeetFixture::assign(99, 2, 2); // a team deleted since
+    TestFixture::assignRing(oak, 1, 1);
+    TestFixture::assignRing(elm, 2, 2);
+    TestFixture::assignRing(99, 2, 2); // a team deleted since
     RosterFixture::exec("DELETE FROM TblTeam WHERE TeamCode = ?", {oak});
-    MeetFixture::assign(oak, 1, 2);
+    TestFixture::assignRing(oak, 1, 2);
     const Document doc = ringAssignments(2);
     QCOMPARE(Sheets::texts(doc.pages[0], "Teams_Detail"), (QStringList{"A", "Elm"}));
 
     // Many teams run over pages; every page is numbered with the total.
     for (int i = 0; i < 60; ++i)
-        MeetFixture::assign(fx.addTeam(QString("Team %1").arg(i, 2, 10, QChar('0')), "C"), 1, 3);
+        TestFixture::assignRing(fx.addTeam(QString("Team %1").arg(i, 2, 10, QChar('0')), "C"), 1,
+                                3);
     const Document longer = ringAssignments(3);
     QVERIFY(longer.pageCount() >= 2);
     for (int p = 0; p < longer.pageCount(); ++p)
@@ -457,8 +458,8 @@ void TestMeetSheets::slotSheetWithoutHeadingImagePrintsTheName() {
 void TestMeetSheets::sheetsReadInPdf() {
     MeetFixture fx(2);
     const RosterFixture::ThreeTeams season = fx.addThreeTeams();
-    MeetFixture::assign(season.oak, 2, 1);
-    MeetFixture::assign(season.elm, 1, 1);
+    TestFixture::assignRing(season.oak, 2, 1);
+    TestFixture::assignRing(season.elm, 1, 1);
 
     const QString cards = fx.pdfText(judgesCards(2), "cards.pdf");
     QVERIFY2(cards.contains("District 7 Judges Card"), qPrintable(cards.left(300)));

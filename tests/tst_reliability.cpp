@@ -7,7 +7,9 @@
 
 #include "app/MainWindow.h"
 #include "app/Startup.h"
+#include "booth/ClassPlacings.h"
 #include "data/Db.h"
+#include "data/PlacingTrail.h"
 #include "data/SeasonBackup.h"
 #include "data/SeasonCheck.h"
 #include "data/SeasonRestore.h"
@@ -67,6 +69,8 @@ class TestReliability : public QObject {
 private slots:
     void killedGroupSaveLeavesOldOrNewRows_data();
     void killedGroupSaveLeavesOldOrNewRows();
+    void twoProgramsNeverMixASaveAndAnUndo_data();
+    void twoProgramsNeverMixASaveAndAnUndo();
     void killedRestoreLeavesTheOldSeason_data();
     void killedRestoreLeavesTheOldSeason();
     void killedBackupLeavesNoCopyUnderAFinalName();
@@ -79,9 +83,13 @@ void TestReliability::killedGroupSaveLeavesOldOrNewRows_data() {
     QTest::addColumn<QString>("save");
     QTest::addColumn<int>("killAt");
     QTest::addColumn<bool>("held");
-    // Rings: 1 delete and 40 inserts; entries: 12 deletes and 32 inserts; placings: 1 and 8.
-    const QList<std::pair<const char*, QList<int>>> points = {
-        {"rings", {1, 20, 41, -1}}, {"entries", {1, 12, 30, 44, -1}}, {"placings", {1, 5, 9, -1}}};
+    // Rings: 1 delete and 40 inserts; entries: 12 deletes and 32 inserts; placings: 1 and 8
+    // with 8 trail rows; undo: the same; check: 8 trail rows.
+    const QList<std::pair<const char*, QList<int>>> points = {{"rings", {1, 20, 41, -1}},
+                                                              {"entries", {1, 12, 30, 44, -1}},
+                                                              {"placings", {1, 5, 9, 12, 17, -1}},
+                                                              {"undo", {1, 9, 10, 17, -1}},
+                                                              {"check", {1, 4, 8, -1}}};
     for (const auto& [save, at] : points)
         for (int k : at)
             QTest::newRow(qPrintable(QString("%1, %2").arg(save).arg(
@@ -90,6 +98,7 @@ void TestReliability::killedGroupSaveLeavesOldOrNewRows_data() {
     // Killed before the engine wrote any page into the file: the journal was never finished.
     QTest::newRow("placings, statement 5, pages still in memory") << "placings" << 5 << true;
     QTest::newRow("rings, statement 41, pages still in memory") << "rings" << 41 << true;
+    QTest::newRow("undo, statement 17, pages still in memory") << "undo" << 17 << true;
 }
 
 void TestReliability::killedGroupSaveLeavesOldOrNewRows() {
@@ -98,7 +107,17 @@ void TestReliability::killedGroupSaveLeavesOldOrNewRows() {
     QFETCH(bool, held);
     TestFixture fx;
     Seams seams;
-    seasonOf(fx, 40);
+    QString why;
+    QVERIFY2(seed(40, 6, &why), qPrintable(why));
+    if (save == "undo" || save == "check") {
+        // A save of team 1's riders 105 to 100 to undo or to check against the card.
+        ClassPlacings::Picks picks;
+        for (int i = 0; i < 6; ++i)
+            picks[i] = QString::number(105 - i);
+        QVERIFY(ClassPlacings::save(1, 1, 1, picks).ok);
+    }
+    fx.storeSettings("7", "3");
+    endRun(fx);
     const QString season = fx.databasePath();
     const QString journal = season + "-journal";
     const QStringList oldRows = dumpFile(season);
@@ -134,9 +153,87 @@ void TestReliability::killedGroupSaveLeavesOldOrNewRows() {
     QCOMPARE(dump(Db::main()), committed ? newRows : oldRows);
     if (held) {
         // The next save goes through as usual and the journal goes with its commit.
-        QVERIFY(Db::exec("DELETE FROM TblPlacing WHERE Place = 8").ok);
+        QVERIFY(Db::exec("INSERT INTO TblRing (RingNumber, Week, TeamCode) VALUES (1, 3, 1)").ok);
         QVERIFY(!QFileInfo::exists(journal));
     }
+}
+
+void TestReliability::twoProgramsNeverMixASaveAndAnUndo_data() {
+    QTest::addColumn<QString>("here");
+    QTest::addColumn<QString>("there");
+    QTest::newRow("a save waits for an undo") << "undo"
+                                              << "placings";
+    QTest::newRow("an undo waits for a save") << "placings"
+                                              << "undo";
+}
+
+// Another program on the same file writes while this one is inside its transaction: the other
+// waits, then reads what this one wrote, so each trail row starts where the one before ended.
+void TestReliability::twoProgramsNeverMixASaveAndAnUndo() {
+    QFETCH(QString, here);
+    QFETCH(QString, there);
+    TestFixture fx;
+    Seams seams;
+    QString why;
+    QVERIFY2(seed(40, 6, &why), qPrintable(why));
+    ClassPlacings::Picks first;
+    for (int i = 0; i < 6; ++i)
+        first[i] = QString::number(105 - i);
+    QVERIFY(ClassPlacings::save(1, 1, 1, first).ok);
+
+    QProcess other;
+    bool waited = false;
+    Db::afterGroupStep = [&](int run, bool committed) {
+        if (run != 1 || committed)
+            return;
+        other.setProgram(RELIABILITY_HELPER);
+        other.start();
+        other.waitForStarted(10000);
+        other.write((QStringList({fx.databasePath(), there, "0"}).join("\n") + "\n").toUtf8());
+        other.closeWriteChannel();
+        // Held by this transaction's lock, the other program cannot have written anything.
+        waited = !other.waitForFinished(1500);
+    };
+    if (here == "undo") {
+        const ClassPlacings::UndoPlan plan = ClassPlacings::planUndo(1, 1, 1);
+        QCOMPARE(ClassPlacings::undo(1, 1, 1, plan.lastNumber).done,
+                 ClassPlacings::UndoDone::PutBack);
+    } else {
+        ClassPlacings::Picks second;
+        second[0] = "100";
+        QVERIFY(ClassPlacings::save(1, 1, 1, second).ok);
+    }
+    Db::afterGroupStep = {};
+    QVERIFY(waited);
+    QVERIFY(other.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(other.readAllStandardOutput()).trimmed(), QString("saved"));
+
+    // Place by place, every row starts from the rider the row before left, and the last
+    // row ends at the stored placing.
+    const Db::Read trail = Db::read("SELECT Place, RiderBefore, RiderAfter, Action FROM "
+                                    "TblPlacingChange WHERE Week = 1 AND Ring = 1 AND "
+                                    "ClassNumber = 1 ORDER BY ChangeNumber");
+    QVERIFY(trail.ok());
+    QHash<int, QString> now;
+    for (int place = 1; place <= 8; ++place)
+        now[place] = QString::number(99 + place); // as seeded
+    QStringList actions;
+    for (const Db::Row& r : trail.rows) {
+        QCOMPARE(r.text("RiderBefore"), now[r.toInt("Place")]);
+        now[r.toInt("Place")] = r.text("RiderAfter");
+        if (actions.isEmpty() || actions.last() != r.text("Action"))
+            actions << r.text("Action");
+    }
+    // Runs of one action: this program's save and the first save run together.
+    QCOMPARE(actions, here == "undo" ? QStringList({"save", "undo", "save"})
+                                     : QStringList({"save", "undo"}));
+    PlacingTrail::Riders stored;
+    QVERIFY(PlacingTrail::readPlaced({1, 1, 1}, stored).ok);
+    for (int place = 1; place <= 8; ++place)
+        QCOMPARE(stored[place - 1], now[place]);
+    // The other program's undo took back this one's save, not the one before it.
+    if (there == "undo")
+        QCOMPARE(stored, first);
 }
 
 void TestReliability::killedRestoreLeavesTheOldSeason_data() {

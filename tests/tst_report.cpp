@@ -3,6 +3,7 @@
 
 #include "data/Db.h"
 #include "report/Report.h"
+#include "ui/FileChooser.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -776,8 +777,8 @@ void TestReport::saveToUnwritablePlaceIsTold() {
     const QString good = dir.filePath("report.pdf");
     QString chosen = bad;
     QString suggested;
-    ReportPreview::setFileChooser([&](QWidget*, const QString& s) {
-        suggested = s;
+    FileChooser::setChooser([&](const FileChooser::Request& request) {
+        suggested = request.start;
         return chosen;
     });
     ReportPreview* p = ReportPreview::open(riderList(), riderData(1, 1));

@@ -4,6 +4,7 @@
 #include "CompositionRoot.h"
 #include "export/UtilitiesWindow.h"
 #include "roster/RosterImportWindow.h"
+#include "ui/FileChooser.h"
 #include "ui/UtilitiesActions.h"
 
 #include <QLabel>
@@ -15,10 +16,7 @@
 class TestRosterImportUtilities : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() {
-        RosterImportWindow::setFileChooser({});
-        CompositionRoot::registerActivities();
-    }
+    void cleanup() { CompositionRoot::registerActivities(); }
     void importRosterOpensFromTheUtilitiesScreen();
     void withoutAnImportTheScreenOffersNone();
 };
@@ -28,7 +26,7 @@ void TestRosterImportUtilities::importRosterOpensFromTheUtilitiesScreen() {
     CompositionRoot::registerActivities();
     const QString file = fx.file("roster.csv", "Team,Division,Rider Number,First Name,Last Name\r\n"
                                                "Oakwood,B,1,Ann,Lee\r\n");
-    RosterImportWindow::setFileChooser([&](QWidget*) { return file; });
+    FileChooser::setChooser([&](const FileChooser::Request&) { return file; });
     auto* screen = new UtilitiesWindow;
     screen->show();
     QVERIFY(!Ui::child<QLabel>(screen, "LblTeamArray_1"));

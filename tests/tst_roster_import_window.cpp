@@ -4,6 +4,7 @@
 #include "meet/RingGridWindow.h"
 #include "roster/CoachForm.h"
 #include "roster/RosterImportWindow.h"
+#include "ui/FileChooser.h"
 #include "ui/Messages.h"
 
 #include <QCheckBox>
@@ -53,9 +54,8 @@ struct Season : RosterImportFixture {
         const int oakwood = addTeam("Oakwood", "B");
         addRider("1", "Ann", "Lee", oakwood);
         chosen = file("roster.csv", Roster);
-        RosterImportWindow::setFileChooser([this](QWidget*) { return chosen; });
+        FileChooser::setChooser([this](const FileChooser::Request&) { return chosen; });
     }
-    ~Season() { RosterImportWindow::setFileChooser({}); }
     QString chosen;
 };
 

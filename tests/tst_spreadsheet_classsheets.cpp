@@ -1,4 +1,5 @@
 #include "BoothFixture.h"
+#include "DocumentText.h"
 #include "SpreadsheetFile.h"
 #include "TestFixture.h"
 
@@ -26,16 +27,6 @@ Request request(int classNumber, int meet = 1, int ring = 1) {
 
 std::optional<Report::Document> build(const Request& r) {
     return r.classNumber == 17 ? RelayClassSheet(r).build() : StandardClassSheet(r).build();
-}
-
-// Every text one element printed, page after page.
-QStringList printed(const Report::Document& doc, const QString& element) {
-    QStringList out;
-    for (const Report::Page& page : doc.pages)
-        for (const Report::TextItem& t : page.texts)
-            if (t.element == element)
-                out << t.text;
-    return out;
 }
 
 } // namespace
@@ -77,12 +68,12 @@ void TestSpreadsheetClassSheets::classSheetsReadBack() {
     fx.addRider("010", "Ann", "Müller", oak);
     fx.addRider("10", "Bob", "Lee", oak);
     fx.addRider("9", "Cy", "Day", formula);
-    BoothFixture::ring(oak, 1, 1);
-    BoothFixture::ring(formula, 1, 1);
+    TestFixture::assignRing(oak, 1, 1);
+    TestFixture::assignRing(formula, 1, 1);
     for (const QString rider : {"010", "10", "9"})
-        BoothFixture::enter(rider, classNumber, 1);
-    BoothFixture::pair(1, "010", "10", "Bob", "Lee");
-    BoothFixture::pair(1, "9", "077", "Guest", "");
+        TestFixture::addEntry(rider, classNumber, 1);
+    TestFixture::addPairing(1, "010", "10", "Bob", "Lee");
+    TestFixture::addPairing(1, "9", "077", "Guest", "");
 
     const Request r = request(classNumber);
     const std::optional<Report::Document> doc = build(r);
@@ -94,7 +85,7 @@ void TestSpreadsheetClassSheets::classSheetsReadBack() {
     QStringList numbers;
     for (const QStringList& row : rows)
         numbers << row[number];
-    QCOMPARE(numbers, printed(*doc, "TxtRiderNumber"));
+    QCOMPARE(numbers, DocumentText::ofElement(*doc, "TxtRiderNumber"));
 
     QTemporaryDir dir;
     QVERIFY(SpreadsheetWriter::write(t, dir.filePath("class.xlsx")));

@@ -1,3 +1,4 @@
+#include "DocumentText.h"
 #include "ResultsFixture.h"
 #include "SpreadsheetFile.h"
 #include "TestFixture.h"
@@ -11,6 +12,7 @@
 #include "results/TeamStandingsSheet.h"
 #include "roster/CoachListSheet.h"
 #include "roster/RiderListSheet.h"
+#include "ui/FileChooser.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -70,16 +72,6 @@ QStringList standingsLine(const QString& division, const QString& team,
     for (int k = 1; k <= 17; ++k)
         line << classes.value(k, {"", ""});
     return line << total;
-}
-
-// Every text one element printed, page after page.
-QStringList printed(const Report::Document& doc, const QString& element) {
-    QStringList out;
-    for (const Report::Page& page : doc.pages)
-        for (const Report::TextItem& t : page.texts)
-            if (t.element == element)
-                out << t.text;
-    return out;
 }
 
 QStringList columnOf(const QVector<QStringList>& rows, int c) {
@@ -213,7 +205,7 @@ void TestSpreadsheetSheets::everyTableSheetReadsBack() {
     for (int r = 0; r < rows.size(); ++r)
         QCOMPARE(typesOf(table.rows[r]), lineTypes[r]);
     // The order is the printed one.
-    QCOMPARE(columnOf(rows, column), printed(*doc, element));
+    QCOMPARE(columnOf(rows, column), DocumentText::ofElement(*doc, element));
 
     QTemporaryDir dir;
     const QString xlsxPath = dir.filePath("sheet.xlsx");
@@ -269,8 +261,8 @@ void TestSpreadsheetSheets::previewSavesTheTable() {
     ResultsFixture fx;
     seed();
     QString suggested;
-    ReportPreview::setFileChooser([&](QWidget*, const QString& s) {
-        suggested = s;
+    FileChooser::setChooser([&](const FileChooser::Request& request) {
+        suggested = request.start;
         return fx.path(chosen);
     });
     ReportPreview* preview = RiderListSheet().preview();
@@ -316,7 +308,7 @@ void TestSpreadsheetSheets::failedSaveIsToldAndCancelWritesNothing() {
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QString chosen = fx.path("notAFolder/list.xlsx");
-    ReportPreview::setFileChooser([&](QWidget*, const QString&) { return chosen; });
+    FileChooser::setChooser([&](const FileChooser::Request&) { return chosen; });
     ReportPreview* preview = CoachListSheet().preview();
     QVERIFY(preview);
     QVERIFY(!preview->saveAsSpreadsheet());
@@ -357,8 +349,8 @@ void TestSpreadsheetSheets::saveDialogsSuggestTheSheetsTitle() {
     ResultsFixture fx;
     seed();
     QString offered;
-    ReportPreview::setFileChooser([&](QWidget*, const QString& s) {
-        offered = s;
+    FileChooser::setChooser([&](const FileChooser::Request& request) {
+        offered = request.start;
         return QString(); // cancelled
     });
     ReportPreview* preview = sheetNamed(sheet)->preview();

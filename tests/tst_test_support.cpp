@@ -2,9 +2,11 @@
 
 #include "app/Activities.h"
 #include "app/Startup.h"
+#include "booth/RandomOrder.h"
 #include "data/DatabaseBuilder.h"
 #include "data/Db.h"
 #include "data/SeasonBackup.h"
+#include "ui/FileChooser.h"
 #include "ui/Messages.h"
 
 #include <QWidget>
@@ -18,6 +20,7 @@ private slots:
     void strictModeNamesUnscriptedBoxes();
     void answeredQuestionsAndReadMessagesAreScripted();
     void seamsAreResetWhenTheFixtureGoes();
+    void aChooserLeftUnsetFailsTheTestThatAsks();
 };
 
 void TestTestSupport::strictModeNamesUnscriptedBoxes() {
@@ -64,6 +67,8 @@ void TestTestSupport::seamsAreResetWhenTheFixtureGoes() {
         SeasonBackup::clock = [] { return QDateTime(QDate(2026, 1, 1), QTime(9, 0)); };
         SeasonBackup::afterTransferStep = [](sqlite3*, int) {};
         Db::afterGroupStep = [](int, bool) {};
+        FileChooser::setChooser([](const FileChooser::Request&) { return QString("/left/over"); });
+        RandomOrder::setKeySource([] { return quint64(7); });
         // The fixture goes as a failed check would leave it: every seam still set.
     }
     QVERIFY(!Messages::isStrict());
@@ -78,9 +83,28 @@ void TestTestSupport::seamsAreResetWhenTheFixtureGoes() {
     QVERIFY(!SeasonBackup::clock);
     QVERIFY(!SeasonBackup::afterTransferStep);
     QVERIFY(!Db::afterGroupStep);
+    // The class sheets draw from the system's generator again: two sevens in a row would be
+    // a one in 2^128 chance.
+    QVERIFY(RandomOrder::nextKey() != 7 || RandomOrder::nextKey() != 7);
 
     TestFixture fx(false);
     QVERIFY(DatabaseBuilder().buildDatabase(fx.databasePath(), fx.path("LabelFiles")).created);
+}
+
+// The chooser a fixture leaves behind answers no one: a test that asks for a path without
+// setting its own fails, instead of getting the last test's answer or a real dialog.
+void TestTestSupport::aChooserLeftUnsetFailsTheTestThatAsks() {
+    {
+        TestFixture fx(false);
+        FileChooser::setChooser([](const FileChooser::Request&) { return QString("/left/over"); });
+    }
+    TestFixture fx(false);
+    // The failure the fixture's chooser raises is the expected one; with the last test's
+    // chooser still set, nothing fails here and the second check below fails for real.
+    QEXPECT_FAIL("", "asking for a folder with no chooser set fails the test", Continue);
+    const QString answer = FileChooser::folder(nullptr, "Left over?");
+    QCOMPARE(answer, QString());
+    QCOMPARE(answer, QString());
 }
 
 QTEST_MAIN(TestTestSupport)

@@ -1,5 +1,6 @@
 #include "LargeSeason.h"
 
+#include "booth/ClassPlacings.h"
 #include "data/ClassCatalogue.h"
 #include "data/Db.h"
 
@@ -152,6 +153,30 @@ bool seed(const Size& size, Counts* out) {
     if (out)
         *out = ok ? counts : Counts{};
     return ok;
+}
+
+int trailRows() {
+    const Db::Read read = Db::read("SELECT count(*) FROM TblPlacingChange");
+    return read.rows.isEmpty() ? -1 : read.rows.first().value(0).toInt();
+}
+
+bool addTrail(int rows, const Size& size) {
+    while (trailRows() < rows)
+        for (int meet = 1; meet <= size.meets; ++meet)
+            for (int ring = 1; ring <= size.rings; ++ring)
+                for (int c = 1; c <= 17; ++c) {
+                    PlacingTrail::Riders now;
+                    if (!PlacingTrail::readPlaced({meet, ring, c}, now).ok)
+                        return false;
+                    PlacingTrail::Riders moved;
+                    for (int i = 0; i < PlacingTrail::Places; ++i)
+                        moved[i] = now[(i + 1) % PlacingTrail::Places];
+                    if (!ClassPlacings::save(ring, c, meet, moved).ok)
+                        return false;
+                    if (trailRows() >= rows)
+                        return true;
+                }
+    return true;
 }
 
 } // namespace LargeSeason

@@ -29,6 +29,12 @@ struct Counts {
 // Fills the open MainDb in one transaction; false (nothing written) when a write fails.
 bool seed(const Size& size = {}, Counts* counts = nullptr);
 
+// Adds saves to the placings until the trail of placing changes holds at least `rows` rows:
+// each save moves the eight placed riders of a class one place up, class by class, ring by
+// ring, meet by meet. False when a save fails.
+bool addTrail(int rows, const Size& size = {});
+int trailRows();
+
 // The rider number of rider i (1 based): three characters, zero-filled.
 QString riderNumber(int i);
 // The team code rider i belongs to, and the ring team t rides in at a meet.

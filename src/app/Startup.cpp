@@ -14,6 +14,7 @@
 #include "data/Twips.h"
 #include "report/ReportConnection.h"
 #include "report/ReportPreview.h"
+#include "ui/FileChooser.h"
 #include "ui/Messages.h"
 #include "ui/RestoreListForm.h"
 
@@ -46,6 +47,7 @@ StoredSettings readSettings() {
 
 void connectReportPreviews() {
     ReportPreview::setScreenSize(Global::ScreenWidth, Global::ScreenHeight);
+    ReportPreview::setSaveDialog(&FileChooser::save);
     ReportPreview::setErrorReporter([](QWidget* parent, const QString& text) {
         Messages::tell(parent, Messages::AppTitle, text, Messages::Icon::Exclamation);
     });

@@ -36,7 +36,7 @@ enum class Outcome {
 // restore list, shown and waited for.
 inline std::function<QString(const QString& appFolder, const QString& seasonPath)> restoreChooser;
 
-// Hands the report previews the screen size and the program's message boxes.
+// Hands the report previews the screen size, the file chooser and the program's message boxes.
 void connectReportPreviews();
 
 // Runs start-up for the program in appFolder on a screen of the given logical pixels.

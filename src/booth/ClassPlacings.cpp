@@ -38,15 +38,21 @@ bool readClassText(int classNumber, Offer& offer, Db::Result& result) {
     return true;
 }
 
+// Who may be placed: the riders entered in the class at the meet whose team rides in the ring;
+// binds the meet, the class and the ring.
+const QString EligibleRiders =
+    QStringLiteral("FROM TblEntry "
+                   "INNER JOIN TblPerson ON TblPerson.RiderNumber = TblEntry.RiderNumber "
+                   "INNER JOIN TblRing ON TblRing.TeamCode = TblPerson.TeamCode "
+                   "AND TblRing.Week = TblEntry.Week "
+                   "WHERE TblEntry.Week = ? AND TblEntry.ClassNumber = ? "
+                   "AND TblRing.RingNumber = ?");
+
 bool readEligible(int ring, int classNumber, int meet, Offer& offer, Db::Result& result) {
     const Db::Read read =
         Db::read("SELECT TblPerson.LastName AS LastName, TblPerson.FirstName AS FirstName, "
-                 "TblPerson.RiderNumber AS PersonNumber FROM TblEntry "
-                 "INNER JOIN TblPerson ON TblPerson.RiderNumber = TblEntry.RiderNumber "
-                 "INNER JOIN TblRing ON TblRing.TeamCode = TblPerson.TeamCode "
-                 "AND TblRing.Week = TblEntry.Week "
-                 "WHERE TblEntry.Week = ? AND TblEntry.ClassNumber = ? AND TblRing.RingNumber = ? "
-                 "ORDER BY TblPerson.RiderNumber",
+                 "TblPerson.RiderNumber AS PersonNumber " +
+                     EligibleRiders + " ORDER BY TblPerson.RiderNumber",
                  {meet, classNumber, ring});
     result = read.result;
     if (!read.ok())
@@ -69,6 +75,37 @@ bool readEligible(int ring, int classNumber, int meet, Offer& offer, Db::Result&
         offer.eligible.append({number, text, true});
     }
     return true;
+}
+
+// Which of the given rider numbers may be placed.
+QSet<QString> eligibleAmong(int ring, int classNumber, int meet, const QStringList& numbers,
+                            Db::Result& result) {
+    QSet<QString> out;
+    QStringList asked;
+    for (const QString& n : numbers)
+        if (!n.isEmpty() && !asked.contains(n))
+            asked << n;
+    result.ok = true;
+    if (asked.isEmpty())
+        return out;
+    QVariantList binds{meet, classNumber, ring};
+    for (const QString& n : asked)
+        binds << n;
+    // The riders of EligibleRiders, with the entries read first: a handful of riders is found
+    // in one pass over them instead of the engine indexing every entry for each question.
+    const Db::Read read =
+        Db::read("SELECT DISTINCT TblPerson.RiderNumber AS PersonNumber FROM TblEntry "
+                 "CROSS JOIN TblPerson ON TblPerson.RiderNumber = TblEntry.RiderNumber "
+                 "CROSS JOIN TblRing ON TblRing.TeamCode = TblPerson.TeamCode "
+                 "AND TblRing.Week = TblEntry.Week "
+                 "WHERE TblEntry.Week = ? AND TblEntry.ClassNumber = ? AND TblRing.RingNumber = ? "
+                 "AND TblEntry.RiderNumber IN (" +
+                     QStringList(QList<QString>(asked.size(), "?")).join(", ") + ")",
+                 binds);
+    result = read.result;
+    for (const Db::Row& r : read.rows)
+        out.insert(r.text("PersonNumber"));
+    return out;
 }
 
 bool readStored(int ring, int classNumber, int meet, Offer& offer, Db::Result& result) {
@@ -300,10 +337,11 @@ CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed) 
     out.result = Db::replaceGroupPlanned([&](Db::Group& group) {
         Db::Result stop;
         stop.error = QSqlError(QString(), "Nothing was marked checked.", QSqlError::UnknownError);
-        Offer offer;
         Picks stored;
         Db::Result read;
-        if (!readEligible(ring, classNumber, meet, offer, read))
+        const QSet<QString> eligible =
+            eligibleAmong(ring, classNumber, meet, QStringList(typed.begin(), typed.end()), read);
+        if (!read.ok)
             return read;
         read = PlacingTrail::readPlaced(key, stored);
         if (!read.ok)
@@ -313,9 +351,6 @@ CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed) 
         const QHash<QString, QString> texts = riderTexts(numbers, read);
         if (!read.ok)
             return read;
-        QSet<QString> eligible;
-        for (const Choice& c : offer.eligible)
-            eligible.insert(c.riderNumber);
         bool invalid = false;
         bool anyPlaced = false;
         for (int i = 0; i < Places; ++i) {

@@ -3,6 +3,7 @@
 #include "booth/ClassPlacings.h"
 #include "data/PlacingTrail.h"
 #include "ui/Messages.h"
+#include "ui/SeasonWindows.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -53,13 +54,26 @@ PlacingChangesWindow::PlacingChangesWindow(QWidget* parent) : Form(parent) {
     row->addWidget(close);
     outer->addLayout(row);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+    // A restore or an import replaced the trail shown.
+    SeasonWindows::onReplaced(this, [this] {
+        if (m_meet)
+            fill();
+    });
 }
 
 void PlacingChangesWindow::showChanges(int ring, int classNumber, const QString& classText,
                                        int meet) {
-    m_heading->setText(QString("%1, ring %2, meet %3").arg(classText).arg(ring).arg(meet));
+    m_ring = ring;
+    m_classNumber = classNumber;
+    m_classText = classText;
+    m_meet = meet;
+    fill();
+}
+
+void PlacingChangesWindow::fill() {
+    m_heading->setText(QString("%1, ring %2, meet %3").arg(m_classText).arg(m_ring).arg(m_meet));
     m_list->clear();
-    const PlacingTrail::Trail trail = PlacingTrail::read({meet, ring, classNumber});
+    const PlacingTrail::Trail trail = PlacingTrail::read({m_meet, m_ring, m_classNumber});
     if (!trail.ok()) {
         m_none->hide();
         Messages::tellFailure(this, "placing changes", "read", trail.result.message());

@@ -16,6 +16,12 @@ public:
     void showChanges(int ring, int classNumber, const QString& classText, int meet);
 
 private:
+    void fill();
+
+    int m_ring = 0;
+    int m_classNumber = 0;
+    int m_meet = 0;
+    QString m_classText;
     QLabel* m_heading = nullptr;
     QLabel* m_none = nullptr;
     QTreeWidget* m_list = nullptr;

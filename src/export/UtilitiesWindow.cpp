@@ -8,7 +8,6 @@
 #include "export/ExportListLayout.h"
 #include "export/ExportPath.h"
 #include "export/ExportWriter.h"
-#include "export/FolderChooser.h"
 #include "ui/Confirm.h"
 #include "ui/FileChooser.h"
 #include "ui/Messages.h"
@@ -232,7 +231,7 @@ QList<int> UtilitiesWindow::tickedTeams() const {
 }
 
 void UtilitiesWindow::onExportClicked() {
-    const QString folder = FolderChooser().OpenDirectoryTV(QString(), this);
+    const QString folder = FileChooser::folder(this, QString());
     if (folder.isEmpty())
         return;
     const QString path = ExportPath::inFolder(folder, Global::DistrictNum);
@@ -254,7 +253,8 @@ void UtilitiesWindow::onExportClicked() {
 void UtilitiesWindow::onBackUpSeasonClicked() {
     const QString suggested =
         QDir(QDir::homePath()).filePath(SeasonBackup::fileName(SeasonBackup::now()));
-    const QString target = FileChooser::save(this, "Back Up Season", suggested);
+    const QString target =
+        FileChooser::save(this, "Back Up Season", suggested, FileChooser::SeasonFiles);
     if (target.isEmpty())
         return;
     const QString error =

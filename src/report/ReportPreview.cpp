@@ -72,7 +72,7 @@ namespace {
 struct PreviewSeams {
     int screenWidth = 0;
     int screenHeight = 0;
-    ReportPreview::FileChooser fileChooser;
+    ReportPreview::SaveDialog saveDialog;
     ReportPreview::PrinterChooser printerChooser;
     ReportPreview::ErrorReporter errorReporter;
 };
@@ -90,22 +90,24 @@ QHash<QString, QPointer<ReportPreview>>& openPreviews() {
 const double ZoomSteps[] = {0.0, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0}; // 0: the page's width
 constexpr int DefaultZoomIndex = 0;
 
-QString chooseFile(QWidget* parent, const QString& suggested) {
-    if (seams().fileChooser)
-        return seams().fileChooser(parent, suggested);
-    return QFileDialog::getSaveFileName(parent, "Save as PDF", suggested, "PDF files (*.pdf)");
+QString chooseSave(QWidget* parent, const QString& caption, const QString& suggested,
+                   const QString& filter, QString* selectedFilter) {
+    if (seams().saveDialog)
+        return seams().saveDialog(parent, caption, suggested, filter, selectedFilter);
+    return QFileDialog::getSaveFileName(parent, caption, suggested, filter, selectedFilter);
 }
 
-// The seam is shared with the PDF; the dialog offers both spreadsheet kinds and gives a name
-// typed without an ending the one of the kind chosen.
+QString chooseFile(QWidget* parent, const QString& suggested) {
+    return chooseSave(parent, "Save as PDF", suggested, "PDF files (*.pdf)", nullptr);
+}
+
+// The dialog offers both spreadsheet kinds and gives a name typed without an ending the one
+// of the kind chosen.
 QString chooseSpreadsheet(QWidget* parent, const QString& suggested) {
-    if (seams().fileChooser)
-        return seams().fileChooser(parent, suggested);
     const QString xlsx = "Excel workbooks (*.xlsx)";
     const QString csv = "CSV files (*.csv)";
     QString chosen = xlsx;
-    QString path = QFileDialog::getSaveFileName(parent, "Save as Spreadsheet", suggested,
-                                                xlsx + ";;" + csv, &chosen);
+    QString path = chooseSave(parent, "Save as Spreadsheet", suggested, xlsx + ";;" + csv, &chosen);
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
         path += chosen == csv ? ".csv" : ".xlsx";
     return path;
@@ -150,8 +152,8 @@ QRect ReportPreview::geometryFor(int screenWidthTwips, int screenHeightTwips) {
                  Twips::toPixels(qMax(0, screenHeightTwips - 600)));
 }
 
-void ReportPreview::setFileChooser(FileChooser chooser) {
-    seams().fileChooser = std::move(chooser);
+void ReportPreview::setSaveDialog(SaveDialog dialog) {
+    seams().saveDialog = std::move(dialog);
 }
 
 void ReportPreview::setPrinterChooser(PrinterChooser chooser) {

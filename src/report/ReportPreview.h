@@ -27,8 +27,11 @@ public:
     // Runs once when the preview goes away, however it goes (close box, Close button,
     // program end). A later request for the same preview replaces it without running it.
     using CloseStep = std::function<void()>;
-    // Returns the chosen path, or an empty text when the user cancelled.
-    using FileChooser = std::function<QString(QWidget* parent, const QString& suggestedPath)>;
+    // Asks for the file to write (start-up hands in the screen toolkit's chooser); the chosen
+    // path, or an empty text when the user cancelled. selectedFilter gets the filter chosen.
+    using SaveDialog =
+        std::function<QString(QWidget* parent, const QString& caption, const QString& suggested,
+                              const QString& filter, QString* selectedFilter)>;
     // Sets up the printer (usually a print dialog); false when the user cancelled.
     using PrinterChooser = std::function<bool(QWidget* parent, QPrinter& printer)>;
     // Shows a failure to the user (the program installs its message box).
@@ -49,8 +52,9 @@ public:
     // 50 twips from the left and top, 100 twips narrower and 600 less high: in pixels.
     static QRect geometryFor(int screenWidthTwips, int screenHeightTwips);
 
-    // Seams: tests replace the choosers; the program installs its message box.
-    static void setFileChooser(FileChooser chooser);
+    // Seams: tests replace the printer chooser; the program installs its file chooser and
+    // its message box.
+    static void setSaveDialog(SaveDialog dialog);
     static void setPrinterChooser(PrinterChooser chooser);
     static void setErrorReporter(ErrorReporter reporter);
     // Tells a failure through the installed reporter (a warning when none is installed).

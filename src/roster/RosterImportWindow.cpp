@@ -1,11 +1,11 @@
 #include "roster/RosterImportWindow.h"
 
+#include "ui/FileChooser.h"
 #include "ui/Messages.h"
 #include "ui/SeasonWindows.h"
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,19 +17,12 @@
 
 namespace {
 
-RosterImportWindow::FileChooser& chooser() {
-    static RosterImportWindow::FileChooser c;
-    return c;
-}
-
 QString chooseFile(QWidget* parent) {
-    if (chooser())
-        return chooser()(parent);
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
-    return QFileDialog::getOpenFileName(parent, "Import Roster", folder,
-                                        "CSV files (*.csv *.txt);;All files (*)");
+    return FileChooser::open(parent, "Import Roster", "CSV files (*.csv *.txt);;All files (*)",
+                             folder);
 }
 
 void setCell(QTableWidget* table, int row, int column, const QString& text) {
@@ -59,10 +52,6 @@ QString count(qsizetype n, const char* one, const char* many) {
 }
 
 } // namespace
-
-void RosterImportWindow::setFileChooser(FileChooser c) {
-    chooser() = std::move(c);
-}
 
 RosterImportWindow* RosterImportWindow::start(QWidget* owner, std::function<void()> imported) {
     const QString path = chooseFile(owner);

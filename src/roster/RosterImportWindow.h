@@ -20,11 +20,6 @@ class QTableWidget;
 class RosterImportWindow : public Form {
     Q_OBJECT
 public:
-    // Returns the chosen file, or an empty text when the user cancelled.
-    using FileChooser = std::function<QString(QWidget* parent)>;
-    // Tests replace the file dialog; an empty chooser puts the dialog back.
-    static void setFileChooser(FileChooser chooser);
-
     // Asks for the file and shows what it would do above owner. A file that cannot be
     // imported is told and nothing opens; null then and on cancel.
     // imported runs once the rows are written.

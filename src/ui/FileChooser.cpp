@@ -1,38 +1,39 @@
 #include "ui/FileChooser.h"
 
+#include <QDir>
 #include <QFileDialog>
 
 namespace FileChooser {
 
 namespace {
-Chooser& saveSeam() {
+Chooser& seam() {
     static Chooser chooser;
     return chooser;
 }
-Chooser& openSeam() {
-    static Chooser chooser;
-    return chooser;
-}
-const QString Filter = QStringLiteral("Season files (*.mdb);;All files (*)");
 } // namespace
 
-QString save(QWidget* owner, const QString& caption, const QString& suggested) {
-    if (saveSeam())
-        return saveSeam()(owner, caption);
-    return QFileDialog::getSaveFileName(owner, caption, suggested, Filter);
+QString folder(QWidget* owner, const QString& caption) {
+    const QString chosen = seam() ? seam()({Kind::Folder, owner, caption, QString(), QString()})
+                                  : QFileDialog::getExistingDirectory(owner, caption, QString(),
+                                                                      QFileDialog::ShowDirsOnly);
+    return chosen.isEmpty() ? QString() : QDir(chosen).absolutePath();
 }
 
-QString open(QWidget* owner, const QString& caption) {
-    if (openSeam())
-        return openSeam()(owner, caption);
-    return QFileDialog::getOpenFileName(owner, caption, QString(), Filter);
+QString open(QWidget* owner, const QString& caption, const QString& filter, const QString& start) {
+    if (seam())
+        return seam()({Kind::Open, owner, caption, start, filter});
+    return QFileDialog::getOpenFileName(owner, caption, start, filter);
 }
 
-void setSaveChooser(Chooser chooser) {
-    saveSeam() = std::move(chooser);
+QString save(QWidget* owner, const QString& caption, const QString& suggested,
+             const QString& filter, QString* selectedFilter) {
+    if (seam())
+        return seam()({Kind::Save, owner, caption, suggested, filter});
+    return QFileDialog::getSaveFileName(owner, caption, suggested, filter, selectedFilter);
 }
-void setOpenChooser(Chooser chooser) {
-    openSeam() = std::move(chooser);
+
+void setChooser(Chooser chooser) {
+    seam() = std::move(chooser);
 }
 
 } // namespace FileChooser

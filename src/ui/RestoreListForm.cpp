@@ -85,7 +85,7 @@ void RestoreListForm::onRestoreClicked() {
 }
 
 void RestoreListForm::onOtherFileClicked() {
-    const QString path = FileChooser::open(this, "Restore Season");
+    const QString path = FileChooser::open(this, "Restore Season", FileChooser::SeasonFiles);
     if (!path.isEmpty())
         take(path);
 }

@@ -23,12 +23,8 @@ QDateTime fixedTime() {
 
 Seams::Seams() {
     SeasonBackup::clock = [] { return fixedTime(); };
-    FileChooser::setSaveChooser([](QWidget*, const QString& caption) {
-        QTest::qFail(qPrintable("a file to write was asked for: " + caption), __FILE__, __LINE__);
-        return QString();
-    });
-    FileChooser::setOpenChooser([](QWidget*, const QString& caption) {
-        QTest::qFail(qPrintable("a file to read was asked for: " + caption), __FILE__, __LINE__);
+    FileChooser::setChooser([](const FileChooser::Request& request) {
+        QTest::qFail(qPrintable("a file was asked for: " + request.caption), __FILE__, __LINE__);
         return QString();
     });
     Startup::restoreChooser = [](const QString&, const QString&) {
@@ -39,8 +35,6 @@ Seams::Seams() {
 
 Seams::~Seams() {
     SeasonBackup::clock = {};
-    FileChooser::setSaveChooser({});
-    FileChooser::setOpenChooser({});
     Startup::restoreChooser = {};
     Db::afterGroupStep = {};
     SeasonBackup::afterTransferStep = {};

@@ -16,24 +16,6 @@ BoothFixture::~BoothFixture() {
     RandomOrder::setKeySource({});
 }
 
-void BoothFixture::ring(int team, int ring, int meet) {
-    assignRing(team, ring, meet);
-}
-
-void BoothFixture::enter(const QString& rider, int classNumber, int meet) {
-    addEntry(rider, classNumber, meet);
-}
-
-void BoothFixture::pair(int meet, const QString& rider, const QString& partner,
-                        const QString& partnerFirst, const QString& partnerLast) {
-    addPairing(meet, rider, partner, partnerFirst, partnerLast);
-}
-
-void BoothFixture::place(int classNumber, int place, int ring, int meet, const QString& rider,
-                         double points) {
-    addPlacing(classNumber, place, ring, meet, rider, points);
-}
-
 QStringList BoothFixture::plainBoxes() {
     QStringList out;
     for (const Messages::Record& r : Messages::takeRecords())

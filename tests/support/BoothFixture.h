@@ -14,13 +14,6 @@ public:
     BoothFixture();
     ~BoothFixture();
 
-    static void ring(int team, int ring, int meet);
-    static void enter(const QString& rider, int classNumber, int meet);
-    static void pair(int meet, const QString& rider, const QString& partner,
-                     const QString& partnerFirst, const QString& partnerLast);
-    static void place(int classNumber, int place, int ring, int meet, const QString& rider,
-                      double points);
-
     // The message boxes shown since the last call as "title|text"; a box that is not a plain
     // OK box without an icon carries " [question]" or " [icon]".
     static QStringList plainBoxes();

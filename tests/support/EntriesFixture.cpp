@@ -82,14 +82,3 @@ void EntriesFixture::typePartner(QComboBox* box, const QString& text) {
     QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
     QTest::keyClicks(box->lineEdit(), text);
 }
-
-QStringList EntriesFixture::boxes() {
-    QStringList out;
-    for (const Messages::Record& r : Messages::takeRecords())
-        out << r.title + "|" + r.text;
-    return out;
-}
-
-void EntriesFixture::settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}

@@ -34,8 +34,4 @@ public:
     static QScrollBar* bar(const QWidget* grid, const QString& name);
     // Types text into a partner box as the user does, replacing what it shows.
     static void typePartner(QComboBox* box, const QString& text);
-    // Message boxes recorded since the last call, as "title|text".
-    static QStringList boxes();
-    // Deletes what deleteLater scheduled (closed windows).
-    static void settle();
 };

@@ -2,8 +2,8 @@
 
 #include "data/Globals.h"
 #include "export/ExportPath.h"
-#include "export/FolderChooser.h"
 #include "export/UtilitiesWindow.h"
+#include "ui/FileChooser.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,8 +29,8 @@ QString ExportFixture::exportPath() const {
 }
 
 void ExportFixture::answerFolder(const QString& folder) {
-    FolderChooser::setChooser([this, folder](const QString& title, QWidget* owner) {
-        chooserCalls.append({title, owner});
+    FileChooser::setChooser([this, folder](const FileChooser::Request& request) {
+        chooserCalls.append({request.caption, request.owner});
         return folder;
     });
 }

@@ -18,10 +18,6 @@ QList<int> MeetFixture::addTeams(int count) {
     return codes;
 }
 
-void MeetFixture::assign(int team, int ring, int meet) {
-    assignRing(team, ring, meet);
-}
-
 QStringList MeetFixture::assignments(int meet) {
     QStringList out;
     for (const Db::Row& r :

@@ -14,7 +14,6 @@ public:
 
     // Teams named "Team 01", "Team 02", ... in division A; their codes in grid order.
     QList<int> addTeams(int count);
-    static void assign(int team, int ring, int meet);
     // The meet's stored rows as "TeamCode:RingNumber", in team and ring order.
     static QStringList assignments(int meet);
 

@@ -4,13 +4,13 @@
 #include "app/Activities.h"
 #include "app/SettingsStore.h"
 #include "app/Startup.h"
+#include "booth/RandomOrder.h"
 #include "data/DatabaseBuilder.h"
 #include "data/DatabaseFile.h"
 #include "data/Db.h"
 #include "data/Globals.h"
 #include "data/PlacingTrail.h"
 #include "data/SeasonBackup.h"
-#include "export/FolderChooser.h"
 #include "report/ReportConnection.h"
 #include "report/ReportPreview.h"
 #include "ui/FileChooser.h"
@@ -54,32 +54,17 @@ void TestFixture::resetSeams() {
     Messages::setScripted(true);
     Messages::setStrict(false);
     Messages::clear();
-    ReportPreview::setFileChooser([](QWidget*, const QString& suggested) {
-        QTest::qFail(qPrintable("a file was asked for with no chooser set: " + suggested), __FILE__,
-                     __LINE__);
-        return QString();
-    });
     ReportPreview::setPrinterChooser([](QWidget*, QPrinter&) {
         QTest::qFail("a printer was asked for with no chooser set", __FILE__, __LINE__);
         return false;
     });
-    FolderChooser::setChooser([](const QString& title, QWidget*) {
-        QTest::qFail(qPrintable("a folder was asked for with no chooser set: " + title), __FILE__,
-                     __LINE__);
+    FileChooser::setChooser([](const FileChooser::Request& request) {
+        QTest::qFail(qPrintable("a path was asked for with no chooser set: " + request.caption +
+                                " " + request.start),
+                     __FILE__, __LINE__);
         return QString();
     });
-    FileChooser::setSaveChooser([](QWidget*, const QString& caption) {
-        QTest::qFail(
-            qPrintable("a season file to write was asked for with no chooser set: " + caption),
-            __FILE__, __LINE__);
-        return QString();
-    });
-    FileChooser::setOpenChooser([](QWidget*, const QString& caption) {
-        QTest::qFail(
-            qPrintable("a season file to read was asked for with no chooser set: " + caption),
-            __FILE__, __LINE__);
-        return QString();
-    });
+    RandomOrder::setKeySource({});
     Startup::restoreChooser = {};
     SeasonBackup::clock = {};
     SeasonBackup::afterTransferStep = {};

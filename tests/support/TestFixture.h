@@ -60,8 +60,9 @@ public:
 
     // Closes every top-level window the test left open.
     static void closeAllWindows();
-    // Puts every test seam back: message script, preview and folder choosers, activity table,
-    // build hooks. The choosers left behind refuse and fail the test, so no real dialog can wait.
+    // Puts every test seam back: message script, file and printer choosers, random keys,
+    // activity table, build hooks. The choosers left behind refuse and fail the test, so no
+    // real dialog can wait.
     static void resetSeams();
     // Fails the running test for every box against the script (see Messages::unscripted).
     static void checkMessageScript();
