@@ -1,4 +1,5 @@
 #include "EntriesFixture.h"
+#include "Ui.h"
 
 #include "Ui.h"
 #include "booth/EntryGridWindow.h"
@@ -72,6 +73,7 @@ void clickBox(QCheckBox* box) {
 class TestBoothEntriesGrid : public QObject {
     Q_OBJECT
 private slots:
+    void longTeamNameKeepsItsEnd();
     void opensLaidOutForTheSmallestScreen();
     void ridersInTextOrderWithTheirCaptions();
     void riderNamesShowAsTyped();
@@ -553,6 +555,20 @@ void TestBoothEntriesGrid::tabWalksShownBoxesRowByRow() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QVERIFY(EntriesFixture::box(grid, 2, 1)->isChecked());
     QCOMPARE(grid->entryCount(1), 1);
+}
+
+// The team box showed the end of a long name scrolled in, its beginning lost.
+void TestBoothEntriesGrid::longTeamNameKeepsItsEnd() {
+    EntriesFixture fx;
+    const QString team = "Saint Bartholomew's Equestrian Academy North";
+    const int code = EntriesFixture::addTeam(team, "A");
+    EntriesFixture::addRiders(code, {"01"});
+    EntryGridWindow* grid = EntriesFixture::openGrid(code, 1);
+    QVERIFY(grid);
+    auto* box = Ui::get<QLineEdit>(grid, "TxtTeam");
+    QCOMPARE(Ui::elisionFault(box, team + " (A)", "North (A)"), QString());
+    QCOMPARE(box->cursorPosition(), 0);
+    grid->close();
 }
 
 QTEST_MAIN(TestBoothEntriesGrid)

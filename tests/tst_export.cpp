@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "ExportFixture.h"
+#include "Ui.h"
 
 #include "app/MainWindow.h"
 #include "data/DatabaseBuilder.h"
@@ -92,6 +93,8 @@ const QString CancelBox = "Confirm Cancel|The teams ticked for export will not b
 class TestExport : public QObject {
     Q_OBJECT
 private slots:
+    void longTeamNamesKeepTheirEnds();
+    void smallWheelStepsAddUpToARow();
     // The export file
     void emptyExportHasTheThreeTablesOnly();
     void exportFileRefuses_data();
@@ -821,6 +824,33 @@ void TestExport::utilitiesLinkOpensTheExportAndGetsTheMainWindowBack() {
     QCOMPARE(ExportFixture::sqlite(QDir(folder).filePath("District7-2006.mdb"),
                                    "SELECT TeamCode || '|' || TeamName FROM TblTeam"),
              QStringList{QString::number(team) + "|Oakwood"});
+}
+
+void TestExport::longTeamNamesKeepTheirEnds() {
+    ExportFixture fx;
+    const QString name = "Saint Bartholomew's Equestrian Academy ";
+    fx.addTeam(name + "North & Co", "A");
+    fx.addTeam(name + "South", "A");
+    QPointer<UtilitiesWindow> screen = fx.openScreen();
+    QCOMPARE(Ui::elisionFault(teamLabel(screen, 1), name + "North & Co (A)", "North & Co (A)"),
+             QString());
+    QCOMPARE(Ui::elisionFault(teamLabel(screen, 2), name + "South (A)", "South (A)"), QString());
+    delete screen;
+}
+
+// Each small step of a touchpad moved a whole row: it adds up to one instead.
+void TestExport::smallWheelStepsAddUpToARow() {
+    ExportFixture fx;
+    fx.addTeams(14);
+    QPointer<UtilitiesWindow> screen = fx.openScreen();
+    const QPoint over = teamLabel(screen, 2)->geometry().center();
+    Ui::wheel(screen, over, -8, 14);
+    QCOMPARE(scrollBar(screen)->value(), 0);
+    Ui::wheel(screen, over, -8);
+    QCOMPARE(scrollBar(screen)->value(), 1);
+    Ui::wheel(screen, over, -120, 2);
+    QCOMPARE(scrollBar(screen)->value(), 3);
+    delete screen;
 }
 
 QTEST_MAIN(TestExport)

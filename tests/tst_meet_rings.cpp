@@ -69,6 +69,8 @@ struct Grid {
 class TestMeetRings : public QObject {
     Q_OBJECT
 private slots:
+    void longTeamNamesKeepTheirEnds();
+    void smallWheelStepsAddUpToARow();
     void cleanup() { Ui::settle(); }
     void screenShowsItsButtons();
     void gridStandsWhereItsLayoutSays_data();
@@ -431,6 +433,37 @@ void TestMeetRings::reportPreviewsTheMeet() {
     QVERIFY2(text.startsWith("District 7 Ring Assigments for Meet 2"), qPrintable(text));
     QVERIFY(text.contains("Team 02"));
     QVERIFY(!text.contains("Team 01"));
+}
+
+// Two names alike but for their end: cut at a fixed width both read the same, and the
+// division is lost, so a team could be put in the wrong ring.
+void TestMeetRings::longTeamNamesKeepTheirEnds() {
+    MeetFixture fx(3);
+    const QString name = "Saint Bartholomew's Equestrian Academy ";
+    fx.addTeam(name + "North", "A");
+    fx.addTeam(name + "South", "A");
+    fx.addTeam("Oak", "B");
+    const Grid grid(fx, 1);
+    QCOMPARE(Ui::elisionFault(grid.team(1), name + "North (A)", "North (A)"), QString());
+    QCOMPARE(Ui::elisionFault(grid.team(2), name + "South (A)", "South (A)"), QString());
+    QCOMPARE(Ui::elisionFault(grid.team(3), "Oak (B)", "Oak (B)"), QString());
+    QCOMPARE(grid.team(3)->text(), QString("Oak (B)"));
+}
+
+// A touchpad sends many small steps where a wheel sends one notch of 120.
+void TestMeetRings::smallWheelStepsAddUpToARow() {
+    MeetFixture fx(3);
+    fx.addTeams(12);
+    const Grid grid(fx, 1);
+    const QPoint over = grid.team(3)->geometry().center();
+    Ui::wheel(grid.form, over, -8, 14);
+    QCOMPARE(grid.scroll()->value(), 0);
+    Ui::wheel(grid.form, over, -8);
+    QCOMPARE(grid.scroll()->value(), 1);
+    Ui::wheel(grid.form, over, -120);
+    QCOMPARE(grid.scroll()->value(), 2);
+    Ui::wheel(grid.form, over, 40, 3);
+    QCOMPARE(grid.scroll()->value(), 1);
 }
 
 QTEST_MAIN(TestMeetRings)

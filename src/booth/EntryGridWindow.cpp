@@ -7,6 +7,7 @@
 #include "data/Schema.h"
 #include "data/Twips.h"
 #include "ui/Confirm.h"
+#include "ui/Elided.h"
 #include "ui/Messages.h"
 #include "ui/SeasonWindows.h"
 
@@ -107,10 +108,10 @@ bool EntryGridWindow::loadTeam() {
     m_team->setReadOnly(true);
     m_team->setFocusPolicy(Qt::ClickFocus);
     m_team->setAccessibleName("Team");
-    if (!read.rows.isEmpty())
-        m_team->setText(read.rows.first().text("TeamName") + " (" +
-                        read.rows.first().text("Division") + ")");
     put(m_team, {EntryGridLayout::RiderLeft, 1275, EntryGridLayout::RiderWidth, 375}, true);
+    if (!read.rows.isEmpty())
+        Elided::show(m_team, read.rows.first().text("TeamName") + " (" +
+                                 read.rows.first().text("Division") + ")");
     return true;
 }
 
@@ -209,10 +210,7 @@ void EntryGridWindow::buildRows() {
         label->setObjectName(QString("lblrider_%1").arg(r));
         // Names are shown as typed, never read as markup.
         label->setTextFormat(Qt::PlainText);
-        label->setToolTip(caption);
-        label->setAccessibleName(caption);
-        label->setText(label->fontMetrics().elidedText(
-            caption, Qt::ElideMiddle, Twips::toPixels(EntryGridLayout::RiderWidth) - 2));
+        Elided::show(label, caption, Twips::toPixels(EntryGridLayout::RiderWidth) - 2);
         m_riderLabels.append(label);
         for (int c = 1; c <= ClassCatalogue::ClassCount; ++c) {
             auto* tick = new QCheckBox(this);

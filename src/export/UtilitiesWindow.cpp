@@ -9,11 +9,13 @@
 #include "export/ExportPath.h"
 #include "export/ExportWriter.h"
 #include "ui/Confirm.h"
+#include "ui/Elided.h"
 #include "ui/FileChooser.h"
 #include "ui/Messages.h"
 #include "ui/RestoreListForm.h"
 #include "ui/Title.h"
 #include "ui/UtilitiesActions.h"
+#include "ui/WheelSteps.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -165,15 +167,15 @@ void UtilitiesWindow::loadTeams() {
 void UtilitiesWindow::addRow(int i, int teamCode, const QString& caption) {
     ListRow row;
     row.teamCode = teamCode;
-    // Team names as typed: never read as markup, and an "&" is no shortcut of the buddy.
-    row.label = new QLabel(QString(caption).replace('&', "&&"), this);
+    row.label = new QLabel(this);
     row.label->setObjectName(QString("LblTeamArray_%1").arg(i));
-    row.label->setTextFormat(Qt::PlainText);
     row.tick = new QCheckBox(this);
     row.tick->setObjectName(QString("CbArray_%1").arg(i));
     row.tick->setProperty("tag", QString::number(teamCode));
     row.tick->setAccessibleName(caption);
     row.label->setBuddy(row.tick);
+    // Team names as typed: never read as markup, and an "&" is no shortcut of the buddy.
+    Elided::show(row.label, caption, Twips::toPixels(LabelWidth));
     m_rows.append(row);
     place(i, 0);
 }
@@ -205,10 +207,7 @@ void UtilitiesWindow::scrollTeams(int value) {
 void UtilitiesWindow::wheelEvent(QWheelEvent* event) {
     // The wheel anywhere over the list scrolls it, not only over the bar.
     if (m_scroll->isEnabled()) {
-        // A touchpad sends small steps: each still moves at least one row.
-        const int delta = event->angleDelta().y();
-        const int steps = delta / 120 != 0 ? delta / 120 : (delta > 0) - (delta < 0);
-        m_scroll->setValue(m_scroll->value() - steps);
+        m_scroll->setValue(m_scroll->value() + m_wheel.rows(event));
         event->accept();
         return;
     }

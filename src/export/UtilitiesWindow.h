@@ -2,6 +2,7 @@
 
 #include "ui/Activity.h"
 #include "ui/Form.h"
+#include "ui/WheelSteps.h"
 
 #include <QList>
 
@@ -50,6 +51,7 @@ private:
 
     QList<ListRow> m_rows; // list number i at index i - 1
     QScrollBar* m_scroll = nullptr;
+    WheelSteps m_wheel;
     QPushButton* m_export = nullptr;
     int m_scrollValue = 0;
 };

@@ -4,6 +4,7 @@
 #include "data/Rings.h"
 #include "data/Twips.h"
 #include "ui/Confirm.h"
+#include "ui/Elided.h"
 #include "ui/Messages.h"
 #include "ui/SeasonWindows.h"
 #include "ui/Title.h"
@@ -144,7 +145,9 @@ void RingGridWindow::buildRingGrid() {
 
 void RingGridWindow::buildRow(int row) {
     const Team& team = m_teams[row - 1];
-    auto* label = fixedLabel(this, QString("LblTeamArray_%1").arg(row), team.caption);
+    auto* label = fixedLabel(this, QString("LblTeamArray_%1").arg(row), QString());
+    // Long names lose their middle, never their end and division.
+    Elided::show(label, team.caption, px(TeamLeft + labelWidth()) - px(TeamLeft));
     m_teamLabels.append(label);
 
     auto* frame = new QWidget(this);
@@ -169,8 +172,12 @@ void RingGridWindow::buildRow(int row) {
     });
 }
 
+int RingGridWindow::labelWidth() const {
+    return m_layout.frameLeft - TeamLeft - 60;
+}
+
 void RingGridWindow::placeRows() {
-    const int labelWidth = m_layout.frameLeft - TeamLeft - 60;
+    const int labelWidth = this->labelWidth();
     for (int t = 1; t <= m_teams.size(); ++t) {
         const Row& row = m_layout.rows[t - 1];
         QLabel* label = m_teamLabels[t - 1];
@@ -213,12 +220,11 @@ void RingGridWindow::scrollTeamRows() {
 }
 
 void RingGridWindow::wheelEvent(QWheelEvent* event) {
-    const int steps = event->angleDelta().y() / 120;
-    if (!m_scroll->isEnabled() || steps == 0) {
+    if (!m_scroll->isEnabled()) {
         Form::wheelEvent(event);
         return;
     }
-    m_scroll->setValue(m_scroll->value() - steps);
+    m_scroll->setValue(m_scroll->value() + m_wheel.rows(event));
     event->accept();
 }
 

@@ -2,6 +2,7 @@
 
 #include "meet/RingGridLayout.h"
 #include "ui/Form.h"
+#include "ui/WheelSteps.h"
 
 #include <QVector>
 
@@ -48,6 +49,7 @@ private:
     void scrollTeamRows();
     void onSubmitClicked();
     void placeRows();
+    int labelWidth() const; // the team labels' width in twips
     void buildRow(int row);
     // False (and the user told) when the teams or the stored assignments cannot be read:
     // the grid then cannot be saved, or it would wipe what it never showed.
@@ -61,6 +63,7 @@ private:
 
     QLabel* m_weekNum = nullptr;
     QScrollBar* m_scroll = nullptr;
+    WheelSteps m_wheel;
     QPushButton* m_submit = nullptr;
     QVector<QLabel*> m_teamLabels;
     QVector<QWidget*> m_frames;

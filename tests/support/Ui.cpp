@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QWheelEvent>
 #include <QtTest>
 
 namespace Ui {
@@ -106,6 +108,40 @@ QWidget* windowTitled(const QString& title) {
 
 void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QString elisionFault(const QWidget* shown, const QString& caption, const QString& end) {
+    if (!shown)
+        return "no such control";
+    const QString text = shown->property("text").toString();
+    // A label with a buddy shows "&&" for "&".
+    const QString seen =
+        qobject_cast<const QLabel*>(shown) && static_cast<const QLabel*>(shown)->buddy()
+            ? QString(text).replace("&&", "&")
+            : text;
+    const int room = qobject_cast<const QLineEdit*>(shown) ? shown->width() - 8 : shown->width();
+    QStringList faults;
+    if (shown->fontMetrics().horizontalAdvance(seen) > room)
+        faults << QString("\"%1\" is wider than its %2 pixels").arg(seen).arg(room);
+    if (!seen.endsWith(end))
+        faults << QString("\"%1\" does not end in \"%2\"").arg(seen, end);
+    if (seen != caption && !seen.contains(QChar(0x2026)))
+        faults << QString("\"%1\" is cut without a mark").arg(seen);
+    if (!caption.startsWith(seen.section(QChar(0x2026), 0, 0)))
+        faults << QString("\"%1\" does not begin as \"%2\"").arg(seen, caption);
+    if (shown->toolTip() != caption)
+        faults << "tooltip \"" + shown->toolTip() + "\"";
+    if (shown->accessibleName() != caption)
+        faults << "accessible name \"" + shown->accessibleName() + "\"";
+    return faults.join("; ");
+}
+
+void wheel(QWidget* widget, const QPoint& at, int delta, int n) {
+    for (int i = 0; i < n; ++i) {
+        QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(widget, &event);
+    }
 }
 
 QStringList boxes() {

@@ -47,5 +47,11 @@ QWidget* windowTitled(const QString& title);
 void settle();
 // Message boxes shown since the last call, as "title|text".
 QStringList boxes();
+// What is wrong with how a label or box shows a caption that may be too long for it: it must
+// fit, keep the caption's end (`end`: "North (A)") and lose only its middle, with the whole
+// caption as tooltip and accessible name. Empty when it is right.
+QString elisionFault(const QWidget* shown, const QString& caption, const QString& end);
+// Sends n wheel steps of delta each over widget, as a touchpad or a wheel does.
+void wheel(QWidget* widget, const QPoint& at, int delta, int n = 1);
 
 } // namespace Ui
