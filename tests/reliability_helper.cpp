@@ -9,6 +9,9 @@
 //   backup-kill                  then <steps of the backup before it kills itself>
 //   restore                      then <steps of the restore before it kills itself>, then
 //                                <the file to restore from>
+// or, to write a spreadsheet of 20000 rows instead of touching a season:
+//   <spreadsheet file>
+//   spreadsheet                  then <file size limit in bytes>
 // It prints what happened on standard output.
 #include "CompositionRoot.h"
 #include "TestFixture.h"
@@ -21,6 +24,7 @@
 #include "data/PlacingTrail.h"
 #include "data/SeasonBackup.h"
 #include "data/SeasonRestore.h"
+#include "report/SpreadsheetWriter.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
@@ -195,6 +199,21 @@ int start(const QString& season, qint64 limit) {
     return 0;
 }
 
+int spreadsheet(const QString& path, qint64 limit) {
+    Report::Table table;
+    table.title = "Complete Rider's List";
+    table.headings = {"Rider Number", "Name", "Points"};
+    for (int r = 0; r < 20000; ++r)
+        table.addRow({Report::Cell::text(QString::number(r)),
+                      Report::Cell::text(QString("Rider %1 of team %2").arg(r * 7919).arg(r % 97)),
+                      Report::Cell::number(r % 9)});
+    limitFileSize(limit);
+    QString error;
+    const bool written = SpreadsheetWriter::write(table, path, &error);
+    say(written ? QString("saved") : "failed: " + error);
+    return written ? 0 : 3;
+}
+
 } // namespace
 
 int main(int, char* argv[]) {
@@ -215,6 +234,8 @@ int main(int, char* argv[]) {
         return start(season, number);
     if (kind == "backup-kill")
         return backupKilled(season, int(number));
+    if (kind == "spreadsheet")
+        return spreadsheet(season, number);
     if (kind == "restore")
         return restore(season, int(number), in.readLine());
     say("failed: unknown task " + kind);

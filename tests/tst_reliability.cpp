@@ -77,6 +77,8 @@ private slots:
     void candidateWithAnUnfinishedSaveIsRefusedUntouched();
     void fullDiskDuringBackupLeavesNoHalfCopy_data();
     void fullDiskDuringBackupLeavesNoHalfCopy();
+    void fullDiskWhileASpreadsheetIsWrittenKeepsTheOldFile_data();
+    void fullDiskWhileASpreadsheetIsWrittenKeepsTheOldFile();
 };
 
 void TestReliability::killedGroupSaveLeavesOldOrNewRows_data() {
@@ -357,6 +359,38 @@ void TestReliability::fullDiskDuringBackupLeavesNoHalfCopy() {
     QVERIFY(!QFileInfo::exists(season + "-journal"));
     QCOMPARE(backupNames(fx.folder()), QStringList());
     QVERIFY(SeasonBackup::list(SeasonBackup::folder(fx.folder())).isEmpty());
+}
+
+void TestReliability::fullDiskWhileASpreadsheetIsWrittenKeepsTheOldFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("xlsx") << "Overall Standings.xlsx";
+    QTest::newRow("csv") << "Overall Standings.csv";
+}
+
+// The spreadsheet library writes the whole file when the workbook is closed: the disk fills
+// there, well after every cell was taken.
+void TestReliability::fullDiskWhileASpreadsheetIsWrittenKeepsTheOldFile() {
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    const Run whole = runHelper({path, "spreadsheet", QString::number(1 << 30)});
+    QVERIFY2(whole.output.startsWith("saved"), qPrintable(whole.output));
+    const QByteArray before = bytes(path);
+    QVERIFY(before.size() > 128 * 1024);
+    // An older file of other bytes, then a write that runs out of room half way.
+    QVERIFY(QFile::remove(path));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QVERIFY(old.write(QByteArray(1000, 'x')) == 1000);
+    }
+    const Run run = runHelper({path, "spreadsheet", QString::number(before.size() / 2)});
+    QVERIFY2(!run.killed, qPrintable(run.output));
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(run.output.startsWith("failed: "), qPrintable(run.output));
+    QCOMPARE(bytes(path), QByteArray(1000, 'x'));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{name});
 }
 
 QTEST_MAIN(TestReliability)

@@ -1,5 +1,7 @@
 #include "report/SpreadsheetWriter.h"
 
+#include "report/ZipParts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -150,6 +152,12 @@ bool writeWorkbook(const Report::Table& table, const QString& file, QString* err
         failed = closed;
     if (failed) {
         setError(error, QString::fromUtf8(lxw_strerror(failed)));
+        return false;
+    }
+    // The library writes each part into a temporary file first and does not notice when
+    // that write fails (a full disk): it then zips a part cut short and says nothing.
+    if (const QString flaw = ZipParts::flaw(file); !flaw.isEmpty()) {
+        setError(error, "The spreadsheet could not be written whole: " + flaw + ".");
         return false;
     }
     return true;
