@@ -13,6 +13,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QProcess>
 #include <QScopeGuard>
@@ -104,6 +106,7 @@ private slots:
     void headingImagesDrawn();
     void twoLineHeadingsReadFromTheRight_data();
     void twoLineHeadingsReadFromTheRight();
+    void twoLineHeadingsStandAsFarFromEitherRule();
     void lineSplits_data();
     void lineSplits();
     void interruptedBuildLeavesNoFile();
@@ -460,6 +463,43 @@ void TestData::twoLineHeadingsReadFromTheRight() {
                               .arg(leftOfBand);
     QVERIFY2(deepest > 60, qPrintable(where));
     QVERIFY2(leftOfBand > 20, qPrintable(where));
+}
+
+// The second line's descenders touched the column's left rule while the first line's
+// capitals stood clear of the right one: the second stands as far in, and apart from the first.
+void TestData::twoLineHeadingsStandAsFarFromEitherRule() {
+    TestFixture fx;
+    const QDir labels(fx.path("LabelFiles"));
+    const QColor bg = ClassHeadingImages::reportBackground();
+    QFont font("Arial");
+    font.setPixelSize(11);
+    const int descent = QFontMetrics(font).descent();
+    int twoLineClasses = 0;
+    for (const auto& c : ClassCatalogue::asCreated()) {
+        if (ClassHeadingImages::splitLines(c.name).second.isEmpty())
+            continue;
+        ++twoLineClasses;
+        const QImage image(labels.filePath("report" + c.imagePath));
+        QVERIFY(!image.isNull());
+        const auto [left, right] = inkColumns(image, bg);
+        const int rightInset = image.width() - 1 - right;
+        // Letters without descenders leave the descenders' room free as well.
+        QVERIFY2(left >= rightInset && left <= rightInset + descent && left >= 1,
+                 qPrintable(QString("%1: %2 columns free at the left, %3 at the right")
+                                .arg(c.name)
+                                .arg(left)
+                                .arg(rightInset)));
+        // A column without ink parts the two lines.
+        bool parted = false;
+        for (int x = left + 1; x < right && !parted; ++x) {
+            bool blank = true;
+            for (int y = 0; y < image.height() && blank; ++y)
+                blank = image.pixelColor(x, y) == bg;
+            parted = blank;
+        }
+        QVERIFY2(parted, qPrintable(c.name + ": the two lines touch"));
+    }
+    QVERIFY(twoLineClasses >= 4);
 }
 
 void TestData::lineSplits_data() {

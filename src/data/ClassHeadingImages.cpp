@@ -13,9 +13,8 @@
 namespace {
 constexpr int OneLineLimit = 19;
 
-// Start points in pixels of the twips positions: width - 100, width - 200 and width; y 10.
+// Start points in pixels of the twips positions: width - 100 and width; y 10.
 constexpr int OneLineX = 18;
-constexpr int SecondLineX = 12;
 constexpr int FirstLineX = 25;
 constexpr int LineY = 1;
 } // namespace
@@ -55,7 +54,8 @@ void ClassHeadingImages::drawLabel(QImage& surface, const QString& text) {
     font.setWeight(QFont::Normal);
     p.setFont(font);
     p.setPen(textColour());
-    const int ascent = QFontMetrics(font).ascent();
+    const QFontMetrics metrics(font);
+    const int ascent = metrics.ascent();
     auto drawLine = [&](int x, int y, const QString& line) {
         p.save();
         p.translate(x, y);
@@ -68,7 +68,10 @@ void ClassHeadingImages::drawLabel(QImage& surface, const QString& text) {
         return;
     }
     const auto [first, second] = splitLines(text);
-    drawLine(SecondLineX, LineY, second);
+    // At width - 200 twips the second line's descenders reached the left rule. It stands as
+    // far in from the left rule as the first line's capitals stand from the right one.
+    const int inset = ascent - metrics.capHeight();
+    drawLine(inset + ascent + metrics.descent(), LineY, second);
     drawLine(FirstLineX, LineY, first);
 }
 
