@@ -1,6 +1,9 @@
 // Start-up time of Hoofline against a bare Qt Widgets program that shows one window,
 // each run as its own process, side by side, alternating. Prints medians and ratios.
 //   bench_startup [runs]
+// One start of either alone, for an instruction count:
+//   valgrind --tool=callgrind bench_startup bare
+//   valgrind --tool=callgrind bench_startup hoofline <folder with settings.ini and season>
 #include "CompositionRoot.h"
 #include "app/SettingsStore.h"
 #include "app/Startup.h"

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QThread>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -32,22 +33,31 @@ const std::array<QString, 5> FrameNames = {"FraMainMenu", "FraAdmin", "FraMeetSe
 
 // Light grey normally, grey while open. A style sheet, because Fusion paints palette
 // backgrounds as gradients; the focus frame keeps the keyboard position visible.
-QString buttonStyle(bool selected) {
-    const QString back = selected ? "rgb(128, 128, 128)" : "rgb(192, 192, 192)";
-    return QString("QPushButton { background-color: %1; color: black; border: 1px solid "
-                   "rgb(64, 64, 64); padding: 4px; }"
-                   "QPushButton:focus { border: 2px solid rgb(0, 0, 160); }"
-                   "QPushButton:disabled { color: rgb(96, 96, 96); border-color: rgb(150, 150, "
-                   "150); }")
-        .arg(back);
-}
+// One sheet for the whole window, parsed once: the buttons and links it styles carry the
+// property MenuRole, and Selected while open, so a selection re-polishes only its own widget.
+const char* const MenuRole = "menuRole";
+const char* const Selected = "selected";
+const QString MenuStyle = QStringLiteral(
+    "QPushButton[menuRole=\"activity\"] { background-color: rgb(192, 192, 192); color: black; "
+    "border: 1px solid rgb(64, 64, 64); padding: 4px; }"
+    "QPushButton[menuRole=\"activity\"][selected=\"true\"] { background-color: rgb(128, 128, "
+    "128); }"
+    "QPushButton[menuRole=\"activity\"]:focus { border: 2px solid rgb(0, 0, 160); }"
+    "QPushButton[menuRole=\"activity\"]:disabled { color: rgb(96, 96, 96); border-color: "
+    "rgb(150, 150, 150); }"
+    "QLabel[menuRole=\"link\"] { background-color: rgb(192, 192, 192); color: rgb(0, 0, 96); "
+    "text-decoration: underline; padding: 2px 8px; border: 1px solid rgb(192, 192, 192); }"
+    "QLabel[menuRole=\"link\"][selected=\"true\"] { background-color: rgb(128, 128, 128); "
+    "border: 1px solid rgb(128, 128, 128); }"
+    "QLabel[menuRole=\"link\"]:focus { border: 1px dotted black; }");
 
-QString linkStyle(bool selected) {
-    const QString back = selected ? "rgb(128, 128, 128)" : "rgb(192, 192, 192)";
-    return QString("QLabel { background-color: %1; color: rgb(0, 0, 96); "
-                   "text-decoration: underline; padding: 2px 8px; border: 1px solid %1; }"
-                   "QLabel:focus { border: 1px dotted black; }")
-        .arg(back);
+void setSelected(QWidget* widget, bool selected) {
+    if (widget->property(Selected).toBool() == selected)
+        return;
+    widget->setProperty(Selected, selected);
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
 }
 
 int menuOf(int activity) {
@@ -66,6 +76,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     setObjectName("FrmMain");
     setWindowTitle("Main");
     setFixedSize(WindowWidth, WindowHeight);
+    setStyleSheet(MenuStyle);
     Placement::centreOnFirstShow(this, RaiseTwips);
     buildWindow();
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::focusWindowChanged);
@@ -159,7 +170,8 @@ QPushButton* MainWindow::buildActivityButton(int activity, QWidget* parent) {
     button->setObjectName("CmdActivity_" + QString::number(activity));
     button->setAutoDefault(true);
     button->setMinimumHeight(28);
-    button->setStyleSheet(buttonStyle(false));
+    button->setProperty(MenuRole, "activity");
+    button->setProperty(Selected, false);
     connect(button, &QPushButton::clicked, this, [this, activity] { selectActivity(activity); });
     m_activityButtons[activity] = button;
     return button;
@@ -167,7 +179,8 @@ QPushButton* MainWindow::buildActivityButton(int activity, QWidget* parent) {
 
 LinkLabel* MainWindow::buildLink(int activity, int top) {
     auto* link = new LinkLabel(Activities::traits(activity).caption, this);
-    link->setStyleSheet(linkStyle(false));
+    link->setProperty(MenuRole, "link");
+    link->setProperty(Selected, false);
     link->setGeometry(20, top, 100, 26);
     link->setAction([this, activity] { openLinkWindow(activity); });
     return link;
@@ -295,12 +308,12 @@ void MainWindow::closeActivity(int activity) {
 
 void MainWindow::selectButton(int activity) {
     if (menuOf(activity) != 0)
-        m_activityButtons[activity]->setStyleSheet(buttonStyle(true));
+        setSelected(m_activityButtons[activity], true);
 }
 
 void MainWindow::deselectButton(int activity) {
     if (menuOf(activity) != 0)
-        m_activityButtons[activity]->setStyleSheet(buttonStyle(false));
+        setSelected(m_activityButtons[activity], false);
 }
 
 void MainWindow::positionActivity(int activity) {
@@ -364,7 +377,7 @@ void MainWindow::windowReturned(int activity, Activities::Return how) {
 void MainWindow::setLinkSelected(int activity, bool selected) {
     LinkLabel* link = activity == Activities::Settings ? m_settingsLink : m_utilitiesLink;
     if (activity == Activities::Settings || activity == Activities::DataExport)
-        link->setStyleSheet(linkStyle(selected));
+        setSelected(link, selected);
 }
 
 // --- window events ---
