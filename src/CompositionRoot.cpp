@@ -1,10 +1,12 @@
 #include "CompositionRoot.h"
 
 #include "app/Activities.h"
+#include "app/SettingsStore.h"
 #include "app/SettingsWindow.h"
 #include "booth/ClassSheetsScreen.h"
 #include "booth/EntriesScreen.h"
 #include "booth/PlacingsScreen.h"
+#include "data/Db.h"
 #include "export/UtilitiesWindow.h"
 #include "meet/MeetActivities.h"
 #include "meet/RingAssignmentsScreen.h"
@@ -15,6 +17,9 @@
 #include "roster/RosterImportWindow.h"
 #include "roster/TeamsScreen.h"
 #include "ui/UtilitiesActions.h"
+#include "web/ResultsSharing.h"
+#include "web/ResultsSite.h"
+#include "web/WebSettings.h"
 
 namespace CompositionRoot {
 
@@ -41,6 +46,23 @@ void registerActivities() {
     UtilitiesActions::registerRosterImport([](QWidget* owner, UtilitiesActions::Imported imported) {
         RosterImportWindow::start(owner, std::move(imported));
     });
+    registerResultsPages();
+}
+
+void registerResultsPages() {
+    WebSettings::setStore(SettingsStore::read, SettingsStore::write);
+    // Every committed write to the season reaches the results board from here.
+    Db::seasonChanged = ResultsSharing::seasonChanged;
+    UtilitiesActions::ResultsActions actions;
+    actions.saveSite = ResultsSite::save;
+    actions.riderNames = WebSettings::riderNames;
+    actions.setRiderNames = [](bool on) {
+        const bool stored = WebSettings::setRiderNames(on);
+        ResultsSharing::seasonChanged(); // shared pages follow the choice at once
+        return stored;
+    };
+    actions.watch = ResultsSharing::watch;
+    UtilitiesActions::registerResultsActions(std::move(actions));
 }
 
 } // namespace CompositionRoot

@@ -51,6 +51,29 @@ QSqlDatabase main() {
 
 namespace {
 
+// Rows changed on MainDb when its open transaction began, to tell at commit whether it wrote.
+qint64 changesAtBegin = 0;
+
+bool isMain(const QSqlDatabase& db) {
+    return db.connectionName() == QLatin1String(MainConnection);
+}
+
+// For MainDb only: the engine's count of changed rows, and whether no transaction is open.
+struct ChangeMark {
+    sqlite3* raw = nullptr;
+    qint64 changes = 0;
+    bool autocommit = false;
+};
+
+ChangeMark markOf(const QSqlDatabase& db) {
+    ChangeMark m;
+    if (!isMain(db) || !(m.raw = handle(db)))
+        return m;
+    m.changes = sqlite3_total_changes64(m.raw);
+    m.autocommit = sqlite3_get_autocommit(m.raw) != 0;
+    return m;
+}
+
 QVariant bindable(const QVariant& v) {
     // A QVariant holding a null QString would reach the engine as NULL.
     if (v.typeId() == QMetaType::QString)
@@ -241,7 +264,13 @@ bool registerNameOrder(const QSqlDatabase& db) {
                                        nullptr) == SQLITE_OK;
 }
 
+void tellSeasonChanged() {
+    if (seasonChanged)
+        seasonChanged();
+}
+
 Result exec(const QString& sql, const QVariantList& binds, const QSqlDatabase& db) {
+    const ChangeMark before = markOf(db);
     Result res;
     QSqlQuery q(db);
     res.ok = prepareAndRun(q, sql, binds);
@@ -251,6 +280,12 @@ Result exec(const QString& sql, const QVariantList& binds, const QSqlDatabase& d
         res.lastInsertId = q.lastInsertId();
     }
     q.finish();
+    // A write outside a transaction is committed when it returns.
+    if (res.ok && before.raw && before.autocommit) {
+        const ChangeMark after = markOf(db);
+        if (after.autocommit && after.changes != before.changes)
+            tellSeasonChanged();
+    }
     return res;
 }
 
@@ -260,12 +295,22 @@ Result insert(const QString& sql, const QVariantList& binds, const QSqlDatabase&
 
 bool begin(const QSqlDatabase& db) {
     QSqlDatabase d = db;
-    return d.transaction();
+    const ChangeMark mark = markOf(db);
+    const bool begun = d.transaction();
+    if (begun && mark.raw)
+        changesAtBegin = mark.changes;
+    return begun;
 }
 
 bool commit(const QSqlDatabase& db) {
     QSqlDatabase d = db;
-    return d.commit();
+    const bool committed = d.commit();
+    if (committed) {
+        const ChangeMark after = markOf(db);
+        if (after.raw && after.autocommit && after.changes != changesAtBegin)
+            tellSeasonChanged();
+    }
+    return committed;
 }
 
 bool rollback(const QSqlDatabase& db) {

@@ -99,6 +99,14 @@ struct Group {
 // its commit (committed true), so a test's helper process can be killed at a chosen point.
 inline std::function<void(int statementsRun, bool committed)> afterGroupStep;
 
+// Runs after every committed write to the season through MainDb: a statement outside a
+// transaction that changed rows, a commit (Db::commit) of a transaction that changed rows, or
+// a restore. Called on the window thread right after the commit; a listener only takes note
+// (the results pages are made anew from it once the event loop runs again).
+inline std::function<void()> seasonChanged;
+// Calls seasonChanged when one is set; for writes the engine does not count as changes.
+void tellSeasonChanged();
+
 // The collation names are ordered by: case-blind, an accented letter with its plain
 // letter, ties broken by binary comparison so the order is total. For ORDER BY only:
 //   "ORDER BY Division COLLATE NAMEORDER, TeamName COLLATE NAMEORDER, TeamCode"

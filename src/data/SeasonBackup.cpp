@@ -113,6 +113,24 @@ QString transfer(sqlite3* from, sqlite3* to) {
     return finished == SQLITE_OK ? QString() : engineText(finished, to);
 }
 
+QString snapshot(sqlite3* from, sqlite3* to) {
+    if (!from || !to)
+        return "The database connection is not open.";
+    for (int waits = 0;; ++waits) {
+        sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+        if (!backup)
+            return engineText(sqlite3_errcode(to), to);
+        const int rc = sqlite3_backup_step(backup, -1);
+        const int finished = sqlite3_backup_finish(backup);
+        if (rc == SQLITE_DONE)
+            return finished == SQLITE_OK ? QString() : engineText(finished, to);
+        // A commit of the booth holds the file for a few milliseconds at most.
+        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waits >= 1000)
+            return engineText(rc, to);
+        sqlite3_sleep(5);
+    }
+}
+
 QString copy(sqlite3* from, const QString& target, bool mayReplace, const QDateTime& stamp) {
     if (!mayReplace && QFileInfo::exists(target))
         return QString("The file %1 already exists.").arg(QDir::toNativeSeparators(target));

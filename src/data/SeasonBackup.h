@@ -46,6 +46,11 @@ inline constexpr int PagesPerStep = 8;
 // Test seam: called between the steps of a transfer (a test's helper process ends there).
 inline std::function<void(sqlite3* to, int stepsDone)> afterTransferStep;
 
+// A copy of everything `from` holds into `to` (an in-memory database, say) in one step, so
+// the copy is one committed state and `from` is read-locked only while it is taken. Waits a
+// moment while a writer is committing. Returns an empty text or the reason.
+QString snapshot(sqlite3* from, sqlite3* to);
+
 // Writes a new automatic backup of the open season into backupFolder under the next free
 // name for now, then keeps only the newest Kept unless told not to rotate yet. `made`
 // receives the new file's path.

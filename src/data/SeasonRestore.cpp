@@ -201,6 +201,9 @@ QString restoreInto(const QSqlDatabase& season, const QString& seasonPath, const
     SeasonBackup::rotate(backupFolder);
     if (!error.isEmpty())
         return "The season was not restored; it is as it was.\n" + error;
+    // The engine's backup copies pages, which it does not count as changed rows.
+    if (season.connectionName() == QLatin1String(Db::MainConnection))
+        Db::tellSeasonChanged();
     const QString added = addMissingTables(season);
     if (!added.isEmpty())
         return "The season was restored, but it could not be given the tables of this version "

@@ -127,6 +127,46 @@ void UtilitiesWindow::buildWindow() {
             });
         });
     }
+    buildResultsControls();
+}
+
+void UtilitiesWindow::buildResultsControls() {
+    const UtilitiesActions::ResultsActions* results = UtilitiesActions::resultsActions();
+    if (!results)
+        return;
+    auto* save = new QPushButton("Save Results Site...", this);
+    save->setObjectName("CmdSaveResultsSite");
+    save->setGeometry(twips(2400, 7050, 1800, 450));
+    save->setAutoDefault(true);
+    connect(save, &QPushButton::clicked, this, [this, act = results->saveSite] { act(this); });
+    if (results->share) {
+        auto* share = new QPushButton("Share Results on the Network...", this);
+        share->setObjectName("CmdShareResults");
+        share->setGeometry(twips(4500, 7050, 3000, 450));
+        share->setAutoDefault(true);
+        connect(share, &QPushButton::clicked, this, [this, act = results->share] { act(this); });
+    }
+
+    auto* names = new QCheckBox("Show rider names on the results pages", this);
+    names->setObjectName("ChkResultsRiderNames");
+    names->setGeometry(twips(2400, 7600, 5400, 400));
+    names->setChecked(results->riderNames());
+    connect(names, &QCheckBox::toggled, this, [this, names, set = results->setRiderNames](bool on) {
+        if (set(on))
+            return;
+        const QSignalBlocker quiet(names);
+        names->setChecked(!on);
+        Messages::tellFailure(this, "choice of rider names", "remembered",
+                              "The settings store could not be written.");
+    });
+
+    // One line, replaced as things change: a failed rendering is told once, not per save.
+    auto* status = new QLabel(this);
+    status->setObjectName("LblResultsPages");
+    status->setTextFormat(Qt::PlainText);
+    status->setWordWrap(true);
+    status->setGeometry(twips(600, 8050, WidthTwips - 1200, 700));
+    results->watch(status, [status](const QString& text) { status->setText(text); });
 }
 
 void UtilitiesWindow::loadTeams() {

@@ -65,10 +65,11 @@ const QStringList& fields() {
     return names;
 }
 
-Result buildMeetStandings(int meet) {
+Result buildMeetStandings(int meet, const QSqlDatabase& db) {
     Result out;
     const Db::Read teams = Db::read("SELECT TeamCode, TeamName, Division FROM TblTeam "
-                                    "ORDER BY TeamName COLLATE NAMEORDER, TeamCode");
+                                    "ORDER BY TeamName COLLATE NAMEORDER, TeamCode",
+                                    {}, db);
     if (!teams.ok()) {
         out.read = teams.result;
         return out;
@@ -80,7 +81,7 @@ Result buildMeetStandings(int meet) {
             " AS WholePoints FROM (TblPlacing INNER JOIN TblPerson ON TblPerson.RiderNumber = "
             "TblPlacing.RiderNumber) INNER JOIN TblTeam ON TblTeam.TeamCode = TblPerson.TeamCode "
             "WHERE TblPlacing.Week = ? ORDER BY TblPlacing.ClassNumber, TblPlacing.Place",
-        {meet});
+        {meet}, db);
     out.read = placings.result;
     if (!placings.ok())
         return out;

@@ -22,6 +22,7 @@ struct Result {
 
 // Every team gets a row, ordered by division, total descending, then team name. A placing
 // counts for the team its rider belongs to now, whatever ring it was won in.
-Result buildMeetStandings(int meet);
+// db: the connection to read through (a render off the window thread has its own).
+Result buildMeetStandings(int meet, const QSqlDatabase& db = Db::main());
 
 } // namespace MeetStandings

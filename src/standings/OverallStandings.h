@@ -20,6 +20,6 @@ struct Result {
 // One row per team, ordered by division, total descending, then team name; no rows at all
 // when there is no team or no placing of an existing rider. A placing counts for the team
 // its rider belongs to now; one whose rider's team is gone counts for nobody.
-Result buildOverallStandings();
+Result buildOverallStandings(const QSqlDatabase& db = Db::main());
 
 } // namespace OverallStandings

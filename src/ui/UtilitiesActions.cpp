@@ -7,6 +7,10 @@ Action& importAction() {
     static Action action;
     return action;
 }
+ResultsActions& results() {
+    static ResultsActions actions;
+    return actions;
+}
 } // namespace
 
 void registerRosterImport(Action action) {
@@ -15,6 +19,14 @@ void registerRosterImport(Action action) {
 
 const Action* rosterImport() {
     return importAction() ? &importAction() : nullptr;
+}
+
+void registerResultsActions(ResultsActions actions) {
+    results() = std::move(actions);
+}
+
+const ResultsActions* resultsActions() {
+    return results().saveSite ? &results() : nullptr;
 }
 
 } // namespace UtilitiesActions

@@ -15,6 +15,7 @@
 #include "report/ReportPreview.h"
 #include "ui/FileChooser.h"
 #include "ui/Messages.h"
+#include "web/ResultsSharing.h"
 
 #include <QApplication>
 #include <QDir>
@@ -69,6 +70,8 @@ void TestFixture::resetSeams() {
     SeasonBackup::clock = {};
     SeasonBackup::afterTransferStep = {};
     Db::afterGroupStep = {};
+    Db::seasonChanged = {};
+    ResultsSharing::shutDown();
     PlacingTrail::clock = {};
     PlacingTrail::station = {};
     Startup::connectReportPreviews();

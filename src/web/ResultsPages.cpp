@@ -1,0 +1,326 @@
+#include "web/ResultsPages.h"
+
+#include "data/ClassCatalogue.h"
+#include "report/ReportData.h"
+#include "standings/MeetStandings.h"
+#include "standings/OverallStandings.h"
+#include "web/Html.h"
+
+#include <QCryptographicHash>
+#include <QLocale>
+#include <QMap>
+#include <QSet>
+#include <QVector>
+
+#include <memory>
+
+namespace ResultsPages {
+
+namespace {
+
+constexpr int Meets = 3;
+
+struct Placed {
+    int place = 0;
+    QString rider;
+    QString name; // first and last name, empty when the rider is gone
+    QString team; // empty when the rider or the team is gone
+};
+
+// Everything the pages show, read in one go.
+struct Season {
+    QMap<int, QString> classNames; // by class number
+    std::array<MeetStandings::Result, Meets> meets;
+    OverallStandings::Result overall;
+    // week -> ring -> class -> placings in place order
+    QMap<int, QMap<int, QMap<int, QVector<Placed>>>> placings;
+};
+
+QString readSeason(const QSqlDatabase& db, Season& season) {
+    const Db::Read classes =
+        Db::read("SELECT ClassNumber, ClassName FROM TblClass ORDER BY ClassNumber", {}, db);
+    if (!classes.ok())
+        return classes.message();
+    for (const Db::Row& c : classes.rows)
+        season.classNames.insert(c.toInt("ClassNumber"), c.text("ClassName"));
+    for (int meet = 1; meet <= Meets; ++meet) {
+        season.meets[meet - 1] = MeetStandings::buildMeetStandings(meet, db);
+        if (!season.meets[meet - 1].ok())
+            return season.meets[meet - 1].read.message();
+    }
+    season.overall = OverallStandings::buildOverallStandings(db);
+    if (!season.overall.ok())
+        return season.overall.read.message();
+    const Db::Read placings = Db::read(
+        "SELECT TblPlacing.Week AS Week, TblPlacing.Ring AS Ring, TblPlacing.ClassNumber AS "
+        "ClassNumber, TblPlacing.Place AS Place, TblPlacing.RiderNumber AS RiderNumber, "
+        "TblPerson.FirstName AS FirstName, TblPerson.LastName AS LastName, TblTeam.TeamName AS "
+        "TeamName FROM (TblPlacing LEFT JOIN TblPerson ON TblPerson.RiderNumber = "
+        "TblPlacing.RiderNumber) LEFT JOIN TblTeam ON TblTeam.TeamCode = TblPerson.TeamCode "
+        "ORDER BY TblPlacing.Week, TblPlacing.Ring, TblPlacing.ClassNumber, TblPlacing.Place, "
+        "TblPlacing.RiderNumber",
+        {}, db);
+    if (!placings.ok())
+        return placings.message();
+    for (const Db::Row& p : placings.rows) {
+        Placed placed;
+        placed.place = p.toInt("Place");
+        placed.rider = p.text("RiderNumber");
+        placed.name = (p.text("FirstName") + " " + p.text("LastName")).trimmed();
+        placed.team = p.text("TeamName");
+        season.placings[p.toInt("Week")][p.toInt("Ring")][p.toInt("ClassNumber")].append(placed);
+    }
+    return {};
+}
+
+// The rings a meet's pages cover: the district's, and any other a placing was stored in.
+QList<int> ringsOf(const Season& season, int meet, int districtRings) {
+    QSet<int> rings;
+    for (int r = 1; r <= districtRings; ++r)
+        rings.insert(r);
+    for (int r : season.placings.value(meet).keys())
+        rings.insert(r);
+    QList<int> sorted(rings.begin(), rings.end());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+QString relative(const QString& path) {
+    return path.mid(1); // every page stands in one folder
+}
+
+QString siteTitle(const Options& o) {
+    return o.district.isEmpty() ? QString("Results") : "District " + o.district + " Results";
+}
+
+QString navList(const QList<QPair<QString, QString>>& links) {
+    QString out = "<ul class=\"nav\">\n";
+    for (const auto& [href, caption] : links)
+        out += "<li>" + Html::link(relative(href), caption) + "</li>\n";
+    return out + "</ul>\n";
+}
+
+QString plural(qint64 n, const QString& one, const QString& many) {
+    return QString::number(n) + " " + (n == 1 ? one : many);
+}
+
+bool meetHasPlacings(const Season& season, int meet) {
+    return !season.placings.value(meet).isEmpty();
+}
+
+QString indexBody(const Season& season, const Options& o) {
+    QString body = navList({{OverallPath, "Overall Standings"}});
+    for (int meet = 1; meet <= Meets; ++meet) {
+        body += QString("<h2>Meet %1</h2>\n").arg(meet);
+        if (!meetHasPlacings(season, meet))
+            body += "<p class=\"none\">No placings yet.</p>\n";
+        QList<QPair<QString, QString>> links{{meetPath(meet), "Team Standings"}};
+        for (int ring : ringsOf(season, meet, o.rings))
+            links.append({ringPath(meet, ring), QString("Ring %1 Results").arg(ring)});
+        body += navList(links);
+    }
+    return body;
+}
+
+// The places and points of one class cell of the standings, as the sheet shows them.
+QString classCell(int k, const QString& places, const QString& points) {
+    const int count = int(places.count(',')) + 1;
+    return QString("Class %1: %2 %3, %4")
+        .arg(k)
+        .arg(count == 1 ? "place" : "places", Html::text(places),
+             plural(points.toLongLong(), "point", "points"));
+}
+
+QString meetBody(const Season& season, int meet, const Options& o) {
+    QStringList ringLinks;
+    for (int ring : ringsOf(season, meet, o.rings))
+        ringLinks << Html::link(relative(ringPath(meet, ring)), QString("Ring %1").arg(ring));
+    QString body;
+    if (!ringLinks.isEmpty())
+        body += "<p>Results by ring: " + ringLinks.join(" &middot; ") + "</p>\n";
+    const Report::RecordSet& rows = season.meets[meet - 1].rows;
+    if (rows.size() == 0)
+        return body + "<p class=\"none\">No placings yet.</p>\n";
+    // The sheet's rows in the sheet's order; each run of one division under its heading.
+    QString division;
+    bool open = false;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString d = rows.value(i, "Division").toString();
+        if (!open || d != division) {
+            if (open)
+                body += "</tbody></table>\n";
+            body += "<h2>Division " + Html::text(d) +
+                    "</h2>\n<table><thead><tr><th>Team</th>"
+                    "<th class=\"n\">Points</th></tr></thead><tbody>\n";
+            division = d;
+            open = true;
+        }
+        QString classes;
+        for (int k = 1; k <= ClassCatalogue::ClassCount; ++k) {
+            const QString places = rows.value(i, QString("Placings%1").arg(k)).toString();
+            if (places.trimmed().isEmpty())
+                continue;
+            classes += "<span class=\"classes\">" +
+                       classCell(k, places, rows.value(i, QString("Points%1").arg(k)).toString()) +
+                       "</span>";
+        }
+        body += "<tr><td><span class=\"team\">" + Html::text(rows.value(i, "TeamName").toString()) +
+                "</span>" + classes + "</td><td class=\"n total\">" +
+                Html::text(Report::displayText(rows.value(i, "TotalPoints"))) + "</td></tr>\n";
+    }
+    return body + "</tbody></table>\n";
+}
+
+QString ringBody(const Season& season, int meet, int ring, const Options& o) {
+    const QMap<int, QVector<Placed>> classes = season.placings.value(meet).value(ring);
+    QList<int> numbers = season.classNames.keys();
+    for (int k : classes.keys())
+        if (!season.classNames.contains(k))
+            numbers.append(k);
+    std::sort(numbers.begin(), numbers.end());
+    QString body;
+    for (int k : numbers) {
+        const QString name = season.classNames.value(k);
+        body += QString("<h2 id=\"class-%1\">Class %1").arg(k) +
+                (name.isEmpty() ? QString() : ": " + Html::text(name)) + "</h2>\n";
+        const QVector<Placed> placed = classes.value(k);
+        if (placed.isEmpty()) {
+            body += "<p class=\"none\">No placings yet.</p>\n";
+            continue;
+        }
+        body += "<table><thead><tr><th class=\"n\">Place</th><th>Rider</th>";
+        if (o.riderNames)
+            body += "<th>Name</th>";
+        body += "<th>Team</th></tr></thead><tbody>\n";
+        for (const Placed& p : placed) {
+            body += "<tr><td class=\"n\">" + QString::number(p.place) + "</td><td>" +
+                    Html::text(p.rider) + "</td>";
+            if (o.riderNames)
+                body += "<td>" + Html::text(p.name) + "</td>";
+            body += "<td>" + (p.team.isEmpty() ? QString("&ndash;") : Html::text(p.team)) +
+                    "</td></tr>\n";
+        }
+        body += "</tbody></table>\n";
+    }
+    return body;
+}
+
+QString overallBody(const Season& season) {
+    const Report::RecordSet& rows = season.overall.rows;
+    if (rows.size() == 0)
+        return "<p class=\"none\">No placings yet.</p>\n";
+    QString body;
+    QString division;
+    bool open = false;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString d = rows.value(i, "Division").toString();
+        if (!open || d != division) {
+            if (open)
+                body += "</tbody></table>\n";
+            body += "<h2>Division " + Html::text(d) +
+                    "</h2>\n<table><thead><tr><th>Team</th><th class=\"n\">Meet 1</th>"
+                    "<th class=\"n\">Meet 2</th><th class=\"n\">Meet 3</th><th class=\"n\">"
+                    "Total</th></tr></thead><tbody>\n";
+            division = d;
+            open = true;
+        }
+        body += "<tr><td class=\"team\">" + Html::text(rows.value(i, "Team").toString()) + "</td>";
+        for (const char* meet : {"Meet1", "Meet2", "Meet3"})
+            body +=
+                "<td class=\"n\">" + Html::text(Report::displayText(rows.value(i, meet))) + "</td>";
+        body += "<td class=\"n total\">" + Html::text(Report::displayText(rows.value(i, "Total"))) +
+                "</td></tr>\n";
+    }
+    return body + "</tbody></table>\n";
+}
+
+class Builder {
+public:
+    Builder(const Options& o, const Rendered* previous) : m_options(o), m_previous(previous) {
+        m_set->made = madeText(o.made);
+    }
+
+    void add(const QString& path, const QString& title, const QString& body, bool back = true) {
+        Html::Page page;
+        page.title = title;
+        page.site = siteTitle(m_options);
+        page.backHref = back ? relative(IndexPath) : QString();
+        page.body = body;
+        const QByteArray content = (page.title + '\n' + page.site + '\n' + page.body).toUtf8();
+        m_out.content.insert(path, content);
+        if (m_previous && m_previous->pages && m_previous->content.value(path) == content) {
+            const auto kept = m_previous->pages->pages.constFind(path);
+            if (kept != m_previous->pages->pages.constEnd()) {
+                m_set->pages.insert(path, *kept);
+                return;
+            }
+        }
+        page.made = m_set->made;
+        WebPages::Page made;
+        made.body = Html::document(page).toUtf8();
+        made.etag = etagOf(made.body);
+        m_set->pages.insert(path, made);
+    }
+
+    Rendered finish() {
+        m_out.pages = std::move(m_set);
+        return std::move(m_out);
+    }
+
+private:
+    const Options& m_options;
+    const Rendered* m_previous;
+    std::shared_ptr<WebPages::PageSet> m_set = std::make_shared<WebPages::PageSet>();
+    Rendered m_out;
+};
+
+} // namespace
+
+QString meetPath(int meet) {
+    return QString("/meet-%1.html").arg(meet);
+}
+
+QString ringPath(int meet, int ring) {
+    return QString("/meet-%1-ring-%2.html").arg(meet).arg(ring);
+}
+
+QByteArray etagOf(const QByteArray& body) {
+    const QByteArray hash = QCryptographicHash::hash(body, QCryptographicHash::Sha256);
+    return '"' + hash.left(16).toHex() + '"';
+}
+
+QString madeText(const QDateTime& when) {
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toString(when, QStringLiteral("h:mm:ss AP 'on' dddd, MMMM d, yyyy"));
+}
+
+Rendered render(const Options& options, const QSqlDatabase& db, const Rendered* previous) {
+    Season season;
+    // One read transaction: a save committed between two reads can never show on half the pages.
+    if (!Db::begin(db)) {
+        Rendered failed;
+        failed.error = db.lastError().text();
+        return failed;
+    }
+    const QString error = readSeason(db, season);
+    Db::rollback(db);
+    if (!error.isEmpty()) {
+        Rendered failed;
+        failed.error = error;
+        return failed;
+    }
+
+    Builder pages(options, previous);
+    pages.add(IndexPath, siteTitle(options), indexBody(season, options), false);
+    pages.add(OverallPath, "Overall Standings", overallBody(season));
+    for (int meet = 1; meet <= Meets; ++meet) {
+        pages.add(meetPath(meet), QString("Meet %1 Team Standings").arg(meet),
+                  meetBody(season, meet, options));
+        for (int ring : ringsOf(season, meet, options.rings))
+            pages.add(ringPath(meet, ring), QString("Meet %1 Ring %2 Results").arg(meet).arg(ring),
+                      ringBody(season, meet, ring, options));
+    }
+    return pages.finish();
+}
+
+} // namespace ResultsPages

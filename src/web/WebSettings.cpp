@@ -1,0 +1,45 @@
+#include "web/WebSettings.h"
+
+namespace WebSettings {
+
+namespace {
+Read& reader() {
+    static Read read;
+    return read;
+}
+Write& writer() {
+    static Write write;
+    return write;
+}
+QString value(const QString& key) {
+    return reader() ? reader()(key) : QString();
+}
+bool store(const QString& key, const QString& v) {
+    return writer() && writer()(key, v);
+}
+} // namespace
+
+void setStore(Read read, Write write) {
+    reader() = std::move(read);
+    writer() = std::move(write);
+}
+
+bool riderNames() {
+    return value(RiderNamesKey) == QLatin1String("Yes");
+}
+
+bool setRiderNames(bool on) {
+    return store(RiderNamesKey, on ? "Yes" : "No");
+}
+
+int port() {
+    bool ok = false;
+    const int p = value(PortKey).toInt(&ok);
+    return ok && p > 0 && p <= 65535 ? p : DefaultPort;
+}
+
+bool setPort(int port) {
+    return store(PortKey, QString::number(port));
+}
+
+} // namespace WebSettings

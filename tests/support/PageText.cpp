@@ -1,0 +1,67 @@
+#include "PageText.h"
+
+#include <QRegularExpression>
+
+namespace PageText {
+
+QString html(const WebPages::PageSetPtr& pages, const QString& path) {
+    if (!pages || !pages->pages.contains(path))
+        return {};
+    return QString::fromUtf8(pages->pages.value(path).body);
+}
+
+QString plain(const QString& fragment) {
+    static const QRegularExpression tags("<[^>]*>");
+    QString s = fragment;
+    s.replace(tags, " ");
+    s.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&#39;", "'");
+    s.replace("&ndash;", "-").replace("&middot;", ".").replace("&larr;", "<-");
+    s.replace("&amp;", "&");
+    return s.simplified();
+}
+
+QStringList outline(const QString& html) {
+    static const QRegularExpression parts(
+        "<(h[12])[^>]*>(.*?)</\\1>|<tr>(.*?)</tr>|<p class=\"none\">(.*?)</p>",
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression cells("<td[^>]*>(.*?)</td>",
+                                          QRegularExpression::DotMatchesEverythingOption);
+    QStringList out;
+    auto it = parts.globalMatch(html);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        if (!m.captured(1).isEmpty()) {
+            out << "# " + plain(m.captured(2));
+        } else if (!m.captured(4).isEmpty()) {
+            out << "(" + plain(m.captured(4)) + ")";
+        } else {
+            QStringList row;
+            auto c = cells.globalMatch(m.captured(3));
+            while (c.hasNext())
+                row << plain(c.next().captured(1));
+            if (!row.isEmpty()) // a heading row has no <td>
+                out << row.join(" | ");
+        }
+    }
+    return out;
+}
+
+QStringList classSection(const QString& html, int k) {
+    const QStringList all = outline(html);
+    QStringList out;
+    const QString heading = QString("# Class %1").arg(k);
+    bool in = false;
+    for (const QString& line : all) {
+        if (line.startsWith("# Class ")) {
+            in = line == heading || line.startsWith(heading + ":");
+            if (in)
+                out << line;
+            continue;
+        }
+        if (in)
+            out << line;
+    }
+    return out;
+}
+
+} // namespace PageText

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "web/PageSet.h"
+
+#include <QString>
+#include <QStringList>
+
+// What a results page shows, read the way a person reads it: headings and table rows as text.
+namespace PageText {
+
+// The page's HTML, or an empty text when the set lacks it.
+QString html(const WebPages::PageSetPtr& pages, const QString& path);
+// Every <h1>/<h2> as "# text" and every body row of a table as its cells' text joined by
+// " | ", in page order; markup dropped, entities read back.
+QStringList outline(const QString& html);
+// The outline from the heading of class k to the next class heading.
+QStringList classSection(const QString& html, int k);
+// Markup dropped, entities read back, white space collapsed.
+QString plain(const QString& fragment);
+
+} // namespace PageText

@@ -1,0 +1,280 @@
+#include "PageText.h"
+#include "ResultsFixture.h"
+
+#include "data/Globals.h"
+#include "web/Html.h"
+#include "web/ResultsPages.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+
+// The results pages as a phone shows them: the rows of the printed standings, the places of
+// every class in every ring, stored text shown as typed, rider names only when turned on.
+class TestWebPages : public QObject {
+    Q_OBJECT
+private slots:
+    void meetStandingsHaveTheSheetsRowsByDivision();
+    void ringPagesListThePlacesOfEveryClass();
+    void overallStandingsBySeason();
+    void indexLinksEveryPageRelatively();
+    void everyPageStandsAlone();
+    void storedTextIsShownAsTyped();
+    void riderNamesOnlyWhenTurnedOn();
+    void aSeasonWithoutPlacingsSaysSo();
+    void unchangedPagesKeepTheirBytesAndTag();
+    void aFailedReadMakesNoPages();
+};
+
+namespace {
+
+ResultsPages::Options options(bool names = false) {
+    ResultsPages::Options o;
+    o.district = "7";
+    o.rings = 2;
+    o.riderNames = names;
+    o.made = QDateTime(QDate(2027, 6, 12), QTime(15, 5, 9));
+    return o;
+}
+
+WebPages::PageSetPtr render(bool names = false) {
+    const ResultsPages::Rendered r = ResultsPages::render(options(names));
+    if (!r.ok())
+        qWarning("render failed: %s", qPrintable(r.error));
+    return r.pages;
+}
+
+// Six teams of two divisions. Each sort key alone gives another order: division A stands
+// first with smaller totals, Elm above Aspen by points against the name order, and Birch
+// above Cedar on equal points by name against the order they were added in.
+void seedSeason(ResultsFixture& fx) {
+    const int oak = fx.addTeam("Oakwood", "B");
+    const int elm = fx.addTeam("Elm", "A");
+    const int cedar = fx.addTeam("Cedar", "B");
+    fx.addTeam("Pine", "B"); // never placed
+    const int aspen = fx.addTeam("Aspen", "A");
+    const int birch = fx.addTeam("Birch", "B");
+    fx.addRider("101", "Ona", "Oak", oak);
+    fx.addRider("102", "Ben", "Oak", oak);
+    fx.addRider("201", "Cy", "Elm", elm);
+    fx.addRider("301", "Di", "Birch", birch);
+    fx.addRider("401", "Al", "Aspen", aspen);
+    fx.addRider("501", "Ed", "Cedar", cedar);
+    // Meet 1, points 9 - place.
+    fx.place("102", 5, 4, 1, 1);
+    fx.place("101", 5, 1, 1, 1);
+    fx.place("301", 5, 2, 1, 1);
+    fx.place("102", 7, 7, 1, 2);
+    fx.place("301", 3, 3, 1, 2);
+    fx.place("201", 1, 3, 1, 1);
+    fx.place("201", 14, 6, 1, 2);
+    fx.place("401", 17, 1, 1, 2);
+    fx.place("501", 2, 1, 1, 1);
+    fx.place("501", 9, 4, 1, 1);
+    // Meet 2, one of them in a ring beyond the district's two; meet 3.
+    fx.place("201", 1, 1, 2, 3);
+    fx.place("501", 2, 2, 3, 1);
+}
+
+} // namespace
+
+void TestWebPages::meetStandingsHaveTheSheetsRowsByDivision() {
+    ResultsFixture fx;
+    seedSeason(fx);
+    const QString page = PageText::html(render(), "/meet-1.html");
+    QCOMPARE(PageText::outline(page),
+             QStringList({"# Meet 1 Team Standings", "# Division A",
+                          "Elm Class 1: place 3, 6 points Class 14: place 6, 3 points | 9",
+                          "Aspen Class 17: place 1, 8 points | 8", "# Division B",
+                          "Oakwood Class 5: places 1,4, 13 points Class 7: place 7, 2 points | 15",
+                          "Birch Class 3: place 3, 6 points Class 5: place 2, 7 points | 13",
+                          "Cedar Class 2: place 1, 8 points Class 9: place 4, 5 points | 13",
+                          "Pine | 0"}));
+    QVERIFY(page.contains("<a href=\"meet-1-ring-1.html\">Ring 1</a>"));
+    QVERIFY(page.contains("<a href=\"meet-1-ring-2.html\">Ring 2</a>"));
+}
+
+void TestWebPages::ringPagesListThePlacesOfEveryClass() {
+    ResultsFixture fx;
+    seedSeason(fx);
+    const WebPages::PageSetPtr pages = render();
+    const QString ring1 = PageText::html(pages, "/meet-1-ring-1.html");
+    // In place order, whatever order they were saved in.
+    QCOMPARE(PageText::classSection(ring1, 5),
+             QStringList({"# Class 5: Saddle Seat Pattern", "1 | 101 | Oakwood", "2 | 301 | Birch",
+                          "4 | 102 | Oakwood"}));
+    QCOMPARE(PageText::classSection(ring1, 7),
+             QStringList({"# Class 7: Hunt Seat Equitation", "(No placings yet.)"}));
+    const QString ring2 = PageText::html(pages, "/meet-1-ring-2.html");
+    QCOMPARE(PageText::classSection(ring2, 7),
+             QStringList({"# Class 7: Hunt Seat Equitation", "7 | 102 | Oakwood"}));
+    QCOMPARE(PageText::classSection(ring2, 17),
+             QStringList({"# Class 17: Two Person Relay", "1 | 401 | Aspen"}));
+    // Every class of the line-up has its heading, in class order.
+    QStringList headings;
+    for (const QString& line : PageText::outline(ring2))
+        if (line.startsWith("# Class "))
+            headings << line.section(':', 0, 0);
+    QStringList expected;
+    for (int k = 1; k <= 17; ++k)
+        expected << QString("# Class %1").arg(k);
+    QCOMPARE(headings, expected);
+    // A ring beyond the district's shows where a placing was stored in it.
+    QCOMPARE(PageText::classSection(PageText::html(pages, "/meet-2-ring-3.html"), 1),
+             QStringList({"# Class 1: Western Fitting and Showing", "1 | 201 | Elm"}));
+    QVERIFY(!pages->pages.contains("/meet-1-ring-3.html"));
+    QVERIFY(pages->pages.contains("/meet-3-ring-2.html"));
+}
+
+void TestWebPages::overallStandingsBySeason() {
+    ResultsFixture fx;
+    seedSeason(fx);
+    QCOMPARE(PageText::outline(PageText::html(render(), "/overall.html")),
+             QStringList({"# Overall Standings", "# Division A", "Elm | 9 | 8 | 0 | 17",
+                          "Aspen | 8 | 0 | 0 | 8", "# Division B", "Cedar | 13 | 0 | 7 | 20",
+                          "Oakwood | 15 | 0 | 0 | 15", "Birch | 13 | 0 | 0 | 13",
+                          "Pine | 0 | 0 | 0 | 0"}));
+}
+
+void TestWebPages::indexLinksEveryPageRelatively() {
+    ResultsFixture fx;
+    seedSeason(fx);
+    const WebPages::PageSetPtr pages = render();
+    const QString index = PageText::html(pages, "/index.html");
+    static const QRegularExpression hrefs("href=\"([^\"]*)\"");
+    QStringList links;
+    auto it = hrefs.globalMatch(index);
+    while (it.hasNext())
+        links << it.next().captured(1);
+    QCOMPARE(links, QStringList({"overall.html", "meet-1.html", "meet-1-ring-1.html",
+                                 "meet-1-ring-2.html", "meet-2.html", "meet-2-ring-1.html",
+                                 "meet-2-ring-2.html", "meet-2-ring-3.html", "meet-3.html",
+                                 "meet-3-ring-1.html", "meet-3-ring-2.html"}));
+    // Every page the index names is in the set, and every page of the set links back to it.
+    QCOMPARE(pages->pages.size(), links.size() + 1);
+    for (const QString& link : links) {
+        QVERIFY2(pages->pages.contains("/" + link), qPrintable(link));
+        QVERIFY(
+            PageText::html(pages, "/" + link).contains("<a class=\"back\" href=\"index.html\">"));
+    }
+    QCOMPARE(PageText::outline(index).first(), QString("# District 7 Results"));
+}
+
+void TestWebPages::everyPageStandsAlone() {
+    ResultsFixture fx;
+    seedSeason(fx);
+    const WebPages::PageSetPtr pages = render();
+    QCOMPARE(pages->made, QString("3:05:09 PM on Saturday, June 12, 2027"));
+    for (auto it = pages->pages.constBegin(); it != pages->pages.constEnd(); ++it) {
+        const QString page = QString::fromUtf8(it->body);
+        QVERIFY2(page.startsWith("<!DOCTYPE html>\n<html lang=\"en\">"), qPrintable(it.key()));
+        QVERIFY(page.contains("<meta charset=\"utf-8\">"));
+        QVERIFY(page.contains("<meta name=\"viewport\" content=\"width=device-width"));
+        QCOMPARE(page.count("<style>"), 1);
+        // Nothing from outside: no address with a scheme, no script or sheet loaded.
+        QVERIFY2(!page.contains("http:") && !page.contains("https:") && !page.contains("src="),
+                 qPrintable(it.key()));
+        QVERIFY(!page.contains("<link"));
+        // Back every 30 seconds, with scripts and without.
+        QCOMPARE(page.count("<script>"), 1);
+        QVERIFY(page.contains("<script>setTimeout(function(){location.reload()},30000)</script>"));
+        QVERIFY(page.contains("<noscript><meta http-equiv=\"refresh\" content=\"30\"></noscript>"));
+        QVERIFY(page.contains("<p class=\"made\">Made 3:05:09 PM on Saturday, June 12, 2027</p>"));
+        QCOMPARE(it->etag, ResultsPages::etagOf(it->body));
+        QVERIFY(it->etag.startsWith('"') && it->etag.endsWith('"') && it->etag.size() == 34);
+    }
+    // Another body, another tag.
+    QVERIFY(pages->pages.value("/meet-1.html").etag != pages->pages.value("/meet-2.html").etag);
+}
+
+void TestWebPages::storedTextIsShownAsTyped() {
+    ResultsFixture fx;
+    const int script = fx.addTeam("<script>alert(1)</script>", "<");
+    const int amp = fx.addTeam("Tom & \"Jerry's\" %1", "B");
+    fx.addRider("<b>", "<i>Ann", "O'Hara & Co", script);
+    fx.addRider("9", "Ben", "Lee", amp);
+    fx.place("<b>", 5, 1, 1, 1);
+    fx.place("9", 5, 2, 1, 1);
+    const WebPages::PageSetPtr pages = render(true);
+    for (const QString& path :
+         {QString("/meet-1.html"), QString("/meet-1-ring-1.html"), QString("/overall.html")}) {
+        const QString page = PageText::html(pages, path);
+        QVERIFY2(!page.contains("<script>alert") && !page.contains("<b>") && !page.contains("<i>"),
+                 qPrintable(path));
+        QVERIFY(page.contains("&lt;script&gt;alert(1)&lt;/script&gt;"));
+        QVERIFY(page.contains("Tom &amp; &quot;Jerry&#39;s&quot; %1"));
+    }
+    QCOMPARE(PageText::classSection(PageText::html(pages, "/meet-1-ring-1.html"), 5),
+             QStringList({"# Class 5: Saddle Seat Pattern",
+                          "1 | <b> | <i>Ann O'Hara & Co | <script>alert(1)</script>",
+                          "2 | 9 | Ben Lee | Tom & \"Jerry's\" %1"}));
+    QVERIFY(PageText::outline(PageText::html(pages, "/overall.html")).contains("# Division <"));
+    QCOMPARE(Html::text(QString("a\x01"
+                                "b\tc")),
+             QString("ab c"));
+}
+
+void TestWebPages::riderNamesOnlyWhenTurnedOn() {
+    ResultsFixture fx;
+    seedSeason(fx);
+    const QString without = PageText::html(render(false), "/meet-1-ring-1.html");
+    QCOMPARE(PageText::classSection(without, 2),
+             QStringList({"# Class 2: Saddle Seat Fitting and Showing", "1 | 501 | Cedar"}));
+    for (const char* name : {"Ona", "Ben", "Di Birch", "Ed Cedar"})
+        QVERIFY2(!without.contains(name), name);
+    QVERIFY(!without.contains("<th>Name</th>"));
+    const QString with = PageText::html(render(true), "/meet-1-ring-1.html");
+    QCOMPARE(PageText::classSection(with, 5),
+             QStringList({"# Class 5: Saddle Seat Pattern", "1 | 101 | Ona Oak | Oakwood",
+                          "2 | 301 | Di Birch | Birch", "4 | 102 | Ben Oak | Oakwood"}));
+    QVERIFY(with.contains("<th>Name</th>"));
+}
+
+void TestWebPages::aSeasonWithoutPlacingsSaysSo() {
+    ResultsFixture fx;
+    fx.addTeam("Oakwood", "B");
+    const WebPages::PageSetPtr pages = render();
+    QCOMPARE(PageText::outline(PageText::html(pages, "/meet-2.html")),
+             QStringList({"# Meet 2 Team Standings", "(No placings yet.)"}));
+    QCOMPARE(PageText::outline(PageText::html(pages, "/overall.html")),
+             QStringList({"# Overall Standings", "(No placings yet.)"}));
+    QCOMPARE(PageText::outline(PageText::html(pages, "/index.html")),
+             QStringList({"# District 7 Results", "# Meet 1", "(No placings yet.)", "# Meet 2",
+                          "(No placings yet.)", "# Meet 3", "(No placings yet.)"}));
+}
+
+void TestWebPages::unchangedPagesKeepTheirBytesAndTag() {
+    ResultsFixture fx;
+    seedSeason(fx);
+    const ResultsPages::Rendered first = ResultsPages::render(options());
+    QVERIFY(first.ok());
+    fx.place("101", 4, 1, 2, 1); // meet 2, ring 1
+    ResultsPages::Options later = options();
+    later.made = later.made.addSecs(60);
+    const ResultsPages::Rendered second = ResultsPages::render(later, Db::main(), &first);
+    QVERIFY(second.ok());
+    QCOMPARE(second.pages->made, QString("3:06:09 PM on Saturday, June 12, 2027"));
+    QStringList changed;
+    for (auto it = second.pages->pages.constBegin(); it != second.pages->pages.constEnd(); ++it) {
+        const WebPages::Page before = first.pages->pages.value(it.key());
+        if (before.etag != it->etag)
+            changed << it.key();
+        else
+            QCOMPARE(before.body, it->body);
+    }
+    changed.sort();
+    QCOMPARE(changed, QStringList({"/meet-2-ring-1.html", "/meet-2.html", "/overall.html"}));
+    QVERIFY(PageText::html(second.pages, "/meet-2.html").contains("Made 3:06:09 PM"));
+    QVERIFY(PageText::html(second.pages, "/meet-1.html").contains("Made 3:05:09 PM"));
+}
+
+void TestWebPages::aFailedReadMakesNoPages() {
+    ResultsFixture fx;
+    seedSeason(fx);
+    ResultsFixture::breakTable("TblPlacing");
+    const ResultsPages::Rendered r = ResultsPages::render(options());
+    QVERIFY(!r.ok());
+    QVERIFY2(r.error.contains("TblPlacing"), qPrintable(r.error));
+}
+
+QTEST_MAIN(TestWebPages)
+#include "tst_web_pages.moc"

@@ -1,0 +1,233 @@
+#include "PageText.h"
+#include "ResultsFixture.h"
+#include "Ui.h"
+
+#include "CompositionRoot.h"
+#include "app/SettingsStore.h"
+#include "data/Globals.h"
+#include "export/UtilitiesWindow.h"
+#include "ui/FileChooser.h"
+#include "ui/Messages.h"
+#include "web/ResultsPages.h"
+#include "web/SiteFolder.h"
+#include "web/WebSettings.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QtTest>
+
+// "Save Results Site...": the pages written whole into a folder, or not at all.
+class TestWebSite : public QObject {
+    Q_OBJECT
+private slots:
+    void everyPageBecomesAFileOfTheFolder();
+    void aFailedWriteLeavesNoHalfFolder_data();
+    void aFailedWriteLeavesNoHalfFolder();
+    void aFileWhereTheFolderMustBeIsLeftAlone();
+    void savedFromTheUtilitiesScreen();
+    void riderNamesAreTheDistrictsChoice();
+};
+
+namespace {
+
+// Every entry of a folder and below, "name" or "name/inner", with the bytes of each file.
+QMap<QString, QByteArray> tree(const QString& folder) {
+    QMap<QString, QByteArray> out;
+    const QDir dir(folder);
+    for (const QFileInfo& e :
+         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (e.isDir()) {
+            out.insert(e.fileName() + "/", {});
+            const auto inner = tree(e.filePath());
+            for (auto it = inner.begin(); it != inner.end(); ++it)
+                out.insert(e.fileName() + "/" + it.key(), it.value());
+        } else {
+            QFile f(e.filePath());
+            if (f.open(QIODevice::ReadOnly))
+                out.insert(e.fileName(), f.readAll());
+        }
+    }
+    return out;
+}
+
+WebPages::PageSetPtr seasonPages(ResultsFixture& fx) {
+    const int oak = fx.addTeam("Oakwood", "B");
+    fx.addRider("101", "Ona", "Oak", oak);
+    fx.place("101", 5, 1, 1, 1);
+    ResultsPages::Options o;
+    o.district = "7";
+    o.rings = 1;
+    o.made = QDateTime::currentDateTime();
+    return ResultsPages::render(o).pages;
+}
+
+WebPages::PageSet pagesWith(const QMap<QString, QByteArray>& bodies) {
+    WebPages::PageSet set;
+    for (auto it = bodies.begin(); it != bodies.end(); ++it)
+        set.pages.insert(it.key(), {it.value(), ResultsPages::etagOf(it.value())});
+    return set;
+}
+
+} // namespace
+
+void TestWebSite::everyPageBecomesAFileOfTheFolder() {
+    ResultsFixture fx;
+    const WebPages::PageSetPtr pages = seasonPages(fx);
+    QVERIFY(pages);
+    QTemporaryDir parent;
+    const QString target = QDir(parent.path()).filePath("District7-Results");
+    QCOMPARE(SiteFolder::write(*pages, target), QString());
+    QMap<QString, QByteArray> expected{{"District7-Results/", {}}};
+    for (auto it = pages->pages.constBegin(); it != pages->pages.constEnd(); ++it)
+        expected.insert("District7-Results" + it.key(), it->body);
+    // Nothing else is left beside it: the temporary folder became the site.
+    QCOMPARE(tree(parent.path()), expected);
+    QVERIFY(expected.contains("District7-Results/index.html"));
+    QVERIFY(QFile::permissions(target) & QFileDevice::ReadOther);
+}
+
+void TestWebSite::aFailedWriteLeavesNoHalfFolder_data() {
+    QTest::addColumn<bool>("siteBefore");
+    QTest::newRow("new site") << false;
+    QTest::newRow("site replaced") << true;
+}
+
+void TestWebSite::aFailedWriteLeavesNoHalfFolder() {
+    QFETCH(bool, siteBefore);
+    QTemporaryDir parent;
+    const QString target = QDir(parent.path()).filePath("District7-Results");
+    if (siteBefore)
+        QCOMPARE(SiteFolder::write(pagesWith({{"/index.html", "old"}}), target), QString());
+    const QMap<QString, QByteArray> before = tree(parent.path());
+    // Written in name order, the page of a name no file system takes fails after the others.
+    const QString tooLong = "/" + QString(300, 'z') + ".html";
+    const QString error = SiteFolder::write(
+        pagesWith({{"/index.html", "new"}, {"/a.html", "new"}, {tooLong, "new"}}), target);
+    QVERIFY2(error.contains("zzzz"), qPrintable(error));
+    QCOMPARE(tree(parent.path()), before);
+}
+
+void TestWebSite::aFileWhereTheFolderMustBeIsLeftAlone() {
+    QTemporaryDir parent;
+    const QString target = QDir(parent.path()).filePath("District7-Results");
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("mine") == 4);
+    file.close();
+    QCOMPARE(SiteFolder::write(pagesWith({{"/index.html", "new"}}), target),
+             QString("A file stands where the folder %1 must be.")
+                 .arg(QDir::toNativeSeparators(target)));
+    QCOMPARE(tree(parent.path()), (QMap<QString, QByteArray>{{"District7-Results", "mine"}}));
+    // A page path that is no plain file name is refused before anything is written.
+    QTemporaryDir other;
+    const QString elsewhere = QDir(other.path()).filePath("Site");
+    QVERIFY(!SiteFolder::write(pagesWith({{"/../escape.html", "x"}}), elsewhere).isEmpty());
+    QVERIFY(tree(other.path()).isEmpty());
+    QVERIFY(!QFile::exists(QDir(other.path()).filePath("../escape.html")));
+}
+
+void TestWebSite::savedFromTheUtilitiesScreen() {
+    ResultsFixture fx;
+    CompositionRoot::registerResultsPages();
+    Global::DistrictNum = "7";
+    Global::NumRings = 1;
+    const int oak = fx.addTeam("Oakwood", "B");
+    fx.addRider("101", "Ona", "Oak", oak);
+    fx.place("101", 5, 1, 1, 1);
+    QTemporaryDir parent;
+    FileChooser::setChooser([&](const FileChooser::Request& r) {
+        return r.kind == FileChooser::Kind::Folder ? parent.path() : QString();
+    });
+    auto* screen = new UtilitiesWindow;
+    screen->show();
+    auto* save = Ui::child<QPushButton>(screen, "CmdSaveResultsSite");
+    QVERIFY(save);
+    QCOMPARE(save->text(), QString("Save Results Site..."));
+    QVERIFY(screen->rect().contains(save->geometry()));
+    save->click();
+    const QString target = QDir(parent.path()).filePath("District7-Results");
+    QCOMPARE(Ui::boxes(),
+             QStringList{"Hoofline|The results site was saved in " +
+                         QDir::toNativeSeparators(target) +
+                         ". Its first page is index.html; put the whole folder on the web site "
+                         "as it is."});
+    const auto site = tree(target);
+    QVERIFY(site.contains("index.html") && site.contains("meet-1-ring-1.html"));
+    QCOMPARE(PageText::outline(QString::fromUtf8(site.value("meet-1.html"))),
+             QStringList({"# Meet 1 Team Standings", "# Division B",
+                          "Oakwood Class 5: place 1, 8 points | 8"}));
+
+    // A site already there is replaced only when the user says so.
+    fx.addTeam("Elm", "A");
+    Messages::queueAnswers({false});
+    save->click();
+    QCOMPARE(Ui::boxes(), QStringList{"Results Site|A results site already exists at that "
+                                      "location. Would you like to replace it?"});
+    QCOMPARE(tree(target), site);
+    Messages::queueAnswers({true});
+    save->click();
+    QCOMPARE(Ui::boxes().size(), 2);
+    QCOMPARE(PageText::outline(QString::fromUtf8(tree(target).value("meet-1.html"))),
+             QStringList({"# Meet 1 Team Standings", "# Division A", "Elm | 0", "# Division B",
+                          "Oakwood Class 5: place 1, 8 points | 8"}));
+    QCOMPARE(QDir(parent.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"District7-Results"});
+
+    // A season that cannot be read writes nothing and says why.
+    QVERIFY(QDir(target).removeRecursively());
+    ResultsFixture::breakTable("TblPlacing");
+    save->click();
+    const QStringList boxes = Ui::boxes();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().startsWith("Hoofline|The results site could not be written.\nThe "
+                                      "season could not be read.\n"),
+             qPrintable(boxes.first()));
+    QVERIFY(QDir(parent.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                .isEmpty());
+    delete screen;
+}
+
+void TestWebSite::riderNamesAreTheDistrictsChoice() {
+    ResultsFixture fx;
+    CompositionRoot::registerResultsPages();
+    Global::DistrictNum = "7";
+    const int oak = fx.addTeam("Oakwood", "B");
+    fx.addRider("101", "Ona", "Oak", oak);
+    fx.place("101", 5, 1, 1, 1);
+    QTemporaryDir parent;
+    FileChooser::setChooser([&](const FileChooser::Request& r) {
+        return r.kind == FileChooser::Kind::Folder ? parent.path() : QString();
+    });
+    const QString ringPage = QDir(parent.path()).filePath("District7-Results/meet-1-ring-1.html");
+    {
+        UtilitiesWindow screen;
+        auto* names = Ui::child<QCheckBox>(&screen, "ChkResultsRiderNames");
+        QVERIFY(names);
+        QCOMPARE(names->text(), QString("Show rider names on the results pages"));
+        QVERIFY(!names->isChecked()); // off until the district turns it on
+        QVERIFY(Ui::click(&screen, "CmdSaveResultsSite"));
+        QCOMPARE(Ui::boxes().size(), 1);
+        QCOMPARE(PageText::classSection(QString::fromUtf8(tree(parent.path())
+                                                              .value("District7-Results/"
+                                                                     "meet-1-ring-1.html")),
+                                        5),
+                 QStringList({"# Class 5: Saddle Seat Pattern", "1 | 101 | Oakwood"}));
+        names->click();
+        QCOMPARE(SettingsStore::read(WebSettings::RiderNamesKey), QString("Yes"));
+    }
+    // Remembered: a new screen shows it on, and the pages carry the names.
+    UtilitiesWindow screen;
+    QVERIFY(Ui::get<QCheckBox>(&screen, "ChkResultsRiderNames")->isChecked());
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(&screen, "CmdSaveResultsSite"));
+    QCOMPARE(Ui::boxes().size(), 2);
+    QFile page(ringPage);
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QCOMPARE(PageText::classSection(QString::fromUtf8(page.readAll()), 5),
+             QStringList({"# Class 5: Saddle Seat Pattern", "1 | 101 | Ona Oak | Oakwood"}));
+}
+
+QTEST_MAIN(TestWebSite)
+#include "tst_web_site.moc"
