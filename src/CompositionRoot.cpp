@@ -55,6 +55,7 @@ void registerResultsPages() {
     Db::seasonChanged = ResultsSharing::seasonChanged;
     UtilitiesActions::ResultsActions actions;
     actions.saveSite = ResultsSite::save;
+    actions.share = ResultsSharing::share;
     actions.riderNames = WebSettings::riderNames;
     actions.setRiderNames = [](bool on) {
         const bool stored = WebSettings::setRiderNames(on);

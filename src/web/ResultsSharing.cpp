@@ -3,8 +3,11 @@
 #include "data/Globals.h"
 #include "data/SeasonPaths.h"
 #include "web/ResultsBoard.h"
+#include "web/ResultsServer.h"
+#include "web/ShareWindow.h"
 
 #include <QCoreApplication>
+#include <QNetworkInterface>
 
 #include <memory>
 
@@ -12,41 +15,152 @@ namespace ResultsSharing {
 
 namespace {
 
-std::unique_ptr<ResultsBoard>& theBoard() {
-    static std::unique_ptr<ResultsBoard> board;
-    return board;
+// Tells the screens that sharing started or stopped.
+class News : public QObject {
+    Q_OBJECT
+signals:
+    void changed();
+};
+
+struct State {
+    std::unique_ptr<ResultsBoard> board;
+    std::unique_ptr<ResultsServer> server;
+    QList<QHostAddress> addresses;
+    AddressSource source;
+    News news;
+    bool sharing = false;
+};
+
+State& state() {
+    static State s;
+    return s;
 }
 
 QString statusText() {
-    const ResultsBoard* b = theBoard().get();
-    return b ? b->problem() : QString();
+    State& s = state();
+    QStringList lines;
+    if (s.sharing)
+        lines << "The results are shared at " + addresses().join(" and ") + ".";
+    if (s.board && !s.board->problem().isEmpty())
+        lines << s.board->problem();
+    return lines.join('\n');
+}
+
+QList<QHostAddress> ownAddresses() {
+    QList<QHostAddress> found;
+    for (const QNetworkInterface& net : QNetworkInterface::allInterfaces()) {
+        const auto flags = net.flags();
+        if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning) ||
+            (flags & QNetworkInterface::IsLoopBack))
+            continue;
+        for (const QNetworkAddressEntry& entry : net.addressEntries()) {
+            const QHostAddress a = entry.ip();
+            if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
+                found << a;
+        }
+    }
+    return found;
 }
 
 } // namespace
 
 void seasonChanged() {
-    if (ResultsBoard* b = theBoard().get())
+    if (ResultsBoard* b = state().board.get())
         b->seasonChanged();
 }
 
 ResultsBoard& board() {
-    std::unique_ptr<ResultsBoard>& b = theBoard();
-    if (!b) {
-        b = std::make_unique<ResultsBoard>(SeasonPaths::databasePath(Global::AppFolder));
-        // The board's thread ends while the application still stands.
+    State& s = state();
+    if (!s.board) {
+        s.board = std::make_unique<ResultsBoard>(SeasonPaths::databasePath(Global::AppFolder));
+        QObject::connect(s.board.get(), &ResultsBoard::published, s.board.get(),
+                         [](WebPages::PageSetPtr pages) {
+                             if (state().server)
+                                 state().server->publish(std::move(pages));
+                         });
+        // The threads end while the application still stands.
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { shutDown(); });
     }
-    return *b;
+    return *s.board;
+}
+
+QList<QHostAddress> networkAddresses() {
+    return state().source ? state().source() : ownAddresses();
+}
+
+void setAddressSource(AddressSource source) {
+    state().source = std::move(source);
+}
+
+QString start(quint16 port, const QList<QHostAddress>& addresses, quint16* free) {
+    State& s = state();
+    ResultsBoard& b = board();
+    if (!s.server)
+        s.server = std::make_unique<ResultsServer>();
+    const QString error = s.server->start(port, addresses);
+    if (free)
+        *free = s.server->suggestedPort();
+    if (!error.isEmpty()) {
+        stop();
+        return error;
+    }
+    s.addresses = addresses;
+    s.sharing = true;
+    if (b.pages())
+        s.server->publish(b.pages());
+    b.setLive(true);
+    emit s.news.changed();
+    return {};
+}
+
+void stop() {
+    State& s = state();
+    if (s.server)
+        s.server->stop();
+    if (s.board)
+        s.board->setLive(false);
+    const bool was = s.sharing;
+    s.sharing = false;
+    s.addresses.clear();
+    if (was)
+        emit s.news.changed();
+}
+
+bool isSharing() {
+    return state().sharing;
+}
+
+quint16 port() {
+    return state().sharing && state().server ? state().server->port() : 0;
+}
+
+QStringList addresses() {
+    QStringList urls;
+    for (const QHostAddress& a : state().addresses)
+        urls << QString("http://%1:%2/").arg(a.toString()).arg(port());
+    return urls;
+}
+
+void share(QWidget*) {
+    // A window of its own, no child of the Utilities screen: it stays while the booth works.
+    ShareWindow::present();
 }
 
 void watch(QObject* receiver, UtilitiesActions::ResultsActions::Told told) {
     told(statusText());
-    QObject::connect(&board(), &ResultsBoard::problemChanged, receiver,
-                     [told] { told(statusText()); });
+    const auto again = [told] { told(statusText()); };
+    QObject::connect(&board(), &ResultsBoard::problemChanged, receiver, again);
+    QObject::connect(&state().news, &News::changed, receiver, again);
 }
 
 void shutDown() {
-    theBoard().reset();
+    State& s = state();
+    stop();
+    s.server.reset();
+    s.board.reset();
+    s.source = {};
 }
 
 } // namespace ResultsSharing
+
+#include "ResultsSharing.moc"

@@ -2,10 +2,17 @@
 
 #include "ui/UtilitiesActions.h"
 
+#include <QHostAddress>
+#include <QList>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
 class ResultsBoard;
 
-// The program's one results board and what the Utilities screen is told of it. Nothing runs
-// until the results are shared; the board follows every committed write from then on.
+// The program's one results board and its server, and what the Utilities screen is told of
+// them. Off at every start: nothing is rendered or served until the user shares the results;
+// from then on the board follows every committed write and the server serves its pages.
 namespace ResultsSharing {
 
 // Db::seasonChanged lands here.
@@ -13,6 +20,25 @@ void seasonChanged();
 
 // The board of the open season, made on first use.
 ResultsBoard& board();
+
+// This computer's addresses a phone can reach: the IPv4 addresses of the networks that are
+// up and running, loopback left out.
+QList<QHostAddress> networkAddresses();
+// Test seam: the addresses in place of the computer's own; an empty function puts them back.
+using AddressSource = std::function<QList<QHostAddress>()>;
+void setAddressSource(AddressSource source);
+
+// Serves the pages on port at addresses, the board rendering them from now on. An empty
+// text, or the message for the user; `free` gets a port that was free then (or 0).
+QString start(quint16 port, const QList<QHostAddress>& addresses, quint16* free = nullptr);
+void stop();
+bool isSharing();
+quint16 port();
+// "http://192.168.1.20:8080/" for each address shared at.
+QStringList addresses();
+
+// "Share Results on the Network...": the share window.
+void share(QWidget* owner);
 
 // What the Utilities screen says of the pages, now and on every change while receiver lives.
 void watch(QObject* receiver, UtilitiesActions::ResultsActions::Told told);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QVector>
+
+// The address of the results board as a QR code a phone's camera reads.
+namespace QrCode {
+
+inline constexpr int QuietZone = 4; // modules of white around the code, as readers need
+
+struct Code {
+    int width = 0;      // modules across the code itself, without the quiet zone
+    QVector<bool> dark; // width * width, row by row
+    bool ok() const { return width > 0; }
+};
+
+// Medium error correction, eight-bit mode; an empty code when the text cannot be encoded.
+Code encode(const QString& text);
+
+// The code drawn black on white, each module `scale` pixels square, the quiet zone around it;
+// a null image when the text cannot be encoded.
+QImage image(const QString& text, int scale);
+// The largest scale at which the code with its quiet zone fits into `pixels`.
+int scaleToFit(const QString& text, int pixels);
+
+} // namespace QrCode

@@ -1,0 +1,169 @@
+#include "PageText.h"
+#include "ResultsFixture.h"
+#include "Ui.h"
+
+#include "CompositionRoot.h"
+#include "booth/ClassPlacings.h"
+#include "data/Globals.h"
+#include "web/ResultsBoard.h"
+#include "web/ResultsSharing.h"
+#include "web/ShareWindow.h"
+#include "web/WebSettings.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QtTest>
+
+// The live results board as a phone's browser shows it: Debian's chromium, headless, against
+// the program's own server, and the share window's QR code read back by a code reader.
+class TestWebBrowser : public QObject {
+    Q_OBJECT
+private slots:
+    void theBoardInARealBrowserFollowsASave();
+    void theShareWindowsCodeReadsBack();
+    void aPortInUseOrNoNetworkIsToldAndNothingShared();
+};
+
+namespace {
+
+void seed(ResultsFixture& fx) {
+    Global::DistrictNum = "7";
+    Global::NumRings = 1;
+    CompositionRoot::registerResultsPages();
+    const int oak = fx.addTeam("Oakwood", "B");
+    const int elm = fx.addTeam("Elm", "A");
+    fx.addRider("101", "Ona", "Oak", oak);
+    fx.addRider("201", "Cy", "Elm", elm);
+    fx.place("101", 5, 1, 1, 1);
+    ResultsSharing::setAddressSource([] { return QList<QHostAddress>{QHostAddress::LocalHost}; });
+}
+
+bool settle() {
+    QTest::qWait(20);
+    return QTest::qWaitFor([] { return ResultsSharing::board().isIdle(); }, 10000);
+}
+
+// chromium as the issue names it, with a profile of its own; the output of the run.
+QString chromium(const QString& profile, const QStringList& what) {
+    const QString program = QStandardPaths::findExecutable("chromium");
+    if (program.isEmpty())
+        return "<chromium is not installed>";
+    QProcess p;
+    p.start(program,
+            QStringList{"--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                        "--disable-background-networking", "--disable-component-update",
+                        "--disable-sync", "--user-data-dir=" + profile} +
+                what);
+    if (!p.waitForFinished(90000)) {
+        p.kill();
+        p.waitForFinished();
+        return "<chromium did not finish>";
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+quint16 freePort() {
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
+} // namespace
+
+void TestWebBrowser::theBoardInARealBrowserFollowsASave() {
+    ResultsFixture fx;
+    seed(fx);
+    QCOMPARE(ResultsSharing::start(0, {QHostAddress::LocalHost}), QString());
+    QVERIFY(settle());
+    const QString url = ResultsSharing::addresses().value(0) + "meet-1.html";
+    QVERIFY2(url.startsWith("http://127.0.0.1:"), qPrintable(url));
+
+    const QString before = chromium(fx.path("profile1"), {"--dump-dom", url});
+    QVERIFY2(PageText::outline(before).contains("Oakwood Class 5: place 1, 8 points | 8"),
+             qPrintable(before.left(2000)));
+    QVERIFY(PageText::outline(before).contains("Elm | 0"));
+
+    QVERIFY(ClassPlacings::save(1, 5, 1, {"201", "101"}).ok);
+    QVERIFY(settle());
+    const QString after = chromium(fx.path("profile2"), {"--dump-dom", url});
+    QCOMPARE(PageText::outline(after),
+             QStringList({"# Meet 1 Team Standings", "# Division A",
+                          "Elm Class 5: place 1, 8 points | 8", "# Division B",
+                          "Oakwood Class 5: place 2, 7 points | 7"}));
+
+    // A phone's screen: saved where the tester can look at it.
+    const QString shot = fx.path("board.png");
+    chromium(fx.path("profile3"),
+             {"--hide-scrollbars", "--window-size=390,844", "--screenshot=" + shot, url});
+    QImage picture(shot);
+    QCOMPARE(picture.size(), QSize(390, 844));
+    const QString keep = qEnvironmentVariable("HOOFLINE_SCREENSHOTS");
+    if (!keep.isEmpty())
+        QVERIFY(picture.save(QDir(keep).filePath("board.png")));
+    ResultsSharing::stop();
+}
+
+void TestWebBrowser::theShareWindowsCodeReadsBack() {
+    ResultsFixture fx;
+    seed(fx);
+    const quint16 port = freePort();
+    QVERIFY(port);
+    QVERIFY(WebSettings::setPort(port));
+    ShareWindow* window = ShareWindow::present();
+    QVERIFY(ResultsSharing::isSharing());
+    const QString url = QString("http://127.0.0.1:%1/").arg(port);
+    QCOMPARE(Ui::get<QLabel>(window, "LblAddress")->text(), url);
+    const QPixmap code = Ui::get<QLabel>(window, "ImgQrCode")->pixmap();
+    QVERIFY(!code.isNull());
+    const QString picture = fx.path("code.png");
+    QVERIFY(window->grab().save(picture));
+    const QString reader = QStandardPaths::findExecutable("zbarimg");
+    QVERIFY2(!reader.isEmpty(), "zbarimg is not installed");
+    QProcess zbar;
+    zbar.start(reader, {"--raw", "-q", picture});
+    QVERIFY(zbar.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), url);
+
+    QVERIFY(Ui::click(window, "CmdStopSharing"));
+    QVERIFY(!ResultsSharing::isSharing());
+    QCOMPARE(Ui::get<QLabel>(window, "LblAddress")->text(), QString());
+    QVERIFY(Ui::get<QPushButton>(window, "CmdStartSharing")->isEnabled());
+}
+
+void TestWebBrowser::aPortInUseOrNoNetworkIsToldAndNothingShared() {
+    ResultsFixture fx;
+    seed(fx);
+    QTcpServer other; // another program on the port
+    QVERIFY(other.listen(QHostAddress::LocalHost, 0));
+    QVERIFY(WebSettings::setPort(other.serverPort()));
+    ShareWindow* window = ShareWindow::present();
+    QVERIFY(!ResultsSharing::isSharing());
+    const QStringList boxes = Ui::boxes();
+    QCOMPARE(boxes.size(), 1);
+    const auto* port = Ui::get<QSpinBox>(window, "TxtPort");
+    QVERIFY(port->value() != int(other.serverPort()));
+    QCOMPARE(boxes.first(), QString("Hoofline|Port %1 is already in use by another program on "
+                                    "this computer. Port %2 is free: choose it and share again.")
+                                .arg(other.serverPort())
+                                .arg(port->value()));
+    QCOMPARE(Ui::get<QLabel>(window, "LblAddress")->text(), QString());
+    QVERIFY(!Ui::get<QPushButton>(window, "CmdPrintQrCode")->isEnabled());
+    // The port offered works.
+    QVERIFY(Ui::click(window, "CmdStartSharing"));
+    QVERIFY(ResultsSharing::isSharing());
+    QCOMPARE(WebSettings::port(), port->value()); // remembered
+    QVERIFY(Ui::click(window, "CmdStopSharing"));
+
+    ResultsSharing::setAddressSource([] { return QList<QHostAddress>{}; });
+    QVERIFY(Ui::click(window, "CmdStartSharing"));
+    QCOMPARE(Ui::boxes(), QStringList{"Hoofline|This computer is on no network, so no phone can "
+                                      "reach the results. Connect it to the show's network (its "
+                                      "Wi-Fi or a cable) and choose Start Sharing again."});
+    QVERIFY(!ResultsSharing::isSharing());
+}
+
+QTEST_MAIN(TestWebBrowser)
+#include "tst_web_browser.moc"
