@@ -2,10 +2,12 @@
 #include "ResultsFixture.h"
 
 #include "data/Globals.h"
+#include "data/SeasonBackup.h"
 #include "web/Html.h"
 #include "web/ResultsPages.h"
 
 #include <QRegularExpression>
+#include <QSqlDatabase>
 #include <QtTest>
 
 // The results pages as a phone shows them: the rows of the printed standings, the places of
@@ -22,6 +24,9 @@ private slots:
     void riderNamesOnlyWhenTurnedOn();
     void aSeasonWithoutPlacingsSaysSo();
     void unchangedPagesKeepTheirBytesAndTag();
+    void eachPageSaysWhetherItsResultsAreFinal_data();
+    void eachPageSaysWhetherItsResultsAreFinal();
+    void theMarkIsReadThroughTheRendersConnection();
     void aFailedReadMakesNoPages();
 };
 
@@ -178,7 +183,8 @@ void TestWebPages::everyPageStandsAlone() {
         QCOMPARE(page.count("<script>"), 1);
         QVERIFY(page.contains("<script>setTimeout(function(){location.reload()},30000)</script>"));
         QVERIFY(page.contains("<noscript><meta http-equiv=\"refresh\" content=\"30\"></noscript>"));
-        QVERIFY(page.contains("<p class=\"made\">Made 3:05:09 PM on Saturday, June 12, 2027</p>"));
+        QVERIFY(page.contains("<p class=\"made\">Made 3:05:09 PM on Saturday, June 12, 2027 "
+                              "<span class=\"status\">Provisional: "));
         QCOMPARE(it->etag, ResultsPages::etagOf(it->body));
         QVERIFY(it->etag.startsWith('"') && it->etag.endsWith('"') && it->etag.size() == 34);
     }
@@ -208,6 +214,10 @@ void TestWebPages::storedTextIsShownAsTyped() {
                           "1 | <b> | <i>Ann O'Hara & Co | <script>alert(1)</script>",
                           "2 | 9 | Ben Lee | Tom & \"Jerry's\" %1"}));
     QVERIFY(PageText::outline(PageText::html(pages, "/overall.html")).contains("# Division <"));
+    Html::Page marked;
+    marked.status = "<b>Final</b>";
+    QVERIFY(
+        Html::document(marked).contains("<span class=\"status\">&lt;b&gt;Final&lt;/b&gt;</span>"));
     QCOMPARE(Html::text(QString("a\x01"
                                 "b\tc")),
              QString("ab c"));
@@ -247,7 +257,8 @@ void TestWebPages::unchangedPagesKeepTheirBytesAndTag() {
     seedSeason(fx);
     const ResultsPages::Rendered first = ResultsPages::render(options());
     QVERIFY(first.ok());
-    fx.place("101", 4, 1, 2, 1); // meet 2, ring 1
+    // Meet 2, ring 3, in a class placed there already: the meet stays as provisional as it was.
+    fx.place("101", 1, 2, 2, 3);
     ResultsPages::Options later = options();
     later.made = later.made.addSecs(60);
     const ResultsPages::Rendered second = ResultsPages::render(later, Db::main(), &first);
@@ -262,9 +273,116 @@ void TestWebPages::unchangedPagesKeepTheirBytesAndTag() {
             QCOMPARE(before.body, it->body);
     }
     changed.sort();
-    QCOMPARE(changed, QStringList({"/meet-2-ring-1.html", "/meet-2.html", "/overall.html"}));
+    QCOMPARE(changed, QStringList({"/meet-2-ring-3.html", "/meet-2.html", "/overall.html"}));
     QVERIFY(PageText::html(second.pages, "/meet-2.html").contains("Made 3:06:09 PM"));
     QVERIFY(PageText::html(second.pages, "/meet-1.html").contains("Made 3:05:09 PM"));
+}
+
+namespace {
+
+// Placings at meet 1 in ring 1 (class 1) and ring 2 (class 2), at meet 2 in ring 1 (class 5);
+// none at meet 3.
+const QStringList MarkedClasses = {"1 1 1", "1 2 2", "2 1 5"};
+
+void seedMarkedSeason(ResultsFixture& fx) {
+    const int oak = fx.addTeam("Oakwood", "B");
+    fx.addRider("101", "Ona", "Oak", oak);
+    for (const QString& c : MarkedClasses) {
+        const QStringList w = c.split(' ');
+        fx.place("101", w[2].toInt(), 1, w[0].toInt(), w[1].toInt());
+        fx.addChange(w[0].toInt(), w[1].toInt(), w[2].toInt(), 1, QVariant(), "101", "save");
+    }
+}
+
+void checkClasses(const QStringList& classes) {
+    for (const QString& c : classes) {
+        const QStringList w = c.split(' ');
+        TestFixture::checkClass(w[0].toInt(), w[1].toInt(), w[2].toInt());
+    }
+}
+
+// The mark beside the time a page was made; "(none)" when it has none, "(no page)" without it.
+QString markOn(const WebPages::PageSetPtr& pages, const QString& path) {
+    if (!pages || !pages->pages.contains(path))
+        return "(no page)";
+    static const QRegularExpression made(
+        "<p class=\"made\">Made [^<]*(?:<span class=\"status\">([^<]*)</span>)?</p>");
+    const QRegularExpressionMatch m = made.match(PageText::html(pages, path));
+    if (!m.hasMatch())
+        return "(no made line)";
+    return m.captured(1).isEmpty() ? QString("(none)") : PageText::plain(m.captured(1));
+}
+
+} // namespace
+
+void TestWebPages::eachPageSaysWhetherItsResultsAreFinal_data() {
+    QTest::addColumn<QStringList>("checked"); // "meet ring class"
+    QTest::addColumn<QString>("meet1");       // on the standings and both ring pages of meet 1
+    QTest::addColumn<QString>("meet2");
+    QTest::addColumn<QString>("season"); // on the index and the overall standings
+    const QString one = "Provisional: 1 class not yet checked";
+    QTest::newRow("nothing checked") << QStringList() << "Provisional: 2 classes not yet checked"
+                                     << one << "Provisional: 3 classes not yet checked";
+    QTest::newRow("one class of meet 1 unchecked")
+        << QStringList({"1 2 2", "2 1 5"}) << one << "Final" << one;
+    QTest::newRow("every class checked") << MarkedClasses << "Final"
+                                         << "Final"
+                                         << "Final";
+    QTest::newRow("only another meet's class unchecked")
+        << QStringList({"1 1 1", "1 2 2"}) << "Final" << one << one;
+}
+
+void TestWebPages::eachPageSaysWhetherItsResultsAreFinal() {
+    QFETCH(QStringList, checked);
+    QFETCH(QString, meet1);
+    QFETCH(QString, meet2);
+    QFETCH(QString, season);
+    ResultsFixture fx;
+    seedMarkedSeason(fx);
+    checkClasses(checked);
+    const WebPages::PageSetPtr pages = render();
+    QVERIFY(pages);
+    for (const char* path : {"/meet-1.html", "/meet-1-ring-1.html", "/meet-1-ring-2.html"})
+        QCOMPARE(markOn(pages, path), meet1);
+    for (const char* path : {"/meet-2.html", "/meet-2-ring-1.html", "/meet-2-ring-2.html"})
+        QCOMPARE(markOn(pages, path), meet2);
+    QCOMPARE(markOn(pages, "/index.html"), season);
+    QCOMPARE(markOn(pages, "/overall.html"), season);
+    // A meet without a result yet is neither provisional nor final.
+    QCOMPARE(markOn(pages, "/meet-3.html"), QString("(none)"));
+    QCOMPARE(markOn(pages, "/meet-3-ring-1.html"), QString("(none)"));
+}
+
+void TestWebPages::theMarkIsReadThroughTheRendersConnection() {
+    ResultsFixture fx;
+    seedMarkedSeason(fx);
+    // The rendering thread reads an in-memory copy of the season: checks made after the copy
+    // was taken are not yet on its pages, and the mark agrees with the rows beside it.
+    const QString name = "web-pages-copy";
+    {
+        QSqlDatabase copy = QSqlDatabase::addDatabase("QSQLITE", name);
+        copy.setDatabaseName(":memory:");
+        QVERIFY(copy.open());
+        QVERIFY(Db::registerNameOrder(copy));
+        QCOMPARE(SeasonBackup::snapshot(Db::handle(Db::main()), Db::handle(copy)), QString());
+        checkClasses(MarkedClasses);
+        const ResultsPages::Rendered fromCopy = ResultsPages::render(options(), copy);
+        QVERIFY2(fromCopy.ok(), qPrintable(fromCopy.error));
+        QCOMPARE(markOn(fromCopy.pages, "/meet-1.html"),
+                 QString("Provisional: 2 classes not yet checked"));
+        QCOMPARE(markOn(fromCopy.pages, "/overall.html"),
+                 QString("Provisional: 3 classes not yet checked"));
+        const ResultsPages::Rendered fromFile = ResultsPages::render(options());
+        QCOMPARE(markOn(fromFile.pages, "/meet-1.html"), QString("Final"));
+        QCOMPARE(markOn(fromFile.pages, "/overall.html"), QString("Final"));
+        // A mark that changes alone still makes the page anew.
+        const ResultsPages::Rendered again = ResultsPages::render(options(), Db::main(), &fromCopy);
+        QVERIFY(again.pages->pages.value("/meet-1.html").etag !=
+                fromCopy.pages->pages.value("/meet-1.html").etag);
+        QCOMPARE(markOn(again.pages, "/meet-1.html"), QString("Final"));
+        copy.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 void TestWebPages::aFailedReadMakesNoPages() {

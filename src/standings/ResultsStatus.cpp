@@ -23,14 +23,14 @@ QString Status::note() const {
     return ok() && !final ? provisionalText(classesToCheck) : QString();
 }
 
-Status ofMeet(int meet) {
-    const PlacingTrail::States states = PlacingTrail::states(meet);
+Status ofMeet(int meet, const QSqlDatabase& db) {
+    const PlacingTrail::States states = PlacingTrail::states(meet, db);
     if (!states.ok())
         return failed(states.result);
     const Db::Read entered = Db::read("SELECT DISTINCT TblRing.RingNumber AS Ring, "
                                       "TblEntry.ClassNumber AS ClassNumber" +
                                           RingEntries::fromClause() + " WHERE TblEntry.Week = ?",
-                                      {meet});
+                                      {meet}, db);
     if (!entered.ok())
         return failed(entered.result);
     QSet<QPair<int, int>> classes; // (ring, class)
@@ -47,15 +47,16 @@ Status ofMeet(int meet) {
     return status;
 }
 
-Status ofSeason() {
+Status ofSeason(const QSqlDatabase& db) {
     const Db::Read meets = Db::read("SELECT Week FROM TblEntry WHERE Week IS NOT NULL UNION "
-                                    "SELECT Week FROM TblPlacing WHERE Week IS NOT NULL");
+                                    "SELECT Week FROM TblPlacing WHERE Week IS NOT NULL",
+                                    {}, db);
     if (!meets.ok())
         return failed(meets.result);
     Status season;
     season.read = meets.result;
     for (const Db::Row& m : meets.rows) {
-        const Status meet = ofMeet(m.toInt("Week"));
+        const Status meet = ofMeet(m.toInt("Week"), db);
         if (!meet.ok())
             return meet;
         season.classesToCheck += meet.classesToCheck;

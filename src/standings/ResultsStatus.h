@@ -25,10 +25,11 @@ struct Status {
 };
 
 // One meet. A class with placings in a ring counts too, even when its entries have gone:
-// its placings are on the sheets all the same.
-Status ofMeet(int meet);
+// its placings are on the sheets all the same. db: the connection to read through (a render
+// off the window thread has its own).
+Status ofMeet(int meet, const QSqlDatabase& db = Db::main());
 // Every meet of the season (the rider results and the overall standings).
-Status ofSeason();
+Status ofSeason(const QSqlDatabase& db = Db::main());
 
 // "Provisional: 6 classes not yet checked", "Provisional: 1 class not yet checked".
 QString provisionalText(int classesToCheck);

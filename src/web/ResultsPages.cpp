@@ -4,6 +4,7 @@
 #include "report/ReportData.h"
 #include "standings/MeetStandings.h"
 #include "standings/OverallStandings.h"
+#include "standings/ResultsStatus.h"
 #include "web/Html.h"
 
 #include <QCryptographicHash>
@@ -32,9 +33,35 @@ struct Season {
     QMap<int, QString> classNames; // by class number
     std::array<MeetStandings::Result, Meets> meets;
     OverallStandings::Result overall;
+    // What each page says of its results: a meet's pages the meet's, the rest the season's.
+    std::array<QString, Meets> meetMarks;
+    QString seasonMark;
     // week -> ring -> class -> placings in place order
     QMap<int, QMap<int, QMap<int, QVector<Placed>>>> placings;
 };
+
+// "Final", or "Provisional: 6 classes not yet checked"; nothing while there are no results
+// (no placings, nothing entered), which would be neither.
+QString markOf(const ResultsStatus::Status& status, bool anyPlacings) {
+    if (!status.final)
+        return status.note();
+    return anyPlacings ? QString("Final") : QString();
+}
+
+// Read after the placings, in the same read transaction.
+QString readMarks(const QSqlDatabase& db, Season& season) {
+    for (int meet = 1; meet <= Meets; ++meet) {
+        const ResultsStatus::Status status = ResultsStatus::ofMeet(meet, db);
+        if (!status.ok())
+            return status.read.message();
+        season.meetMarks[meet - 1] = markOf(status, !season.placings.value(meet).isEmpty());
+    }
+    const ResultsStatus::Status status = ResultsStatus::ofSeason(db);
+    if (!status.ok())
+        return status.read.message();
+    season.seasonMark = markOf(status, !season.placings.isEmpty());
+    return {};
+}
 
 QString readSeason(const QSqlDatabase& db, Season& season) {
     const Db::Read classes =
@@ -70,7 +97,7 @@ QString readSeason(const QSqlDatabase& db, Season& season) {
         placed.team = p.text("TeamName");
         season.placings[p.toInt("Week")][p.toInt("Ring")][p.toInt("ClassNumber")].append(placed);
     }
-    return {};
+    return readMarks(db, season);
 }
 
 // The rings a meet's pages cover: the district's, and any other a placing was stored in.
@@ -240,13 +267,16 @@ public:
         m_set->made = madeText(o.made);
     }
 
-    void add(const QString& path, const QString& title, const QString& body, bool back = true) {
+    void add(const QString& path, const QString& title, const QString& status, const QString& body,
+             bool back = true) {
         Html::Page page;
         page.title = title;
         page.site = siteTitle(m_options);
+        page.status = status;
         page.backHref = back ? relative(IndexPath) : QString();
         page.body = body;
-        const QByteArray content = (page.title + '\n' + page.site + '\n' + page.body).toUtf8();
+        const QByteArray content =
+            (page.title + '\n' + page.site + '\n' + page.status + '\n' + page.body).toUtf8();
         m_out.content.insert(path, content);
         if (m_previous && m_previous->pages && m_previous->content.value(path) == content) {
             const auto kept = m_previous->pages->pages.constFind(path);
@@ -311,14 +341,15 @@ Rendered render(const Options& options, const QSqlDatabase& db, const Rendered* 
     }
 
     Builder pages(options, previous);
-    pages.add(IndexPath, siteTitle(options), indexBody(season, options), false);
-    pages.add(OverallPath, "Overall Standings", overallBody(season));
+    pages.add(IndexPath, siteTitle(options), season.seasonMark, indexBody(season, options), false);
+    pages.add(OverallPath, "Overall Standings", season.seasonMark, overallBody(season));
     for (int meet = 1; meet <= Meets; ++meet) {
-        pages.add(meetPath(meet), QString("Meet %1 Team Standings").arg(meet),
+        const QString& mark = season.meetMarks[meet - 1];
+        pages.add(meetPath(meet), QString("Meet %1 Team Standings").arg(meet), mark,
                   meetBody(season, meet, options));
         for (int ring : ringsOf(season, meet, options.rings))
             pages.add(ringPath(meet, ring), QString("Meet %1 Ring %2 Results").arg(meet).arg(ring),
-                      ringBody(season, meet, ring, options));
+                      mark, ringBody(season, meet, ring, options));
     }
     return pages.finish();
 }
