@@ -120,6 +120,9 @@ void TestWebBrowser::theShareWindowsCodeReadsBack() {
     QVERIFY(!code.isNull());
     const QString picture = fx.path("code.png");
     QVERIFY(window->grab().save(picture));
+    const QString keep = qEnvironmentVariable("HOOFLINE_SCREENSHOTS");
+    if (!keep.isEmpty())
+        QVERIFY(window->grab().save(QDir(keep).filePath("share-window.png")));
     const QString reader = QStandardPaths::findExecutable("zbarimg");
     QVERIFY2(!reader.isEmpty(), "zbarimg is not installed");
     QProcess zbar;

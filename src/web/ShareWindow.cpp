@@ -146,7 +146,7 @@ ShareWindow::ShareWindow(QWidget* parent) : QWidget(parent) {
     layout->addWidget(m_code, 1);
     layout->addWidget(m_state);
     layout->addLayout(buttons);
-    resize(480, 600);
+    resize(520, 660);
     showState();
 }
 
