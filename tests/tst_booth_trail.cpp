@@ -405,7 +405,7 @@ void TestBoothTrail::placingsFormFilledByKeys() {
     QVERIFY(Ui::click(screen, "CmdAddPlacings"));
     QPointer<PlacingsForm> form = screen->form();
     activate(form);
-    Ui::get<QWidget>(form, "CbPlacing_0")->setFocus();
+    QCOMPARE(QApplication::focusWidget(), Ui::get<QWidget>(form, "CbPlacing_0"));
     // "1" is a rider of its own before it is the start of 12.
     typeKeys("12");
     press(Qt::Key_Return);

@@ -79,6 +79,8 @@ void PlacingsForm::fill(const ClassPlacings::Offer& offer) {
     m_submit->setEnabled(!offer.eligible.isEmpty());
     if (offer.eligible.isEmpty())
         return;
+    // The operator types the first place first.
+    m_places[0]->setFocus();
     for (int i = 0; i < ClassPlacings::Places; ++i) {
         QComboBox* box = m_places[i];
         const QSignalBlocker quiet(box);
