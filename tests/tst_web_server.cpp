@@ -567,6 +567,11 @@ void TestWebServer::connectionsPastTheCapsAreRefused() {
     RawClient again(port, "127.0.0.1");
     again.send(get("/index.html"));
     QCOMPARE(parse(again.receive()).status, 200);
+    // Stopping ends every connection still open.
+    m_server->stop();
+    QVERIFY(again.closedWithin(1000));
+    for (std::size_t i = 1; i < held.size(); ++i)
+        QVERIFY(held[i]->closedWithin(1000));
 }
 
 QTEST_GUILESS_MAIN(TestWebServer)

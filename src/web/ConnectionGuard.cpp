@@ -4,9 +4,8 @@
 
 #include <algorithm>
 
-// Sits on a socket as its child: the socket's end, however it comes, is its end too. Signals
-// cannot serve for this, since the server disconnects all of a socket's signals when it
-// cannot parse a request.
+// Sits on a socket as its child: the socket's end, however it comes and whoever deletes it, is
+// its end too, with no signal of the socket to rely on.
 class ConnectionWatch : public QObject {
 public:
     ConnectionWatch(ConnectionRegister* connections, QTcpSocket* socket, qint64 deadline)
@@ -71,8 +70,7 @@ void ConnectionRegister::sweep() {
     for (ConnectionWatch* watch : watches) {
         QTcpSocket* socket = watch->socket;
         if (watch->finished || socket->state() == QAbstractSocket::UnconnectedState) {
-            // The server leaves a socket it could not parse, and one it was told was gone,
-            // to whoever closes it.
+            // Closed by either side: deleted here too, in case no one else does.
             watch->finished = true;
             socket->deleteLater();
             continue;

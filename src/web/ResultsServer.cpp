@@ -27,6 +27,8 @@ struct ResultsServer::Shelf {
 
 namespace {
 
+constexpr int serverNiceness = 10;
+
 struct StartOutcome {
     QString error;
     quint16 port = 0;
@@ -110,13 +112,11 @@ public:
 
 protected:
     void run() override {
+        // The booth comes first: a board kept busy by a crowd of phones yields the processor
+        // to the window thread and its saves (on Linux the nice value is the thread's own).
+        setpriority(PRIO_PROCESS, 0, serverNiceness);
         ConnectionRegister connections(m_limits, openFileCapacity());
         QHttpServer http;
-        // Nothing here speaks WebSocket: an upgraded connection is closed at once.
-        QObject::connect(&http, &QAbstractHttpServer::newWebSocketConnection, &http, [&http] {
-            while (http.hasPendingWebSocketConnections())
-                http.nextPendingWebSocketConnection().reset();
-        });
         http.setMissingHandler([this, &connections](const QHttpServerRequest& request,
                                                     QHttpServerResponder&& responder) {
             const WebPages::PageSetPtr pages = m_shelf->current();
@@ -139,9 +139,6 @@ protected:
         outcome.port = port;
         m_outcome.set_value(outcome);
         exec();
-        // The connections go while the server they report to is whole: deleted with it, a
-        // closing socket calls into its half-destroyed handlers.
-        qDeleteAll(http.findChildren<ConnectionGuard*>(Qt::FindDirectChildrenOnly));
     }
 
 private:
