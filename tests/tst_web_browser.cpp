@@ -3,8 +3,10 @@
 #include "Ui.h"
 
 #include "CompositionRoot.h"
+#include "DocumentText.h"
 #include "booth/ClassPlacings.h"
 #include "data/Globals.h"
+#include "report/ReportPreview.h"
 #include "web/ResultsBoard.h"
 #include "web/ResultsSharing.h"
 #include "web/ShareWindow.h"
@@ -129,6 +131,19 @@ void TestWebBrowser::theShareWindowsCodeReadsBack() {
     zbar.start(reader, {"--raw", "-q", picture});
     QVERIFY(zbar.waitForFinished(30000));
     QCOMPARE(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), url);
+
+    // The sign for the office window: one page with the heading, the code and the address.
+    QVERIFY(Ui::click(window, "CmdPrintQrCode"));
+    ReportPreview* sign = ReportPreview::find("RptResultsQrCode");
+    QVERIFY(sign);
+    QCOMPARE(sign->document().pages.size(), 1);
+    QCOMPARE(DocumentText::all(sign->document()),
+             QStringList({"Results on your phone",
+                          "Scan the code with the phone's camera, or type the address into its "
+                          "browser. The",
+                          "show's network is all it needs.", url}));
+    QCOMPARE(sign->document().pages.first().images.size(), 1);
+    sign->close();
 
     QVERIFY(Ui::click(window, "CmdStopSharing"));
     QVERIFY(!ResultsSharing::isSharing());
