@@ -11,6 +11,7 @@
 #include "meet/MeetActivities.h"
 #include "meet/RingAssignmentsScreen.h"
 #include "meet/SlotSheetsScreen.h"
+#include "results/OutOfDateSheetsScreen.h"
 #include "results/ResultsActivities.h"
 #include "roster/CoachesScreen.h"
 #include "roster/RidersScreen.h"
@@ -39,6 +40,7 @@ void registerActivities() {
     registerReport(MeetStandings, ResultsActivities::meetStandings);
     registerReport(RiderResults, ResultsActivities::riderResults);
     registerReport(OverallStandings, ResultsActivities::overallStandings);
+    registerMenuPanel(4, [](QWidget* host) { return new OutOfDateSheetsScreen(host); });
     registerWindow(Settings,
                    [](ReturnStep returned) { return new SettingsWindow(std::move(returned)); });
     registerWindow(DataExport,

@@ -107,6 +107,9 @@ private slots:
     void screenAsksForRingAndClass();
     void screenShowsEachSheetInItsOnePreview();
     void screenDrawsAFreshOrderAtEveryPress();
+    void screenCountsTheRidersOfTheChosenClass_data();
+    void screenCountsTheRidersOfTheChosenClass();
+    void screenCountFollowsTheMeetAndTheEntries();
 };
 
 void TestBoothClassSheets::sheetListsTheRingsRidersInRiderNumberOrder() {
@@ -526,6 +529,76 @@ void TestBoothClassSheets::screenDrawsAFreshOrderAtEveryPress() {
     QCOMPARE(DocumentText::ofElement(preview->document(), "TxtRiderNumber"),
              QStringList({"10", "2", "9"}));
     QCOMPARE(keys.drawn(), 6);
+}
+
+void TestBoothClassSheets::screenCountsTheRidersOfTheChosenClass_data() {
+    QTest::addColumn<int>("meet");
+    QTest::addColumn<int>("ring");
+    QTest::addColumn<int>("classNumber");
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<QString>("limit");
+    // Class 15: Oakwood's three riders in ring 1 at meet 2, Elm's one in ring 2; Pine rides
+    // only at meet 1, and its rider is entered only at meet 2.
+    QTest::newRow("ring 1") << 2 << 1 << 15 << "Riders entered at this meet: 3"
+                            << "Limit per team: 4";
+    QTest::newRow("ring 2") << 2 << 2 << 15 << "Riders entered at this meet: 1"
+                            << "Limit per team: 4";
+    QTest::newRow("another meet") << 1 << 1 << 15 << "Riders entered at this meet: 0"
+                                  << "Limit per team: 4";
+    QTest::newRow("another class") << 2 << 1 << 14 << "Riders entered at this meet: 1"
+                                   << "Limit per team: 4";
+    QTest::newRow("a class of three a team") << 2 << 1 << 5 << "Riders entered at this meet: 0"
+                                             << "Limit per team: 3";
+}
+
+// The count people ask for: the riders on the class's sheet, and the most a team may enter.
+void TestBoothClassSheets::screenCountsTheRidersOfTheChosenClass() {
+    QFETCH(int, meet);
+    QFETCH(int, ring);
+    QFETCH(int, classNumber);
+    QFETCH(QString, entered);
+    QFETCH(QString, limit);
+    BoothFixture fx;
+    seedClass15(fx);
+    ClassSheetsScreen* screen = fx.open<ClassSheetsScreen>();
+    screen->setMeet(meet);
+    QVERIFY(Ui::choose(Ui::get<QComboBox>(screen, "CbClass"), classNumber - 1));
+    QCOMPARE(Ui::get<QLabel>(screen, "LblEnteredCount")->text(), QString()); // no ring yet
+    QVERIFY(Ui::choose(Ui::get<QComboBox>(screen, "CbRing"), ring - 1));
+    QCOMPARE(Ui::get<QLabel>(screen, "LblEnteredCount")->text(), entered);
+    QCOMPARE(Ui::get<QLabel>(screen, "LblTeamLimit")->text(), limit);
+    // The count is the sheet's riders.
+    std::optional<Report::Document> sheet =
+        StandardClassSheet(request(classNumber, ring, meet)).build();
+    QVERIFY(sheet);
+    int rows = 0;
+    for (const Report::Page& page : sheet->pages)
+        rows += int(page.bandList().count("Section1"));
+    QCOMPARE("Riders entered at this meet: " + QString::number(rows), entered);
+}
+
+void TestBoothClassSheets::screenCountFollowsTheMeetAndTheEntries() {
+    BoothFixture fx;
+    seedClass15(fx);
+    ClassSheetsScreen* screen = fx.open<ClassSheetsScreen>();
+    screen->setMeet(2);
+    QVERIFY(Ui::choose(Ui::get<QComboBox>(screen, "CbRing"), 0));
+    QVERIFY(Ui::choose(Ui::get<QComboBox>(screen, "CbClass"), 14));
+    QLabel* entered = Ui::get<QLabel>(screen, "LblEnteredCount");
+    QCOMPARE(entered->text(), QString("Riders entered at this meet: 3"));
+    screen->setMeet(1);
+    QCOMPARE(entered->text(), QString("Riders entered at this meet: 0"));
+    screen->setMeet(2);
+    // An entry made in another window shows when the screen becomes active again.
+    fx.addEntry("2", 15, 2); // twice entered: still one rider
+    const Db::Read oak = Db::read("SELECT TeamCode FROM TblPerson WHERE RiderNumber = '9'");
+    QVERIFY(oak.ok() && !oak.rows.isEmpty());
+    fx.addRider("11", "Ina", "Eleven", oak.rows[0].toInt("TeamCode"));
+    fx.addEntry("11", 15, 2);
+    QCOMPARE(entered->text(), QString("Riders entered at this meet: 3"));
+    screen->becameActive();
+    QCOMPARE(entered->text(), QString("Riders entered at this meet: 4"));
+    QCOMPARE(Messages::takeRecords().size(), 0);
 }
 
 QTEST_MAIN(TestBoothClassSheets)

@@ -123,7 +123,7 @@ void TestData::newFileHoldsTablesFieldsAndClasses() {
     TestFixture fx;
     QCOMPARE(ownTables(),
              QStringList({"TblClass", "TblCoach", "TblEntry", "TblPairing", "TblPerson",
-                          "TblPlacing", "TblRing", "TblTeam", "TblPlacingChange"}));
+                          "TblPlacing", "TblRing", "TblTeam", "TblPlacingChange", "TblSheetMade"}));
     QCOMPARE(columns("TblCoach"),
              QStringList({"FirstName", "LastName", "Address", "City", "Zip", "Primary", "Secondary",
                           "Email", "Position", "TeamCode", "CoachCode"}));
@@ -134,6 +134,8 @@ void TestData::newFileHoldsTablesFieldsAndClasses() {
     QCOMPARE(columns("TblPlacingChange"),
              QStringList({"ChangeNumber", "ChangedAt", "Week", "Ring", "ClassNumber", "Place",
                           "RiderBefore", "RiderAfter", "Action", "Station"}));
+    QCOMPARE(columns("TblSheetMade"),
+             QStringList({"Sheet", "Week", "MadeAt", "ChangeNumber", "Output"}));
     // Only the keys' own indexes exist.
     QCOMPARE(TestFixture::value(
                  "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")
@@ -277,6 +279,9 @@ void TestData::textFieldRules_data() {
         {"TblPlacingChange", "RiderAfter", 3, false},
         {"TblPlacingChange", "Action", 5, false},
         {"TblPlacingChange", "Station", 255, false},
+        {"TblSheetMade", "Sheet", 50, false},
+        {"TblSheetMade", "MadeAt", 24, false},
+        {"TblSheetMade", "Output", 5, false},
     };
     for (const Rule& r : rules)
         QTest::addRow("%s.%s", r.table, r.field)

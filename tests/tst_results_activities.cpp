@@ -5,12 +5,16 @@
 #include "app/Activities.h"
 #include "app/MainWindow.h"
 #include "report/Report.h"
+#include "results/OutOfDateSheetsScreen.h"
 #include "results/OverallStandingsSheet.h"
 #include "results/RiderResultsSheet.h"
 #include "results/TeamStandingsSheet.h"
+#include "ui/FileChooser.h"
 #include "ui/Messages.h"
 
+#include <QListWidget>
 #include <QPointer>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -58,6 +62,7 @@ private slots:
     void overallStandingsWithoutPlacingsTellNothing();
     void failedReadIsToldAndClosesTheActivity_data();
     void failedReadIsToldAndClosesTheActivity();
+    void sheetsOutOfDateBesideTheReportsMenu();
 };
 
 void TestResultsActivities::meetWithoutPlacingsIsToldThenShownEmpty() {
@@ -170,6 +175,57 @@ void TestResultsActivities::failedReadIsToldAndClosesTheActivity() {
     QVERIFY(!ReportPreview::find(name));
     // Nothing to show: the activity closes at once.
     QCOMPARE(fx.main->currentActivity(), 0);
+}
+
+// Beside the Reports sub-menu: a meet's standings saved from the preview, a placing changed
+// while the preview is open, and the sheet is listed once the preview closes; saved again, gone.
+void TestResultsActivities::sheetsOutOfDateBesideTheReportsMenu() {
+    ResultsApp fx;
+    seedMeetOne();
+    const QString path = fx.path("standings.pdf");
+    FileChooser::setChooser([&](const FileChooser::Request&) { return path; });
+    auto listed = [&] {
+        QStringList out;
+        const auto* list = fx.main->findChild<QListWidget*>("LstOutOfDateSheets");
+        for (int i = 0; list && i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    };
+    auto saveAndClose = [&](bool changeMeanwhile) {
+        fx.clickActivity(Activities::MeetStandings);
+        QPointer<ReportPreview> preview = previewOf(TeamStandingsSheet::Name);
+        QVERIFY(preview);
+        preview->findChild<QPushButton*>("CmdSavePdf")->click();
+        if (changeMeanwhile)
+            Season::addChange(1, 1, 5, 2, QVariant(), "1");
+        preview->close();
+        Ui::settle();
+    };
+
+    fx.open(Activities::OverallStandings, 1);
+    previewOf(OverallStandingsSheet::Name)->close();
+    Ui::settle();
+    ActivityScreen* panel = fx.main->shownPanel();
+    QVERIFY(panel);
+    QCOMPARE(panel->objectName(), QString("FrmOutOfDateSheets"));
+    QCOMPARE(panel->geometry(), QRect(MainWindow::ActivityLeft, MainWindow::ActivityTop,
+                                      MainWindow::ActivityWidth, MainWindow::ActivityHeight));
+    QCOMPARE(listed(), QStringList());
+
+    saveAndClose(true);
+    const SheetsMade::List late = SheetsMade::outOfDate();
+    QCOMPARE(late.sheets.size(), 1);
+    QCOMPARE(listed(), QStringList("Team Standings, Meet 1, saved " +
+                                   late.sheets[0].madeAt.toLocalTime().toString("HH:mm") +
+                                   ": 1 placing changed since"));
+    saveAndClose(false);
+    QCOMPARE(listed(), QStringList());
+    QCOMPARE(Messages::takeRecords().size(), 0);
+
+    // Another sub-menu has the area to itself.
+    fx.clickMenu(3);
+    QVERIFY(!panel->isVisible());
+    QCOMPARE(fx.main->shownPanel(), nullptr);
 }
 
 QTEST_MAIN(TestResultsActivities)

@@ -17,7 +17,10 @@ namespace {
 using Report::Align;
 using Report::Font;
 
+// The sheets as laid out for a season whose every class is checked; the note of a provisional
+// season has tests of its own.
 Report::Document build(Report::Sheet& sheet) {
+    ResultsFixture::checkEverything();
     std::optional<Report::Document> doc = sheet.build();
     if (!doc)
         qWarning("the sheet could not be built: %s", qPrintable(sheet.error()));

@@ -27,11 +27,11 @@ QStringList definitions() {
     return out;
 }
 
-// The rows of every table but the trail.
+// The rows of every table but the trail and the sheets made.
 QStringList rowsBesideTheTrail() {
     QStringList out;
     for (const QString& row : BackupFixture::dump(Db::main()))
-        if (!row.startsWith("TblPlacingChange|"))
+        if (!row.startsWith("TblPlacingChange|") && !row.startsWith("TblSheetMade|"))
             out << row;
     return out;
 }
@@ -49,6 +49,7 @@ void makeOldSeason(TestFixture& fx) {
     fx.addEntry("12", 15, 2);
     fx.addPlacing(15, 1, 1, 2, "12", 8.0);
     TestFixture::exec("DROP TABLE TblPlacingChange");
+    TestFixture::exec("DROP TABLE TblSheetMade");
 }
 
 QWidget* visibleWindow(const QString& title) {
@@ -213,14 +214,19 @@ void TestStartup::oldSeasonFileIsGivenTheTrailTable() {
     const QStringList rows = rowsBesideTheTrail();
     const QStringList oldDefinitions = definitions();
     QVERIFY(!oldDefinitions.join(' ').contains("TblPlacingChange"));
+    QVERIFY(!oldDefinitions.join(' ').contains("TblSheetMade"));
     fx.closeMainDb();
     fx.storeSettings("7", "2");
     QCOMPARE(Startup::run(fx.folder(), QSize(800, 600)), Startup::Outcome::MainWindowShown);
     QCOMPARE(Messages::takeRecords().size(), 0);
-    // The table is added as a new file has it; the other tables and their rows stay as they were.
-    QCOMPARE(definitions(), oldDefinitions + QStringList("TblPlacingChange|" +
-                                                         Schema::createStatement(
-                                                             Schema::table("TblPlacingChange"))));
+    // The tables are added as a new file has them; the other tables and their rows stay as
+    // they were.
+    QCOMPARE(
+        definitions(),
+        oldDefinitions +
+            QStringList(
+                {"TblPlacingChange|" + Schema::createStatement(Schema::table("TblPlacingChange")),
+                 "TblSheetMade|" + Schema::createStatement(Schema::table("TblSheetMade"))}));
     QCOMPARE(rowsBesideTheTrail(), rows);
     QCOMPARE(Db::read("SELECT count(*) FROM TblPlacingChange").rows.value(0).value(0).toInt(), 0);
     // The backup made at this start is the file as it was found.

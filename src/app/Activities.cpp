@@ -98,9 +98,37 @@ void registerWindow(int activity, WindowFactory factory) {
     add(activity, Kind::Window, {{}, {}, std::move(factory)});
 }
 
+namespace {
+QHash<int, ScreenFactory>& panels() {
+    static QHash<int, ScreenFactory> table;
+    return table;
+}
+QHash<int, ScreenFactory>& replacedPanels() {
+    static QHash<int, ScreenFactory> table;
+    return table;
+}
+} // namespace
+
+void registerMenuPanel(int menu, ScreenFactory factory) {
+    if (panels().contains(menu))
+        throw std::logic_error(
+            QString("The panel of menu %1 is registered twice").arg(menu).toStdString());
+    panels().insert(menu, std::move(factory));
+}
+
+const ScreenFactory* menuPanel(int menu) {
+    const auto over = replacedPanels().constFind(menu);
+    if (over != replacedPanels().constEnd())
+        return *over ? &*over : nullptr;
+    const auto it = panels().constFind(menu);
+    return it == panels().constEnd() ? nullptr : &*it;
+}
+
 void clear() {
     registered().clear();
     replaced().clear();
+    panels().clear();
+    replacedPanels().clear();
 }
 
 const ScreenFactory* screen(int activity) {
@@ -140,8 +168,13 @@ void remove(int activity) {
     replaced().insert(activity, std::nullopt);
 }
 
+void replaceMenuPanel(int menu, ScreenFactory factory) {
+    replacedPanels().insert(menu, std::move(factory));
+}
+
 void reset() {
     replaced().clear();
+    replacedPanels().clear();
 }
 
 } // namespace Seam

@@ -31,6 +31,12 @@ const Traits& traits(int activity);
 void registerScreen(int activity, ScreenFactory factory);
 void registerReport(int activity, ReportAction action);
 void registerWindow(int activity, WindowFactory factory);
+// A screen the main window shows in the area right of the menu while sub-menu `menu` is
+// open and no activity screen is (the Reports sub-menu, whose activities are all previews):
+// built on first showing, told becameActive() whenever it shows and whenever the main window
+// comes back from another window of the program. Once per menu, as the activities.
+void registerMenuPanel(int menu, ScreenFactory factory);
+const ScreenFactory* menuPanel(int menu);
 // Empties the table, replacements included (before the composition root fills it again).
 void clear();
 
@@ -46,6 +52,8 @@ void replaceReport(int activity, ReportAction action);
 void replaceWindow(int activity, WindowFactory factory);
 // The activity answers as unregistered.
 void remove(int activity);
+// The menu's panel, or none for an empty factory.
+void replaceMenuPanel(int menu, ScreenFactory factory);
 // Back to the table as registered.
 void reset();
 } // namespace Seam

@@ -205,6 +205,7 @@ void MainWindow::formInitialize() {
     }
     m_currentMenu = 0;
     m_currentActivity = 0;
+    updatePanels();
 }
 
 void MainWindow::closeCurrentActivity() {
@@ -214,6 +215,8 @@ void MainWindow::closeCurrentActivity() {
 void MainWindow::reportClosed(int activity) {
     if (activity != 0 && activity == m_currentActivity)
         closeCurrentActivity();
+    // What the preview printed may have changed what the panel lists.
+    updatePanels(true);
 }
 
 void MainWindow::menuButtonClicked(int kind) {
@@ -230,12 +233,14 @@ void MainWindow::showMenu(int menu) {
         m_frames[0]->show();
         selectActivity(0);
         m_currentMenu = 0;
+        updatePanels();
         return;
     }
     m_frames[m_currentMenu]->hide();
     m_frames[menu]->show();
     selectActivity(m_remembered[menu]);
     m_currentMenu = menu;
+    updatePanels();
 }
 
 void MainWindow::selectActivity(int activity) {
@@ -245,6 +250,7 @@ void MainWindow::selectActivity(int activity) {
         if (const int menu = menuOf(m_currentActivity))
             m_remembered[menu] = 0;
         m_currentActivity = 0;
+        updatePanels();
         return;
     }
     if (activity != 0 && !Activities::isRegistered(activity))
@@ -259,6 +265,7 @@ void MainWindow::selectActivity(int activity) {
     // Current before it opens, so a report whose preview closes at once finds itself current.
     m_currentActivity = activity;
     openActivity(activity);
+    updatePanels();
 }
 
 bool MainWindow::meetSelected() {
@@ -392,12 +399,48 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         QCoreApplication::exit(0);
 }
 
+ActivityScreen* MainWindow::shownPanel() const {
+    const QPointer<ActivityScreen>& panel = m_panels[m_currentMenu];
+    return m_currentMenu >= 1 && panel && panel->isVisible() ? panel.data() : nullptr;
+}
+
+void MainWindow::updatePanels(bool refresh) {
+    for (int menu = 1; menu <= 4; ++menu) {
+        const bool wanted = menu == m_currentMenu && !m_screen;
+        QPointer<ActivityScreen>& panel = m_panels[menu];
+        if (!wanted) {
+            if (panel)
+                panel->hide();
+            continue;
+        }
+        if (!panel) {
+            const auto* factory = Activities::menuPanel(menu);
+            if (!factory)
+                continue;
+            panel = (*factory)(this);
+            if (!panel)
+                continue;
+            panel->setParent(this);
+            panel->setGeometry(ActivityLeft, ActivityTop, ActivityWidth, ActivityHeight);
+            refresh = true;
+        }
+        if (!panel->isVisible()) {
+            panel->show();
+            refresh = true;
+        }
+        if (refresh)
+            panel->becameActive();
+    }
+}
+
 void MainWindow::focusWindowChanged(QWindow* window) {
     if (!window)
         return;
     if (window == windowHandle()) {
         if (m_visitedOtherWindow && m_screen)
             m_screen->becameActive();
+        if (m_visitedOtherWindow)
+            updatePanels(true);
         m_visitedOtherWindow = false;
         return;
     }

@@ -52,6 +52,8 @@ public:
     // The meet chosen in CbMeet, 1 to 3, or 0 when none is chosen.
     int currentMeet() const;
     ActivityScreen* openScreen() const { return m_screen; }
+    // The open sub-menu's panel (Activities::registerMenuPanel) while it shows, or null.
+    ActivityScreen* shownPanel() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -77,6 +79,9 @@ private:
     void windowReturned(int activity, Activities::Return how);
     void setLinkSelected(int activity, bool selected);
     void focusWindowChanged(QWindow* window);
+    // Shows the open sub-menu's panel while no activity screen is open, hides the others;
+    // a panel that comes into sight, or is refreshed, becomes active.
+    void updatePanels(bool refresh = false);
 
     QLabel* m_title = nullptr;
     QComboBox* m_meet = nullptr;
@@ -90,6 +95,7 @@ private:
     int m_currentActivity = 0;
     std::array<int, 5> m_remembered{}; // per sub-menu 1-4
     QPointer<ActivityScreen> m_screen;
+    std::array<QPointer<ActivityScreen>, 5> m_panels{}; // per sub-menu 1-4, built on first showing
     QPointer<QWidget> m_linkWindow;
     // Since the window lost the focus, another window of the program (not a message box)
     // was in front: coming back then refreshes the open screen.

@@ -5,6 +5,7 @@
 #include "booth/StandardClassSheet.h"
 #include "data/ClassCatalogue.h"
 #include "data/Globals.h"
+#include "data/RingEntries.h"
 
 namespace ClassSheets {
 
@@ -32,11 +33,7 @@ CommandSource source(const Request& request, bool relay) {
                "TblPairing.RiderNumber AS \"TblPairing.RiderNumber\", "
                "TblPairing.PartnerNumber AS PartnerNumber, "
                "TblPairing.PartnerFirst AS PartnerFirst, TblPairing.PartnerLast AS PartnerLast";
-    sql += " FROM TblEntry"
-           " INNER JOIN TblPerson ON TblPerson.RiderNumber = TblEntry.RiderNumber"
-           " INNER JOIN TblTeam ON TblTeam.TeamCode = TblPerson.TeamCode"
-           " INNER JOIN TblRing ON TblRing.TeamCode = TblPerson.TeamCode"
-           " AND TblRing.Week = TblEntry.Week";
+    sql += RingEntries::fromClause();
     if (relay)
         sql += " INNER JOIN TblPairing ON TblPairing.RiderNumber = TblPerson.RiderNumber"
                " AND TblPairing.Week = TblEntry.Week";

@@ -43,6 +43,13 @@ const QList<ClassRow>& asCreated() {
     return rows;
 }
 
+int teamLimit(int classNumber) {
+    for (const ClassRow& c : asCreated())
+        if (c.number == classNumber)
+            return int(c.maxEntries);
+    return 0;
+}
+
 namespace {
 const ClassRow SaddleSeat{0, "Saddle Seat Fitting & Showing", 4, "SSFandS.bmp"};
 const ClassRow HuntSeat{0, "Hunt Seat Fitting & Showing", 4, "HSFandS.bmp"};

@@ -33,6 +33,10 @@ struct ClassRow {
 
 const QList<ClassRow>& asCreated();
 
+// The most riders of one team that may be entered in the class at one meet (MaxEntries);
+// the same in both line-ups. 0 for a number that is no class.
+int teamLimit(int classNumber);
+
 enum Lineup { Standard = 0, Modified = 1 };
 
 // Rows 2 and 3 as the line-up switch writes them.

@@ -99,6 +99,12 @@ QList<Table> build() {
           int16("ClassNumber"), int16("Place"), text("RiderBefore", 3), text("RiderAfter", 3),
           text("Action", 5), text("Station", 255)},
          true},
+        // The last making of each results sheet of each meet (standings/SheetsMade.h): Week
+        // NULL for the season sheets, MadeAt UTC, ChangeNumber the trail position it was read at.
+        {"TblSheetMade",
+         {text("Sheet", 50), int16("Week"), text("MadeAt", 24), int32("ChangeNumber"),
+          text("Output", 5)},
+         true},
     };
 }
 

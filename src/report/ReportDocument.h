@@ -87,6 +87,9 @@ struct Document {
 
 // --- output: the same document on any painter ---
 
+// How a sheet left the preview: on paper or as one of the files it saves.
+enum class Output { Print, Pdf, Xlsx, Csv };
+
 // Paints one page. The painter's coordinates must be twips from the paper's corner (see
 // paintScale); fonts are sized for the painter's device, so glyphs match the layout.
 void paintPage(QPainter& painter, const Document& document, int pageIndex);

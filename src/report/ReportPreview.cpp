@@ -195,6 +195,7 @@ ReportPreview* ReportPreview::open(Report::Document document, QWidget* owner, Cl
     }
     // The earlier request's close step belongs to rows the new request has just reopened.
     preview->m_closeStep = std::move(closeStep);
+    preview->m_madeStep = nullptr;
     preview->setDocument(std::move(document));
     preview->setOwner(owner);
     // A minimised preview would take the new sheet out of sight.
@@ -374,7 +375,7 @@ bool ReportPreview::saveAsPdf() {
 bool ReportPreview::saveAsPdf(const QString& path) {
     QString error;
     if (Report::writePdf(m_document, path, &error))
-        return true;
+        return made(Report::Output::Pdf);
     tellError(this, QString("The report could not be saved as %1.\n%2")
                         .arg(QDir::toNativeSeparators(path), error));
     return false;
@@ -397,7 +398,9 @@ bool ReportPreview::saveAsSpreadsheet() {
 bool ReportPreview::saveAsSpreadsheet(const QString& path) {
     QString error = "This sheet has no table to save.";
     if (m_document.table && SpreadsheetWriter::write(*m_document.table, path, &error))
-        return true;
+        return made(QFileInfo(path).suffix().compare("csv", Qt::CaseInsensitive) == 0
+                        ? Report::Output::Csv
+                        : Report::Output::Xlsx);
     tellError(this, QString("The report could not be saved as %1.\n%2")
                         .arg(QDir::toNativeSeparators(path), error));
     return false;
@@ -411,7 +414,7 @@ bool ReportPreview::printReport() {
     // The sheets are laid out for US Letter at their own orientation.
     Report::preparePrinter(m_document, printer);
     if (Report::print(m_document, printer))
-        return true;
+        return made(Report::Output::Print);
     tellError(this, QString("The report could not be printed."));
     return false;
 }
@@ -449,6 +452,13 @@ void ReportPreview::keyPressEvent(QKeyEvent* event) {
     default:
         QWidget::keyPressEvent(event);
     }
+}
+
+// The output itself succeeded; what the step does with it is its own to tell.
+bool ReportPreview::made(Report::Output how) {
+    if (m_madeStep)
+        m_madeStep(this, how);
+    return true;
 }
 
 void ReportPreview::runCloseStep() {

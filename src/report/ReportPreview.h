@@ -36,6 +36,9 @@ public:
     using PrinterChooser = std::function<bool(QWidget* parent, QPrinter& printer)>;
     // Shows a failure to the user (the program installs its message box).
     using ErrorReporter = std::function<void(QWidget* parent, const QString& text)>;
+    // Runs each time the shown document has been printed or saved whole (parent: the
+    // preview), so the sheet can note that it left the program.
+    using MadeStep = std::function<void(QWidget* parent, Report::Output how)>;
 
     // Lays out the definition over the data and shows it. `owner`: the window it is kept
     // above while that window exists; the preview stays open when the owner closes.
@@ -66,6 +69,8 @@ public:
     int currentPage() const { return m_page; } // from 0
     double zoom() const;                       // 1.0: the paper at its size on a 96 dpi screen
     QWidget* owner() const { return m_owner; }
+    // The step for the document now shown; a new request starts without one.
+    void setMadeStep(MadeStep step) { m_madeStep = std::move(step); }
 
     void showPage(int pageIndex);
     void setZoom(double zoom);
@@ -90,6 +95,7 @@ private:
     void setDocument(Report::Document document);
     void setOwner(QWidget* owner);
     void runCloseStep();
+    bool made(Report::Output how);
     // The sheet's title as a file name, for the save dialogs.
     QString suggestedName() const;
     void unregister();
@@ -99,6 +105,7 @@ private:
     Report::Document m_document;
     int m_page = 0;
     CloseStep m_closeStep;
+    MadeStep m_madeStep;
     QPointer<QWidget> m_owner;
     QMetaObject::Connection m_ownerWatch;
 

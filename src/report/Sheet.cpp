@@ -82,7 +82,9 @@ ReportPreview* Sheet::show(QWidget* owner, ReportPreview::CloseStep closeStep,
         if (closeStep)
             closeStep();
     };
-    return ReportPreview::open(std::move(*document), owner, std::move(both));
+    ReportPreview* preview = ReportPreview::open(std::move(*document), owner, std::move(both));
+    preview->setMadeStep(made());
+    return preview;
 }
 
 } // namespace Report

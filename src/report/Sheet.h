@@ -69,6 +69,9 @@ protected:
     // Runs when the preview goes, before the caller's close step (a reporting command
     // lets go of its rows here).
     virtual std::function<void()> release() { return {}; }
+    // Runs each time the preview prints or saves the document this request built (a sheet
+    // that notes its making sets one).
+    virtual ReportPreview::MadeStep made() { return {}; }
 
 private:
     ReportPreview* show(QWidget* owner, ReportPreview::CloseStep closeStep,

@@ -23,7 +23,7 @@ constexpr Column Columns[] = {{"Meet1", "Meet 1", 4176, 870},
 
 } // namespace
 
-Report::Definition OverallStandingsSheet::definition() const {
+Report::Definition OverallStandingsSheet::design() const {
     Report::Definition def(Name);
     def.setCaption("Overall Standings Report");
     def.setTitle("Overall Standings");
@@ -72,7 +72,11 @@ std::optional<Report::Table> OverallStandingsSheet::table(const Report::Data& da
     return t;
 }
 
-bool OverallStandingsSheet::read(Report::Data& data, QString& error) {
+ResultsSheet::NotePlace OverallStandingsSheet::notePlace() const {
+    return {"PageHeader", {0, 600, 8640, 0}, Font::bolded(Family, 12), Align::Centre};
+}
+
+bool OverallStandingsSheet::readResults(Report::Data& data, QString& error) {
     OverallStandings::Result standings = OverallStandings::buildOverallStandings();
     if (!standings.ok()) {
         error = "The overall standings could not be read from the database.\n" +

@@ -1,18 +1,22 @@
 #pragma once
 
-#include "report/Sheet.h"
+#include "results/ResultsSheet.h"
 
 // "Overall Standings Report": one line per team with its points at each meet and in total,
 // the teams by division and total.
-class OverallStandingsSheet : public Report::Sheet {
+class OverallStandingsSheet : public ResultsSheet {
 public:
     static constexpr const char* Name = "RptOverallStandings";
     static constexpr int Width = 8655;
 
-    Report::Definition definition() const override;
+    OverallStandingsSheet() : ResultsSheet(SheetsMade::Sheet::OverallStandings, 0) {}
+
+    Report::Definition design() const override;
     // One line per team with its points at each meet and its total, as printed.
     std::optional<Report::Table> table(const Report::Data& data) const override;
 
 protected:
-    bool read(Report::Data& data, QString& error) override;
+    bool readResults(Report::Data& data, QString& error) override;
+    // Between the title and the column headings, centred.
+    NotePlace notePlace() const override;
 };

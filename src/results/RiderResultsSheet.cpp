@@ -104,7 +104,7 @@ ReportCommand& RiderResultsSheet::command() {
     return ReportConnection::instance().define(Command, source());
 }
 
-Report::Definition RiderResultsSheet::definition() const {
+Report::Definition RiderResultsSheet::design() const {
     Report::Definition def(Name);
     def.setCaption("Individual Results Report");
     def.setTitle("Individual Results");
@@ -151,7 +151,11 @@ std::optional<Report::Table> RiderResultsSheet::table(const Report::Data& data) 
     return t;
 }
 
-bool RiderResultsSheet::read(Report::Data& data, QString& error) {
+ResultsSheet::NotePlace RiderResultsSheet::notePlace() const {
+    return {"RptTeam_Header", {5400, 780, 9936 - 5400, 0}, Font::bolded(Family, 12), Align::Right};
+}
+
+bool RiderResultsSheet::readResults(Report::Data& data, QString& error) {
     return readCommand(command(), data, error, "rider results");
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "report/Report.h"
-#include "report/Sheet.h"
+#include "results/ResultsSheet.h"
 
 // "Individual Results Report": every team on a page of its own, each rider with the
 // placings of the whole season, the rider's total and the team's total. Fed by the
 // three-level reporting command "RptTeam" (teams, their riders, the riders' placings).
-class RiderResultsSheet : public Report::Sheet {
+class RiderResultsSheet : public ResultsSheet {
 public:
     static constexpr const char* Name = "RptIndividualResults";
     static constexpr const char* Command = "RptTeam";
@@ -18,12 +18,16 @@ public:
     // Declares "RptTeam" on the reporting connection.
     static ReportCommand& command();
 
-    Report::Definition definition() const override;
+    RiderResultsSheet() : ResultsSheet(SheetsMade::Sheet::RiderResults, 0) {}
+
+    Report::Definition design() const override;
     // One line per placing under its team and rider; a rider without placings and a team
     // without riders on a line of their own. The totals are left to the spreadsheet.
     std::optional<Report::Table> table(const Report::Data& data) const override;
 
 protected:
-    bool read(Report::Data& data, QString& error) override;
+    bool readResults(Report::Data& data, QString& error) override;
+    // The page header is empty: on each team's first page, right of the team's name.
+    NotePlace notePlace() const override;
     std::function<void()> release() override;
 };

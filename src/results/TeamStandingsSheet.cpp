@@ -73,13 +73,14 @@ void detail(Report::Definition& def) {
 
 } // namespace
 
-TeamStandingsSheet::TeamStandingsSheet(int meet) : m_meet(meet) {}
+TeamStandingsSheet::TeamStandingsSheet(int meet)
+    : ResultsSheet(SheetsMade::Sheet::TeamStandings, meet), m_meet(meet) {}
 
 QString TeamStandingsSheet::noPlacingsText(int meet) {
     return QString("There are currently no placings for Meet %1.").arg(meet);
 }
 
-Report::Definition TeamStandingsSheet::definition() const {
+Report::Definition TeamStandingsSheet::design() const {
     Report::Definition def(Name);
     def.setCaption("Team Standings");
     def.setTitle(QString("Team Standings, Meet %1").arg(m_meet));
@@ -117,7 +118,11 @@ std::optional<Report::Table> TeamStandingsSheet::table(const Report::Data& data)
     return t;
 }
 
-bool TeamStandingsSheet::read(Report::Data& data, QString& error) {
+ResultsSheet::NotePlace TeamStandingsSheet::notePlace() const {
+    return {"PageHeader", {0, 1050, NameWidth - 60, 480}, Font::bolded(Family, 8.25)};
+}
+
+bool TeamStandingsSheet::readResults(Report::Data& data, QString& error) {
     m_pictures.clear();
     m_noPlacings = false;
     const Db::Read classes = Db::read("SELECT * FROM TblClass ORDER BY ClassNumber");

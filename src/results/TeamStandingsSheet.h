@@ -1,13 +1,13 @@
 #pragma once
 
 #include "data/ClassCatalogue.h"
-#include "report/Sheet.h"
+#include "results/ResultsSheet.h"
 
 #include <QHash>
 
 // "Team Standings" of one meet: a landscape grid of the teams by division with their places
 // and points in each of the 17 classes under the class heading images, and their total.
-class TeamStandingsSheet : public Report::Sheet {
+class TeamStandingsSheet : public ResultsSheet {
 public:
     static constexpr const char* Name = "RptTeamStandings";
 
@@ -20,7 +20,7 @@ public:
 
     explicit TeamStandingsSheet(int meet);
 
-    Report::Definition definition() const override;
+    Report::Definition design() const override;
     // One line per team: its places and points in each class, then its total.
     std::optional<Report::Table> table(const Report::Data& data) const override;
     // Known after a read: the meet has no placing of a rider of an existing team.
@@ -29,7 +29,9 @@ public:
     static QString noPlacingsText(int meet);
 
 protected:
-    bool read(Report::Data& data, QString& error) override;
+    bool readResults(Report::Data& data, QString& error) override;
+    // Under the meet, in the name area.
+    NotePlace notePlace() const override;
 
 private:
     int m_meet;

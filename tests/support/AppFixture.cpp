@@ -59,6 +59,8 @@ void AppFixture::registerTestActivities() {
     for (int a : {1, 2, 3, 4, 5, 7, 8, 9})
         Activities::Seam::replaceScreen(
             a, [a](QWidget* host) { return new RecordingScreen(a, host); });
+    // The Reports sub-menu without its list of sheets out of date, which reads the season.
+    Activities::Seam::replaceMenuPanel(4, {});
     for (int a : {6, 10, 11, 12})
         Activities::Seam::replaceReport(
             a, [a](int meet, QWidget*, Activities::CloseStep closeStep) {

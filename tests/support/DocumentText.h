@@ -15,5 +15,9 @@ QStringList ofElement(const Report::Document& doc, const QString& element);
 QStringList all(const Report::Document& doc);
 // Texts that reach beyond their box.
 QStringList clipped(const Report::Document& doc);
+// Everything the document lays out, one line per band, text, line and image with every
+// property that reaches the paper (pictures by their pixels' checksum): two documents print
+// alike exactly when their layouts are equal. The items of `leaveOut` (an element) are left out.
+QStringList layout(const Report::Document& doc, const QString& leaveOut = {});
 
 } // namespace DocumentText

@@ -13,6 +13,15 @@ ResultsFixture::ResultsFixture() {
     Global::NumRings = 3;
 }
 
+void ResultsFixture::checkEverything() {
+    const Db::Read classes =
+        Db::read("SELECT DISTINCT Week, Ring, ClassNumber FROM TblPlacing ORDER BY 1, 2, 3");
+    if (!classes.ok())
+        throw std::runtime_error(classes.message().toStdString());
+    for (const Db::Row& c : classes.rows)
+        checkClass(c.toInt("Week"), c.toInt("Ring"), c.toInt("ClassNumber"));
+}
+
 void ResultsFixture::breakTable(const QString& table) {
     // Renaming the table away makes every read of it fail with the engine's own message.
     exec(QString("ALTER TABLE %1 RENAME TO %1Gone").arg(table));

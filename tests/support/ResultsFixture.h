@@ -20,6 +20,8 @@ public:
     static void moveRider(const QString& rider, int team);
     static void deleteTeam(int team);
     static void deleteRider(const QString& rider);
+    // Checks every placed class against its card, so the sheets are final.
+    static void checkEverything();
     // Makes every read of `table` fail from now on, as a damaged file would.
     static void breakTable(const QString& table);
 };

@@ -18,6 +18,7 @@
 #include "web/ResultsSharing.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QSqlDatabase>
 #include <QWidget>
@@ -193,6 +194,30 @@ void TestFixture::addPlacing(int classNumber, int place, int ring, int meet, con
     exec("INSERT INTO TblPlacing (ClassNumber, Place, Ring, Week, RiderNumber, Points) "
          "VALUES (?, ?, ?, ?, ?, ?)",
          {classNumber, place, ring, meet, rider, points});
+}
+
+int TestFixture::addChange(int meet, int ring, int classNumber, int place, const QVariant& before,
+                           const QVariant& after, const QString& action) {
+    const Db::Result r = Db::insert(
+        "INSERT INTO TblPlacingChange (ChangedAt, Week, Ring, ClassNumber, Place, RiderBefore, "
+        "RiderAfter, Action, Station) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {QDateTime::currentDateTimeUtc().toString(Qt::ISODate), meet, ring, classNumber, place,
+         before, after, action, QString("TEST")});
+    if (!r.ok)
+        throw std::runtime_error(r.message().toStdString());
+    return r.insertedId();
+}
+
+void TestFixture::checkClass(int meet, int ring, int classNumber) {
+    for (int place = 1; place <= 8; ++place) {
+        const Db::Read rider = Db::read("SELECT RiderNumber FROM TblPlacing WHERE Week = ? AND "
+                                        "Ring = ? AND ClassNumber = ? AND Place = ?",
+                                        {meet, ring, classNumber, place});
+        if (!rider.ok())
+            throw std::runtime_error(rider.message().toStdString());
+        const QVariant number = rider.rows.isEmpty() ? QVariant() : rider.rows[0].value(0);
+        addChange(meet, ring, classNumber, place, number, number, "check");
+    }
 }
 
 void TestFixture::closeAllWindows() {

@@ -53,6 +53,11 @@ public:
                            const QString& partnerFirst, const QString& partnerLast);
     static void addPlacing(int classNumber, int place, int ring, int meet, const QString& rider,
                            const QVariant& points);
+    // One trail row, as a save, an undo or a check writes it (NULL rider: none); its number.
+    static int addChange(int meet, int ring, int classNumber, int place, const QVariant& before,
+                         const QVariant& after, const QString& action = "save");
+    // The check of a class against the card: one row per place 1 to 8, rider as placed.
+    static void checkClass(int meet, int ring, int classNumber);
 
     // The trail of a class, ring and meet, oldest first, as "place:before>after:action" with
     // "-" for no rider.

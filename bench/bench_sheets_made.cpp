@@ -1,0 +1,67 @@
+// The sheets out of date and the results state over the largest season with a trail of 5,000
+// placing changes: every results sheet noted before the trail was written (so each is out of
+// date and counts every change since), the list the Reports sub-menu shows, and the state
+// each results sheet reads. Prints the median and the slowest of each step in milliseconds.
+//   bench_sheets_made [runs]
+#include "BenchSession.h"
+#include "StepTimer.h"
+
+#include "standings/ResultsStatus.h"
+#include "standings/SheetsMade.h"
+
+#include <cstdio>
+
+namespace {
+
+bool noteEverySheet() {
+    using SheetsMade::Sheet;
+    const int at = SheetsMade::trailPosition().changeNumber;
+    bool ok = true;
+    for (int meet = 1; meet <= 3; ++meet)
+        ok = ok && SheetsMade::note(Sheet::TeamStandings, meet, at, Report::Output::Print).ok;
+    ok = ok && SheetsMade::note(Sheet::RiderResults, 0, at, Report::Output::Pdf).ok;
+    return ok && SheetsMade::note(Sheet::OverallStandings, 0, at, Report::Output::Csv).ok;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    BenchSession session(argc, argv);
+    const int runs = session.runs(21);
+    LargeSeason::Counts counts;
+    if (!session.openSeason({}, &counts))
+        return 1;
+    if (!noteEverySheet() || !LargeSeason::addTrail(5000)) {
+        std::fprintf(stderr, "the sheets made or the trail could not be written\n");
+        return 1;
+    }
+    int listed = 0;
+    int changes = 0;
+    int toCheck = 0;
+    const QList<StepTimer::Step> steps = {
+        {"Sheets out of date: the list",
+         [&] {
+             const SheetsMade::List late = SheetsMade::outOfDate();
+             listed = int(late.sheets.size());
+             changes = late.ok() && listed ? late.sheets.last().changes : -1;
+         }},
+        {"Sheets made: note one (replace)",
+         [] {
+             if (!SheetsMade::note(SheetsMade::Sheet::TeamStandings, 2, 0, Report::Output::Pdf).ok)
+                 std::fprintf(stderr, "a note failed\n");
+         }},
+        {"Results state of meet 2", [] { ResultsStatus::ofMeet(2); }},
+        {"Results state of the season",
+         [&] { toCheck = ResultsStatus::ofSeason().classesToCheck; }},
+    };
+    std::printf("%d teams, %d riders, %d entries, %d placings, %d trail rows; %d runs each\n",
+                counts.teams, counts.riders, counts.entries, counts.placings,
+                LargeSeason::trailRows(), runs);
+    const StepTimer timer(runs, 40, false);
+    for (const StepTimer::Step& step : steps)
+        timer.time(step);
+    std::printf("listed %d sheets out of date (overall standings: %d changes since); "
+                "%d classes to check in the season\n",
+                listed, changes, toCheck);
+    return listed == 5 ? 0 : 1;
+}

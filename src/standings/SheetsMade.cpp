@@ -1,0 +1,132 @@
+#include "standings/SheetsMade.h"
+
+#include "data/PlacingTrail.h"
+
+namespace SheetsMade {
+
+namespace {
+
+struct Kind {
+    Sheet sheet;
+    const char* name;
+    const char* title;
+};
+constexpr Kind Kinds[] = {
+    {Sheet::TeamStandings, "RptTeamStandings", "Team Standings"},
+    {Sheet::RiderResults, "RptIndividualResults", "Individual Results"},
+    {Sheet::OverallStandings, "RptOverallStandings", "Overall Standings"},
+};
+
+const Kind* kindNamed(const QString& name) {
+    for (const Kind& k : Kinds)
+        if (name == k.name)
+            return &k;
+    return nullptr;
+}
+
+struct OutputName {
+    Report::Output how;
+    const char* stored;
+    const char* verb;
+};
+constexpr OutputName Outputs[] = {{Report::Output::Print, "Print", "printed"},
+                                  {Report::Output::Pdf, "PDF", "saved"},
+                                  {Report::Output::Xlsx, "XLSX", "saved"},
+                                  {Report::Output::Csv, "CSV", "saved"}};
+
+const OutputName& outputOf(Report::Output how) {
+    for (const OutputName& o : Outputs)
+        if (o.how == how)
+            return o;
+    return Outputs[0];
+}
+
+Report::Output outputStored(const QString& stored) {
+    for (const OutputName& o : Outputs)
+        if (stored == o.stored)
+            return o.how;
+    return Report::Output::Print;
+}
+
+// A sheet of one meet counts the changes of that meet, a season sheet those of every meet.
+// A trail row that leaves its place as it was (a check) changes nothing printed.
+const QString Late =
+    QStringLiteral("SELECT Sheet, Week, MadeAt, Output, Changes FROM ("
+                   " SELECT Sheet, Week, MadeAt, Output,"
+                   " (SELECT count(*) FROM TblPlacingChange WHERE TblPlacingChange.ChangeNumber >"
+                   " TblSheetMade.ChangeNumber AND TblPlacingChange.Action <> ?"
+                   " AND TblPlacingChange.RiderBefore IS NOT TblPlacingChange.RiderAfter"
+                   " AND (TblSheetMade.Week IS NULL OR TblPlacingChange.Week = TblSheetMade.Week))"
+                   " AS Changes FROM TblSheetMade)"
+                   " WHERE Changes > 0 ORDER BY MadeAt, Sheet, Week");
+
+} // namespace
+
+QString nameOf(Sheet sheet) {
+    for (const Kind& k : Kinds)
+        if (k.sheet == sheet)
+            return k.name;
+    return {};
+}
+
+QString titleOf(Sheet sheet) {
+    for (const Kind& k : Kinds)
+        if (k.sheet == sheet)
+            return k.title;
+    return {};
+}
+
+Position trailPosition() {
+    Position out;
+    const Db::Read read = Db::read("SELECT coalesce(max(ChangeNumber), 0) FROM TblPlacingChange");
+    out.read = read.result;
+    if (read.ok() && !read.rows.isEmpty())
+        out.changeNumber = read.rows.first().value(0).toInt();
+    return out;
+}
+
+Db::Result note(Sheet sheet, int meet, int changeNumber, Report::Output how, const QDateTime& at) {
+    const QVariant week = meet > 0 ? QVariant(meet) : QVariant();
+    const QString name = nameOf(sheet);
+    return Db::replaceGroup(
+        {{"DELETE FROM TblSheetMade WHERE Sheet = ? AND Week IS ?", {name, week}}},
+        {{"INSERT INTO TblSheetMade (Sheet, Week, MadeAt, ChangeNumber, Output) "
+          "VALUES (?, ?, ?, ?, ?)",
+          {name, week, at.toUTC().toString(Qt::ISODateWithMs), changeNumber,
+           QString(outputOf(how).stored)}}});
+}
+
+QString OutOfDate::text(const QDateTime& now) const {
+    const QDateTime local = madeAt.toLocalTime();
+    const QString when = local.date() == now.toLocalTime().date()
+                             ? local.toString("HH:mm")
+                             : local.toString("yyyy-MM-dd HH:mm");
+    QString out = titleOf(sheet);
+    if (meet > 0)
+        out += QString(", Meet %1").arg(meet);
+    return out + QString(", %1 %2: %3 %4 changed since")
+                     .arg(outputOf(how).verb, when)
+                     .arg(changes)
+                     .arg(changes == 1 ? "placing" : "placings");
+}
+
+List outOfDate() {
+    List out;
+    const Db::Read read = Db::read(Late, {PlacingTrail::Check});
+    out.read = read.result;
+    for (const Db::Row& row : read.rows) {
+        const Kind* kind = kindNamed(row.text("Sheet"));
+        if (!kind)
+            continue; // a sheet this program does not make
+        OutOfDate late;
+        late.sheet = kind->sheet;
+        late.meet = row.value("Week").isNull() ? 0 : row.toInt("Week");
+        late.madeAt = QDateTime::fromString(row.text("MadeAt"), Qt::ISODate);
+        late.how = outputStored(row.text("Output"));
+        late.changes = row.toInt("Changes");
+        out.sheets << late;
+    }
+    return out;
+}
+
+} // namespace SheetsMade

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "data/Db.h"
+#include "report/ReportDocument.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+
+// The results sheets as they left the program (printed or saved), and those a later change of
+// their placings has put out of date. Each sheet of each meet keeps its last making in
+// TblSheetMade: the sheet, the meet (none for the two season sheets), when (UTC, to the
+// millisecond, so the list keeps the order they were made in), how, and the
+// trail position (highest ChangeNumber of TblPlacingChange) its placings were read at.
+//   const SheetsMade::Position at = SheetsMade::trailPosition();  // before reading the sheet
+//   ... the sheet prints ...
+//   Db::Result r = SheetsMade::note(SheetsMade::Sheet::TeamStandings, 2, at.changeNumber, how);
+//   SheetsMade::List late = SheetsMade::outOfDate();
+//   late.sheets[0].text()   // "Team Standings, Meet 2, printed 10:42: 3 placings changed since"
+namespace SheetsMade {
+
+// The team standings show one meet; the rider results and the overall standings every meet.
+enum class Sheet { TeamStandings, RiderResults, OverallStandings };
+
+// The report name a sheet is stored under, and its title in the list.
+QString nameOf(Sheet sheet);
+QString titleOf(Sheet sheet);
+
+struct Position {
+    int changeNumber = 0; // 0 while the trail is empty
+    Db::Result read;
+    bool ok() const { return read.ok; }
+};
+// The trail position now: read it before the placings a sheet shows, so a change made while
+// the sheet is read counts as after it.
+Position trailPosition();
+
+// Notes that sheet (of meet, 0 for the season sheets) was made at `at` from the placings of
+// trail position `changeNumber`; replaces its earlier making, in one transaction.
+[[nodiscard]] Db::Result note(Sheet sheet, int meet, int changeNumber, Report::Output how,
+                              const QDateTime& at = QDateTime::currentDateTimeUtc());
+
+struct OutOfDate {
+    Sheet sheet = Sheet::TeamStandings;
+    int meet = 0;
+    QDateTime madeAt; // UTC
+    Report::Output how = Report::Output::Print;
+    int changes = 0; // placings changed since, over the meets the sheet shows
+    // "Team Standings, Meet 2, printed 10:42: 3 placings changed since"; the time is local,
+    // with its date when it is not of the day of `now`.
+    QString text(const QDateTime& now = QDateTime::currentDateTime()) const;
+};
+
+struct List {
+    QVector<OutOfDate> sheets; // oldest making first
+    Db::Result read;
+    bool ok() const { return read.ok; }
+};
+// The sheets made before a later change of the placings they show. A check against the card
+// changes no placing and puts no sheet out of date.
+List outOfDate();
+
+} // namespace SheetsMade

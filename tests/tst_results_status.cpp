@@ -1,0 +1,521 @@
+#include "PdfText.h"
+#include "ResultsFixture.h"
+
+#include "data/Db.h"
+#include "report/Report.h"
+#include "results/OverallStandingsSheet.h"
+#include "results/RiderResultsSheet.h"
+#include "results/TeamStandingsSheet.h"
+#include "standings/ResultsStatus.h"
+#include "standings/SheetsMade.h"
+#include "ui/FileChooser.h"
+#include "ui/Messages.h"
+
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// Three class and ring pairs at meet 1, one at meet 2, none at meet 3 (its entry's team rides
+// in no ring there): rider 1 of Oakwood rides ring 1 at meet 1, rider 2 of Elm ring 2; both
+// teams ride ring 2 at meet 2.
+void seedEntries() {
+    const int oak = TestFixture::addTeam("Oakwood", "B");
+    const int elm = TestFixture::addTeam("Elm", "A");
+    TestFixture::addRider("1", "Ona", "Oak", oak);
+    TestFixture::addRider("2", "Eli", "Elm", elm);
+    TestFixture::addRider("3", "Ola", "Oak", oak);
+    TestFixture::assignRing(oak, 1, 1);
+    TestFixture::assignRing(elm, 2, 1);
+    TestFixture::assignRing(oak, 2, 2);
+    TestFixture::assignRing(elm, 2, 2);
+    TestFixture::addEntry("1", 5, 1); // (meet 1, ring 1, class 5)
+    TestFixture::addEntry("2", 5, 1); // (1, 2, 5)
+    TestFixture::addEntry("3", 7, 1); // (1, 1, 7)
+    TestFixture::addEntry("1", 5, 2); // (2, 2, 5)
+    TestFixture::addEntry("2", 5, 2); // the same class and ring
+    TestFixture::addEntry("3", 9, 3); // no ring at meet 3
+}
+
+// "meet ring class" of every class with entries above.
+const QStringList EnteredClasses = {"1 1 5", "1 2 5", "1 1 7", "2 2 5"};
+
+// Runs steps "place|check|save|undo|unplace meet ring class" on the season.
+void run(const QStringList& steps) {
+    for (const QString& step : steps) {
+        const QStringList w = step.split(' ');
+        const int meet = w[1].toInt(), ring = w[2].toInt(), classNumber = w[3].toInt();
+        if (w[0] == "place") {
+            ResultsFixture::place("1", classNumber, 1, meet, ring);
+            TestFixture::addChange(meet, ring, classNumber, 1, QVariant(), "1", "save");
+        } else if (w[0] == "check") {
+            TestFixture::checkClass(meet, ring, classNumber);
+        } else if (w[0] == "save" || w[0] == "undo") {
+            TestFixture::addChange(meet, ring, classNumber, 2, QVariant(), "2", w[0]);
+        } else if (w[0] == "unplace") {
+            TestFixture::exec("DELETE FROM TblPlacing WHERE Week = ? AND Ring = ? AND "
+                              "ClassNumber = ?",
+                              {meet, ring, classNumber});
+        }
+    }
+}
+
+QStringList each(const QString& verb, const QStringList& classes) {
+    QStringList out;
+    for (const QString& c : classes)
+        out << verb + ' ' + c;
+    return out;
+}
+
+QStringList allBut(const QString& verb, const QString& left) {
+    QStringList classes = EnteredClasses;
+    classes.removeAll(left);
+    return each(verb, classes);
+}
+
+Report::Document built(Report::Sheet& sheet) {
+    std::optional<Report::Document> doc = sheet.build();
+    if (!doc)
+        qWarning("the sheet could not be built: %s", qPrintable(sheet.error()));
+    return doc.value_or(Report::Document{});
+}
+
+// The same sheet as designed, without the results state: the sheet as it was printed before
+// there was a state to show.
+template <class S> struct AsDesigned : S {
+    using S::S;
+    Report::Definition definition() const override { return S::design(); }
+};
+
+enum SheetKind { Standings, Results, Overall };
+
+std::unique_ptr<ResultsSheet> sheetOf(int kind, bool designed) {
+    switch (kind) {
+    case Standings:
+        return designed ? std::unique_ptr<ResultsSheet>(new AsDesigned<TeamStandingsSheet>(2))
+                        : std::make_unique<TeamStandingsSheet>(2);
+    case Results:
+        return designed ? std::unique_ptr<ResultsSheet>(new AsDesigned<RiderResultsSheet>)
+                        : std::make_unique<RiderResultsSheet>();
+    default:
+        return designed ? std::unique_ptr<ResultsSheet>(new AsDesigned<OverallStandingsSheet>)
+                        : std::make_unique<OverallStandingsSheet>();
+    }
+}
+
+// The room a line of text takes on the paper.
+QRectF inkOf(const Report::TextItem& t) {
+    return QRectF(t.x, t.top, t.width, (t.baseline - t.top) * 1.25);
+}
+
+// Placings at meet 1 (classes 1 and 2) and meet 2 (classes 5 and 6), all in ring 1, each
+// class checked unless named in `unchecked` ("meet class").
+void seedPlacings(const QStringList& unchecked) {
+    const int oak = TestFixture::addTeam("Oakwood", "B");
+    const int elm = TestFixture::addTeam("Elm", "A");
+    TestFixture::addRider("10", "Ted", "Ten", oak);
+    TestFixture::addRider("20", "Tia", "Twenty", elm);
+    const QList<QPair<int, int>> classes = {{1, 1}, {1, 2}, {2, 5}, {2, 6}};
+    for (const auto& [meet, classNumber] : classes) {
+        ResultsFixture::place("10", classNumber, 1, meet, 1);
+        ResultsFixture::place("20", classNumber, 2, meet, 1);
+        if (!unchecked.contains(QString("%1 %2").arg(meet).arg(classNumber)))
+            TestFixture::checkClass(meet, 1, classNumber);
+    }
+}
+
+QList<QStringList> sheetsMadeRows() {
+    const Db::Read read =
+        Db::read("SELECT Sheet, Week, ChangeNumber, Output FROM TblSheetMade ORDER BY Sheet, Week");
+    QList<QStringList> out;
+    for (const Db::Row& r : read.rows)
+        out << QStringList{r.text("Sheet"), r.value("Week").isNull() ? "-" : r.text("Week"),
+                           r.text("ChangeNumber"), r.text("Output")};
+    return out;
+}
+
+QStringList outOfDateTexts() {
+    const SheetsMade::List late = SheetsMade::outOfDate();
+    if (!late.ok())
+        return {"unread: " + late.read.message()};
+    QStringList out;
+    for (const SheetsMade::OutOfDate& s : late.sheets)
+        out << s.text();
+    return out;
+}
+
+// The local time the list gives the sheet's making.
+QString madeAtOf(SheetsMade::Sheet sheet, int meet = 0) {
+    for (const SheetsMade::OutOfDate& s : SheetsMade::outOfDate().sheets)
+        if (s.sheet == sheet && s.meet == meet)
+            return s.madeAt.toLocalTime().toString("HH:mm");
+    return "(not listed)";
+}
+
+QStringList sorted(QStringList list) {
+    list.sort();
+    return list;
+}
+
+int lastChange() {
+    return SheetsMade::trailPosition().changeNumber;
+}
+
+} // namespace
+
+class TestResultsStatus : public QObject {
+    Q_OBJECT
+private slots:
+    void classesToCheck_data();
+    void classesToCheck();
+    void noteSaysHowManyClasses();
+    void provisionalSheetDiffersOnlyByItsNote_data();
+    void provisionalSheetDiffersOnlyByItsNote();
+    void provisionalNoteInThePdf();
+    void sheetsOutOfDateUntilMadeAgain();
+    void sheetCountsAsMadeFromThePlacingsItRead();
+    void noteThatCannotBeStoredIsTold();
+    void outOfDateText_data();
+    void outOfDateText();
+};
+
+void TestResultsStatus::classesToCheck_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<int>>("toCheck"); // meet 1, meet 2, meet 3, season
+
+    const QStringList placed = each("place", EnteredClasses);
+    const QStringList checked = placed + each("check", EnteredClasses);
+    QTest::newRow("nothing placed") << QStringList() << QList<int>{3, 1, 0, 4};
+    QTest::newRow("placed, none checked") << placed << QList<int>{3, 1, 0, 4};
+    QTest::newRow("every class checked") << checked << QList<int>{0, 0, 0, 0};
+    QTest::newRow("saved again after its check")
+        << checked + QStringList{"save 1 1 5"} << QList<int>{1, 0, 0, 1};
+    QTest::newRow("undone after its check")
+        << checked + QStringList{"undo 2 2 5"} << QList<int>{0, 1, 0, 1};
+    QTest::newRow("checked again after a save")
+        << checked + QStringList{"save 1 1 5", "check 1 1 5"} << QList<int>{0, 0, 0, 0};
+    // Each key alone: a later check of the same class and meet in another ring, of the same
+    // ring and meet in another class, of the same ring and class at another meet.
+    QTest::newRow("a check in another ring")
+        << placed + allBut("check", "1 1 5") + QStringList{"place 1 3 5", "check 1 3 5"}
+        << QList<int>{1, 0, 0, 1};
+    QTest::newRow("a check of another class")
+        << placed + allBut("check", "1 1 7") + QStringList{"place 1 1 8", "check 1 1 8"}
+        << QList<int>{1, 0, 0, 1};
+    QTest::newRow("a check at another meet")
+        << placed + allBut("check", "2 2 5") + QStringList{"place 3 2 5", "check 3 2 5"}
+        << QList<int>{0, 1, 0, 1};
+    QTest::newRow("checked, then its placings gone")
+        << checked + QStringList{"unplace 1 2 5"} << QList<int>{1, 0, 0, 1};
+    // Placings stand on the sheets even where no entry is left: they need their check too.
+    QTest::newRow("placings without entries")
+        << checked + QStringList{"place 2 3 12"} << QList<int>{0, 1, 0, 1};
+}
+
+// Counted on the real file: the class and ring pairs with entries or placings that are not
+// checked, per meet and over the season.
+void TestResultsStatus::classesToCheck() {
+    QFETCH(QStringList, steps);
+    QFETCH(QList<int>, toCheck);
+    ResultsFixture fx;
+    seedEntries();
+    run(steps);
+    QList<int> counts;
+    QList<bool> finals;
+    for (int meet = 1; meet <= 3; ++meet) {
+        const ResultsStatus::Status s = ResultsStatus::ofMeet(meet);
+        QVERIFY2(s.ok(), qPrintable(s.read.message()));
+        counts << s.classesToCheck;
+        finals << s.final;
+    }
+    const ResultsStatus::Status season = ResultsStatus::ofSeason();
+    QVERIFY2(season.ok(), qPrintable(season.read.message()));
+    counts << season.classesToCheck;
+    finals << season.final;
+    QCOMPARE(counts, toCheck);
+    for (int i = 0; i < counts.size(); ++i)
+        QCOMPARE(finals[i], counts[i] == 0);
+}
+
+void TestResultsStatus::noteSaysHowManyClasses() {
+    QCOMPARE(ResultsStatus::provisionalText(6), QString("Provisional: 6 classes not yet checked"));
+    QCOMPARE(ResultsStatus::provisionalText(1), QString("Provisional: 1 class not yet checked"));
+    ResultsFixture fx;
+    ResultsFixture::breakTable("TblPlacingChange");
+    const ResultsStatus::Status s = ResultsStatus::ofMeet(1);
+    QVERIFY(!s.ok());
+    QVERIFY(!s.final);
+    QCOMPARE(s.note(), QString()); // an unread state is told as a failure, not as a note
+    QVERIFY(s.read.message().contains("TblPlacingChange"));
+    TeamStandingsSheet sheet(1);
+    QVERIFY(!sheet.build());
+    QVERIFY2(sheet.error().startsWith("The results state could not be read from the database."),
+             qPrintable(sheet.error()));
+}
+
+void TestResultsStatus::provisionalSheetDiffersOnlyByItsNote_data() {
+    QTest::addColumn<int>("sheet");
+    QTest::addColumn<QStringList>("unchecked"); // "meet class"
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("section");
+
+    const QStringList three = {"2 5", "2 6", "1 1"};
+    QTest::newRow("team standings, final") << int(Standings) << QStringList() << ""
+                                           << "";
+    QTest::newRow("team standings, another meet unchecked")
+        << int(Standings) << QStringList{"1 1"} << ""
+        << "";
+    QTest::newRow("team standings, one class")
+        << int(Standings) << QStringList{"2 5"} << "Provisional: 1 class not yet checked"
+        << "PageHeader";
+    QTest::newRow("team standings, two classes")
+        << int(Standings) << three << "Provisional: 2 classes not yet checked"
+        << "PageHeader";
+    QTest::newRow("rider results, final") << int(Results) << QStringList() << ""
+                                          << "";
+    QTest::newRow("rider results, one class")
+        << int(Results) << QStringList{"1 1"} << "Provisional: 1 class not yet checked"
+        << "RptTeam_Header";
+    QTest::newRow("rider results, three classes")
+        << int(Results) << three << "Provisional: 3 classes not yet checked"
+        << "RptTeam_Header";
+    QTest::newRow("overall standings, final") << int(Overall) << QStringList() << ""
+                                              << "";
+    QTest::newRow("overall standings, one class")
+        << int(Overall) << QStringList{"1 1"} << "Provisional: 1 class not yet checked"
+        << "PageHeader";
+    QTest::newRow("overall standings, three classes")
+        << int(Overall) << three << "Provisional: 3 classes not yet checked"
+        << "PageHeader";
+}
+
+// On the laid-out documents: a final sheet is the sheet as designed, to the last item; a
+// provisional one adds its note in a free space of its header and changes nothing else.
+void TestResultsStatus::provisionalSheetDiffersOnlyByItsNote() {
+    QFETCH(int, sheet);
+    QFETCH(QStringList, unchecked);
+    QFETCH(QString, note);
+    QFETCH(QString, section);
+    ResultsFixture fx;
+    seedPlacings(unchecked);
+    const Report::Document doc = built(*sheetOf(sheet, false));
+    const Report::Document designed = built(*sheetOf(sheet, true));
+    QVERIFY(doc.pageCount() > 0);
+    const QString element = ResultsSheet::NoteElement;
+    if (note.isEmpty()) {
+        QCOMPARE(DocumentText::layout(doc), DocumentText::layout(designed));
+        QVERIFY(!DocumentText::all(doc).join(' ').contains("Provisional"));
+        return;
+    }
+    QCOMPARE(DocumentText::layout(doc, element), DocumentText::layout(designed));
+    QVERIFY(DocumentText::layout(doc) != DocumentText::layout(designed));
+    QCOMPARE(DocumentText::clipped(doc), QStringList());
+    // In its header (on every page, or on every team's first page), clear of every other text
+    // and rule of the page.
+    int shown = 0;
+    for (const Report::Page& page : doc.pages) {
+        QStringList lines;
+        for (const Report::TextItem& n : page.texts)
+            if (n.element == element)
+                lines << n.text;
+        if (!lines.isEmpty()) {
+            QCOMPARE(lines.join(' '), note);
+            ++shown;
+        }
+        for (const Report::TextItem& n : page.texts) {
+            if (n.element != element)
+                continue;
+            QCOMPARE(n.section, section);
+            for (const Report::TextItem& t : page.texts)
+                if (t.element != element)
+                    QVERIFY2(!inkOf(n).intersects(inkOf(t)),
+                             qPrintable(n.text + " runs into " + t.text));
+            for (const Report::LineItem& l : page.lines) {
+                const QRectF rule = QRectF(l.from, l.to).normalized().adjusted(-8, -8, 8, 8);
+                QVERIFY2(!inkOf(n).intersects(rule), qPrintable(n.text + " crosses " + l.element));
+            }
+        }
+    }
+    QCOMPARE(shown, sheet == Results ? 2 : doc.pageCount()); // two teams, a page each
+}
+
+// The note reaches the paper: the sheet saved from its preview shows it in the PDF.
+void TestResultsStatus::provisionalNoteInThePdf() {
+    ResultsFixture fx;
+    seedPlacings({"2 5"});
+    const QString path = fx.path("standings.pdf");
+    ReportPreview* preview = TeamStandingsSheet(2).preview();
+    QVERIFY(preview);
+    QVERIFY(preview->saveAsPdf(path));
+    const QString text = PdfText::text(path).simplified();
+
+    QVERIFY2(text.contains("Provisional: 1 class not yet") && text.contains("checked"),
+             qPrintable(text));
+}
+
+// A sheet made, a placing changed, the sheet listed, made again, gone: each sheet saved or
+// printed from its preview, on the real file.
+void TestResultsStatus::sheetsOutOfDateUntilMadeAgain() {
+    ResultsFixture fx;
+    seedPlacings({});
+    QTemporaryDir out;
+    QString chosen;
+    FileChooser::setChooser([&](const FileChooser::Request&) { return chosen; });
+    ReportPreview::setPrinterChooser([&](QWidget*, QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(out.filePath("printed.pdf"));
+        return true;
+    });
+    const int start = lastChange();
+    QVERIFY(start > 0);
+
+    chosen = out.filePath("standings.pdf");
+    QVERIFY(TeamStandingsSheet(2).preview()->saveAsPdf());
+    chosen = out.filePath("overall.csv");
+    QVERIFY(OverallStandingsSheet().preview()->saveAsSpreadsheet());
+    QVERIFY(RiderResultsSheet().preview()->printReport());
+    const QString at = QString::number(start);
+    QCOMPARE(sheetsMadeRows(), (QList<QStringList>{{"RptIndividualResults", "-", at, "Print"},
+                                                   {"RptOverallStandings", "-", at, "CSV"},
+                                                   {"RptTeamStandings", "2", at, "PDF"}}));
+    QCOMPARE(outOfDateTexts(), QStringList());
+
+    // A change at meet 1 dates the season sheets, not meet 2's standings; a check changes
+    // no placing and dates nothing.
+    fx.addChange(1, 1, 1, 3, QVariant(), "10");
+    fx.checkClass(2, 1, 5);
+    using SheetsMade::Sheet;
+    QCOMPARE(sorted(outOfDateTexts()),
+             QStringList({"Individual Results, printed " + madeAtOf(Sheet::RiderResults) +
+                              ": 1 placing changed since",
+                          "Overall Standings, saved " + madeAtOf(Sheet::OverallStandings) +
+                              ": 1 placing changed since"}));
+
+    fx.addChange(2, 1, 5, 1, "10", "20");
+    fx.addChange(2, 1, 5, 2, "20", "10");
+    fx.addChange(2, 1, 6, 3, QVariant(), "20", "undo");
+    QStringList late = outOfDateTexts();
+    QCOMPARE(late.size(), 3);
+    QCOMPARE(late.filter("Team Standings"),
+             QStringList("Team Standings, Meet 2, saved " + madeAtOf(Sheet::TeamStandings, 2) +
+                         ": 3 placings changed since"));
+    QCOMPARE(late.filter("Overall Standings"),
+             QStringList("Overall Standings, saved " + madeAtOf(Sheet::OverallStandings) +
+                         ": 4 placings changed since"));
+    // Oldest making first.
+    QVERIFY(late[0].startsWith("Team Standings"));
+
+    // Made again, each drops off; the table keeps one making per sheet and meet.
+    chosen = out.filePath("standings again.xlsx");
+    QVERIFY(TeamStandingsSheet(2).preview()->saveAsSpreadsheet());
+    late = outOfDateTexts();
+    QCOMPARE(late.size(), 2);
+    QVERIFY(late.filter("Team Standings").isEmpty());
+    QVERIFY(RiderResultsSheet().preview()->printReport());
+    chosen = out.filePath("overall.pdf");
+    QVERIFY(OverallStandingsSheet().preview()->saveAsPdf());
+    QCOMPARE(outOfDateTexts(), QStringList());
+    const QString now = QString::number(lastChange());
+    QCOMPARE(sheetsMadeRows(), (QList<QStringList>{{"RptIndividualResults", "-", now, "Print"},
+                                                   {"RptOverallStandings", "-", now, "PDF"},
+                                                   {"RptTeamStandings", "2", now, "XLSX"}}));
+
+    // The standings of another meet are a sheet of their own.
+    chosen = out.filePath("meet 1.pdf");
+    QVERIFY(TeamStandingsSheet(1).preview()->saveAsPdf());
+    fx.addChange(1, 1, 2, 4, QVariant(), "20");
+    late = outOfDateTexts();
+    QCOMPARE(late.size(), 3);
+    QCOMPARE(late.filter("Team Standings, Meet 1, saved ").size(), 1);
+    QVERIFY(late.filter("Meet 2").isEmpty());
+}
+
+// The preview prints what was read when it opened: a change made while it is open dates the
+// sheet it then prints.
+void TestResultsStatus::sheetCountsAsMadeFromThePlacingsItRead() {
+    ResultsFixture fx;
+    seedPlacings({});
+    const QString path = fx.path("overall.pdf");
+    FileChooser::setChooser([&](const FileChooser::Request&) { return path; });
+    ReportPreview* preview = OverallStandingsSheet().preview();
+    const int read = lastChange();
+    fx.addChange(2, 1, 5, 1, "10", "20");
+    QVERIFY(preview->saveAsPdf());
+    QCOMPARE(sheetsMadeRows(),
+             QList<QStringList>({{"RptOverallStandings", "-", QString::number(read), "PDF"}}));
+    QCOMPARE(outOfDateTexts(), QStringList("Overall Standings, saved " +
+                                           madeAtOf(SheetsMade::Sheet::OverallStandings) +
+                                           ": 1 placing changed since"));
+    // A cancelled save makes nothing.
+    FileChooser::setChooser([](const FileChooser::Request&) { return QString(); });
+    QVERIFY(!OverallStandingsSheet().preview()->saveAsPdf());
+    QCOMPARE(sheetsMadeRows().size(), 1);
+    QCOMPARE(outOfDateTexts().size(), 1);
+}
+
+// The sheet has left the program either way; a note that cannot be stored is told, and the
+// earlier note stays as it was.
+void TestResultsStatus::noteThatCannotBeStoredIsTold() {
+    ResultsFixture fx;
+    seedPlacings({});
+    const QString path = fx.path("standings.pdf");
+    FileChooser::setChooser([&](const FileChooser::Request&) { return path; });
+    QVERIFY(TeamStandingsSheet(2).preview()->saveAsPdf());
+    const QList<QStringList> before = sheetsMadeRows();
+    fx.addChange(2, 1, 5, 1, "10", "20");
+    fx.refuse("INSERT", "TblSheetMade");
+    QVERIFY(TeamStandingsSheet(2).preview()->saveAsPdf());
+    const QList<Messages::Record> boxes = Messages::takeRecords();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, Messages::AppTitle);
+    QCOMPARE(boxes[0].icon, Messages::Icon::Exclamation);
+    QVERIFY2(boxes[0].text.startsWith("The sheet left the program, but it could not be noted in "
+                                      "the database, so the list of sheets out of date will not "
+                                      "show it.\n") &&
+                 boxes[0].text.contains("disk full"),
+             qPrintable(boxes[0].text));
+    QCOMPARE(sheetsMadeRows(), before);
+    QCOMPARE(outOfDateTexts().size(), 1);
+}
+
+void TestResultsStatus::outOfDateText_data() {
+    QTest::addColumn<int>("sheet");
+    QTest::addColumn<int>("meet");
+    QTest::addColumn<int>("how");
+    QTest::addColumn<int>("changes");
+    QTest::addColumn<QDateTime>("madeAt"); // local
+    QTest::addColumn<QString>("text");
+
+    const QDateTime morning(QDate(2026, 6, 13), QTime(10, 42, 30));
+    QTest::newRow("printed today")
+        << int(SheetsMade::Sheet::TeamStandings) << 2 << int(Report::Output::Print) << 3 << morning
+        << "Team Standings, Meet 2, printed 10:42: 3 placings changed since";
+    QTest::newRow("saved, one change")
+        << int(SheetsMade::Sheet::OverallStandings) << 0 << int(Report::Output::Csv) << 1 << morning
+        << "Overall Standings, saved 10:42: 1 placing changed since";
+    QTest::newRow("another day")
+        << int(SheetsMade::Sheet::RiderResults) << 0 << int(Report::Output::Pdf) << 2
+        << morning.addDays(-1)
+        << "Individual Results, saved 2026-06-12 10:42: 2 placings changed since";
+}
+
+void TestResultsStatus::outOfDateText() {
+    QFETCH(int, sheet);
+    QFETCH(int, meet);
+    QFETCH(int, how);
+    QFETCH(int, changes);
+    QFETCH(QDateTime, madeAt);
+    QFETCH(QString, text);
+    SheetsMade::OutOfDate late;
+    late.sheet = SheetsMade::Sheet(sheet);
+    late.meet = meet;
+    late.how = Report::Output(how);
+    late.changes = changes;
+    late.madeAt = madeAt.toUTC();
+    QCOMPARE(late.text(QDateTime(QDate(2026, 6, 13), QTime(18, 0))), text);
+}
+
+QTEST_MAIN(TestResultsStatus)
+#include "tst_results_status.moc"
