@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-// The reporting path: named report commands over their own connection, ZELADistricts,
+// The reporting path: named report commands over their own connection "ZELADistricts",
 // directed at the season's database file at start-up and opened when a command first runs.
 class ReportConnection {
 public:

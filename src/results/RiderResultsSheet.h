@@ -5,7 +5,7 @@
 
 // "Individual Results Report": every team on a page of its own, each rider with the
 // placings of the whole season, the rider's total and the team's total. Fed by the
-// three-level reporting command RptTeam (teams, their riders, the riders' placings).
+// three-level reporting command "RptTeam" (teams, their riders, the riders' placings).
 class RiderResultsSheet : public ResultsSheet {
 public:
     static constexpr const char* Name = "RptIndividualResults";
@@ -15,7 +15,7 @@ public:
     // Teams by division and name; riders in rider-number order; placings by class, then
     // meet. Riders of no existing team and placings of no existing rider are left out.
     static CommandSource source();
-    // Declares RptTeam on the reporting connection.
+    // Declares "RptTeam" on the reporting connection.
     static ReportCommand& command();
 
     RiderResultsSheet() : ResultsSheet(SheetsMade::Sheet::RiderResults, 0) {}

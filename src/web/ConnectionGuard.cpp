@@ -99,6 +99,9 @@ QTcpSocket* ConnectionGuard::nextPendingConnection() {
     while (QTcpSocket* socket = QTcpServer::nextPendingConnection()) {
         if (m_connections->admit(socket)) {
             socket->setReadBufferSize(m_readBufferBytes);
+            // An answer leaves in several writes: without this its last piece waits for the
+            // client's delayed acknowledgement, 40 ms a page.
+            socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             return socket;
         }
         socket->abort();
