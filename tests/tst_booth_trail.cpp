@@ -111,6 +111,8 @@ private slots:
     void undoWalksBackThroughTheSavesToNone();
     void undoAnsweredNoWritesNothing();
     void checkAgainstTheCard();
+    void cardDifferingAtOnePlaceIsNotChecked_data();
+    void cardDifferingAtOnePlaceIsNotChecked();
     void cardNumbersThatCannotBePlacedAreToldAtTheirPlace();
     void checkWithNothingSavedSaysSo();
     void refusedWritesChangeNothing_data();
@@ -251,6 +253,46 @@ void TestBoothTrail::checkAgainstTheCard() {
     // The state is the ring's: ring 2 has no placings of the class.
     QVERIFY(Ui::choose(Ui::get<QComboBox>(screen, "CbRing"), 1));
     QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: not placed"));
+}
+
+void TestBoothTrail::cardDifferingAtOnePlaceIsNotChecked_data() {
+    QTest::addColumn<QStringList>("card");
+    QTest::addColumn<int>("place");
+    QTest::addColumn<QString>("shown");
+    // Saved: 12 first, 7 second, 9 eighth. Each row differs at one place only, the last among them.
+    QTest::newRow("first place left out")
+        << QStringList{"", "7", "", "", "", "", "", "9"} << 1 << "Saved: 12 - Ann Lee; typed: none";
+    QTest::newRow("a rider where none was placed")
+        << QStringList{"12", "7", "", "", "9", "", "", "9"} << 5
+        << "Saved: none; typed: 9 - Nia Nine";
+    QTest::newRow("eighth place left out") << QStringList{"12", "7", "", "", "", "", "", ""} << 8
+                                           << "Saved: 9 - Nia Nine; typed: none";
+}
+
+void TestBoothTrail::cardDifferingAtOnePlaceIsNotChecked() {
+    QFETCH(QStringList, card);
+    QFETCH(int, place);
+    QFETCH(QString, shown);
+    BoothFixture fx;
+    seed(fx);
+    PlacingsScreen* screen = openScreen(fx);
+    save(screen, {"12", "7", "", "", "", "", "", "9"});
+    const int saved = trailRows();
+
+    QVERIFY(Ui::click(screen, "CmdCheckCard"));
+    QPointer<CheckCardForm> form = screen->checkForm();
+    QVERIFY(form);
+    activate(form);
+    typeCard(card);
+    QCOMPARE(BoothFixture::plainBoxes(),
+             QStringList("Hoofline|The card differs from the saved placings at 1 place; nothing "
+                         "was marked checked. Correct the placings, or type the card again."));
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(Ui::get<QLabel>(form, QString("LblCardResult_%1").arg(i))->text(),
+                 i == place - 1 ? shown : QString());
+    QCOMPARE(trailRows(), saved);
+    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: entered"));
+    form->close();
 }
 
 void TestBoothTrail::cardNumbersThatCannotBePlacedAreToldAtTheirPlace() {
