@@ -245,11 +245,10 @@ void TestBoothTrail::checkAgainstTheCard() {
     QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: checked"));
     QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:12:8", "2:7:7", "4:9:5"}));
 
-    // Saved again unchanged: entered again, with the stored places as they were on the trail.
+    // Saved again unchanged: looking is not changing, so it stays checked and nothing is written.
     save(screen, {"12", "7", "", "9"});
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: entered"));
-    QCOMPARE(fx.placingChanges(15, 1, 2).mid(11),
-             QStringList({"1:12>12:save", "2:7>7:save", "4:9>9:save"}));
+    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: checked"));
+    QCOMPARE(fx.placingChanges(15, 1, 2).size(), 11);
     // The state is the ring's: ring 2 has no placings of the class.
     QVERIFY(Ui::choose(Ui::get<QComboBox>(screen, "CbRing"), 1));
     QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: not placed"));

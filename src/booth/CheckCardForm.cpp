@@ -3,6 +3,7 @@
 #include "data/Schema.h"
 #include "ui/Messages.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -76,6 +77,20 @@ void CheckCardForm::initializeForm(int ring, int classNumber, const QString& cla
     m_classText->setText(classText);
     m_ringText->setText(QString::number(ring));
     m_weekText->setText(QString::number(meet));
+    const Db::Result read = PlacingTrail::readBasis({meet, ring, classNumber}, m_basis);
+    if (!read.ok) {
+        m_check->setEnabled(false);
+        Messages::tellFailure(this, "placing changes", "read", read.message());
+    }
+}
+
+CheckCardForm* CheckCardForm::openFor(int ring, int classNumber, int meet) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<CheckCardForm*>(window);
+            form && !form->isClosing() && form->m_ring == ring &&
+            form->m_classNumber == classNumber && form->m_meet == meet)
+            return form;
+    return nullptr;
 }
 
 bool CheckCardForm::eventFilter(QObject* watched, QEvent* event) {
@@ -105,7 +120,7 @@ ClassPlacings::Picks CheckCardForm::typed() const {
 
 void CheckCardForm::onCheckClicked() {
     const ClassPlacings::CheckOutcome outcome =
-        ClassPlacings::checkCard(m_ring, m_classNumber, m_meet, typed());
+        ClassPlacings::checkCard(m_ring, m_classNumber, m_meet, typed(), &m_basis);
     showOutcome(outcome);
 }
 
@@ -143,6 +158,9 @@ void CheckCardForm::showOutcome(const ClassPlacings::CheckOutcome& outcome) {
                            .arg(outcome.differing)
                            .arg(outcome.differing == 1 ? "place" : "places"));
         break;
+    case Done::ChangedMeanwhile:
+        Messages::tell(this, Messages::AppTitle, outcome.told);
+        return;
     case Done::Failed:
         Messages::tellFailure(this, "check", "written", outcome.result.message());
         return;

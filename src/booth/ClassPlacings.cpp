@@ -154,10 +154,14 @@ QString caption(int place) {
 
 Loaded load(int ring, int classNumber, int meet) {
     Loaded out;
-    if (readClassText(classNumber, out.offer, out.result) &&
+    // The basis first: a change made while the rest is read counts as after the reading.
+    out.result = PlacingTrail::readBasis({meet, ring, classNumber}, out.basis);
+    if (out.result.ok && readClassText(classNumber, out.offer, out.result) &&
         readEligible(ring, classNumber, meet, out.offer, out.result) &&
-        !out.offer.eligible.isEmpty())
-        readStored(ring, classNumber, meet, out.offer, out.result);
+        !out.offer.eligible.isEmpty() && readStored(ring, classNumber, meet, out.offer, out.result))
+        for (const auto& stored : out.offer.stored)
+            if (stored && out.basis.action == PlacingTrail::Check)
+                out.checkedAt = out.basis.changedAt;
     return out;
 }
 
@@ -185,30 +189,53 @@ void replacePlacings(const PlacingTrail::Key& key, const Picks& riders, Db::Grou
 
 } // namespace
 
-Db::Result save(int ring, int classNumber, int meet, const Picks& picks) {
+namespace {
+
+SaveOutcome saveOn(const PlacingTrail::Basis* basis, int ring, int classNumber, int meet,
+                   const Picks& picks) {
     const PlacingTrail::Key key{meet, ring, classNumber};
-    return Db::replaceGroupPlanned([&](Db::Group& group) {
+    SaveOutcome out;
+    out.done = SaveDone::Saved;
+    out.result = Db::replaceGroupPlanned([&](Db::Group& group) {
+        if (basis) {
+            const PlacingTrail::Stale stale = PlacingTrail::staleSince(key, *basis, FormOpened);
+            if (!stale.ok())
+                return stale.result;
+            if (stale.stale) {
+                out.done = SaveDone::ChangedMeanwhile;
+                out.told = stale.told + " " + OpenAgain;
+                Db::Result stop;
+                stop.error = QSqlError(QString(), "Nothing was saved.", QSqlError::UnknownError);
+                return stop;
+            }
+        }
         PlacingTrail::Riders stored;
-        Db::Result read = PlacingTrail::readPlaced(key, stored);
+        const Db::Result read = PlacingTrail::readPlaced(key, stored);
         if (!read.ok)
             return read;
-        QVector<PlacingTrail::Change> changes = PlacingTrail::differences(stored, picks);
+        const QVector<PlacingTrail::Change> changes = PlacingTrail::differences(stored, picks);
+        // Looking is not changing: the class keeps its rows, its trail and its state.
         if (changes.isEmpty()) {
-            // A save after a check writes a row even when no place changed (each stored place
-            // as it was), so the class is entered again: the operator saved over the checked
-            // placings.
-            QString last;
-            read = PlacingTrail::lastAction(key, last);
-            if (!read.ok)
-                return read;
-            if (last == PlacingTrail::Check)
-                for (int i = 0; i < Places; ++i)
-                    if (!stored[i].isEmpty())
-                        changes.append({i + 1, stored[i], stored[i]});
+            out.done = SaveDone::Unchanged;
+            return read;
         }
         replacePlacings(key, picks, group);
         return PlacingTrail::appendRows(key, PlacingTrail::Save, changes, group.inserts);
     });
+    if (!out.result.ok && out.done != SaveDone::ChangedMeanwhile)
+        out.done = SaveDone::Failed;
+    return out;
+}
+
+} // namespace
+
+Db::Result save(int ring, int classNumber, int meet, const Picks& picks) {
+    return saveOn(nullptr, ring, classNumber, meet, picks).result;
+}
+
+SaveOutcome saveOver(const PlacingTrail::Basis& basis, int ring, int classNumber, int meet,
+                     const Picks& picks) {
+    return saveOn(&basis, ring, classNumber, meet, picks);
 }
 
 QString ordinal(int place) {
@@ -310,14 +337,21 @@ UndoOutcome undo(int ring, int classNumber, int meet, int plannedNumber) {
     out.result = Db::replaceGroupPlanned([&](Db::Group& group) {
         // Read again under the write lock: a save from another window is either wholly
         // before this or waits for it.
+        const PlacingTrail::Stale stale = PlacingTrail::staleSince(
+            key, PlacingTrail::Basis{plannedNumber, {}, {}, {}}, "Undo Last Change was asked");
+        if (!stale.ok())
+            return stale.result;
         const UndoStep step = undoStep(key);
         if (!step.result.ok)
             return step.result;
         Db::Result stop;
-        if (!step.any)
-            out.done = UndoDone::NothingToUndo;
-        else if (step.lastNumber != plannedNumber)
+        if (stale.stale) {
             out.done = UndoDone::ChangedMeanwhile;
+            out.told = stale.told +
+                       " Nothing was put back. Press Undo Last Change again to see what it would "
+                       "put back now.";
+        } else if (!step.any)
+            out.done = UndoDone::NothingToUndo;
         else {
             replacePlacings(key, step.restored, group);
             return PlacingTrail::appendRows(key, PlacingTrail::Undo, step.changes, group.inserts);
@@ -330,13 +364,24 @@ UndoOutcome undo(int ring, int classNumber, int meet, int plannedNumber) {
     return out;
 }
 
-CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed) {
+CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed,
+                       const PlacingTrail::Basis* basis) {
     const PlacingTrail::Key key{meet, ring, classNumber};
     CheckOutcome out;
     out.done = CheckDone::Checked;
     out.result = Db::replaceGroupPlanned([&](Db::Group& group) {
         Db::Result stop;
         stop.error = QSqlError(QString(), "Nothing was marked checked.", QSqlError::UnknownError);
+        if (basis) {
+            const PlacingTrail::Stale stale = PlacingTrail::staleSince(key, *basis, FormOpened);
+            if (!stale.ok())
+                return stale.result;
+            if (stale.stale) {
+                out.done = CheckDone::ChangedMeanwhile;
+                out.told = stale.told + " " + OpenAgain;
+                return stop;
+            }
+        }
         Picks stored;
         Db::Result read;
         const QSet<QString> eligible =

@@ -4,6 +4,7 @@
 #include "ui/Messages.h"
 #include "ui/SeasonWindows.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -41,6 +42,10 @@ PlacingsForm::PlacingsForm(QWidget* parent) : Form(parent) {
     heading->addWidget(m_weekText, 1, 3);
     heading->setColumnStretch(3, 1);
     outer->addLayout(heading);
+    m_checked = addLabel("LblChecked", "");
+    m_checked->setWordWrap(true);
+    m_checked->hide();
+    outer->addWidget(m_checked);
 
     auto* grid = new QGridLayout;
     for (int i = 0; i < ClassPlacings::Places; ++i) {
@@ -71,7 +76,23 @@ void PlacingsForm::initializeForm(int ring, int classNumber, int meet) {
         Messages::tellFailure(this, "placings", "read", loaded.result.message());
         return;
     }
+    m_basis = loaded.basis;
+    if (!loaded.checkedAt.isEmpty()) {
+        m_checked->setText(QString("Checked against the card at %1. A save that changes a place "
+                                   "will need a new check.")
+                               .arg(PlacingTrail::clockText(loaded.checkedAt)));
+        m_checked->show();
+    }
     fill(loaded.offer);
+}
+
+PlacingsForm* PlacingsForm::openFor(int ring, int classNumber, int meet) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<PlacingsForm*>(window);
+            form && !form->isClosing() && form->m_ring == ring &&
+            form->m_classNumber == classNumber && form->m_meet == meet)
+            return form;
+    return nullptr;
 }
 
 void PlacingsForm::fill(const ClassPlacings::Offer& offer) {
@@ -168,10 +189,18 @@ void PlacingsForm::onSubmitClicked() {
                        "person placing twice");
         return;
     }
-    const Db::Result saved = ClassPlacings::save(m_ring, m_classNumber, m_meet, chosen);
-    if (!saved.ok) {
-        Messages::tellFailure(this, "placings", "saved", saved.message());
+    const ClassPlacings::SaveOutcome saved =
+        ClassPlacings::saveOver(m_basis, m_ring, m_classNumber, m_meet, chosen);
+    switch (saved.done) {
+    case ClassPlacings::SaveDone::Saved:
+    case ClassPlacings::SaveDone::Unchanged:
+        close();
+        return;
+    case ClassPlacings::SaveDone::ChangedMeanwhile:
+        Messages::tell(this, Messages::AppTitle, saved.told);
+        return;
+    case ClassPlacings::SaveDone::Failed:
+        Messages::tellFailure(this, "placings", "saved", saved.result.message());
         return;
     }
-    close();
 }

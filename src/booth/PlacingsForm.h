@@ -23,6 +23,8 @@ public:
     int ring() const { return m_ring; }
     int classNumber() const { return m_classNumber; }
     int meet() const { return m_meet; }
+    // The form open for that class, ring and meet, if any: a second is never opened over it.
+    static PlacingsForm* openFor(int ring, int classNumber, int meet);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -38,10 +40,12 @@ private:
     QLabel* m_ringText = nullptr;
     QLabel* m_weekText = nullptr;
     QLabel* m_classText = nullptr;
+    QLabel* m_checked = nullptr;
     std::array<QComboBox*, ClassPlacings::Places> m_places{};
     std::array<QString, ClassPlacings::Places> m_typed; // rider number typed so far per place
     QPushButton* m_submit = nullptr;
     int m_ring = 0;
     int m_classNumber = 0;
     int m_meet = 0;
+    PlacingTrail::Basis m_basis; // the class's trail when the form read it
 };
