@@ -10,6 +10,8 @@
 #include "data/Db.h"
 #include "data/Globals.h"
 #include "data/PlacingTrail.h"
+#include "standings/SheetsMade.h"
+#include "ui/Confirm.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
@@ -50,21 +52,70 @@ PlacingsScreen* openScreen(BoothFixture& fx) {
     return screen;
 }
 
-// Saves the placings of the Cloverleaf Race in ring 1 at meet 2 through the placings form.
-void save(PlacingsScreen* screen, const QStringList& riders) {
-    QVERIFY(Ui::click(screen, "CmdAddPlacings"));
-    QPointer<PlacingsForm> form = screen->form();
-    QVERIFY(form);
+// Chooses the riders in the places of an open placings form, "N/A" for the rest.
+void choose(PlacingsForm* form, const QStringList& riders) {
     for (int i = 0; i < 8; ++i) {
         auto* box = Ui::get<QComboBox>(form, QString("CbPlacing_%1").arg(i));
         const QString rider = riders.value(i);
         QVERIFY(Ui::choose(box, rider.isEmpty() ? 0 : box->findData(rider)));
     }
+}
+
+// Saves the placings of the Cloverleaf Race in ring 1 at meet 2 through the placings form.
+void save(PlacingsScreen* screen, const QStringList& riders) {
+    QVERIFY(Ui::click(screen, "CmdAddPlacings"));
+    QPointer<PlacingsForm> form = screen->form();
+    QVERIFY(form);
+    choose(form, riders);
     Messages::queueAnswers({true});
     QVERIFY(Ui::click(form, "CmdSubmit"));
     Ui::settle();
     QVERIFY(!form);
     Messages::takeRecords();
+}
+
+// The trail's clock: 22:mm UTC on Dec 18, 2026, at the station named.
+struct TrailClock {
+    int minute = 0;
+    QString station = "booth-1";
+    TrailClock() {
+        PlacingTrail::clock = [this] {
+            return QDateTime({2026, 12, 18}, {22, minute, 0}, QTimeZone::utc());
+        };
+        PlacingTrail::station = [this] { return station; };
+    }
+    // That minute on the station's clock, as the messages show it.
+    static QString shown(int m) {
+        return QDateTime({2026, 12, 18}, {22, m, 0}, QTimeZone::utc())
+            .toLocalTime()
+            .toString("HH:mm");
+    }
+    static QString listed(int m) {
+        return QDateTime({2026, 12, 18}, {22, m, 0}, QTimeZone::utc())
+            .toLocalTime()
+            .toString("yyyy-MM-dd HH:mm:ss");
+    }
+};
+
+// The rows of the Placing Changes window, their cells joined by "|".
+QStringList changeRows(PlacingChangesWindow* window) {
+    auto* list = Ui::get<QTreeWidget>(window, "LstChanges");
+    QStringList rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QStringList cells;
+        for (int c = 0; c < list->columnCount(); ++c)
+            cells << list->topLevelItem(i)->text(c);
+        rows << cells.join("|");
+    }
+    return rows;
+}
+
+template <typename F> int openForms() {
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<F*>(w); form && !form->isClosing())
+            ++n;
+    return n;
 }
 
 int trailRows() {
@@ -119,6 +170,12 @@ private slots:
     void refusedWritesChangeNothing();
     void showChangesListsTheTrailNewestFirst();
     void placingsFormFilledByKeys();
+    void staleFormIsRefused_data();
+    void staleFormIsRefused();
+    void openingAnOpenClassRaisesItsForm();
+    void undoRefusedWhenSavedBetweenQuestionAndAnswer();
+    void unchangedSaveAfterCheckChangesNothing();
+    void trailReadsKeepToTheirRingAndMeet();
 };
 
 void TestBoothTrail::undoWalksBackThroughTheSavesToNone() {
@@ -467,6 +524,323 @@ void TestBoothTrail::placingsFormFilledByKeys() {
     QVERIFY(!form);
     BoothFixture::plainBoxes();
     QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:12:8", "2:1:7", "4:9:5"}));
+}
+
+void TestBoothTrail::staleFormIsRefused_data() {
+    QTest::addColumn<QString>("older");
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("placings form, another form saved") << "placings"
+                                                       << "save"
+                                                       << "changed";
+    QTest::newRow("placings form, undone") << "placings"
+                                           << "undo"
+                                           << "changed";
+    QTest::newRow("placings form, checked") << "placings"
+                                            << "check"
+                                            << "checked against the card";
+    QTest::newRow("card check, another form saved") << "check"
+                                                    << "save"
+                                                    << "changed";
+}
+
+// A form opened before another window or station wrote the class refuses its save, writing
+// nothing, and says who wrote the class when.
+void TestBoothTrail::staleFormIsRefused() {
+    QFETCH(QString, older);
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, told);
+    BoothFixture fx;
+    seed(fx);
+    TrailClock at;
+    PlacingsScreen* screen = openScreen(fx);
+    save(screen, {"12", "7"});
+
+    QPointer<PlacingsForm> placings;
+    QPointer<CheckCardForm> check;
+    if (older == "placings") {
+        QVERIFY(Ui::click(screen, "CmdAddPlacings"));
+        placings = screen->form();
+        choose(placings, {"9"});
+    } else {
+        QVERIFY(Ui::click(screen, "CmdCheckCard"));
+        check = screen->checkForm();
+        // The card as the class stands after the other save: only the basis refuses it.
+        QVERIFY(Ui::type(check, "TxtCard_0", "7"));
+        QVERIFY(Ui::type(check, "TxtCard_1", "12"));
+    }
+
+    at.minute = 21;
+    at.station = "OFFICE-1";
+    if (meanwhile == "save") {
+        auto* other = new PlacingsForm;
+        QPointer<PlacingsForm> guard(other);
+        other->initializeForm(1, 15, 2);
+        other->present();
+        choose(other, {"7", "12"});
+        Messages::queueAnswers({true});
+        QVERIFY(Ui::click(other, "CmdSubmit"));
+        Ui::settle();
+        QVERIFY(!guard);
+    } else if (meanwhile == "undo") {
+        const ClassPlacings::UndoPlan plan = ClassPlacings::planUndo(1, 15, 2);
+        QCOMPARE(int(ClassPlacings::undo(1, 15, 2, plan.lastNumber).done),
+                 int(ClassPlacings::UndoDone::PutBack));
+    } else {
+        QCOMPARE(int(ClassPlacings::checkCard(1, 15, 2, {"12", "7"}).done),
+                 int(ClassPlacings::CheckDone::Checked));
+    }
+    Messages::takeRecords();
+    const QStringList placed = BoothFixture::placings(15, 1, 2);
+    const QStringList trail = fx.placingChanges(15, 1, 2);
+
+    at.minute = 30;
+    const QString refusal = "Hoofline|The placings of class 15 in ring 1 were " + told + " at " +
+                            TrailClock::shown(21) +
+                            " (station OFFICE-1) after this form was opened. Close it and open "
+                            "the class again.";
+    if (placings) {
+        Messages::queueAnswers({true});
+        QVERIFY(Ui::click(placings, "CmdSubmit"));
+        QCOMPARE(BoothFixture::plainBoxes(),
+                 QStringList(
+                     {"Confirm Cancel|" + Confirm::SaveQuestion + " [question] [icon]", refusal}));
+        QVERIFY(placings->isVisible());
+        placings->close();
+    } else {
+        QVERIFY(Ui::click(check, "CmdCheck"));
+        QCOMPARE(BoothFixture::plainBoxes(), QStringList({refusal}));
+        QVERIFY(check->isVisible());
+        check->close();
+    }
+    Ui::settle();
+    QCOMPARE(BoothFixture::placings(15, 1, 2), placed);
+    QCOMPARE(fx.placingChanges(15, 1, 2), trail);
+    QCOMPARE(states(screen)[14], meanwhile == "check"  ? QString("15 - Cloverleaf Race: checked")
+                                 : meanwhile == "undo" ? QString("15 - Cloverleaf Race: not placed")
+                                                       : QString("15 - Cloverleaf Race: entered"));
+}
+
+// The placings form and the card check of a class live on when the screen closes; the
+// screen opened again raises them instead of opening a second.
+void TestBoothTrail::openingAnOpenClassRaisesItsForm() {
+    BoothFixture fx;
+    seed(fx);
+    QPointer<PlacingsScreen> screen = openScreen(fx);
+    QVERIFY(Ui::click(screen, "CmdAddPlacings"));
+    QPointer<PlacingsForm> form = screen->form();
+    QVERIFY(form);
+    delete screen; // another activity was chosen
+    screen = openScreen(fx);
+    QVERIFY(screen->isEnabled());
+    QVERIFY(Ui::click(screen, "CmdAddPlacings"));
+    QCOMPARE(screen->form(), form.data());
+    QCOMPARE(openForms<PlacingsForm>(), 1);
+    QVERIFY(form->isVisible());
+    QVERIFY(!screen->isEnabled());
+    form->close();
+    Ui::settle();
+    QVERIFY(screen->isEnabled());
+
+    QVERIFY(Ui::click(screen, "CmdCheckCard"));
+    QPointer<CheckCardForm> check = screen->checkForm();
+    QVERIFY(check);
+    delete screen;
+    screen = openScreen(fx);
+    QVERIFY(Ui::click(screen, "CmdCheckCard"));
+    QCOMPARE(screen->checkForm(), check.data());
+    QCOMPARE(openForms<CheckCardForm>(), 1);
+    check->close();
+    Ui::settle();
+
+    // Another class, ring or meet is a form of its own.
+    QVERIFY(Ui::click(screen, "CmdAddPlacings"));
+    QPointer<PlacingsForm> first = screen->form();
+    delete screen;
+    screen = openScreen(fx);
+    QVERIFY(Ui::choose(Ui::get<QComboBox>(screen, "CbClass"), 13));
+    QVERIFY(Ui::click(screen, "CmdAddPlacings"));
+    QVERIFY(screen->form() && screen->form() != first.data());
+    QCOMPARE(screen->form()->classNumber(), 14);
+    QCOMPARE(openForms<PlacingsForm>(), 2);
+    delete screen;
+    screen = openScreen(fx);
+    QVERIFY(Ui::choose(Ui::get<QComboBox>(screen, "CbRing"), 1));
+    QVERIFY(Ui::click(screen, "CmdAddPlacings"));
+    QCOMPARE(screen->form()->ring(), 2);
+    QCOMPARE(openForms<PlacingsForm>(), 3);
+    BoothFixture::plainBoxes();
+}
+
+void TestBoothTrail::undoRefusedWhenSavedBetweenQuestionAndAnswer() {
+    BoothFixture fx;
+    seed(fx);
+    TrailClock at;
+    PlacingsScreen* screen = openScreen(fx);
+    save(screen, {"12", "7"});
+    bool saved = false;
+    // Another window saves while the question is on the screen.
+    Messages::whileNextAsked([&] {
+        at.minute = 4;
+        at.station = "booth-2";
+        saved = ClassPlacings::save(1, 15, 2, {"9"}).ok;
+    });
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(screen, "CmdUndo"));
+    QVERIFY(saved);
+    QCOMPARE(
+        BoothFixture::plainBoxes(),
+        QStringList(
+            {UndoTitle + "|Put back 1st: none, 2nd: none in place of 1st: 12 - Ann Lee, 2nd: "
+                         "7 - Bo Hart? [question] [icon]",
+             "Hoofline|The placings of class 15 in ring 1 were changed at " + TrailClock::shown(4) +
+                 " (station booth-2) after Undo Last Change was asked. Nothing was "
+                 "put back. Press Undo Last Change again to see what it would put "
+                 "back now."}));
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:9:8"}));
+    QCOMPARE(fx.placingChanges(15, 1, 2),
+             QStringList({"1:->12:save", "2:->7:save", "1:12>9:save", "2:7>-:save"}));
+
+    // Asked again, it offers to take back the other window's save.
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(screen, "CmdUndo"));
+    QCOMPARE(BoothFixture::plainBoxes(),
+             QStringList(UndoTitle +
+                         "|Put back 1st: 12 - Ann Lee, 2nd: 7 - Bo Hart in place of 1st: 9 - Nia "
+                         "Nine, 2nd: none? [question] [icon]"));
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:12:8", "2:7:7"}));
+}
+
+// Looking is not changing: a save that changes no place after a check writes nothing, keeps
+// the class checked and puts no printed sheet out of date.
+void TestBoothTrail::unchangedSaveAfterCheckChangesNothing() {
+    BoothFixture fx;
+    seed(fx);
+    TrailClock at;
+    PlacingsScreen* screen = openScreen(fx);
+    save(screen, {"12", "7", "", "9"});
+    at.minute = 7;
+    QCOMPARE(int(ClassPlacings::checkCard(1, 15, 2, {"12", "7", "", "9"}).done),
+             int(ClassPlacings::CheckDone::Checked));
+    QVERIFY(SheetsMade::note(SheetsMade::Sheet::TeamStandings, 2,
+                             SheetsMade::trailPosition().changeNumber, Report::Output::Print)
+                .ok);
+    const QStringList trail = fx.placingChanges(15, 1, 2);
+    QCOMPARE(trail.size(), 3 + 8);
+    screen->becameActive();
+    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: checked"));
+
+    at.minute = 9;
+    QVERIFY(Ui::click(screen, "CmdAddPlacings"));
+    QPointer<PlacingsForm> form = screen->form();
+    auto* checked = Ui::get<QLabel>(form, "LblChecked");
+    QVERIFY(checked->isVisible());
+    QCOMPARE(checked->text(), "Checked against the card at " + TrailClock::shown(7) +
+                                  ". A save that changes a place will need a new check.");
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(form, "CmdSubmit"));
+    Ui::settle();
+    QVERIFY(!form);
+    QCOMPARE(BoothFixture::plainBoxes().size(), 1);
+    QCOMPARE(fx.placingChanges(15, 1, 2), trail);
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:12:8", "2:7:7", "4:9:5"}));
+    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: checked"));
+    const SheetsMade::List late = SheetsMade::outOfDate();
+    QVERIFY(late.ok());
+    QCOMPARE(late.sheets.size(), 0);
+
+    // Checked again later: Show Changes has a line per check, none for the unchanged save.
+    at.minute = 11;
+    QCOMPARE(int(ClassPlacings::checkCard(1, 15, 2, {"12", "7", "", "9"}).done),
+             int(ClassPlacings::CheckDone::Checked));
+    QVERIFY(Ui::click(screen, "CmdShowChanges"));
+    QPointer<PlacingChangesWindow> window = screen->changesWindow();
+    QCOMPARE(changeRows(window),
+             QStringList({TrailClock::listed(11) + "||||checked against the card|booth-1",
+                          TrailClock::listed(7) + "||||checked against the card|booth-1",
+                          TrailClock::listed(0) + "|4th|none|9 - Nia Nine|save|booth-1",
+                          TrailClock::listed(0) + "|2nd|none|7 - Bo Hart|save|booth-1",
+                          TrailClock::listed(0) + "|1st|none|12 - Ann Lee|save|booth-1"}));
+    window->close();
+
+    // A save that changes places writes those places alone and needs a new check.
+    at.minute = 13;
+    save(screen, {"12", "9", "", "7"});
+    QCOMPARE(fx.placingChanges(15, 1, 2).mid(19), QStringList({"2:7>9:save", "4:9>7:save"}));
+    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: entered"));
+    QCOMPARE(SheetsMade::outOfDate().sheets.size(), 1);
+    QCOMPARE(SheetsMade::outOfDate().sheets.first().changes, 2);
+    QVERIFY(Ui::click(screen, "CmdAddPlacings"));
+    QVERIFY(!Ui::get<QLabel>(screen->form(), "LblChecked")->isVisible());
+    screen->form()->close();
+    Ui::settle();
+}
+
+// The class is placed in ring 1 and ring 2 at meet 2 and in ring 1 at meet 1, the changes
+// interleaved: every read of the trail keeps to its own ring and meet.
+void TestBoothTrail::trailReadsKeepToTheirRingAndMeet() {
+    BoothFixture fx;
+    seed(fx);
+    TrailClock at;
+    PlacingsScreen* screen = openScreen(fx);
+    save(screen, {"12"});
+    at.minute = 1;
+    QVERIFY(ClassPlacings::save(2, 15, 2, {"5"}).ok);
+    at.minute = 2;
+    QVERIFY(ClassPlacings::save(1, 15, 1, {"7"}).ok);
+    at.minute = 3;
+    save(screen, {"7", "12"});
+    at.minute = 4;
+    QVERIFY(ClassPlacings::save(2, 15, 2, {"", "5"}).ok);
+    QVERIFY(ClassPlacings::save(1, 15, 1, {"12"}).ok);
+
+    QVERIFY(Ui::click(screen, "CmdShowChanges"));
+    QCOMPARE(changeRows(screen->changesWindow()),
+             QStringList({TrailClock::listed(3) + "|2nd|none|12 - Ann Lee|save|booth-1",
+                          TrailClock::listed(3) + "|1st|12 - Ann Lee|7 - Bo Hart|save|booth-1",
+                          TrailClock::listed(0) + "|1st|none|12 - Ann Lee|save|booth-1"}));
+    screen->changesWindow()->close();
+
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(screen, "CmdUndo"));
+    QCOMPARE(BoothFixture::plainBoxes(),
+             QStringList(UndoTitle +
+                         "|Put back 1st: 12 - Ann Lee, 2nd: none in place of 1st: 7 - Bo Hart, "
+                         "2nd: 12 - Ann Lee? [question] [icon]"));
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:12:8"}));
+    QCOMPARE(BoothFixture::placings(15, 2, 2), QStringList({"2:5:7"}));
+    QCOMPARE(BoothFixture::placings(15, 1, 1), QStringList({"1:12:8"}));
+
+    // Ring 2 checked last: ring 1 is not, and its form says nothing of a check.
+    at.minute = 5;
+    QCOMPARE(int(ClassPlacings::checkCard(2, 15, 2, {"", "5"}).done),
+             int(ClassPlacings::CheckDone::Checked));
+    QString last;
+    QVERIFY(PlacingTrail::lastAction({2, 1, 15}, last).ok);
+    QCOMPARE(last, PlacingTrail::Undo);
+    QVERIFY(PlacingTrail::lastAction({2, 2, 15}, last).ok);
+    QCOMPARE(last, PlacingTrail::Check);
+    QVERIFY(PlacingTrail::lastAction({1, 1, 15}, last).ok);
+    QCOMPARE(last, PlacingTrail::Save);
+    screen->becameActive();
+    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: entered"));
+    QVERIFY(Ui::click(screen, "CmdAddPlacings"));
+    QPointer<PlacingsForm> form = screen->form();
+    QVERIFY(!Ui::get<QLabel>(form, "LblChecked")->isVisible());
+
+    // Saves of the other ring and meet while the form is open do not make it stale.
+    at.minute = 6;
+    QVERIFY(ClassPlacings::save(2, 15, 2, {"5"}).ok);
+    QVERIFY(ClassPlacings::save(1, 15, 1, {"9"}).ok);
+    choose(form, {"9"});
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(form, "CmdSubmit"));
+    Ui::settle();
+    QVERIFY(!form);
+    QCOMPARE(BoothFixture::plainBoxes().size(), 1);
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:9:8"}));
+    QCOMPARE(BoothFixture::placings(15, 2, 2), QStringList({"1:5:8"}));
+    QCOMPARE(BoothFixture::placings(15, 1, 1), QStringList({"1:9:8"}));
 }
 
 QTEST_MAIN(TestBoothTrail)
