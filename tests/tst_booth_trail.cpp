@@ -734,7 +734,7 @@ void TestBoothTrail::unchangedSaveAfterCheckChangesNothing() {
     QVERIFY(Ui::click(screen, "CmdAddPlacings"));
     QPointer<PlacingsForm> form = screen->form();
     auto* checked = Ui::get<QLabel>(form, "LblChecked");
-    QVERIFY(checked->isVisible());
+    QVERIFY(checked && checked->isVisible());
     QCOMPARE(checked->text(), "Checked against the card at " + TrailClock::shown(7) +
                                   ". A save that changes a place will need a new check.");
     Messages::queueAnswers({true});
@@ -826,6 +826,7 @@ void TestBoothTrail::trailReadsKeepToTheirRingAndMeet() {
     QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: entered"));
     QVERIFY(Ui::click(screen, "CmdAddPlacings"));
     QPointer<PlacingsForm> form = screen->form();
+    QVERIFY(Ui::get<QLabel>(form, "LblChecked"));
     QVERIFY(!Ui::get<QLabel>(form, "LblChecked")->isVisible());
 
     // Saves of the other ring and meet while the form is open do not make it stale.
