@@ -530,18 +530,23 @@ void TestBoothTrail::staleFormIsRefused_data() {
     QTest::addColumn<QString>("older");
     QTest::addColumn<QString>("meanwhile");
     QTest::addColumn<QString>("told");
+    const QString at = "at TIME (station OFFICE-1)";
     QTest::newRow("placings form, another form saved") << "placings"
                                                        << "save"
-                                                       << "changed";
+                                                       << "changed " + at;
     QTest::newRow("placings form, undone") << "placings"
                                            << "undo"
-                                           << "changed";
+                                           << "changed " + at;
     QTest::newRow("placings form, checked") << "placings"
                                             << "check"
-                                            << "checked against the card";
+                                            << "checked against the card " + at;
+    // A write that left no trail row (an older program, a repair by hand) still counts.
+    QTest::newRow("placings form, placings changed without a trail row") << "placings"
+                                                                         << "untrailed"
+                                                                         << "changed";
     QTest::newRow("card check, another form saved") << "check"
                                                     << "save"
-                                                    << "changed";
+                                                    << "changed " + at;
 }
 
 // A form opened before another window or station wrote the class refuses its save, writing
@@ -586,19 +591,22 @@ void TestBoothTrail::staleFormIsRefused() {
         const ClassPlacings::UndoPlan plan = ClassPlacings::planUndo(1, 15, 2);
         QCOMPARE(int(ClassPlacings::undo(1, 15, 2, plan.lastNumber).done),
                  int(ClassPlacings::UndoDone::PutBack));
-    } else {
+    } else if (meanwhile == "check") {
         QCOMPARE(int(ClassPlacings::checkCard(1, 15, 2, {"12", "7"}).done),
                  int(ClassPlacings::CheckDone::Checked));
+    } else {
+        QVERIFY(Db::exec("UPDATE TblPlacing SET RiderNumber = '9' WHERE ClassNumber = 15 AND "
+                         "Ring = 1 AND Week = 2 AND Place = 2")
+                    .ok);
     }
     Messages::takeRecords();
     const QStringList placed = BoothFixture::placings(15, 1, 2);
     const QStringList trail = fx.placingChanges(15, 1, 2);
 
     at.minute = 30;
-    const QString refusal = "Hoofline|The placings of class 15 in ring 1 were " + told + " at " +
-                            TrailClock::shown(21) +
-                            " (station OFFICE-1) after this form was opened. Close it and open "
-                            "the class again.";
+    const QString refusal = "Hoofline|The placings of class 15 in ring 1 were " +
+                            QString(told).replace("TIME", TrailClock::shown(21)) +
+                            " after this form was opened. Close it and open the class again.";
     if (placings) {
         Messages::queueAnswers({true});
         QVERIFY(Ui::click(placings, "CmdSubmit"));

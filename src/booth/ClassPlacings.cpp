@@ -338,7 +338,8 @@ UndoOutcome undo(int ring, int classNumber, int meet, int plannedNumber) {
         // Read again under the write lock: a save from another window is either wholly
         // before this or waits for it.
         const PlacingTrail::Stale stale = PlacingTrail::staleSince(
-            key, PlacingTrail::Basis{plannedNumber, {}, {}, {}}, "Undo Last Change was asked");
+            key, PlacingTrail::Basis{plannedNumber, {}, {}, {}, std::nullopt},
+            "Undo Last Change was asked");
         if (!stale.ok())
             return stale.result;
         const UndoStep step = undoStep(key);

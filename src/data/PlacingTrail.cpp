@@ -151,19 +151,35 @@ Db::Result readBasis(const Key& key, Basis& basis, const QSqlDatabase& db) {
                                    "WHERE Week = ? AND Ring = ? AND ClassNumber = ? "
                                    "ORDER BY ChangeNumber DESC LIMIT 1",
                                    {key.meet, key.ring, key.classNumber}, db);
+    if (!read.ok())
+        return read.result;
     if (!read.rows.isEmpty()) {
         const Db::Row& r = read.rows.first();
-        basis = {r.toInt("ChangeNumber"), r.text("ChangedAt"), r.text("Action"), r.text("Station")};
+        basis = {r.toInt("ChangeNumber"), r.text("ChangedAt"), r.text("Action"), r.text("Station"),
+                 std::nullopt};
     }
-    return read.result;
+    Riders placed;
+    const Db::Result placings = readPlaced(key, placed, db);
+    if (placings.ok)
+        basis.placed = placed;
+    return placings;
 }
 
 Stale staleSince(const Key& key, const Basis& basis, const QString& opened,
                  const QSqlDatabase& db) {
     Stale out;
     out.result = readBasis(key, out.now, db);
-    if (!out.ok() || out.now.changeNumber == basis.changeNumber)
+    if (!out.ok())
         return out;
+    if (out.now.changeNumber == basis.changeNumber) {
+        out.stale = basis.placed && out.now.placed != basis.placed;
+        if (out.stale)
+            out.told = QString("The placings of class %1 in ring %2 were changed after %3.")
+                           .arg(key.classNumber)
+                           .arg(key.ring)
+                           .arg(opened);
+        return out;
+    }
     out.stale = true;
     const QString what = out.now.action == Check ? "checked against the card" : "changed";
     const QString where =

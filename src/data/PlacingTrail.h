@@ -9,6 +9,7 @@
 #include <QVector>
 #include <array>
 #include <functional>
+#include <optional>
 
 // The trail of every placing change (TblPlacingChange): one row per changed place, written in
 // the same transaction as the placings it describes, and what it tells about a class: who was
@@ -101,6 +102,9 @@ struct Basis {
     QString changedAt;    // UTC, of that row
     QString action;
     QString station;
+    // The stored placings as read; a write that changed them without a trail row (an old
+    // program, a repair by hand) moves the basis too. None: only the trail counts.
+    std::optional<Riders> placed;
 };
 [[nodiscard]] Db::Result readBasis(const Key& key, Basis& basis,
                                    const QSqlDatabase& db = Db::main());
