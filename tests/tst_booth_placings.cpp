@@ -344,6 +344,7 @@ void TestBoothPlacings::typedNumberIsThatRiderOrRefused() {
     QCOMPARE(first->currentText(), shown);
     QCOMPARE(label(form, "LblPlacingNote_0"), told);
     QCOMPARE(label(form, "LblPlacingNote_1"), QString());
+    QCOMPARE(Ui::get<QLabel>(form, "LblPlacingNote_0")->isVisible(), !told.isEmpty());
     Ui::settle();
     QCOMPARE(BoothFixture::plainBoxes(), refusal.isEmpty() ? QStringList({SaveQuestion})
                                                            : QStringList({SaveQuestion, refusal}));

@@ -44,14 +44,16 @@ PlacingsForm::PlacingsForm(QWidget* parent) : Form(parent) {
 
     auto* grid = new QGridLayout;
     for (int i = 0; i < ClassPlacings::Places; ++i) {
-        QComboBox* box = addChoice(grid, i, QString("CbPlacing_%1").arg(i),
+        // Each place has a row under it for a number refused there, hidden while empty.
+        QComboBox* box = addChoice(grid, 2 * i, QString("CbPlacing_%1").arg(i),
                                    QString("LblPlacing_%1").arg(i), ClassPlacings::caption(i + 1));
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         box->setMinimumContentsLength(56);
         box->installEventFilter(this);
         m_places[i] = box;
         m_notes[i] = addLabel(QString("LblPlacingNote_%1").arg(i), "");
-        grid->addWidget(m_notes[i], i, 2);
+        m_notes[i]->setVisible(false);
+        grid->addWidget(m_notes[i], 2 * i + 1, 1);
         // A rider chosen from the list answers what was refused there.
         connect(box, &QComboBox::activated, this, [this, i] {
             m_typed[i].clear();
@@ -191,6 +193,7 @@ bool PlacingsForm::takeTyped(int place) {
 
 void PlacingsForm::tellAtPlace(int place, const QString& text) {
     m_notes[place]->setText(text);
+    m_notes[place]->setVisible(!text.isEmpty());
 }
 
 ClassPlacings::Picks PlacingsForm::picks() const {
