@@ -13,18 +13,9 @@
 namespace {
 
 QString resultText(const ClassPlacings::CardPlace& place) {
-    using Status = ClassPlacings::CardPlace::Status;
-    switch (place.status) {
-    case Status::Matches:
-        return place.told;
-    case Status::Differs:
+    if (place.status == ClassPlacings::CardPlace::Status::Differs)
         return QString("Saved: %1; typed: %2").arg(place.savedText, place.typedText);
-    case Status::UnknownRider:
-    case Status::NotEntered:
-    case Status::Duplicate:
-        return place.told;
-    }
-    return {};
+    return place.told; // why the number was refused, or a matching rider no longer entered
 }
 
 // "1st: 12 - Ann Lee is no longer entered in class 15 in ring 1." per matching place told.

@@ -221,7 +221,7 @@ void PlacingsForm::onSubmitClicked() {
     }
     const ClassPlacings::Picks chosen = picks();
     if (ClassPlacings::hasDuplicate(chosen)) {
-        Db::Result read;
+        Db::Result read; // a name that cannot be read is given as its number
         const QStringList twice = ClassPlacings::duplicates(chosen, read);
         Messages::tell(this, Messages::AppTitle,
                        "The current placings cannot be saved. Make sure you do not have the same "
