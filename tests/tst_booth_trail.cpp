@@ -154,6 +154,38 @@ void typeCard(const QStringList& riders) {
     }
 }
 
+const QString Checked = "Hoofline|The placings of Class %1 in ring 1 match the card: they are "
+                        "checked.%2 [icon]";
+const QString NotRiders = "Hoofline|Some numbers on the card are not riders of this class in this "
+                          "ring; see the places marked. Nothing was marked checked.";
+const QString TypedTwice = "Hoofline|A rider is typed at more than one place of the card; see the "
+                           "places marked. Nothing was marked checked.";
+
+// The results beside the eight places of the check form.
+QStringList cardResults(QWidget* form) {
+    QStringList out;
+    for (int i = 0; i < 8; ++i) {
+        auto* l = Ui::get<QLabel>(form, QString("LblCardResult_%1").arg(i));
+        out << (l ? l->text() : QString("<none>"));
+    }
+    return out;
+}
+
+// Types a card into the check form's places and checks it.
+void checkCard(QWidget* form, const QStringList& card) {
+    for (int i = 0; i < 8; ++i)
+        QVERIFY(Ui::type(form, QString("TxtCard_%1").arg(i), card.value(i)));
+    QVERIFY(Ui::click(form, "CmdCheck"));
+}
+
+// The results of a check marked at one place (1 to 8), the others empty.
+QStringList markedAt(int place, const QString& text) {
+    QStringList out(8, QString());
+    if (place > 0)
+        out[place - 1] = text;
+    return out;
+}
+
 } // namespace
 
 class TestBoothTrail : public QObject {
@@ -165,6 +197,11 @@ private slots:
     void cardDifferingAtOnePlaceIsNotChecked_data();
     void cardDifferingAtOnePlaceIsNotChecked();
     void cardNumbersThatCannotBePlacedAreToldAtTheirPlace();
+    void cardNumberIsThatRiderOrRefused_data();
+    void cardNumberIsThatRiderOrRefused();
+    void cardTakesEitherRiderOfARelayPair_data();
+    void cardTakesEitherRiderOfARelayPair();
+    void matchingCardOfARemovedEntryIsChecked();
     void checkWithNothingSavedSaysSo();
     void refusedWritesChangeNothing_data();
     void refusedWritesChangeNothing();
@@ -315,12 +352,13 @@ void TestBoothTrail::cardDifferingAtOnePlaceIsNotChecked_data() {
     QTest::addColumn<QStringList>("card");
     QTest::addColumn<int>("place");
     QTest::addColumn<QString>("shown");
-    // Saved: 12 first, 7 second, 9 eighth. Each row differs at one place only, the last among them.
+    // Saved: 12 first, 7 second, 9 eighth; 3 is entered and not placed. Each row differs at
+    // one place only, the last among them.
     QTest::newRow("first place left out")
         << QStringList{"", "7", "", "", "", "", "", "9"} << 1 << "Saved: 12 - Ann Lee; typed: none";
     QTest::newRow("a rider where none was placed")
-        << QStringList{"12", "7", "", "", "9", "", "", "9"} << 5
-        << "Saved: none; typed: 9 - Nia Nine";
+        << QStringList{"12", "7", "", "", "3", "", "", "9"} << 5
+        << "Saved: none; typed: 3 - Cy Three";
     QTest::newRow("eighth place left out") << QStringList{"12", "7", "", "", "", "", "", ""} << 8
                                            << "Saved: 9 - Nia Nine; typed: none";
 }
@@ -331,6 +369,8 @@ void TestBoothTrail::cardDifferingAtOnePlaceIsNotChecked() {
     QFETCH(QString, shown);
     BoothFixture fx;
     seed(fx);
+    fx.addRider("3", "Cy", "Three", 1);
+    fx.addEntry("3", 15, 2);
     PlacingsScreen* screen = openScreen(fx);
     save(screen, {"12", "7", "", "", "", "", "", "9"});
     const int saved = trailRows();
@@ -368,9 +408,9 @@ void TestBoothTrail::cardNumbersThatCannotBePlacedAreToldAtTheirPlace() {
              QStringList("Hoofline|Some numbers on the card are not riders of this class in this "
                          "ring; see the places marked. Nothing was marked checked."));
     QCOMPARE(Ui::get<QLabel>(form, "LblCardResult_0")->text(),
-             QString("No rider has the number 99"));
+             QString("No rider has the number 99."));
     QCOMPARE(Ui::get<QLabel>(form, "LblCardResult_1")->text(),
-             QString("5 - Eli Five is not entered in this class in ring 1"));
+             QString("5 - Eli Five is not entered in class 15 in ring 1."));
     QCOMPARE(Ui::get<QLabel>(form, "LblCardResult_2")->text(),
              QString("Saved: none; typed: 9 - Nia Nine"));
     QCOMPARE(trailRows(), saved);
@@ -383,6 +423,180 @@ void TestBoothTrail::cardNumbersThatCannotBePlacedAreToldAtTheirPlace() {
     QVERIFY(!form);
     BoothFixture::plainBoxes();
     QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: entered"));
+}
+
+void TestBoothTrail::cardNumberIsThatRiderOrRefused_data() {
+    QTest::addColumn<QStringList>("card");
+    QTest::addColumn<QStringList>("results");
+    QTest::addColumn<QString>("told");
+    // Saved: 102 first, 101 second, 203 third.
+    QTest::newRow("exact") << QStringList({"102", "101", "203"}) << markedAt(0, {})
+                           << Checked.arg("15 - Cloverleaf Race", "");
+    QTest::newRow("the start of another")
+        << QStringList({"102", "101", "20"}) << markedAt(3, "No rider has the number 20.")
+        << NotRiders;
+    QTest::newRow("unknown") << QStringList({"102", "101", "207"})
+                             << markedAt(3, "No rider has the number 207.") << NotRiders;
+    QTest::newRow("not entered in the class")
+        << QStringList({"103", "101", "203"})
+        << markedAt(1, "103 - Maggie O'Brien is not entered in class 15 in ring 1.") << NotRiders;
+    QTest::newRow("entered, riding in another ring")
+        << QStringList({"102", "301", "203"})
+        << markedAt(2, "301 - Sam Tran is not entered in class 15 in ring 1.") << NotRiders;
+    QTest::newRow("typed at two places")
+        << QStringList({"102", "101", "101"})
+        << markedAt(3, "101 - Ava Lindqvist is placed both 2nd and 3rd.") << TypedTwice;
+    QTest::newRow("typed at three places")
+        << QStringList({"102", "102", "203", "102"})
+        << QStringList({"", "102 - Ben Ode is placed 1st, 2nd and 4th.", "",
+                        "102 - Ben Ode is placed 1st, 2nd and 4th.", "", "", "", ""})
+        << TypedTwice;
+}
+
+// Each number typed from the card is that rider or refused at its place: never the rider
+// whose number begins so, never a rider who may not be placed, never one rider twice.
+void TestBoothTrail::cardNumberIsThatRiderOrRefused() {
+    QFETCH(QStringList, card);
+    QFETCH(QStringList, results);
+    QFETCH(QString, told);
+    BoothFixture fx;
+    const int oak = fx.addTeam("Oakwood", "B");
+    const int elm = fx.addTeam("Elm", "A");
+    fx.addRider("101", "Ava", "Lindqvist", oak);
+    fx.addRider("102", "Ben", "Ode", oak);
+    fx.addRider("103", "Maggie", "O'Brien", oak);
+    fx.addRider("203", "Cal", "Reyes", oak);
+    fx.addRider("301", "Sam", "Tran", elm);
+    fx.assignRing(oak, 1, 2);
+    fx.assignRing(elm, 2, 2);
+    for (const QString rider : {"101", "102", "203", "301"})
+        fx.addEntry(rider, 15, 2);
+    // Maggie O'Brien rides the class at another meet, and another class at this one.
+    fx.addEntry("103", 15, 1);
+    fx.addEntry("103", 14, 2);
+    PlacingsScreen* screen = openScreen(fx);
+    save(screen, {"102", "101", "203"});
+    const int saved = trailRows();
+    QVERIFY(Ui::click(screen, "CmdCheckCard"));
+    QPointer<CheckCardForm> form = screen->checkForm();
+    QVERIFY(form);
+    checkCard(form, card);
+    QCOMPARE(BoothFixture::plainBoxes(), QStringList(told));
+    QCOMPARE(cardResults(form), results);
+    const bool checked = told.startsWith("Hoofline|The placings");
+    QCOMPARE(trailRows(), checked ? saved + 8 : saved);
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:102:8", "2:101:7", "3:203:6"}));
+    Ui::settle();
+    QCOMPARE(!form, checked);
+    QCOMPARE(states(screen)[14],
+             QString("15 - Cloverleaf Race: ") + (checked ? "checked" : "entered"));
+    if (form)
+        form->close();
+}
+
+void TestBoothTrail::cardTakesEitherRiderOfARelayPair_data() {
+    QTest::addColumn<QStringList>("card");
+    QTest::addColumn<QStringList>("results");
+    QTest::addColumn<QString>("told");
+    const QString checked = Checked.arg("17 - Two Person Relay", "");
+    // Saved: 12 (with 7) first, 9 (with 3) second. 5 rides with 8 in ring 2.
+    QTest::newRow("the riders who hold the entries")
+        << QStringList({"12", "9"}) << markedAt(0, {}) << checked;
+    QTest::newRow("a partner for the first pair")
+        << QStringList({"7", "9"}) << markedAt(0, {}) << checked;
+    QTest::newRow("both partners") << QStringList({"7", "3"}) << markedAt(0, {}) << checked;
+    QTest::newRow("partners at each other's place")
+        << QStringList({"3", "7"})
+        << QStringList({"Saved: 12 - Ann Lee; typed: 3 - Cy Three (relay with 9)",
+                        "Saved: 9 - Nia Nine; typed: 7 - Bo Hart (relay with 12)", "", "", "", "",
+                        "", ""})
+        << "Hoofline|The card differs from the saved placings at 2 places; nothing was marked "
+           "checked. Correct the placings, or type the card again.";
+    QTest::newRow("one pair by both its riders")
+        << QStringList({"12", "7"}) << markedAt(2, "12 - Ann Lee is placed both 1st and 2nd.")
+        << TypedTwice;
+    QTest::newRow("the partner of a pair in another ring")
+        << QStringList({"8", "9"})
+        << markedAt(1, "8 - Ola Eight is not entered in class 17 in ring 1.") << NotRiders;
+}
+
+void TestBoothTrail::cardTakesEitherRiderOfARelayPair() {
+    QFETCH(QStringList, card);
+    QFETCH(QStringList, results);
+    QFETCH(QString, told);
+    BoothFixture fx;
+    seed(fx);
+    fx.addRider("3", "Cy", "Three", 1);
+    fx.addRider("8", "Ola", "Eight", 2);
+    for (const QString rider : {"12", "9", "5"})
+        fx.addEntry(rider, 17, 2);
+    fx.addPairing(2, "12", "7", "Bo", "Hart");
+    fx.addPairing(2, "9", "3", "Cy", "Three");
+    fx.addPairing(2, "5", "8", "Ola", "Eight");
+    fx.addPairing(1, "12", "9", "Nia", "Nine"); // another meet's pair
+    PlacingsScreen* screen = openScreen(fx);
+    QVERIFY(Ui::choose(Ui::get<QComboBox>(screen, "CbClass"), 16));
+    save(screen, {"12", "9"});
+    const int saved = trailRows();
+    QVERIFY(Ui::click(screen, "CmdCheckCard"));
+    QPointer<CheckCardForm> form = screen->checkForm();
+    QVERIFY(form);
+    checkCard(form, card);
+    QCOMPARE(BoothFixture::plainBoxes(), QStringList(told));
+    QCOMPARE(cardResults(form), results);
+    const bool checked = told == Checked.arg("17 - Two Person Relay", "");
+    QCOMPARE(trailRows(), checked ? saved + 8 : saved);
+    // The check stores the pairs as they were saved, under the riders who hold the entries.
+    QCOMPARE(BoothFixture::placings(17, 1, 2), QStringList({"1:12:8", "2:9:7"}));
+    if (checked)
+        QCOMPARE(fx.placingChanges(17, 1, 2).mid(2, 2),
+                 QStringList({"1:12>12:check", "2:9>9:check"}));
+    Ui::settle();
+    QCOMPARE(states(screen)[16],
+             QString("17 - Two Person Relay: ") + (checked ? "checked" : "entered"));
+    if (form)
+        form->close();
+}
+
+// A card that agrees with the saved placings checks them, also where a placed rider's entry
+// was removed after the save; the form says so beside the place.
+void TestBoothTrail::matchingCardOfARemovedEntryIsChecked() {
+    BoothFixture fx;
+    seed(fx);
+    PlacingsScreen* screen = openScreen(fx);
+    save(screen, {"12", "7"});
+    // Ann Lee's entry in the class goes; her entry in the Flag Race stays.
+    QVERIFY(Db::exec("DELETE FROM TblEntry WHERE RiderNumber = '12' AND ClassNumber = 15").ok);
+    const QString removed = "12 - Ann Lee is no longer entered in class 15 in ring 1.";
+    const int saved = trailRows();
+    QVERIFY(Ui::click(screen, "CmdCheckCard"));
+    QPointer<CheckCardForm> form = screen->checkForm();
+    QVERIFY(form);
+    // Typed wrong at the second place: not checked, and the removed entry told all the same.
+    checkCard(form, {"12", "9"});
+    QCOMPARE(BoothFixture::plainBoxes(),
+             QStringList("Hoofline|The card differs from the saved placings at 1 place; nothing "
+                         "was marked checked. Correct the placings, or type the card again."));
+    QCOMPARE(cardResults(form).mid(0, 3),
+             QStringList({removed, "Saved: 7 - Bo Hart; typed: 9 - Nia Nine", ""}));
+    QCOMPARE(trailRows(), saved);
+    // A rider placed elsewhere than the card says is still refused where she is not entered.
+    checkCard(form, {"7", "12"});
+    QCOMPARE(cardResults(form).mid(0, 2),
+             QStringList({"Saved: 12 - Ann Lee; typed: 7 - Bo Hart",
+                          "12 - Ann Lee is not entered in class 15 in ring 1."}));
+    BoothFixture::plainBoxes();
+
+    checkCard(form, {"12", "7"});
+    QCOMPARE(BoothFixture::plainBoxes(),
+             QStringList(Checked.arg("15 - Cloverleaf Race", "\n\n1st: " + removed)));
+    QCOMPARE(cardResults(form).mid(0, 2), QStringList({removed, ""}));
+    Ui::settle();
+    QVERIFY(!form);
+    QCOMPARE(trailRows(), saved + 8);
+    QCOMPARE(fx.placingChanges(15, 1, 2).mid(2, 2), QStringList({"1:12>12:check", "2:7>7:check"}));
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:12:8", "2:7:7"}));
+    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: checked"));
 }
 
 void TestBoothTrail::checkWithNothingSavedSaysSo() {

@@ -33,6 +33,10 @@ private:
     // Keys on a place list: the typed rider number chooses its rider, Enter goes on to the
     // next place (Submit after the last), Delete chooses "N/A".
     bool placeKey(int place, QKeyEvent* key);
+    // Takes the number typed at a place as its rider; a number that is no rider who may be
+    // placed is refused beside the place, which keeps what it had. False when refused.
+    bool takeTyped(int place);
+    void tellAtPlace(int place, const QString& text);
     void fill(const ClassPlacings::Offer& offer);
     ClassPlacings::Picks picks() const;
     void onSubmitClicked();
@@ -42,7 +46,9 @@ private:
     QLabel* m_classText = nullptr;
     QLabel* m_checked = nullptr;
     std::array<QComboBox*, ClassPlacings::Places> m_places{};
-    std::array<QString, ClassPlacings::Places> m_typed; // rider number typed so far per place
+    std::array<QString, ClassPlacings::Places> m_typed;      // rider number typed so far per place
+    std::array<int, ClassPlacings::Places> m_beforeTyping{}; // the choice the typing started from
+    std::array<QLabel*, ClassPlacings::Places> m_notes{};    // a refused number, beside its place
     QPushButton* m_submit = nullptr;
     int m_ring = 0;
     int m_classNumber = 0;
