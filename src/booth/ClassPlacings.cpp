@@ -275,49 +275,90 @@ QString placeList(const QVector<PlacingTrail::Change>& changes, bool after,
     return parts.join(", ");
 }
 
-struct UndoStep {
+// What an undo or a redo puts back: the placings of now with the places of one change as
+// they were before it (undo) or after it (redo), and the trail rows it writes.
+struct PutBackStep {
     bool any = false;
     Picks restored{};
     QVector<PlacingTrail::Change> changes;
+    QString action; // written to the trail
     int lastNumber = 0;
+    bool checked = false; // the class is checked now: putting back takes the check away
+    QString refusal;      // a redo that cannot be: why
     Db::Result result;
 };
 
-// The placings an undo puts back: those of now with the places of the latest save not yet
-// undone as they were before it.
-UndoStep undoStep(const PlacingTrail::Key& key) {
-    UndoStep step;
+QString redoRefusal(const PlacingTrail::Key& key, const PlacingTrail::Redoable& redoable) {
+    const QString whose = QString("class %1 in ring %2").arg(key.classNumber).arg(key.ring);
+    if (!redoable.endedByChange)
+        return QString("No change of %1 was undone, so there is nothing to redo.").arg(whose);
+    const PlacingTrail::Row& r = redoable.endedBy;
+    const QString what = r.action == PlacingTrail::Check ? "checked against the card" : "changed";
+    const QString where = r.station.isEmpty() ? QString() : QString(" (station %1)").arg(r.station);
+    return QString("The placings of %1 were %2 at %3%4 after the last undo. Redo puts back only "
+                   "the change undone last, while nothing else has changed since. Nothing was put "
+                   "back.")
+        .arg(whose, what, PlacingTrail::clockText(r.changedAt), where);
+}
+
+// Undo takes back the latest change not yet undone; redo repeats the change undone last.
+PutBackStep putBackStep(const PlacingTrail::Key& key, bool redo) {
+    PutBackStep step;
     Picks current;
     step.result = PlacingTrail::readPlaced(key, current);
     if (!step.result.ok)
         return step;
-    const PlacingTrail::Undoable undoable = PlacingTrail::lastUndoable(key);
-    step.result = undoable.result;
-    step.lastNumber = undoable.lastNumber;
-    step.any = undoable.ok() && undoable.any;
+    QString last;
+    step.result = PlacingTrail::lastAction(key, last);
+    if (!step.result.ok)
+        return step;
+    step.checked = last == PlacingTrail::Check && current != Picks{};
+    QVector<PlacingTrail::Change> change;
+    if (redo) {
+        const PlacingTrail::Redoable redoable = PlacingTrail::lastRedoable(key);
+        step.result = redoable.result;
+        step.lastNumber = redoable.lastNumber;
+        step.any = redoable.ok() && redoable.any;
+        if (redoable.ok() && !step.any)
+            step.refusal = redoRefusal(key, redoable);
+        change = redoable.changes;
+        step.action = redoable.action;
+    } else {
+        const PlacingTrail::Undoable undoable = PlacingTrail::lastUndoable(key);
+        step.result = undoable.result;
+        step.lastNumber = undoable.lastNumber;
+        step.any = undoable.ok() && undoable.any;
+        change = undoable.changes;
+        step.action = PlacingTrail::Undo;
+    }
     if (!step.any)
         return step;
     step.restored = current;
-    for (const PlacingTrail::Change& c : undoable.changes)
-        step.restored[c.place - 1] = c.before;
+    for (const PlacingTrail::Change& c : change)
+        step.restored[c.place - 1] = redo ? c.after : c.before;
+    if (redo) {
+        // The rows of the change again, so the trail reads the redo as that change.
+        for (const PlacingTrail::Change& c : change)
+            step.changes.append({c.place, current[c.place - 1], c.after});
+        return step;
+    }
     step.changes = PlacingTrail::differences(current, step.restored);
     if (step.changes.isEmpty())
         // The save put nothing new (a save over checked placings): its undo still takes it
         // off the trail, as rows of the places as they stand.
-        for (const PlacingTrail::Change& c : undoable.changes)
+        for (const PlacingTrail::Change& c : change)
             step.changes.append({c.place, current[c.place - 1], current[c.place - 1]});
     return step;
 }
 
-} // namespace
-
-UndoPlan planUndo(int ring, int classNumber, int meet) {
+UndoPlan planPutBack(int ring, int classNumber, int meet, bool redo) {
     UndoPlan plan;
-    const UndoStep step = undoStep({meet, ring, classNumber});
+    const PutBackStep step = putBackStep({meet, ring, classNumber}, redo);
     plan.result = step.result;
     plan.any = step.any;
     plan.changes = step.changes;
     plan.lastNumber = step.lastNumber;
+    plan.refusal = step.refusal;
     if (!plan.ok() || !plan.any)
         return plan;
     QStringList numbers;
@@ -327,11 +368,15 @@ UndoPlan planUndo(int ring, int classNumber, int meet) {
     plan.question =
         QString("Put back %1 in place of %2?")
             .arg(placeList(step.changes, true, texts), placeList(step.changes, false, texts));
+    if (step.checked)
+        plan.question += "\n\nThe class is checked against the card now; after this it will need "
+                         "a new check.";
     return plan;
 }
 
-UndoOutcome undo(int ring, int classNumber, int meet, int plannedNumber) {
+UndoOutcome putBack(int ring, int classNumber, int meet, int plannedNumber, bool redo) {
     const PlacingTrail::Key key{meet, ring, classNumber};
+    const QString button = redo ? QString("Redo") : QString("Undo Last Change");
     UndoOutcome out;
     out.done = UndoDone::PutBack;
     out.result = Db::replaceGroupPlanned([&](Db::Group& group) {
@@ -339,23 +384,25 @@ UndoOutcome undo(int ring, int classNumber, int meet, int plannedNumber) {
         // before this or waits for it.
         const PlacingTrail::Stale stale = PlacingTrail::staleSince(
             key, PlacingTrail::Basis{plannedNumber, {}, {}, {}, std::nullopt},
-            "Undo Last Change was asked");
+            button + " was asked");
         if (!stale.ok())
             return stale.result;
-        const UndoStep step = undoStep(key);
+        const PutBackStep step = putBackStep(key, redo);
         if (!step.result.ok)
             return step.result;
         Db::Result stop;
         if (stale.stale) {
             out.done = UndoDone::ChangedMeanwhile;
-            out.told = stale.told +
-                       " Nothing was put back. Press Undo Last Change again to see what it would "
-                       "put back now.";
-        } else if (!step.any)
+            out.told =
+                stale.told + QString(" Nothing was put back. Press %1 again to see what it would "
+                                     "put back now.")
+                                 .arg(button);
+        } else if (!step.any) {
             out.done = UndoDone::NothingToUndo;
-        else {
+            out.told = step.refusal;
+        } else {
             replacePlacings(key, step.restored, group);
-            return PlacingTrail::appendRows(key, PlacingTrail::Undo, step.changes, group.inserts);
+            return PlacingTrail::appendRows(key, step.action, step.changes, group.inserts);
         }
         stop.error = QSqlError(QString(), "Nothing was put back.", QSqlError::UnknownError);
         return stop;
@@ -363,6 +410,24 @@ UndoOutcome undo(int ring, int classNumber, int meet, int plannedNumber) {
     if (!out.result.ok && out.done == UndoDone::PutBack)
         out.done = UndoDone::Failed;
     return out;
+}
+
+} // namespace
+
+UndoPlan planUndo(int ring, int classNumber, int meet) {
+    return planPutBack(ring, classNumber, meet, false);
+}
+
+UndoOutcome undo(int ring, int classNumber, int meet, int plannedNumber) {
+    return putBack(ring, classNumber, meet, plannedNumber, false);
+}
+
+UndoPlan planRedo(int ring, int classNumber, int meet) {
+    return planPutBack(ring, classNumber, meet, true);
+}
+
+UndoOutcome redo(int ring, int classNumber, int meet, int plannedNumber) {
+    return putBack(ring, classNumber, meet, plannedNumber, true);
 }
 
 namespace {
@@ -566,6 +631,7 @@ CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed,
                        p.status == CardPlace::Status::Duplicate;
             out.differing += p.status == CardPlace::Status::Differs;
         }
+        out.placed = placed;
         if (invalid)
             out.done = CheckDone::InvalidRiders;
         else if (!anyPlaced)
