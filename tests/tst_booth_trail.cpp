@@ -1127,6 +1127,15 @@ void TestBoothTrail::redoPutsBackWhatUndoTookBack() {
     QCOMPARE(fx.placingChanges(15, 1, 2).mid(12),
              QStringList({"1:7>12:undo", "2:12>7:undo", "1:12>7:save", "2:7>12:save"}));
     QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: entered"));
+    // Show Changes tells the redo from the save it repeats.
+    QVERIFY(Ui::click(screen, "CmdShowChanges"));
+    QStringList madeBy;
+    for (const QString& row : changeRows(screen->changesWindow()))
+        madeBy << row.section('|', 1, 1) + " " + row.section('|', 4, 4);
+    QCOMPARE(madeBy, QStringList({"2nd save (redo)", "1st save (redo)", "2nd undo", "1st undo",
+                                  " checked against the card", "2nd save", "1st save", "2nd save",
+                                  "1st save"}));
+    screen->changesWindow()->close();
 
     // Two undos, then two redos, bring the class back where it was; a third has nothing.
     const struct {

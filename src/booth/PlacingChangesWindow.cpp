@@ -93,8 +93,8 @@ void PlacingChangesWindow::fill() {
             check ? QStringList{localTime(r.changedAt), QString(), QString(), QString(),
                                 "checked against the card", r.station}
                   : QStringList{localTime(r.changedAt), ClassPlacings::ordinal(r.place),
-                                riderShown(r.beforeText), riderShown(r.afterText), r.action,
-                                r.station}));
+                                riderShown(r.beforeText), riderShown(r.afterText),
+                                r.redo ? r.action + " (redo)" : r.action, r.station}));
     }
     m_none->setVisible(trail.rows.isEmpty());
 }

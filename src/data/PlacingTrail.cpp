@@ -1,5 +1,6 @@
 #include "data/PlacingTrail.h"
 
+#include <QSet>
 #include <QSysInfo>
 
 namespace PlacingTrail {
@@ -74,33 +75,13 @@ Db::Result appendRows(const Key& key, const QString& action, const QVector<Chang
     return read;
 }
 
-Trail read(const Key& key, const QSqlDatabase& db) {
-    Trail out;
-    const Db::Read read = Db::read(
-        "SELECT c.ChangeNumber AS ChangeNumber, c.ChangedAt AS ChangedAt, c.Place AS Place, "
-        "c.RiderBefore AS RiderBefore, c.RiderAfter AS RiderAfter, c.Action AS Action, "
-        "c.Station AS Station, b.FirstName AS BeforeFirst, b.LastName AS BeforeLast, "
-        "a.FirstName AS AfterFirst, a.LastName AS AfterLast FROM TblPlacingChange c "
-        "LEFT JOIN TblPerson b ON b.RiderNumber = c.RiderBefore "
-        "LEFT JOIN TblPerson a ON a.RiderNumber = c.RiderAfter "
-        "WHERE c.Week = ? AND c.Ring = ? AND c.ClassNumber = ? ORDER BY c.ChangeNumber DESC",
-        {key.meet, key.ring, key.classNumber}, db);
-    out.result = read.result;
-    for (const Db::Row& r : read.rows)
-        out.rows.append({r.toInt("ChangeNumber"), r.text("ChangedAt"), r.toInt("Place"),
-                         r.text("RiderBefore"), r.text("RiderAfter"),
-                         riderText(r, "RiderBefore", "BeforeFirst", "BeforeLast"),
-                         riderText(r, "RiderAfter", "AfterFirst", "AfterLast"), r.text("Action"),
-                         r.text("Station")});
-    return out;
-}
-
 namespace {
 
 // One change of the trail: the rows of one run of consecutive numbers.
 struct Step {
     QString action;
     QVector<Change> changes;
+    QVector<int> numbers;
     Row last; // its newest row
 };
 
@@ -110,6 +91,7 @@ struct Walk {
     QVector<Step> done;
     QVector<Step> undone;
     std::optional<Row> endedBy; // the step after which nothing undone could be redone
+    QSet<int> redoRows;         // the numbers of the rows of redos
     int lastNumber = 0;
     Db::Result result;
 };
@@ -126,6 +108,8 @@ void take(Walk& walk, const Step& step) {
     if (!walk.undone.isEmpty() && walk.undone.last().action == step.action &&
         walk.undone.last().changes == step.changes && step.action != Check) {
         walk.done.append(walk.undone.takeLast());
+        for (int number : step.numbers)
+            walk.redoRows.insert(number);
         return;
     }
     if (!walk.undone.isEmpty()) {
@@ -156,6 +140,7 @@ Walk walk(const Key& key, const QSqlDatabase& db) {
         }
         step.action = r.text("Action");
         step.changes.append({r.toInt("Place"), r.text("RiderBefore"), r.text("RiderAfter")});
+        step.numbers.append(number);
         step.last = Row{number,
                         r.text("ChangedAt"),
                         r.toInt("Place"),
@@ -174,6 +159,33 @@ Walk walk(const Key& key, const QSqlDatabase& db) {
 }
 
 } // namespace
+
+Trail read(const Key& key, const QSqlDatabase& db) {
+    Trail out;
+    const Db::Read read = Db::read(
+        "SELECT c.ChangeNumber AS ChangeNumber, c.ChangedAt AS ChangedAt, c.Place AS Place, "
+        "c.RiderBefore AS RiderBefore, c.RiderAfter AS RiderAfter, c.Action AS Action, "
+        "c.Station AS Station, b.FirstName AS BeforeFirst, b.LastName AS BeforeLast, "
+        "a.FirstName AS AfterFirst, a.LastName AS AfterLast FROM TblPlacingChange c "
+        "LEFT JOIN TblPerson b ON b.RiderNumber = c.RiderBefore "
+        "LEFT JOIN TblPerson a ON a.RiderNumber = c.RiderAfter "
+        "WHERE c.Week = ? AND c.Ring = ? AND c.ClassNumber = ? ORDER BY c.ChangeNumber DESC",
+        {key.meet, key.ring, key.classNumber}, db);
+    out.result = read.result;
+    for (const Db::Row& r : read.rows)
+        out.rows.append({r.toInt("ChangeNumber"), r.text("ChangedAt"), r.toInt("Place"),
+                         r.text("RiderBefore"), r.text("RiderAfter"),
+                         riderText(r, "RiderBefore", "BeforeFirst", "BeforeLast"),
+                         riderText(r, "RiderAfter", "AfterFirst", "AfterLast"), r.text("Action"),
+                         r.text("Station")});
+    if (!out.ok())
+        return out;
+    const Walk steps = walk(key, db);
+    out.result = steps.result;
+    for (Row& row : out.rows)
+        row.redo = steps.redoRows.contains(row.number);
+    return out;
+}
 
 Undoable lastUndoable(const Key& key, const QSqlDatabase& db) {
     const Walk w = walk(key, db);

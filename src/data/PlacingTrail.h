@@ -68,6 +68,7 @@ struct Row {
     QString afterText;
     QString action;
     QString station;
+    bool redo = false; // a row of a redo, which is written as the change it repeats
 };
 
 struct Trail {
@@ -76,7 +77,7 @@ struct Trail {
     bool ok() const { return result.ok; }
 };
 
-// The trail of one class, newest first.
+// The trail of one class, newest first, its redos marked.
 Trail read(const Key& key, const QSqlDatabase& db = Db::main());
 
 // The change an undo puts back: the latest change not yet undone. Each undo takes back one
