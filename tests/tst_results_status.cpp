@@ -154,6 +154,16 @@ QString madeAtOf(SheetsMade::Sheet sheet, int meet = 0) {
     return "(not listed)";
 }
 
+// A layout without its page footer's lines: the sheet as designed above it.
+QStringList aboveTheFooter(const QStringList& layout) {
+    QStringList out;
+    for (const QString& line : layout)
+        if (!line.startsWith("band PageFooter ") && !line.startsWith("text PageFooter.") &&
+            !line.startsWith("line PageFooter."))
+            out << line;
+    return out;
+}
+
 QStringList sorted(QStringList list) {
     list.sort();
     return list;
@@ -184,34 +194,39 @@ private slots:
 void TestResultsStatus::classesToCheck_data() {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QList<int>>("toCheck"); // meet 1, meet 2, meet 3, season
+    QTest::addColumn<QString>("finals");     // the same, y or n
 
     const QStringList placed = each("place", EnteredClasses);
     const QStringList checked = placed + each("check", EnteredClasses);
-    QTest::newRow("nothing placed") << QStringList() << QList<int>{3, 1, 0, 4};
-    QTest::newRow("placed, none checked") << placed << QList<int>{3, 1, 0, 4};
-    QTest::newRow("every class checked") << checked << QList<int>{0, 0, 0, 0};
+    // A meet without placings is not final, nor is the season before every meet is; the
+    // season counts the classes of the meets ridden.
+    QTest::newRow("nothing placed") << QStringList() << QList<int>{3, 1, 0, 0} << "nnnn";
+    QTest::newRow("placed, none checked") << placed << QList<int>{3, 1, 0, 4} << "nnnn";
+    QTest::newRow("every class checked") << checked << QList<int>{0, 0, 0, 0} << "yynn";
+    QTest::newRow("every meet checked")
+        << checked + QStringList{"place 3 2 5", "check 3 2 5"} << QList<int>{0, 0, 0, 0} << "yyyy";
     QTest::newRow("saved again after its check")
-        << checked + QStringList{"save 1 1 5"} << QList<int>{1, 0, 0, 1};
+        << checked + QStringList{"save 1 1 5"} << QList<int>{1, 0, 0, 1} << "nynn";
     QTest::newRow("undone after its check")
-        << checked + QStringList{"undo 2 2 5"} << QList<int>{0, 1, 0, 1};
+        << checked + QStringList{"undo 2 2 5"} << QList<int>{0, 1, 0, 1} << "ynnn";
     QTest::newRow("checked again after a save")
-        << checked + QStringList{"save 1 1 5", "check 1 1 5"} << QList<int>{0, 0, 0, 0};
+        << checked + QStringList{"save 1 1 5", "check 1 1 5"} << QList<int>{0, 0, 0, 0} << "yynn";
     // Each key alone: a later check of the same class and meet in another ring, of the same
     // ring and meet in another class, of the same ring and class at another meet.
     QTest::newRow("a check in another ring")
         << placed + allBut("check", "1 1 5") + QStringList{"place 1 3 5", "check 1 3 5"}
-        << QList<int>{1, 0, 0, 1};
+        << QList<int>{1, 0, 0, 1} << "nynn";
     QTest::newRow("a check of another class")
         << placed + allBut("check", "1 1 7") + QStringList{"place 1 1 8", "check 1 1 8"}
-        << QList<int>{1, 0, 0, 1};
+        << QList<int>{1, 0, 0, 1} << "nynn";
     QTest::newRow("a check at another meet")
         << placed + allBut("check", "2 2 5") + QStringList{"place 3 2 5", "check 3 2 5"}
-        << QList<int>{0, 1, 0, 1};
+        << QList<int>{0, 1, 0, 1} << "ynyn";
     QTest::newRow("checked, then its placings gone")
-        << checked + QStringList{"unplace 1 2 5"} << QList<int>{1, 0, 0, 1};
+        << checked + QStringList{"unplace 1 2 5"} << QList<int>{1, 0, 0, 1} << "nynn";
     // Placings stand on the sheets even where no entry is left: they need their check too.
     QTest::newRow("placings without entries")
-        << checked + QStringList{"place 2 3 12"} << QList<int>{0, 1, 0, 1};
+        << checked + QStringList{"place 2 3 12"} << QList<int>{0, 1, 0, 1} << "ynnn";
 }
 
 // Counted on the real file: the class and ring pairs with entries or placings that are not
@@ -219,24 +234,24 @@ void TestResultsStatus::classesToCheck_data() {
 void TestResultsStatus::classesToCheck() {
     QFETCH(QStringList, steps);
     QFETCH(QList<int>, toCheck);
+    QFETCH(QString, finals);
     ResultsFixture fx;
     seedEntries();
     run(steps);
     QList<int> counts;
-    QList<bool> finals;
+    QString final;
     for (int meet = 1; meet <= 3; ++meet) {
         const ResultsStatus::Status s = ResultsStatus::ofMeet(meet);
         QVERIFY2(s.ok(), qPrintable(s.read.message()));
         counts << s.classesToCheck;
-        finals << s.final;
+        final += s.final ? 'y' : 'n';
     }
     const ResultsStatus::Status season = ResultsStatus::ofSeason();
     QVERIFY2(season.ok(), qPrintable(season.read.message()));
     counts << season.classesToCheck;
-    finals << season.final;
+    final += season.final ? 'y' : 'n';
     QCOMPARE(counts, toCheck);
-    for (int i = 0; i < counts.size(); ++i)
-        QCOMPARE(finals[i], counts[i] == 0);
+    QCOMPARE(final, finals);
 }
 
 void TestResultsStatus::noteSaysHowManyClasses() {
@@ -259,77 +274,68 @@ void TestResultsStatus::provisionalSheetDiffersOnlyByItsNote_data() {
     QTest::addColumn<int>("sheet");
     QTest::addColumn<QStringList>("unchecked"); // "meet class"
     QTest::addColumn<QString>("note");
-    QTest::addColumn<QString>("section");
 
+    // Meets 1 and 2 are ridden, meet 3 is not: the season sheets stay provisional.
     const QStringList three = {"2 5", "2 6", "1 1"};
-    QTest::newRow("team standings, final") << int(Standings) << QStringList() << ""
-                                           << "";
+    const QString after = "Provisional: after meets 1 and 2 of 3";
+    QTest::newRow("team standings, final") << int(Standings) << QStringList() << "Final";
     QTest::newRow("team standings, another meet unchecked")
-        << int(Standings) << QStringList{"1 1"} << ""
-        << "";
+        << int(Standings) << QStringList{"1 1"} << "Final";
     QTest::newRow("team standings, one class")
-        << int(Standings) << QStringList{"2 5"} << "Provisional: 1 class not yet checked"
-        << "PageHeader";
+        << int(Standings) << QStringList{"2 5"} << "Provisional: class 5 in ring 1 not yet checked";
     QTest::newRow("team standings, two classes")
-        << int(Standings) << three << "Provisional: 2 classes not yet checked"
-        << "PageHeader";
-    QTest::newRow("rider results, final") << int(Results) << QStringList() << ""
-                                          << "";
+        << int(Standings) << three
+        << "Provisional: class 5 in ring 1 and class 6 in ring 1 not yet checked";
+    QTest::newRow("rider results, every meet ridden checked")
+        << int(Results) << QStringList() << after;
     QTest::newRow("rider results, one class")
-        << int(Results) << QStringList{"1 1"} << "Provisional: 1 class not yet checked"
-        << "RptTeam_Header";
+        << int(Results) << QStringList{"1 1"}
+        << "Provisional: class 1 in ring 1 at meet 1 not yet checked";
     QTest::newRow("rider results, three classes")
-        << int(Results) << three << "Provisional: 3 classes not yet checked"
-        << "RptTeam_Header";
-    QTest::newRow("overall standings, final") << int(Overall) << QStringList() << ""
-                                              << "";
+        << int(Results) << three
+        << "Provisional: class 1 in ring 1 at meet 1, class 5 in ring 1 at meet 2 and class 6 in "
+           "ring 1 at meet 2 not yet checked";
+    QTest::newRow("overall standings, every meet ridden checked")
+        << int(Overall) << QStringList() << after;
     QTest::newRow("overall standings, one class")
-        << int(Overall) << QStringList{"1 1"} << "Provisional: 1 class not yet checked"
-        << "PageHeader";
+        << int(Overall) << QStringList{"1 1"}
+        << "Provisional: class 1 in ring 1 at meet 1 not yet checked";
     QTest::newRow("overall standings, three classes")
-        << int(Overall) << three << "Provisional: 3 classes not yet checked"
-        << "PageHeader";
+        << int(Overall) << three
+        << "Provisional: class 1 in ring 1 at meet 1, class 5 in ring 1 at meet 2 and class 6 in "
+           "ring 1 at meet 2 not yet checked";
 }
 
-// On the laid-out documents: a final sheet is the sheet as designed, to the last item; a
-// provisional one adds its note in a free space of its header and changes nothing else.
+// On the laid-out documents: every sheet is the sheet as designed above its page footer, where
+// it states its results and when it was made, clear of every other text and rule.
 void TestResultsStatus::provisionalSheetDiffersOnlyByItsNote() {
     QFETCH(int, sheet);
     QFETCH(QStringList, unchecked);
     QFETCH(QString, note);
-    QFETCH(QString, section);
     ResultsFixture fx;
     seedPlacings(unchecked);
     const Report::Document doc = built(*sheetOf(sheet, false));
     const Report::Document designed = built(*sheetOf(sheet, true));
     QVERIFY(doc.pageCount() > 0);
     const QString element = ResultsSheet::NoteElement;
-    if (note.isEmpty()) {
-        QCOMPARE(DocumentText::layout(doc), DocumentText::layout(designed));
-        QVERIFY(!DocumentText::all(doc).join(' ').contains("Provisional"));
-        return;
-    }
-    QCOMPARE(DocumentText::layout(doc, element), DocumentText::layout(designed));
-    QVERIFY(DocumentText::layout(doc) != DocumentText::layout(designed));
+    QCOMPARE(aboveTheFooter(DocumentText::layout(doc)),
+             aboveTheFooter(DocumentText::layout(designed)));
+    QVERIFY(!DocumentText::all(designed).join(' ').contains("Provisional"));
     QCOMPARE(DocumentText::clipped(doc), QStringList());
-    // In its header (on every page, or on every team's first page), clear of every other text
-    // and rule of the page.
     int shown = 0;
     for (const Report::Page& page : doc.pages) {
         QStringList lines;
         for (const Report::TextItem& n : page.texts)
             if (n.element == element)
                 lines << n.text;
-        if (!lines.isEmpty()) {
-            QCOMPARE(lines.join(' '), note);
-            ++shown;
-        }
+        QCOMPARE(lines.join(' '), note);
+        ++shown;
+        QVERIFY(page.findElement(ResultsSheet::MadeElement));
         for (const Report::TextItem& n : page.texts) {
-            if (n.element != element)
+            if (n.section != ResultsSheet::FooterSection)
                 continue;
-            QCOMPARE(n.section, section);
             for (const Report::TextItem& t : page.texts)
-                if (t.element != element)
+                if (&t != &n)
                     QVERIFY2(!inkOf(n).intersects(inkOf(t)),
                              qPrintable(n.text + " runs into " + t.text));
             for (const Report::LineItem& l : page.lines) {
@@ -338,7 +344,7 @@ void TestResultsStatus::provisionalSheetDiffersOnlyByItsNote() {
             }
         }
     }
-    QCOMPARE(shown, sheet == Results ? 2 : doc.pageCount()); // two teams, a page each
+    QCOMPARE(shown, doc.pageCount());
 }
 
 // The note reaches the paper: the sheet saved from its preview shows it in the PDF.
@@ -351,8 +357,7 @@ void TestResultsStatus::provisionalNoteInThePdf() {
     QVERIFY(preview->saveAsPdf(path));
     const QString text = PdfText::text(path).simplified();
 
-    QVERIFY2(text.contains("Provisional: 1 class not yet") && text.contains("checked"),
-             qPrintable(text));
+    QVERIFY2(text.contains("Provisional: class 5 in ring 1 not yet checked"), qPrintable(text));
 }
 
 // A sheet made, a placing changed, the sheet listed, made again, gone: each sheet saved or

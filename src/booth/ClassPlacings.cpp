@@ -248,6 +248,11 @@ QString placeList(const QVector<PlacingTrail::Change>& changes, bool after,
     return parts.join(", ");
 }
 
+// The trail's closing as not held: one change, of no place.
+bool isClosing(const QVector<PlacingTrail::Change>& changes) {
+    return changes.size() == 1 && changes.first().place == 0;
+}
+
 struct UndoStep {
     bool any = false;
     Picks restored{};
@@ -271,6 +276,11 @@ UndoStep undoStep(const PlacingTrail::Key& key) {
     if (!step.any)
         return step;
     step.restored = current;
+    if (isClosing(undoable.changes)) {
+        // A closing as not held changed no place: its undo is one row of its own kind.
+        step.changes = undoable.changes;
+        return step;
+    }
     for (const PlacingTrail::Change& c : undoable.changes)
         step.restored[c.place - 1] = c.before;
     step.changes = PlacingTrail::differences(current, step.restored);
@@ -293,6 +303,14 @@ UndoPlan planUndo(int ring, int classNumber, int meet) {
     plan.lastNumber = step.lastNumber;
     if (!plan.ok() || !plan.any)
         return plan;
+    plan.notHeld = isClosing(step.changes);
+    if (plan.notHeld) {
+        plan.question = QString("Take back \"Not Held\" for class %1 in ring %2? It then counts "
+                                "as not yet checked again.")
+                            .arg(classNumber)
+                            .arg(ring);
+        return plan;
+    }
     QStringList numbers;
     for (const PlacingTrail::Change& c : step.changes)
         numbers << c.before << c.after;
@@ -327,6 +345,60 @@ UndoOutcome undo(int ring, int classNumber, int meet, int plannedNumber) {
     });
     if (!out.result.ok && out.done == UndoDone::PutBack)
         out.done = UndoDone::Failed;
+    return out;
+}
+
+namespace {
+
+// Whether the class can be closed as not held, read through the transaction's connection.
+NotHeldDone closable(const PlacingTrail::Key& key, Db::Result& read) {
+    PlacingTrail::Riders stored;
+    read = PlacingTrail::readPlaced(key, stored);
+    if (!read.ok)
+        return NotHeldDone::Failed;
+    for (const QString& rider : stored)
+        if (!rider.isEmpty())
+            return NotHeldDone::HasPlacings;
+    Offer offer;
+    if (!readEligible(key.ring, key.classNumber, key.meet, offer, read))
+        return NotHeldDone::Failed;
+    if (offer.eligible.isEmpty())
+        return NotHeldDone::NoEntries;
+    const PlacingTrail::States states = PlacingTrail::states(key.meet);
+    read = states.result;
+    if (!states.ok())
+        return NotHeldDone::Failed;
+    if (states.of(key.ring, key.classNumber) == PlacingTrail::State::NotHeld)
+        return NotHeldDone::AlreadyClosed;
+    return NotHeldDone::Closed;
+}
+
+} // namespace
+
+NotHeldOutcome canCloseNotHeld(int ring, int classNumber, int meet) {
+    NotHeldOutcome out;
+    out.done = closable({meet, ring, classNumber}, out.result);
+    return out;
+}
+
+NotHeldOutcome closeNotHeld(int ring, int classNumber, int meet) {
+    const PlacingTrail::Key key{meet, ring, classNumber};
+    NotHeldOutcome out;
+    out.result = Db::replaceGroupPlanned([&](Db::Group& group) {
+        // Asked again under the write lock: placings saved meanwhile keep the class open.
+        Db::Result read;
+        out.done = closable(key, read);
+        if (out.done == NotHeldDone::Failed)
+            return read;
+        if (out.done == NotHeldDone::Closed)
+            return PlacingTrail::appendRows(key, PlacingTrail::NotHeld, {{0, {}, {}}},
+                                            group.inserts);
+        Db::Result stop;
+        stop.error = QSqlError(QString(), "Nothing was closed.", QSqlError::UnknownError);
+        return stop;
+    });
+    if (!out.result.ok && out.done == NotHeldDone::Closed)
+        out.done = NotHeldDone::Failed;
     return out;
 }
 

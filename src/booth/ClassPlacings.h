@@ -66,6 +66,7 @@ struct UndoPlan {
     QVector<PlacingTrail::Change> changes; // place, rider now, rider put back
     int lastNumber = 0;                    // the trail as read, to see a change made since
     QString question;                      // "Put back 1st: 12 - Ann Lee in place of 1st: ...?"
+    bool notHeld = false;                  // the change is a closing as not held
     Db::Result result;
     bool ok() const { return result.ok; }
 };
@@ -100,5 +101,18 @@ struct CheckOutcome {
 // number that names no rider, or a rider who may not be placed in the class in that ring, is
 // told at its place and nothing is written.
 CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed);
+
+// Closing a class nobody rode as not held: it has entries in the ring but no placings. It then
+// counts as done for the results; an undo takes the closing back, placings saved later open
+// the class again.
+enum class NotHeldDone { Closed, HasPlacings, NoEntries, AlreadyClosed, Failed };
+struct NotHeldOutcome {
+    NotHeldDone done = NotHeldDone::Failed;
+    Db::Result result;
+};
+// Whether the class can be closed now; Closed when it can. Writes nothing.
+NotHeldOutcome canCloseNotHeld(int ring, int classNumber, int meet);
+// Writes the closing to the trail when the class can be closed, in one transaction.
+NotHeldOutcome closeNotHeld(int ring, int classNumber, int meet);
 
 } // namespace ClassPlacings
