@@ -1,7 +1,9 @@
+#include "PageText.h"
 #include "PdfText.h"
 #include "ResultsFixture.h"
 
 #include "data/Db.h"
+#include "data/Globals.h"
 #include "report/Report.h"
 #include "results/OverallStandingsSheet.h"
 #include "results/RiderResultsSheet.h"
@@ -10,6 +12,7 @@
 #include "standings/SheetsMade.h"
 #include "ui/FileChooser.h"
 #include "ui/Messages.h"
+#include "web/ResultsPages.h"
 
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -164,6 +167,68 @@ QStringList aboveTheFooter(const QStringList& layout) {
     return out;
 }
 
+// A season as a show secretary has it after the first meet: meet 1 placed and checked in
+// ring 1, where both teams ride (classes 3, 5, 7, 9, 12, 14); ring 2 of meet 1 without
+// entries; meet 2 entered (class 5 in ring 1, class 7 in ring 2) and not yet ridden.
+void seedFirstMeet() {
+    const int oak = TestFixture::addTeam("Oakwood", "B");
+    const int elm = TestFixture::addTeam("Elm", "A");
+    TestFixture::addRider("101", "Ona", "Oak", oak);
+    TestFixture::addRider("102", "Ben", "Oak", oak);
+    TestFixture::addRider("201", "Cy", "Elm", elm);
+    TestFixture::assignRing(oak, 1, 1);
+    TestFixture::assignRing(elm, 1, 1);
+    TestFixture::assignRing(oak, 1, 2);
+    TestFixture::assignRing(elm, 2, 2);
+    const QList<QPair<QString, int>> entries = {{"101", 3}, {"101", 5},  {"201", 5},  {"101", 7},
+                                                {"201", 9}, {"201", 12}, {"102", 12}, {"102", 14}};
+    for (const auto& [rider, classNumber] : entries) {
+        TestFixture::addEntry(rider, classNumber, 1);
+        // Placed in the order entered: the first rider of a class first.
+        const int place = int(TestFixture::value("SELECT count(*) FROM TblPlacing WHERE Week = 1 "
+                                                 "AND ClassNumber = ?",
+                                                 {classNumber})
+                                  .toInt()) +
+                          1;
+        ResultsFixture::place(rider, classNumber, place, 1, 1);
+        TestFixture::addChange(1, 1, classNumber, place, QVariant(), rider, "save");
+    }
+    for (int classNumber : {3, 5, 7, 9, 12, 14})
+        TestFixture::checkClass(1, 1, classNumber);
+    TestFixture::addEntry("101", 5, 2);
+    TestFixture::addEntry("201", 7, 2);
+}
+
+// Dec 19, 2026, 17:25 on this computer's clock.
+QDateTime showTime() {
+    return QDateTime(QDate(2026, 12, 19), QTime(17, 25, 40));
+}
+
+// The note a sheet prints and its font, on every page alike (or "(differs by page)").
+struct SheetNote {
+    QString text;
+    Report::Font font;
+    QString made;
+};
+SheetNote noteOf(const Report::Document& doc) {
+    SheetNote out;
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        QStringList lines;
+        for (const Report::TextItem& t : doc.pages[p].texts)
+            if (t.element == ResultsSheet::NoteElement) {
+                lines << t.text;
+                out.font = t.font;
+            }
+        const Report::TextItem* made = doc.pages[p].findElement(ResultsSheet::MadeElement);
+        const QString madeText = made ? made->text : QString("(not made)");
+        if (p > 0 && (lines.join(' ') != out.text || madeText != out.made))
+            return {"(differs by page)", {}, {}};
+        out.text = lines.join(' ');
+        out.made = madeText;
+    }
+    return out;
+}
+
 QStringList sorted(QStringList list) {
     list.sort();
     return list;
@@ -189,6 +254,9 @@ private slots:
     void noteThatCannotBeStoredIsTold();
     void outOfDateText_data();
     void outOfDateText();
+    void firstMeetOfTheSeason_data();
+    void firstMeetOfTheSeason();
+    void notHeldCountsAsDone();
 };
 
 void TestResultsStatus::classesToCheck_data() {
@@ -520,6 +588,143 @@ void TestResultsStatus::outOfDateText() {
     late.changes = changes;
     late.madeAt = madeAt.toUTC();
     QCOMPARE(late.text(QDateTime(QDate(2026, 6, 13), QTime(18, 0))), text);
+}
+
+void TestResultsStatus::firstMeetOfTheSeason_data() {
+    QTest::addColumn<QStringList>("savedAgain"); // classes of meet 1 saved after their check
+    // The marks of the index, the overall standings, meet 1's standings, its two rings,
+    // meet 2's standings and its ring 1.
+    QTest::addColumn<QStringList>("pages");
+    // The notes of the team standings of meets 1 and 2, the rider results and the overall
+    // standings.
+    QTest::addColumn<QStringList>("sheets");
+    QTest::addColumn<QString>("classSeven"); // the state of class 7 on meet 1's ring 1
+
+    const QString after = "Provisional: after meet 1 of 3";
+    const QString notRidden = "Not yet ridden";
+    QTest::newRow("meet 1 checked")
+        << QStringList()
+        << QStringList({after, after, "Final", "Final", "No entries", notRidden, notRidden})
+        << QStringList({"Final", "", after, after}) << "[checked]";
+    const QString season = "Provisional: class 7 in ring 1 at meet 1 and class 12 in ring 1 at "
+                           "meet 1 not yet checked";
+    QTest::newRow("two classes saved again")
+        << QStringList({"7", "12"})
+        << QStringList({season, season,
+                        "Provisional: class 7 in ring 1 and class 12 in ring 1 not yet checked",
+                        "Provisional: class 7 and class 12 not yet checked", "No entries",
+                        notRidden, notRidden})
+        << QStringList({"Provisional: class 7 in ring 1 and class 12 in ring 1 not yet checked", "",
+                        season, season})
+        << "[not yet checked]";
+    const QString five = "Provisional: class 3 in ring 1 at meet 1, class 5 in ring 1 at meet 1, "
+                         "class 7 in ring 1 at meet 1 and 2 more not yet checked";
+    QTest::newRow("five classes saved again")
+        << QStringList({"12", "3", "7", "14", "5"})
+        << QStringList({five, five,
+                        "Provisional: class 3 in ring 1, class 5 in ring 1, class 7 in ring 1 "
+                        "and 2 more not yet checked",
+                        "Provisional: class 3, class 5, class 7 and 2 more not yet checked",
+                        "No entries", notRidden, notRidden})
+        << QStringList({"Provisional: class 3 in ring 1, class 5 in ring 1, class 7 in ring 1 "
+                        "and 2 more not yet checked",
+                        "", five, five})
+        << "[not yet checked]";
+}
+
+// The whole state of the season after its first meet, on every page and every sheet: nothing
+// final that is not, every note naming what is left, each sheet stamped with when it was made.
+void TestResultsStatus::firstMeetOfTheSeason() {
+    QFETCH(QStringList, savedAgain);
+    QFETCH(QStringList, pages);
+    QFETCH(QStringList, sheets);
+    QFETCH(QString, classSeven);
+    ResultsFixture fx;
+    Global::NumRings = 2;
+    seedFirstMeet();
+    for (const QString& k : savedAgain)
+        fx.addChange(1, 1, k.toInt(), 1, "101", "101", "save");
+    PlacingTrail::clock = [] { return showTime().toUTC(); };
+
+    ResultsPages::Options options;
+    options.district = "7";
+    options.rings = 2;
+    options.made = showTime();
+    const ResultsPages::Rendered site = ResultsPages::render(options);
+    QVERIFY2(site.ok(), qPrintable(site.error));
+    QStringList marks;
+    for (const char* path : {"/index.html", "/overall.html", "/meet-1.html", "/meet-1-ring-1.html",
+                             "/meet-1-ring-2.html", "/meet-2.html", "/meet-2-ring-1.html"}) {
+        static const QRegularExpression status("<span class=\"status\">([^<]*)</span>");
+        marks << PageText::plain(status.match(PageText::html(site.pages, path)).captured(1));
+        QVERIFY(PageText::html(site.pages, path).contains("Updated 5:25:40 PM on Saturday"));
+    }
+    QCOMPARE(marks, pages);
+    // Each class on a ring's page says its own state; a class nobody entered says none.
+    const QString ring1 = PageText::html(site.pages, "/meet-1-ring-1.html");
+    QCOMPARE(PageText::classSection(ring1, 7).value(1), classSeven);
+    QCOMPARE(PageText::classSection(ring1, 9).value(1), QString("[checked]"));
+    QCOMPARE(PageText::classSection(ring1, 1),
+             QStringList({"# Class 1: Western Fitting and Showing", "(No placings yet.)"}));
+    QCOMPARE(PageText::classSection(PageText::html(site.pages, "/meet-2-ring-1.html"), 5).value(1),
+             QString("[not yet checked]"));
+
+    TeamStandingsSheet meet1(1), meet2(2);
+    RiderResultsSheet results;
+    OverallStandingsSheet overall;
+    const QList<ResultsSheet*> all = {&meet1, &meet2, &results, &overall};
+    // The name each sheet prints its teams under.
+    const QStringList teamElements = {"TxtTeamName", "TxtTeamName", "TxtTeamName", "TxtTeam"};
+    QStringList notes;
+    for (int i = 0; i < all.size(); ++i) {
+        const Report::Document doc = built(*all[i]);
+        QVERIFY(doc.pageCount() > 0);
+        const SheetNote note = noteOf(doc);
+        notes << note.text;
+        QCOMPARE(note.made, QString("Made Dec 19, 2026, 17:25"));
+        QCOMPARE(DocumentText::clipped(doc), QStringList());
+        if (note.text.isEmpty())
+            continue;
+        // At least as large and as bold as the team names.
+        const Report::TextItem* team = doc.pages[0].findElement(teamElements[i]);
+        QVERIFY(team);
+        QVERIFY2(note.font.points >= team->font.points,
+                 qPrintable(QString::number(note.font.points)));
+        QVERIFY(note.font.bold);
+    }
+    QCOMPARE(notes, sheets);
+}
+
+// A class nobody rode, closed as not held, is done: its meet can be final, and the notes,
+// pages and class states say "not held".
+void TestResultsStatus::notHeldCountsAsDone() {
+    ResultsFixture fx;
+    Global::NumRings = 2;
+    seedFirstMeet();
+    // Class 16 entered in ring 1 at meet 1, never ridden.
+    fx.addEntry("102", 16, 1);
+    QCOMPARE(ResultsStatus::ofMeet(1).note(),
+             QString("Provisional: class 16 in ring 1 not yet checked"));
+    fx.addChange(1, 1, 16, 0, QVariant(), QVariant(), PlacingTrail::NotHeld);
+    const ResultsStatus::Status meet = ResultsStatus::ofMeet(1);
+    QVERIFY(meet.final);
+    QCOMPARE(meet.note(), QString("Final (class 16 in ring 1 not held)"));
+    QCOMPARE(ResultsStatus::ofSeason().note(),
+             QString("Provisional: after meet 1 of 3; class 16 in ring 1 at meet 1 not held"));
+    TeamStandingsSheet sheet(1);
+    QCOMPARE(noteOf(built(sheet)).text, QString("Final (class 16 in ring 1 not held)"));
+    ResultsPages::Options options;
+    options.rings = 2;
+    const ResultsPages::Rendered site = ResultsPages::render(options);
+    const QString ring1 = PageText::html(site.pages, "/meet-1-ring-1.html");
+    QVERIFY(ring1.contains("<span class=\"status\">Final (class 16 not held)</span>"));
+    QCOMPARE(PageText::classSection(ring1, 16).mid(1),
+             QStringList({"[not held]", "(No placings yet.)"}));
+    // Placed after all: entered again, so not yet checked.
+    ResultsFixture::place("102", 16, 1, 1, 1);
+    fx.addChange(1, 1, 16, 1, QVariant(), "102", "save");
+    QCOMPARE(ResultsStatus::ofMeet(1).note(),
+             QString("Provisional: class 16 in ring 1 not yet checked"));
 }
 
 QTEST_MAIN(TestResultsStatus)
