@@ -97,6 +97,7 @@ private slots:
     void teamStandingsWithoutPlacingsShowsOnlyTheHeader();
     void teamStandingsRepeatTheHeaderOnEveryPage();
     void riderResultsPageByTeam();
+    void relayPlacingOnBothRidersPages();
     void riderResultsLayoutToTheTwip();
     void riderResultsLeaveOutWhatHasNoTeamOrRider();
     void overallStandingsRows();
@@ -315,6 +316,40 @@ void TestResultsSheets::riderResultsPageByTeam() {
                               "Total Team Points:", "1"}));
     QCOMPARE(ResultsText::clipped(doc), QStringList());
     QCOMPARE(doc.caption, QString("Individual Results Report"));
+}
+
+// Both riders of a relay pair find the placing on their pages, each naming the other; the
+// points stay the placed rider's, also in the team's total and across teams.
+void TestResultsSheets::relayPlacingOnBothRidersPages() {
+    ResultsFixture fx;
+    const int elm = fx.addTeam("Elm", "A");
+    const int oak = fx.addTeam("Oakwood", "B");
+    fx.addRider("201", "Cy", "Elm", elm);
+    fx.addRider("205", "Di", "Elm", elm);
+    fx.addRider("301", "Ed", "Oak", oak);
+    fx.addPairing(1, "201", "205", "Di", "Elm");
+    fx.addPairing(2, "205", "301", "Ed", "Oak");
+    fx.place("201", 17, 1, 1);
+    fx.place("205", 17, 3, 2);
+    RiderResultsSheet sheet;
+    const Report::Document doc = build(sheet);
+    QCOMPARE(doc.pageCount(), 2);
+    const QStringList headings = {"Class #", "Class Name", "Week", "Place", "Points"};
+    const QString title = "Individual Results Report";
+    QCOMPARE(DocumentText::aboveFooter(doc.pages[0]),
+             QStringList({title, "A", "Elm", "201", "Cy", "Elm"}) + headings +
+                 QStringList({"17", "Two Person Relay (relay with 205)", "1", "1", "8",
+                              "Total Points:", "8", "205", "Di", "Elm"}) +
+                 headings +
+                 // The partner's line has no points.
+                 QStringList({"17", "Two Person Relay (relay with 201)", "1", "1", "", "17",
+                              "Two Person Relay (relay with 301)", "2", "3", "6",
+                              "Total Points:", "6", "Total Team Points:", "14"}));
+    QCOMPARE(DocumentText::aboveFooter(doc.pages[1]),
+             QStringList({title, "B", "Oakwood", "301", "Ed", "Oak"}) + headings +
+                 QStringList({"17", "Two Person Relay (relay with 205)", "2", "3", "",
+                              "Total Points:", "0", "Total Team Points:", "0"}));
+    QCOMPARE(ResultsText::clipped(doc), QStringList());
 }
 
 void TestResultsSheets::riderResultsLayoutToTheTwip() {

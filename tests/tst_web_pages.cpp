@@ -15,6 +15,8 @@
 class TestWebPages : public QObject {
     Q_OBJECT
 private slots:
+    void relayPairsListBothRiders();
+    void everyStoredTextIsEscapedOnEveryPage();
     void meetStandingsHaveTheSheetsRowsByDivision();
     void ringPagesListThePlacesOfEveryClass();
     void overallStandingsBySeason();
@@ -417,6 +419,69 @@ void TestWebPages::aFailedReadMakesNoPages() {
     const ResultsPages::Rendered r = ResultsPages::render(options());
     QVERIFY(!r.ok());
     QVERIFY2(r.error.contains("TblPlacing"), qPrintable(r.error));
+}
+
+// Both riders of a relay pair rode: the pair stands as "201 & 205", with both names when
+// names are on; the partner's name as the roster has it now, as stored when the partner left.
+void TestWebPages::relayPairsListBothRiders() {
+    ResultsFixture fx;
+    const int elm = fx.addTeam("Elm", "A");
+    const int oak = fx.addTeam("Oakwood", "B");
+    fx.addRider("201", "Cy", "Elm", elm);
+    fx.addRider("205", "Di", "Elm", elm);
+    fx.addRider("301", "Ed", "Oak", oak);
+    fx.addPairing(1, "201", "205", "Old", "Name");
+    fx.addPairing(1, "301", "999", "Gone", "Rider"); // a partner no longer on the roster
+    fx.addPairing(2, "201", "301", "Ed", "Oak");     // another meet, another partner
+    fx.place("201", 17, 1, 1, 2);
+    fx.place("301", 17, 2, 1, 2);
+    fx.place("201", 5, 1, 1, 2); // not the relay: no partner
+    QCOMPARE(PageText::classSection(PageText::html(render(false), "/meet-1-ring-2.html"), 17),
+             QStringList({"# Class 17: Two Person Relay", "[not yet checked]",
+                          "1 | 201 & 205 | Elm", "2 | 301 & 999 | Oakwood"}));
+    const QString with = PageText::html(render(true), "/meet-1-ring-2.html");
+    QCOMPARE(PageText::classSection(with, 17),
+             QStringList({"# Class 17: Two Person Relay", "[not yet checked]",
+                          "1 | 201 & 205 | Cy Elm & Di Elm | Elm",
+                          "2 | 301 & 999 | Ed Oak & Gone Rider | Oakwood"}));
+    QCOMPARE(PageText::classSection(with, 5).value(2), QString("1 | 201 | Cy Elm | Elm"));
+}
+
+// No stored text reaches any page as markup: team, division, rider number and names, relay
+// partner names, class names and the district, with names on.
+void TestWebPages::everyStoredTextIsEscapedOnEveryPage() {
+    ResultsFixture fx;
+    const int team = fx.addTeam("<u>Oak</u>", "<");
+    fx.addRider("<b>", "<i>Ann", "<s>Lee", team);
+    fx.addRider("<q>", "<em>Bo", "Hart", team);
+    fx.addPairing(1, "<b>", "<q>", "<em>Bo", "Hart");
+    fx.exec("UPDATE TblClass SET ClassName = '<sup>Relay</sup>' WHERE ClassNumber = 17");
+    fx.exec("UPDATE TblClass SET ClassName = '</h2><h1>Trail' WHERE ClassNumber = 13");
+    fx.place("<b>", 17, 1, 1, 1);
+    fx.place("<q>", 13, 1, 1, 1);
+    fx.place("<b>", 13, 2, 2, 1);
+    ResultsPages::Options o = options(true);
+    o.district = "<7>";
+    const ResultsPages::Rendered r = ResultsPages::render(o);
+    QVERIFY(r.ok());
+    // The page's own markup, and nothing else.
+    static const QRegularExpression own(
+        "</?(html|head|meta|title|style|body|a|p|span|h1|h2|ul|li|table|thead|tbody|tr|th|td|"
+        "noscript)( [^<>]*)?>");
+    const QString reload = "<script>setTimeout(function(){location.reload()},30000)</script>";
+    QCOMPARE(r.pages->pages.size(), 11);
+    for (auto it = r.pages->pages.constBegin(); it != r.pages->pages.constEnd(); ++it) {
+        QString page = QString::fromUtf8(it->body);
+        page.remove("<!DOCTYPE html>").remove(reload).remove(own);
+        QVERIFY2(!page.contains('<'),
+                 qPrintable(it.key() + ": " + page.mid(page.indexOf('<'), 40)));
+    }
+    // The division heading of the meet's standings among them, as typed.
+    const QString meet = PageText::html(r.pages, "/meet-1.html");
+    QVERIFY(PageText::outline(meet).contains("# Division <"));
+    QVERIFY(meet.contains("<h2>Division &lt;</h2>"));
+    QVERIFY(PageText::outline(PageText::html(r.pages, "/meet-1-ring-1.html"))
+                .contains("1 | <b> & <q> | <i>Ann <s>Lee & <em>Bo Hart | <u>Oak</u>"));
 }
 
 QTEST_MAIN(TestWebPages)
