@@ -245,7 +245,9 @@ class TestResultsStatus : public QObject {
 private slots:
     void classesToCheck_data();
     void classesToCheck();
-    void noteSaysHowManyClasses();
+    void anUnreadStateIsToldAsAFailure();
+    void noteNamesWhatIsLeft_data();
+    void noteNamesWhatIsLeft();
     void provisionalSheetDiffersOnlyByItsNote_data();
     void provisionalSheetDiffersOnlyByItsNote();
     void provisionalNoteInThePdf();
@@ -322,9 +324,71 @@ void TestResultsStatus::classesToCheck() {
     QCOMPARE(final, finals);
 }
 
-void TestResultsStatus::noteSaysHowManyClasses() {
-    QCOMPARE(ResultsStatus::provisionalText(6), QString("Provisional: 6 classes not yet checked"));
-    QCOMPARE(ResultsStatus::provisionalText(1), QString("Provisional: 1 class not yet checked"));
+void TestResultsStatus::noteNamesWhatIsLeft_data() {
+    QTest::addColumn<QStringList>("meets"); // per meet: "ridden|unchecked ring.class ...|not held"
+    QTest::addColumn<QString>("season");
+    QTest::addColumn<QString>("meetOne");
+    QTest::addColumn<QString>("ringOne");
+    QTest::newRow("nothing ridden") << QStringList({"n||", "n||", "n||"}) << ""
+                                    << ""
+                                    << "";
+    QTest::newRow("meets 1 and 3 final")
+        << QStringList({"y||", "n||", "y||"}) << "Provisional: after meets 1 and 3 of 3"
+        << "Final"
+        << "Final";
+    QTest::newRow("every meet final") << QStringList({"y||", "y||", "y||"}) << "Final"
+                                      << "Final"
+                                      << "Final";
+    QTest::newRow("one left in another ring")
+        << QStringList({"y|2.7|", "n||", "n||"})
+        << "Provisional: class 7 in ring 2 at meet 1 not yet checked"
+        << "Provisional: class 7 in ring 2 not yet checked"
+        << "Final";
+    QTest::newRow("four left, one not held")
+        << QStringList({"y|1.3 2.7 1.12 1.14|2.9", "n||", "n||"})
+        << "Provisional: class 3 in ring 1 at meet 1, class 7 in ring 2 at meet 1, class 12 in "
+           "ring 1 at meet 1 and 1 more not yet checked; class 9 in ring 2 at meet 1 not held"
+        << "Provisional: class 3 in ring 1, class 7 in ring 2, class 12 in ring 1 and 1 more not "
+           "yet checked; class 9 in ring 2 not held"
+        << "Provisional: class 3, class 12 and class 14 not yet checked";
+    QTest::newRow("final with a class not held")
+        << QStringList({"y||1.16", "y||", "y||"}) << "Final (class 16 in ring 1 at meet 1 not held)"
+        << "Final (class 16 in ring 1 not held)"
+        << "Final (class 16 not held)";
+}
+
+// The notes, read from the states of the classes: up to three named, the rest counted, the
+// classes not held after them.
+void TestResultsStatus::noteNamesWhatIsLeft() {
+    QFETCH(QStringList, meets);
+    QFETCH(QString, season);
+    QFETCH(QString, meetOne);
+    QFETCH(QString, ringOne);
+    using PlacingTrail::State;
+    QVector<ResultsStatus::Status> states;
+    ResultsStatus::Classes first;
+    for (int m = 0; m < meets.size(); ++m) {
+        const QStringList parts = meets[m].split('|');
+        ResultsStatus::Classes classes;
+        classes.read.ok = true;
+        if (parts[0] == "y")
+            classes.states.insert({1, 1}, State::Checked); // class 1 ridden and checked
+        for (const QString& c : parts[1].split(' ', Qt::SkipEmptyParts))
+            classes.states.insert({c.section('.', 0, 0).toInt(), c.section('.', 1).toInt()},
+                                  State::Entered);
+        for (const QString& c : parts[2].split(' ', Qt::SkipEmptyParts))
+            classes.states.insert({c.section('.', 0, 0).toInt(), c.section('.', 1).toInt()},
+                                  State::NotHeld);
+        if (m == 0)
+            first = classes;
+        states << ResultsStatus::ofMeet(m + 1, classes);
+    }
+    QCOMPARE(ResultsStatus::ofSeason(states).note(), season);
+    QCOMPARE(states[0].note(), meetOne);
+    QCOMPARE(ResultsStatus::ofRing(1, 1, first).note(), ringOne);
+}
+
+void TestResultsStatus::anUnreadStateIsToldAsAFailure() {
     ResultsFixture fx;
     ResultsFixture::breakTable("TblPlacingChange");
     const ResultsStatus::Status s = ResultsStatus::ofMeet(1);

@@ -194,10 +194,4 @@ QString classStateText(const Classes& classes, int ring, int classNumber) {
     return "not yet checked";
 }
 
-QString provisionalText(int classesToCheck) {
-    return QString("Provisional: %1 %2 not yet checked")
-        .arg(classesToCheck)
-        .arg(classesToCheck == 1 ? "class" : "classes");
-}
-
 } // namespace ResultsStatus

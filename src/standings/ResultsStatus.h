@@ -82,7 +82,4 @@ Status ofSeason(const QVector<Status>& meets); // the three meets' states, in or
 // "checked", "not yet checked", "not held", or empty for a class that does not count.
 QString classStateText(const Classes& classes, int ring, int classNumber);
 
-// "Provisional: 6 classes not yet checked", "Provisional: 1 class not yet checked".
-QString provisionalText(int classesToCheck);
-
 } // namespace ResultsStatus
