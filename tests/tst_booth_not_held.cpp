@@ -3,6 +3,7 @@
 #include "BoothFixture.h"
 #include "Ui.h"
 
+#include "booth/PlacingChangesWindow.h"
 #include "booth/PlacingsForm.h"
 #include "booth/PlacingsScreen.h"
 #include "data/Db.h"
@@ -12,6 +13,7 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -119,6 +121,16 @@ void TestBoothNotHeld::closedAfterAskingAndUndoneLikeAnyChange() {
     QVERIFY(leftToCheck());
     QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList());
     QCOMPARE(BoothFixture::placings(15, 2, 2), QStringList({"1:5:8"}));
+
+    // Show Changes tells both as a line each, newest first.
+    QVERIFY(Ui::click(screen, "CmdShowChanges"));
+    QVERIFY(screen->changesWindow());
+    auto* list = screen->changesWindow()->findChild<QTreeWidget*>();
+    QVERIFY(list);
+    QStringList shown;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        shown << list->topLevelItem(i)->text(1) + "|" + list->topLevelItem(i)->text(4);
+    QCOMPARE(shown, QStringList({"|not held taken back", "|closed as not held"}));
 }
 
 void TestBoothNotHeld::placingsSavedLaterOpenItAgain() {
