@@ -10,8 +10,9 @@
 // The roster read from a CSV file of teams and riders: what it would add and change, and
 // which lines it refuses and why, before anything is written; then all of it in one
 // transaction. Columns are found by heading (Team, Division, Rider Number, First Name,
-// Last Name; Address, City and Zip may follow), in any order and any case. Riders are
-// matched by rider number, teams by name and division. Nothing is ever deleted.
+// Last Name; Address, City and Zip may follow), in any order and any case; other columns are
+// named as not read. Riders are matched by rider number, teams by name and division. Nothing
+// is ever deleted.
 class RosterImport {
 public:
     struct Team {
