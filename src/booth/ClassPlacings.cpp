@@ -1,5 +1,6 @@
 #include "booth/ClassPlacings.h"
 #include "data/ClassCatalogue.h"
+#include "data/SeasonBackup.h"
 
 #include <QHash>
 #include <QSet>
@@ -187,7 +188,7 @@ void replacePlacings(const PlacingTrail::Key& key, const Picks& riders, Db::Grou
 
 Db::Result save(int ring, int classNumber, int meet, const Picks& picks) {
     const PlacingTrail::Key key{meet, ring, classNumber};
-    return Db::replaceGroupPlanned([&](Db::Group& group) {
+    const Db::Result saved = Db::replaceGroupPlanned([&](Db::Group& group) {
         PlacingTrail::Riders stored;
         Db::Result read = PlacingTrail::readPlaced(key, stored);
         if (!read.ok)
@@ -209,6 +210,8 @@ Db::Result save(int ring, int classNumber, int meet, const Picks& picks) {
         replacePlacings(key, picks, group);
         return PlacingTrail::appendRows(key, PlacingTrail::Save, changes, group.inserts);
     });
+    SeasonBackup::afterWork(saved);
+    return saved;
 }
 
 QString ordinal(int place) {
@@ -253,8 +256,26 @@ struct UndoStep {
     Picks restored{};
     QVector<PlacingTrail::Change> changes;
     int lastNumber = 0;
+    QString refusal; // why it cannot be put back; empty when it can
     Db::Result result;
 };
+
+// An undo never puts back a number no rider has (the rider was deleted since): the place
+// would name nobody and the team would lose its points unseen.
+QString unknownRefusal(const QVector<PlacingTrail::Change>& changes, Db::Result& result) {
+    QStringList numbers;
+    for (const PlacingTrail::Change& c : changes)
+        numbers << c.after;
+    const QHash<QString, QString> texts = riderTexts(numbers, result);
+    QStringList unknown;
+    for (const PlacingTrail::Change& c : changes)
+        if (!c.after.isEmpty() && texts.value(c.after) == c.after)
+            unknown << c.after + " in " + ordinal(c.place) + " place";
+    if (!result.ok || unknown.isEmpty())
+        return {};
+    return QString("Undo cannot put back %1: no rider has %2 now. Nothing was put back.")
+        .arg(unknown.join(" and "), unknown.size() == 1 ? "that number" : "those numbers");
+}
 
 // The placings an undo puts back: those of now with the places of the latest save not yet
 // undone as they were before it.
@@ -279,6 +300,7 @@ UndoStep undoStep(const PlacingTrail::Key& key) {
         // off the trail, as rows of the places as they stand.
         for (const PlacingTrail::Change& c : undoable.changes)
             step.changes.append({c.place, current[c.place - 1], current[c.place - 1]});
+    step.refusal = unknownRefusal(step.changes, step.result);
     return step;
 }
 
@@ -291,7 +313,8 @@ UndoPlan planUndo(int ring, int classNumber, int meet) {
     plan.any = step.any;
     plan.changes = step.changes;
     plan.lastNumber = step.lastNumber;
-    if (!plan.ok() || !plan.any)
+    plan.refusal = step.refusal;
+    if (!plan.ok() || !plan.any || !plan.refusal.isEmpty())
         return plan;
     QStringList numbers;
     for (const PlacingTrail::Change& c : step.changes)
@@ -318,7 +341,10 @@ UndoOutcome undo(int ring, int classNumber, int meet, int plannedNumber) {
             out.done = UndoDone::NothingToUndo;
         else if (step.lastNumber != plannedNumber)
             out.done = UndoDone::ChangedMeanwhile;
-        else {
+        else if (!step.refusal.isEmpty()) {
+            out.done = UndoDone::UnknownRider;
+            out.refusal = step.refusal;
+        } else {
             replacePlacings(key, step.restored, group);
             return PlacingTrail::appendRows(key, PlacingTrail::Undo, step.changes, group.inserts);
         }
@@ -327,6 +353,7 @@ UndoOutcome undo(int ring, int classNumber, int meet, int plannedNumber) {
     });
     if (!out.result.ok && out.done == UndoDone::PutBack)
         out.done = UndoDone::Failed;
+    SeasonBackup::afterWork(out.result);
     return out;
 }
 
@@ -386,6 +413,7 @@ CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed) 
     });
     if (!out.result.ok && out.done == CheckDone::Checked)
         out.done = CheckDone::Failed;
+    SeasonBackup::afterWork(out.result);
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/ClassCatalogue.h"
 #include "data/Db.h"
+#include "data/SeasonBackup.h"
 
 #include <QHash>
 #include <QSet>
@@ -163,5 +164,6 @@ EntrySave::Outcome EntrySave::save(int meet, const QVector<EntryRow>& rows) {
     const Db::Result written = Db::replaceGroup(deletes(meet, rows), inserts(meet, rows, partners));
     if (!written.ok)
         return {Kind::WriteFailed, written.message()};
+    SeasonBackup::afterWork(written);
     return {};
 }
