@@ -5,7 +5,9 @@
 #include "Ui.h"
 
 #include "CompositionRoot.h"
+#include "data/Db.h"
 #include "data/Globals.h"
+#include "data/SeasonBackup.h"
 #include "export/UtilitiesWindow.h"
 #include "roster/CoachesScreen.h"
 #include "roster/RiderForm.h"
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -96,6 +99,17 @@ void exportCancel(ExportFixture& fx) {
     QVERIFY(Ui::click(screen, "CmdCancel"));
 }
 
+void restoreOverTheSeason(ExportFixture& fx) {
+    fx.addTeams(1);
+    QCOMPARE(SeasonBackup::takeNew(Db::main(), SeasonBackup::folder(fx.folder())), QString());
+    UtilitiesWindow* screen = fx.openScreen();
+    QVERIFY(Ui::click(screen, "CmdRestoreSeason"));
+    QWidget* list = Ui::window("FrmRestoreList");
+    QVERIFY(list);
+    QVERIFY(Ui::choose(Ui::get<QListWidget>(list, "LbBackups"), 0));
+    QVERIFY(Ui::click(list, "CmdRestore"));
+}
+
 } // namespace
 
 class TestMessages : public QObject {
@@ -138,6 +152,12 @@ void TestMessages::questionsHaveTheirDefaultButton_data() {
                                              "selected Coach and cannot be undone. Are you sure "
                                              "you want to continue?")
                                   << false;
+    QTest::newRow("restore over the season")
+        << Steps(restoreOverTheSeason)
+        << QString("Confirm Cancel|This will replace the current season (1 teams, 0 riders, 0 "
+                   "placings) with the season in %1 (1 teams, 0 riders, 0 placings). The current "
+                   "season is backed up first. Are you sure you want to continue?")
+        << false;
     QTest::newRow("export Cancel with a team ticked")
         << Steps(exportCancel)
         << QString("Confirm Cancel|The teams ticked for export will not be exported. Are you "
@@ -154,7 +174,12 @@ void TestMessages::questionsHaveTheirDefaultButton() {
     steps(fx);
     const QList<Messages::Record> asked = Messages::takeRecords();
     QCOMPARE(asked.size(), 1);
-    QCOMPARE(asked[0].title + "|" + asked[0].text, question);
+    // A path named in the question is the one backup in the test's folder.
+    const QList<SeasonBackup::Entry> backups =
+        SeasonBackup::list(SeasonBackup::folder(fx.folder()));
+    QCOMPARE(asked[0].title + "|" + asked[0].text,
+             backups.isEmpty() ? question
+                               : question.arg(QDir::toNativeSeparators(backups.first().path)));
     QVERIFY(asked[0].yesNo);
     QCOMPARE(asked[0].icon, Messages::Icon::Exclamation);
     QCOMPARE(asked[0].byDefault, defaultYes ? Messages::Default::Yes : Messages::Default::No);

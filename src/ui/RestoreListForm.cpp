@@ -136,7 +136,8 @@ bool RestoreListForm::restore(const QString& path, const QString& described) {
         QString("This will replace the current season (%1) with the season in %2 (%3). The "
                 "current season is backed up first. Are you sure you want to continue?")
             .arg(current, QDir::toNativeSeparators(path), described);
-    if (!SeasonWindows::closeAsked(this, "the season is restored") || !Confirm::ask(this, question))
+    if (!SeasonWindows::closeAsked(this, "the season is restored") ||
+        !Confirm::askBeforeLoss(this, question))
         return false;
     // The reporting connection lets go of the file while its pages are replaced.
     ReportConnection::instance().setDataSource(m_seasonPath);
