@@ -374,6 +374,11 @@ void TestBackupRestore::restoreSeasonListsAndRestoresABackup() {
                           "Dec 18 09:30 - last placing change Dec 17 16:40, class 1 ring 1    "
                           "5 teams, 15 riders, 8 placings",
                           "Dec 18 09:29    cannot be read"}));
+    // Every row is shown whole, its counts too.
+    QVERIFY2(backups->viewport()->width() >= backups->sizeHintForColumn(0),
+             qPrintable(QString("%1 < %2")
+                            .arg(backups->viewport()->width())
+                            .arg(backups->sizeHintForColumn(0))));
 
     // Nothing chosen: told, and nothing happens.
     QVERIFY(Ui::click(list, "CmdRestore"));

@@ -16,7 +16,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -89,6 +92,10 @@ void RestoreListForm::loadBackups() {
                                 : QString("    cannot be read")));
         m_paths << e.path;
     }
+    // Each row whole, with its counts, up to a width that fits any screen the program runs on.
+    const int rows = m_list->sizeHintForColumn(0) + 2 * m_list->frameWidth() +
+                     m_list->verticalScrollBar()->sizeHint().width();
+    m_list->setMinimumWidth(std::clamp(rows, 440, 760));
 }
 
 void RestoreListForm::onRestoreClicked() {
