@@ -14,6 +14,7 @@ int g_open = 0; // boxes on the screen, one over another
 QList<bool> g_answers;
 QList<Record> g_records;
 QStringList g_unanswered; // questions asked in strict mode with no answer queued
+std::function<void()> g_whileAsked;
 
 QMessageBox::Icon toQt(Icon icon) {
     switch (icon) {
@@ -91,6 +92,8 @@ bool question(QWidget* parent, const QString& title, const QString& text, Icon i
               Default byDefault) {
     if (!g_scripted)
         return show(parent, title, text, icon, true, byDefault);
+    if (auto act = std::exchange(g_whileAsked, {}))
+        act();
     bool answer = false;
     if (g_answers.isEmpty()) {
         qWarning("Messages: unscripted question \"%s\" answered No", qPrintable(text));
@@ -144,6 +147,9 @@ QStringList unscripted() {
             out << "message the test never read: " + r.title + "|" + r.text;
     return out;
 }
+void whileNextAsked(std::function<void()> act) {
+    g_whileAsked = std::move(act);
+}
 void queueAnswers(const QList<bool>& answers) {
     g_answers.append(answers);
 }
@@ -157,6 +163,7 @@ void clear() {
     g_records.clear();
     g_answers.clear();
     g_unanswered.clear();
+    g_whileAsked = {};
 }
 bool boxOpen() {
     return g_open > 0;
