@@ -47,6 +47,22 @@ void failWith(QString* failure, const Db::Result& result) {
     if (failure)
         *failure = result.message();
 }
+
+// The refusal says whose the number is: "... already exists. (Ava Lindqvist, Maple Ridge)".
+QString numberTaken(const QString& number) {
+    const QString taken = QStringLiteral("The current rider number already exists.");
+    const Db::Read holder =
+        Db::read("SELECT TblPerson.FirstName, TblPerson.LastName, TblTeam.TeamName FROM TblPerson "
+                 "LEFT JOIN TblTeam ON TblTeam.TeamCode = TblPerson.TeamCode WHERE RiderNumber = ?",
+                 {Db::text(number)});
+    if (!holder.ok() || holder.rows.isEmpty())
+        return taken;
+    const Db::Row& rider = holder.rows.first();
+    QStringList who{rider.text("FirstName") + ' ' + rider.text("LastName")};
+    if (!rider.text("TeamName").isEmpty())
+        who << rider.text("TeamName");
+    return taken + " (" + who.join(", ") + ")";
+}
 } // namespace
 
 const QString RiderForm::StateAbbreviation = QStringLiteral("OH");
@@ -170,7 +186,7 @@ bool RiderForm::saveRider() {
     }
     switch (outcome) {
     case Outcome::NumberTaken:
-        Messages::tell(this, Messages::AppTitle, "The current rider number already exists.");
+        Messages::tell(this, Messages::AppTitle, numberTaken(m_boxes[0]->text()));
         break;
     case Outcome::NumberInUse:
         Messages::tell(this, Messages::AppTitle,
