@@ -1,5 +1,6 @@
 #include "booth/ClassPlacings.h"
 #include "data/ClassCatalogue.h"
+#include "data/SeasonBackup.h"
 
 #include <QHash>
 #include <QSet>
@@ -224,6 +225,8 @@ SaveOutcome saveOn(const PlacingTrail::Basis* basis, int ring, int classNumber, 
     });
     if (!out.result.ok && out.done != SaveDone::ChangedMeanwhile)
         out.done = SaveDone::Failed;
+    if (out.done == SaveDone::Saved)
+        SeasonBackup::afterWork(out.result);
     return out;
 }
 
@@ -285,8 +288,26 @@ struct UndoStep {
     Picks restored{};
     QVector<PlacingTrail::Change> changes;
     int lastNumber = 0;
+    QString refusal; // why it cannot be put back; empty when it can
     Db::Result result;
 };
+
+// An undo never puts back a number no rider has (the rider was deleted since): the place
+// would name nobody and the team would lose its points unseen.
+QString unknownRefusal(const QVector<PlacingTrail::Change>& changes, Db::Result& result) {
+    QStringList numbers;
+    for (const PlacingTrail::Change& c : changes)
+        numbers << c.after;
+    const QHash<QString, QString> texts = riderTexts(numbers, result);
+    QStringList unknown;
+    for (const PlacingTrail::Change& c : changes)
+        if (!c.after.isEmpty() && texts.value(c.after) == c.after)
+            unknown << c.after + " in " + ordinal(c.place) + " place";
+    if (!result.ok || unknown.isEmpty())
+        return {};
+    return QString("Undo cannot put back %1: no rider has %2 now. Nothing was put back.")
+        .arg(unknown.join(" and "), unknown.size() == 1 ? "that number" : "those numbers");
+}
 
 // The placings an undo puts back: those of now with the places of the latest save not yet
 // undone as they were before it.
@@ -316,6 +337,7 @@ UndoStep undoStep(const PlacingTrail::Key& key) {
         // off the trail, as rows of the places as they stand.
         for (const PlacingTrail::Change& c : undoable.changes)
             step.changes.append({c.place, current[c.place - 1], current[c.place - 1]});
+    step.refusal = unknownRefusal(step.changes, step.result);
     return step;
 }
 
@@ -328,7 +350,8 @@ UndoPlan planUndo(int ring, int classNumber, int meet) {
     plan.any = step.any;
     plan.changes = step.changes;
     plan.lastNumber = step.lastNumber;
-    if (!plan.ok() || !plan.any)
+    plan.refusal = step.refusal;
+    if (!plan.ok() || !plan.any || !plan.refusal.isEmpty())
         return plan;
     plan.notHeld = isClosing(step.changes);
     if (plan.notHeld) {
@@ -371,7 +394,10 @@ UndoOutcome undo(int ring, int classNumber, int meet, int plannedNumber) {
                        "put back now.";
         } else if (!step.any)
             out.done = UndoDone::NothingToUndo;
-        else {
+        else if (!step.refusal.isEmpty()) {
+            out.done = UndoDone::UnknownRider;
+            out.told = step.refusal;
+        } else {
             replacePlacings(key, step.restored, group);
             return PlacingTrail::appendRows(key, PlacingTrail::Undo, step.changes, group.inserts);
         }
@@ -380,6 +406,7 @@ UndoOutcome undo(int ring, int classNumber, int meet, int plannedNumber) {
     });
     if (!out.result.ok && out.done == UndoDone::PutBack)
         out.done = UndoDone::Failed;
+    SeasonBackup::afterWork(out.result);
     return out;
 }
 
@@ -504,6 +531,7 @@ NotHeldOutcome closeNotHeld(int ring, int classNumber, int meet) {
     });
     if (!out.result.ok && out.done == NotHeldDone::Closed)
         out.done = NotHeldDone::Failed;
+    SeasonBackup::afterWork(out.result);
     return out;
 }
 
@@ -650,6 +678,7 @@ CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed,
     });
     if (!out.result.ok && out.done == CheckDone::Checked)
         out.done = CheckDone::Failed;
+    SeasonBackup::afterWork(out.result);
     return out;
 }
 

@@ -105,15 +105,18 @@ struct UndoPlan {
     int lastNumber = 0;                    // the trail as read, to see a change made since
     QString question;                      // "Put back 1st: 12 - Ann Lee in place of 1st: ...?"
     bool notHeld = false;                  // the change is a closing as not held
+    QString refusal; // not empty: it would put back a number no rider has, and says so
     Db::Result result;
     bool ok() const { return result.ok; }
 };
 UndoPlan planUndo(int ring, int classNumber, int meet);
 
-enum class UndoDone { PutBack, NothingToUndo, ChangedMeanwhile, Failed };
+enum class UndoDone { PutBack, NothingToUndo, ChangedMeanwhile, UnknownRider, Failed };
 struct UndoOutcome {
     UndoDone done = UndoDone::Failed;
-    QString told; // for ChangedMeanwhile: who changed the class when, and what to do
+    // For ChangedMeanwhile: who changed the class when, and what to do; for UnknownRider: the
+    // number no rider has.
+    QString told;
     Db::Result result;
 };
 // Puts the placings back and writes the undo to the trail, in one transaction; nothing is

@@ -170,6 +170,10 @@ void PlacingsScreen::onUndoClicked() {
                            .arg(ring()));
         return;
     }
+    if (!plan.refusal.isEmpty()) {
+        Messages::tell(this, Messages::AppTitle, plan.refusal, Messages::Icon::Exclamation);
+        return;
+    }
     if (!Messages::ask(this, "Undo Last Change", plan.question))
         return;
     const ClassPlacings::UndoOutcome outcome =
@@ -184,6 +188,9 @@ void PlacingsScreen::onUndoClicked() {
         Messages::tell(this, Messages::AppTitle,
                        "The placings were changed in another window meanwhile; nothing was put "
                        "back. Press Undo Last Change again to see what it would put back now.");
+        break;
+    case ClassPlacings::UndoDone::UnknownRider:
+        Messages::tell(this, Messages::AppTitle, outcome.told, Messages::Icon::Exclamation);
         break;
     case ClassPlacings::UndoDone::Failed:
         Messages::tellFailure(this, "placings", "put back", outcome.result.message());
