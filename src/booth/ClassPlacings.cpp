@@ -1,5 +1,6 @@
 #include "booth/ClassPlacings.h"
 #include "data/ClassCatalogue.h"
+#include "data/SeasonBackup.h"
 
 #include <QHash>
 #include <QSet>
@@ -224,6 +225,8 @@ SaveOutcome saveOn(const PlacingTrail::Basis* basis, int ring, int classNumber, 
     });
     if (!out.result.ok && out.done != SaveDone::ChangedMeanwhile)
         out.done = SaveDone::Failed;
+    if (out.done == SaveDone::Saved)
+        SeasonBackup::afterWork(out.result);
     return out;
 }
 
@@ -275,6 +278,11 @@ QString placeList(const QVector<PlacingTrail::Change>& changes, bool after,
     return parts.join(", ");
 }
 
+// The trail's closing as not held: one change, of no place.
+bool isClosing(const QVector<PlacingTrail::Change>& changes) {
+    return changes.size() == 1 && changes.first().place == 0;
+}
+
 // What an undo or a redo puts back: the placings of now with the places of one change as
 // they were before it (undo) or after it (redo), and the trail rows it writes.
 struct PutBackStep {
@@ -284,16 +292,37 @@ struct PutBackStep {
     QString action; // written to the trail
     int lastNumber = 0;
     bool checked = false; // the class is checked now: putting back takes the check away
-    QString refusal;      // a redo that cannot be: why
+    QString refusal;      // why it cannot be put back; empty when it can
     Db::Result result;
 };
+
+// Neither undo nor redo puts back a number no rider has (the rider was deleted since): the
+// place would name nobody and the team would lose its points unseen.
+QString unknownRefusal(const QString& button, const QVector<PlacingTrail::Change>& changes,
+                       Db::Result& result) {
+    QStringList numbers;
+    for (const PlacingTrail::Change& c : changes)
+        numbers << c.after;
+    const QHash<QString, QString> texts = riderTexts(numbers, result);
+    QStringList unknown;
+    for (const PlacingTrail::Change& c : changes)
+        if (!c.after.isEmpty() && texts.value(c.after) == c.after)
+            unknown << c.after + " in " + ordinal(c.place) + " place";
+    if (!result.ok || unknown.isEmpty())
+        return {};
+    return QString("%1 cannot put back %2: no rider has %3 now. Nothing was put back.")
+        .arg(button, unknown.join(" and "),
+             unknown.size() == 1 ? QString("that number") : QString("those numbers"));
+}
 
 QString redoRefusal(const PlacingTrail::Key& key, const PlacingTrail::Redoable& redoable) {
     const QString whose = QString("class %1 in ring %2").arg(key.classNumber).arg(key.ring);
     if (!redoable.endedByChange)
         return QString("No change of %1 was undone, so there is nothing to redo.").arg(whose);
     const PlacingTrail::Row& r = redoable.endedBy;
-    const QString what = r.action == PlacingTrail::Check ? "checked against the card" : "changed";
+    const QString what = r.action == PlacingTrail::Check     ? "checked against the card"
+                         : r.action == PlacingTrail::NotHeld ? "closed as not held"
+                                                             : "changed";
     const QString where = r.station.isEmpty() ? QString() : QString(" (station %1)").arg(r.station);
     return QString("The placings of %1 were %2 at %3%4 after the last undo. Redo puts back only "
                    "the change undone last, while nothing else has changed since. Nothing was put "
@@ -334,20 +363,29 @@ PutBackStep putBackStep(const PlacingTrail::Key& key, bool redo) {
     if (!step.any)
         return step;
     step.restored = current;
+    if (isClosing(change)) {
+        // A closing as not held changed no place: its undo, or its redo, is one row of its
+        // own kind.
+        step.changes = change;
+        return step;
+    }
     for (const PlacingTrail::Change& c : change)
-        step.restored[c.place - 1] = redo ? c.after : c.before;
+        if (c.place >= 1 && c.place <= Places)
+            step.restored[c.place - 1] = redo ? c.after : c.before;
     if (redo) {
         // The rows of the change again, so the trail reads the redo as that change.
         for (const PlacingTrail::Change& c : change)
-            step.changes.append({c.place, current[c.place - 1], c.after});
-        return step;
+            if (c.place >= 1 && c.place <= Places)
+                step.changes.append({c.place, current[c.place - 1], c.after});
+    } else {
+        step.changes = PlacingTrail::differences(current, step.restored);
+        if (step.changes.isEmpty())
+            // The save put nothing new (a save over checked placings): its undo still takes
+            // it off the trail, as rows of the places as they stand.
+            for (const PlacingTrail::Change& c : change)
+                step.changes.append({c.place, current[c.place - 1], current[c.place - 1]});
     }
-    step.changes = PlacingTrail::differences(current, step.restored);
-    if (step.changes.isEmpty())
-        // The save put nothing new (a save over checked placings): its undo still takes it
-        // off the trail, as rows of the places as they stand.
-        for (const PlacingTrail::Change& c : change)
-            step.changes.append({c.place, current[c.place - 1], current[c.place - 1]});
+    step.refusal = unknownRefusal(redo ? "Redo" : "Undo", step.changes, step.result);
     return step;
 }
 
@@ -359,8 +397,20 @@ UndoPlan planPutBack(int ring, int classNumber, int meet, bool redo) {
     plan.changes = step.changes;
     plan.lastNumber = step.lastNumber;
     plan.refusal = step.refusal;
-    if (!plan.ok() || !plan.any)
+    if (!plan.ok() || !plan.any || !plan.refusal.isEmpty())
         return plan;
+    plan.notHeld = isClosing(step.changes);
+    if (plan.notHeld) {
+        plan.question =
+            redo ? QString("Close class %1 in ring %2 as not held again? It then counts as done.")
+                       .arg(classNumber)
+                       .arg(ring)
+                 : QString("Take back \"Not Held\" for class %1 in ring %2? It then counts "
+                           "as not yet checked again.")
+                       .arg(classNumber)
+                       .arg(ring);
+        return plan;
+    }
     QStringList numbers;
     for (const PlacingTrail::Change& c : step.changes)
         numbers << c.before << c.after;
@@ -400,6 +450,9 @@ UndoOutcome putBack(int ring, int classNumber, int meet, int plannedNumber, bool
         } else if (!step.any) {
             out.done = UndoDone::NothingToUndo;
             out.told = step.refusal;
+        } else if (!step.refusal.isEmpty()) {
+            out.done = UndoDone::UnknownRider;
+            out.told = step.refusal;
         } else {
             replacePlacings(key, step.restored, group);
             return PlacingTrail::appendRows(key, step.action, step.changes, group.inserts);
@@ -409,6 +462,7 @@ UndoOutcome putBack(int ring, int classNumber, int meet, int plannedNumber, bool
     });
     if (!out.result.ok && out.done == UndoDone::PutBack)
         out.done = UndoDone::Failed;
+    SeasonBackup::afterWork(out.result);
     return out;
 }
 
@@ -431,6 +485,29 @@ UndoOutcome redo(int ring, int classNumber, int meet, int plannedNumber) {
 }
 
 namespace {
+
+// Whether the class can be closed as not held, read through the transaction's connection.
+NotHeldDone closable(const PlacingTrail::Key& key, Db::Result& read) {
+    PlacingTrail::Riders stored;
+    read = PlacingTrail::readPlaced(key, stored);
+    if (!read.ok)
+        return NotHeldDone::Failed;
+    for (const QString& rider : stored)
+        if (!rider.isEmpty())
+            return NotHeldDone::HasPlacings;
+    Offer offer;
+    if (!readEligible(key.ring, key.classNumber, key.meet, offer, read))
+        return NotHeldDone::Failed;
+    if (offer.eligible.isEmpty())
+        return NotHeldDone::NoEntries;
+    const PlacingTrail::States states = PlacingTrail::states(key.meet);
+    read = states.result;
+    if (!states.ok())
+        return NotHeldDone::Failed;
+    if (states.of(key.ring, key.classNumber) == PlacingTrail::State::NotHeld)
+        return NotHeldDone::AlreadyClosed;
+    return NotHeldDone::Closed;
+}
 
 // Each rider who holds more than one place, with those places (1 to 8) in order.
 QVector<QPair<QString, QVector<int>>> repeated(const Picks& picks) {
@@ -503,6 +580,34 @@ QHash<QString, QString> pairRiders(int ring, int meet, const QStringList& number
 }
 
 } // namespace
+
+NotHeldOutcome canCloseNotHeld(int ring, int classNumber, int meet) {
+    NotHeldOutcome out;
+    out.done = closable({meet, ring, classNumber}, out.result);
+    return out;
+}
+
+NotHeldOutcome closeNotHeld(int ring, int classNumber, int meet) {
+    const PlacingTrail::Key key{meet, ring, classNumber};
+    NotHeldOutcome out;
+    out.result = Db::replaceGroupPlanned([&](Db::Group& group) {
+        // Asked again under the write lock: placings saved meanwhile keep the class open.
+        Db::Result read;
+        out.done = closable(key, read);
+        if (out.done == NotHeldDone::Failed)
+            return read;
+        if (out.done == NotHeldDone::Closed)
+            return PlacingTrail::appendRows(key, PlacingTrail::NotHeld, {{0, {}, {}}},
+                                            group.inserts);
+        Db::Result stop;
+        stop.error = QSqlError(QString(), "Nothing was closed.", QSqlError::UnknownError);
+        return stop;
+    });
+    if (!out.result.ok && out.done == NotHeldDone::Closed)
+        out.done = NotHeldDone::Failed;
+    SeasonBackup::afterWork(out.result);
+    return out;
+}
 
 QStringList duplicates(const Picks& picks, Db::Result& result) {
     QStringList out;
@@ -648,6 +753,7 @@ CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed,
     });
     if (!out.result.ok && out.done == CheckDone::Checked)
         out.done = CheckDone::Failed;
+    SeasonBackup::afterWork(out.result);
     return out;
 }
 
