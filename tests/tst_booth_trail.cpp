@@ -342,6 +342,22 @@ void TestBoothTrail::undoRefusesANumberNoRiderHas() {
                          "number now. Nothing was put back. [icon]"));
     QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:7:8", "2:9:7"}));
     QCOMPARE(fx.placingChanges(15, 1, 2), trail);
+
+    // Nor does a redo: Nia Nine moved up, undone, and gone from the season since.
+    save(screen, {"9"});
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(screen, "CmdUndo"));
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:7:8", "2:9:7"}));
+    Messages::takeRecords();
+    fx.exec("DELETE FROM TblPerson WHERE RiderNumber = '9'");
+    const QStringList undone = fx.placingChanges(15, 1, 2);
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(screen, "CmdRedo"));
+    QCOMPARE(BoothFixture::plainBoxes(),
+             QStringList("Hoofline|Redo cannot put back 9 in 1st place: no rider has that "
+                         "number now. Nothing was put back. [icon]"));
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:7:8", "2:9:7"}));
+    QCOMPARE(fx.placingChanges(15, 1, 2), undone);
 }
 
 void TestBoothTrail::checkAgainstTheCard() {
