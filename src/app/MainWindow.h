@@ -60,6 +60,8 @@ protected:
 
 private:
     void buildWindow();
+    // The frame of a menu, built on first use: most starts never open most sub-menus.
+    QFrame* frame(int menu);
     QFrame* buildFrame(int menu);
     QPushButton* buildMenuButton(int kind, int frame, QWidget* parent);
     QPushButton* buildActivityButton(int activity, QWidget* parent);
