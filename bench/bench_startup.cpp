@@ -30,16 +30,24 @@
 
 namespace {
 
-// Says "painted" once the first paint of a shown window has ended, then ends the program.
+void say(const char* what) {
+    std::fputs(what, stdout);
+    std::fflush(stdout);
+}
+
+// Says "painted" once the first paint of a window has ended, which may be while start-up still
+// checks the season; the program ends when both that and start-up are done.
 struct TellFirstPaint : QObject {
-    bool told = false;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint && !told) {
-            told = true;
-            QTimer::singleShot(0, qApp, [] {
-                std::fputs("painted\n", stdout);
-                std::fflush(stdout);
-                QCoreApplication::quit();
+    bool painted = false;
+    bool started = false;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && !painted && o->isWidgetType() &&
+            static_cast<QWidget*>(o)->isWindow()) {
+            painted = true;
+            QTimer::singleShot(0, qApp, [this] {
+                say("painted\n");
+                if (started)
+                    QCoreApplication::quit();
             });
         }
         return false;
@@ -52,31 +60,48 @@ int child(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     SettingsStore::setFilePath(QDir(folder).filePath("settings.ini"));
     CompositionRoot::registerActivities();
-    Startup::run(folder, QGuiApplication::primaryScreen()->geometry().size());
     TellFirstPaint tell;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible())
-            w->installEventFilter(&tell);
+    app.installEventFilter(&tell);
+    Startup::run(folder, QGuiApplication::primaryScreen()->geometry().size());
+    // The season is checked and may be written from here on.
+    say("ready\n");
+    tell.started = true;
+    if (tell.painted)
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     return app.exec();
 }
 
-// Milliseconds from the process start to the end of its first paint.
-double timeRun(const QString& program, const QStringList& args) {
+// Milliseconds from the process start to the end of its first paint, and to start-up done
+// (the floor says only the first).
+struct Run {
+    double painted = -1;
+    double ready = -1;
+};
+Run timeRun(const QString& program, const QStringList& args) {
     QProcess p;
     QElapsedTimer t;
     t.start();
     p.start(program, args);
-    double ms = -1;
-    while (ms < 0 && p.waitForReadyRead(60000))
-        if (p.readAllStandardOutput().contains("painted"))
-            ms = t.nsecsElapsed() / 1e6;
+    Run run;
+    QByteArray said;
+    while (p.waitForReadyRead(60000)) {
+        said += p.readAllStandardOutput();
+        const double now = t.nsecsElapsed() / 1e6;
+        if (run.painted < 0 && said.contains("painted"))
+            run.painted = now;
+        if (run.ready < 0 && said.contains("ready"))
+            run.ready = now;
+    }
     p.waitForFinished(60000);
-    if (ms < 0)
+    if (run.painted < 0)
         std::fprintf(stderr, "%s never painted\n", qPrintable(program));
-    return ms;
+    return run;
 }
 
-double median(QList<double> v) {
+double median(const QList<Run>& runs, double Run::*which) {
+    QList<double> v;
+    for (const Run& r : runs)
+        v << r.*which;
     std::sort(v.begin(), v.end());
     return v.isEmpty() ? 0 : v[v.size() / 2];
 }
@@ -113,7 +138,7 @@ int main(int argc, char* argv[]) {
     session.closeSeason();
     timeRun(self, {"hoofline", largest.path()});
 
-    QList<double> floor, warm, large, first;
+    QList<Run> floor, warm, large, first;
     for (int i = 0; i < runs; ++i) {
         floor << timeRun(STARTUP_FLOOR, {});
         warm << timeRun(self, {"hoofline", empty.path()});
@@ -128,13 +153,17 @@ int main(int argc, char* argv[]) {
         writeSettings(fresh.path());
         first << timeRun(self, {"hoofline", fresh.path()});
     }
-    const double f = median(floor);
-    std::printf("runs %d (medians, process start to the end of the first paint)\n", runs);
-    std::printf("floor: a Qt Widgets window      %8.1f ms\n", f);
-    for (const auto& [name, times] : {std::pair{"Hoofline, empty season    ", warm},
-                                      std::pair{"Hoofline, largest season  ", large},
-                                      std::pair{"Hoofline, first start     ", first}})
-        std::printf("%s     %8.1f ms  %5.2f x of the floor\n", name, median(times),
-                    median(times) / f);
+    const double f = median(floor, &Run::painted);
+    std::printf("runs %d (medians from the process start: to the end of the first paint, and to "
+                "the season checked and start-up done)\n",
+                runs);
+    std::printf("floor: a Qt Widgets window     painted %7.1f ms\n", f);
+    for (const auto& [name, times] : {std::pair{"Hoofline, empty season   ", warm},
+                                      std::pair{"Hoofline, largest season ", large},
+                                      std::pair{"Hoofline, first start    ", first}}) {
+        const double painted = median(times, &Run::painted);
+        std::printf("%s painted %7.1f ms  %5.2f x of the floor   done %7.1f ms\n", name, painted,
+                    painted / f, median(times, &Run::ready));
+    }
     return 0;
 }

@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -203,6 +204,23 @@ LinkLabel* MainWindow::buildLink(int activity, int top) {
     link->setGeometry(20, top, 100, 26);
     link->setAction([this, activity] { openLinkWindow(activity); });
     return link;
+}
+
+void MainWindow::setChecking(bool checking) {
+    m_checking = checking;
+    if (checking && !m_checkingNote) {
+        m_checkingNote = new QLabel("Checking the season...", this);
+        m_checkingNote->setObjectName("LblChecking");
+        m_checkingNote->setGeometry(ActivityLeft, ActivityTop, ActivityWidth, 26);
+        // Read as a message, not greyed with the window it stands in.
+        QPalette shown = m_checkingNote->palette();
+        shown.setColor(QPalette::Disabled, QPalette::WindowText,
+                       shown.color(QPalette::Active, QPalette::WindowText));
+        m_checkingNote->setPalette(shown);
+    }
+    if (m_checkingNote)
+        m_checkingNote->setVisible(checking);
+    setEnabled(!checking);
 }
 
 // --- the protocol ---
@@ -410,6 +428,11 @@ void MainWindow::setLinkSelected(int activity, bool selected) {
 // --- window events ---
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // Start-up is still checking the season and decides what follows.
+    if (m_checking) {
+        event->ignore();
+        return;
+    }
     event->accept();
     // The program ends with the main window, whatever previews or forms are still open.
     // exit() rather than quit(): quit() would first ask every other window to close, and
