@@ -2,7 +2,9 @@
 // end of the first paint of its first window (not to its exit), against the floor: a program
 // linked to Qt Widgets alone that shows one window (startup_floor.cpp). Runs alternate floor,
 // empty season, largest season and first start, so each meets the same load of a shared
-// machine. Prints medians and each one's ratio to the floor.
+// machine. Prints medians and each one's ratio to the floor; beside them the floor's window
+// also loading the libraries of the spreadsheet writer, the results board and the QR code,
+// which the program loads at every start whether they are used or not.
 //   bench_startup [runs]
 // One start alone, for an instruction count:
 //   valgrind --tool=callgrind bench_startup_floor
@@ -138,9 +140,10 @@ int main(int argc, char* argv[]) {
     session.closeSeason();
     timeRun(self, {"hoofline", largest.path()});
 
-    QList<Run> floor, warm, large, first;
+    QList<Run> floor, libraries, warm, large, first;
     for (int i = 0; i < runs; ++i) {
         floor << timeRun(STARTUP_FLOOR, {});
+        libraries << timeRun(STARTUP_FLOOR_LIBRARIES, {});
         warm << timeRun(self, {"hoofline", empty.path()});
         // Changed since its last backup, so this start backs it up, as after a day's work.
         QFile season(largestFile);
@@ -158,6 +161,10 @@ int main(int argc, char* argv[]) {
                 "the season checked and start-up done)\n",
                 runs);
     std::printf("floor: a Qt Widgets window     painted %7.1f ms\n", f);
+    const double loaded = median(libraries, &Run::painted);
+    std::printf("the floor loading the libraries of spreadsheets, board and QR code  painted "
+                "%7.1f ms  %5.2f x of the floor\n",
+                loaded, loaded / f);
     for (const auto& [name, times] : {std::pair{"Hoofline, empty season   ", warm},
                                       std::pair{"Hoofline, largest season ", large},
                                       std::pair{"Hoofline, first start    ", first}}) {
