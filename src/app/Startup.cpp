@@ -240,6 +240,8 @@ Outcome run(const QString& appFolder, QSize screenPixels) {
     // After the backup, so the copy is the file as this version found it.
     if (const QString added = addMissingTables(Db::main()); !added.isEmpty()) {
         delete early;
+        Global::DistrictNum = QString("");
+        Global::NumRings = 0;
         closeSeason();
         Messages::tell(nullptr, Messages::AppTitle,
                        QString("The database file %1 could not be made ready for this version "
