@@ -214,9 +214,8 @@ Outcome run(const QString& appFolder, QSize screenPixels) {
             early->setChecking(true);
             early->show();
         }
-        // A file made at this start is a copy of nothing new.
-        const CheckedAtStart checked =
-            checkAtStart(path, built.created ? QString() : SeasonBackup::folder(appFolder));
+        // A new season is copied at once too, so the first day has its copy.
+        const CheckedAtStart checked = checkAtStart(path, SeasonBackup::folder(appFolder));
         opened = checked.opened;
         backup = checked.backup;
         if (opened.state != Opened::Sound) {
@@ -226,16 +225,20 @@ Outcome run(const QString& appFolder, QSize screenPixels) {
             Global::NumRings = 0;
         }
     }
-    bool restored = false;
     if (opened.state == Opened::Damaged) {
         if (!rebuildDamaged(appFolder, path, opened.text))
             return Outcome::DamagedDeclined;
-        restored = true;
     } else if (opened.state == Opened::Failed) {
         Messages::tell(nullptr, Messages::AppTitle, opened.text, Messages::Icon::Critical);
         return Outcome::DatabaseFailed;
     }
-    // Told only now, after the check: a failed backup leaves the season unharmed.
+    // The copies made as the work goes on say so when they fail, as the one at start does.
+    SeasonBackup::workBackupFailed = [](const QString& error) {
+        Messages::tell(nullptr, Messages::AppTitle, "The season could not be backed up.\n" + error,
+                       Messages::Icon::Exclamation);
+    };
+    // The backup at start was taken after the check, beside the window coming up; told only
+    // now. A file rebuilt at this start is a copy of a backup and was not backed up again.
     tellBackup(backup);
     // After the backup, so the copy is the file as this version found it.
     if (const QString added = addMissingTables(Db::main()); !added.isEmpty()) {
