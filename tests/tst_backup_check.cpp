@@ -88,9 +88,10 @@ struct SeenWhileChecking {
     bool enabled = true;
     bool closed = true;
     bool trailTable = true;
+    QObject alive; // a look not taken by the end of the test is dropped with it
     // Looks at the first chance the window thread has once start-up is waiting for the check.
     void lookSoon() {
-        QTimer::singleShot(0, [this] {
+        QTimer::singleShot(0, &alive, [this] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* main = qobject_cast<MainWindow*>(w); main && main->isVisible()) {
                     seen = true;
