@@ -68,6 +68,7 @@ Connection* ConnectionRegister::add(int fd, const AddressKey& address, qint64 no
     connection->perAddress = &m_perAddress[address];
     ++*connection->perAddress;
     connection->opened = now;
+    connection->progressAt = now;
     connection->deadline = now + std::min(m_limits.firstRequestMs, m_limits.requestMs);
     connection->slot = int(m_list.size());
     m_list.push_back(connection);

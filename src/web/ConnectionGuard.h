@@ -52,7 +52,10 @@ struct Connection {
     std::vector<Piece> out;
     qint64 queued = 0;     // bytes of out not yet handed to the kernel
     qint64 unsent = 0;     // queued and what the kernel still holds, at the last look
-    qint64 lastUnsent = 0; // at the sweep before: a shrinking queue is a client reading
+    qint64 lastUnsent = 0; // at the sweep before
+    qint64 handed = 0;     // bytes handed to the kernel in all
+    qint64 delivered = 0;  // of those, taken by the client, at the sweep before
+    qint64 progressAt = 0; // when the client last took any of its answers
     int slot = -1;         // index in the register's list
 };
 

@@ -136,6 +136,7 @@ public:
         m_clock.start();
         const int shortest = std::min({limits.firstRequestMs, limits.requestMs, limits.idleMs});
         m_sweepMs = std::clamp(shortest / 8, 10, 250);
+        m_stallMs = std::min(2000, limits.idleMs / 2);
     }
     ~ServerLoop() {
         for (Connection* c : std::vector<Connection*>(m_connections.all()))
@@ -368,6 +369,7 @@ private:
                 return drop(c, true);
             }
             c->queued -= n;
+            c->handed += n;
             std::size_t done = 0;
             while (done < c->out.size() && n > 0) {
                 Connection::Piece& piece = c->out[done];
@@ -426,20 +428,25 @@ private:
         for (std::size_t i = all.size(); i-- > 0;) {
             Connection* c = all[i];
             qint64 unsent = c->queued;
+            qint64 held = 0;
             if (c->answeredOnce &&
                 (c->lastUnsent > 0 || c->idleSince < 0 || m_now - c->idleSince <= 2 * m_sweepMs)) {
-                int held = 0;
-                if (::ioctl(c->fd, SIOCOUTQ, &held) == 0)
-                    unsent += held;
+                int kernel = 0;
+                if (::ioctl(c->fd, SIOCOUTQ, &kernel) == 0)
+                    held = kernel;
             }
+            unsent += held;
             c->unsent = unsent;
             // A client still reading its answers keeps its place, however slow and however
             // many it asked for; one that stopped reading with too much waiting is cut.
-            const bool reading = unsent > 0 && unsent < c->lastUnsent;
+            const qint64 delivered = c->handed - held;
+            if (delivered > c->delivered || unsent == 0)
+                c->progressAt = m_now;
+            c->delivered = delivered;
             c->lastUnsent = unsent;
-            if (reading) {
+            if (unsent > 0 && c->progressAt == m_now) {
                 c->deadline = std::max(c->deadline, m_now + m_limits.idleMs);
-            } else if (unsent > m_limits.maxUnsentBytes) {
+            } else if (unsent > m_limits.maxUnsentBytes && m_now - c->progressAt >= m_stallMs) {
                 drop(c, true);
                 continue;
             }
@@ -501,6 +508,7 @@ private:
     QElapsedTimer m_clock;
     qint64 m_now = 0;
     int m_sweepMs = 250;
+    int m_stallMs = 2000; // with too much waiting, a client that reads nothing this long is cut
     std::vector<std::unique_ptr<Connection>> m_graveyard;
     std::vector<Connection*> m_resume;
     int m_peakLive = 0;
