@@ -9,6 +9,8 @@
 // p50 and p99 of both and the board's ratio to nginx (the floor), the time of a placings save
 // alone and under the load, and the longest call on the window thread.
 //   bench_web_server [seconds per turn, 5] [rounds, 3] [port for nginx, 18080]
+//   bench_web_server serve [seconds, 60]: the board alone with the pages, its port printed,
+//       for wrk or perf from outside (perf record -g -t <the thread ResultsServer>)
 // nginx comes from Debian (apt-get install -y nginx); it runs as root's child on 127.0.0.1.
 #include "BenchSession.h"
 
@@ -35,12 +37,14 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -622,7 +626,8 @@ void slowReaders(quint16 port, const QByteArray& largest, int addresses, int per
 int main(int argc, char* argv[]) {
     BenchSession session(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const int seconds = session.runs(5);
+    const bool serveOnly = session.argument(1, "") == "serve";
+    const int seconds = serveOnly ? 5 : session.runs(5);
     const int rounds = std::max(1, session.argument(2, "3").toInt());
     LargeSeason::Counts counts;
     if (!session.openSeason({}, &counts))
@@ -676,24 +681,40 @@ int main(int argc, char* argv[]) {
     }
     QProcess nginx;
     nginx.setProcessChannelMode(QProcess::ForwardedChannels);
-    nginx.start("nginx", {"-p", site, "-c", site + "/nginx.conf"});
+    // nginx ends with the benchmark, however the benchmark ends.
+    nginx.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    // At the niceness of the board's server thread, which yields to the booth on purpose:
+    // the same share of a busy machine for both.
+    nginx.start("nice", {"-n", "10", "nginx", "-p", site, "-c", site + "/nginx.conf"});
     if (!nginx.waitForStarted() || !waitForPort(nginxPort)) {
         std::fprintf(stderr, "nginx did not start on port %d (apt-get install -y nginx)\n",
                      nginxPort);
         return 1;
     }
 
+    if (serveOnly) {
+        std::printf("board on port %d, nginx on port %d, pid %lld\n", board.port(), nginxPort,
+                    qlonglong(QCoreApplication::applicationPid()));
+        QThread::sleep(std::max(1, session.argument(2, "60").toInt()));
+        nginx.terminate();
+        nginx.waitForFinished(5000);
+        return 0;
+    }
+
     // The booth alone first, then under the loads; every call on this thread is timed.
     std::vector<double> alone, loaded;
-    double worstCallMs = 0;
+    double worstSaveMs = 0, worstPublishMs = 0;
     long calls = 0;
+    // The save and the publish are the window thread's part; the rendering runs here only
+    // for the benchmark (the program renders on a thread of its own).
     auto boothTurn = [&](std::vector<double>& saves) {
         saves.push_back(booth.save());
+        WebPages::PageSetPtr next = renderPages(last);
         QElapsedTimer call;
         call.start();
-        WebPages::PageSetPtr next = renderPages(last);
         board.publish(next);
-        worstCallMs = std::max({worstCallMs, saves.back(), double(call.nsecsElapsed()) / 1e6});
+        worstPublishMs = std::max(worstPublishMs, double(call.nsecsElapsed()) / 1e6);
+        worstSaveMs = std::max(worstSaveMs, saves.back());
         calls += 2;
     };
     for (QElapsedTimer quiet; !quiet.isValid() || quiet.elapsed() < 3000;) {
@@ -701,8 +722,8 @@ int main(int argc, char* argv[]) {
             quiet.start();
         boothTurn(alone);
     }
-    const double worstAlone = worstCallMs;
-    worstCallMs = 0;
+    const double worstSaveAlone = worstSaveMs;
+    worstSaveMs = worstPublishMs = 0;
 
     const std::vector<Shape> shapes = {
         {"300 phones, a connection per poll", 50, 300, false, false},
@@ -764,9 +785,16 @@ int main(int argc, char* argv[]) {
                 medianOf(alone), ninetieth(alone), alone.size(), medianOf(loaded),
                 ninetieth(loaded), loaded.size(),
                 100.0 * (medianOf(loaded) / std::max(1e-9, medianOf(alone)) - 1));
-    std::printf("window thread: %ld timed calls (saves, renders with their publish), the longest "
-                "%.1f ms under the loads (%.1f ms alone)\n",
-                calls, worstCallMs, worstAlone);
+    std::printf("window thread: %ld timed calls under the loads: the longest save %.1f ms (%.1f "
+                "ms alone), the longest publish %.3f ms\n",
+                calls, worstSaveMs, worstSaveAlone, worstPublishMs);
+    {
+        const Figures sixteen = medianFigures(boardRuns[4]);
+        const Figures fifty = medianFigures(boardRuns[5]);
+        std::printf("the 16 admitted from one address beside 34 refused again and again: %.0f "
+                    "req/s, %.2fx of their pace alone\n",
+                    fifty.perSecond, fifty.perSecond / std::max(1.0, sixteen.perSecond));
+    }
     std::printf("program memory under the loads: %lld kB before, %lld kB at peak, %lld kB after\n",
                 qlonglong(memoryBefore), qlonglong(memoryPeak), qlonglong(memoryAfter));
     nginx.terminate();

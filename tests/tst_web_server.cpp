@@ -604,32 +604,35 @@ void TestWebServer::connectionsPastTheCapsAreRefused() {
     limits.maxPerAddress = 3;
     limits.maxConnections = 5;
     const quint16 port = startServer(limits);
+    // Three from one address and two from another fill the server.
     std::vector<std::unique_ptr<RawClient>> held;
     for (int i = 0; i < 3; ++i)
         held.push_back(std::make_unique<RawClient>(port, "127.0.0.1"));
-    QTest::qWait(100);
-    // A fourth from the same address is refused; the three held stay open.
+    held.push_back(std::make_unique<RawClient>(port, "127.0.0.2"));
+    held.push_back(std::make_unique<RawClient>(port, "127.0.0.2"));
+    // A fourth from the first address is refused, and so is a sixth from a third address
+    // while every place is held by a client that has only just connected.
     RawClient fourth(port, "127.0.0.1");
-    QVERIFY(fourth.closedWithin(1000));
-    for (auto& client : held)
-        QVERIFY(!client->closedWithin(10));
-    // Two from another address fill the server; a sixth from a third address is refused.
-    held.push_back(std::make_unique<RawClient>(port, "127.0.0.2"));
-    held.push_back(std::make_unique<RawClient>(port, "127.0.0.2"));
-    QTest::qWait(100);
     RawClient sixth(port, "127.0.0.3");
-    QVERIFY(sixth.closedWithin(1000));
-    // The held connections are served, and a place freed is taken again.
+    QVERIFY(fourth.closedWithin(1500));
+    QVERIFY(sixth.closedWithin(10));
+    QCOMPARE(fourth.pending(), QByteArray());
+    for (auto& client : held)
+        QVERIFY(!client->ended());
+    // Once they have sat without a request a while, a newcomer takes the place of the oldest
+    // from the address holding the most.
+    QTest::qWait(ConnectionRegister::openerGraceMs + 100);
+    RawClient seventh(port, "127.0.0.3");
+    seventh.send(get("/index.html"));
+    QCOMPARE(parse(seventh.receive()).status, 200);
+    QVERIFY(held[0]->closedWithin(1000));
+    for (std::size_t i = 1; i < held.size(); ++i)
+        QVERIFY(!held[i]->ended());
     held[4]->send(get("/index.html"));
     QCOMPARE(parse(held[4]->receive()).status, 200);
-    held[0]->close();
-    QTest::qWait(300);
-    RawClient again(port, "127.0.0.1");
-    again.send(get("/index.html"));
-    QCOMPARE(parse(again.receive()).status, 200);
     // Stopping ends every connection still open.
     m_server->stop();
-    QVERIFY(again.closedWithin(1000));
+    QVERIFY(seventh.closedWithin(1000));
     for (std::size_t i = 1; i < held.size(); ++i)
         QVERIFY(held[i]->closedWithin(1000));
 }
@@ -734,24 +737,29 @@ void TestWebServer::refusalsPastTheAddressCapLeaveTheAdmittedAtTheirPace() {
     std::atomic<bool> done = false;
     std::atomic<int> refused = 0, answered = 0;
     std::vector<std::thread> storm;
-    for (int t = 0; t < 4; ++t)
+    for (int t = 0; t < 16; ++t)
         storm.emplace_back([&] {
             while (!done) {
                 RawClient extra(port, "127.0.0.6");
                 extra.send(get("/index.html"));
-                const QByteArray got = extra.receive(1000);
-                if (got.isEmpty() && extra.end() != RawClient::End::Open)
+                const QByteArray got = extra.receive(2000);
+                if (got.isEmpty() && extra.end() == RawClient::End::Reset)
                     ++refused;
-                else if (!got.isEmpty())
+                else
                     ++answered;
             }
         });
     const qint64 stormed = pace();
+    QElapsedTimer clock;
+    clock.start();
+    while (refused < 16 && clock.elapsed() < 3000)
+        QThread::msleep(20);
     done = true;
     for (auto& thread : storm)
         thread.join();
     QVERIFY(stormed >= 0);
-    QVERIFY(refused > 100);
+    // Every one past the cap is reset unanswered.
+    QVERIFY(refused >= 16);
     QCOMPARE(int(answered), 0);
     // The admitted client's pace: the same but for the machine's own share of the storm.
     QVERIFY2(stormed <= 3 * alone + 300,
@@ -1004,7 +1012,7 @@ void TestWebServer::defaultLimitsHold() {
         std::vector<std::unique_ptr<RawClient>> clients;
         for (int i = 0; i < 24; ++i)
             clients.push_back(std::make_unique<RawClient>(port, "127.0.0.7"));
-        QTest::qWait(200);
+        QTest::qWait(1200); // a refusal is reset after a moment
         observed = 0;
         for (auto& client : clients)
             observed += !client->ended();
@@ -1018,7 +1026,7 @@ void TestWebServer::defaultLimitsHold() {
             clients.push_back(std::make_unique<RawClient>(port, crowdAddress(i / 16).constData()));
             clients.back()->send("GET /index.html HTTP/1.1\r\n");
         }
-        QTest::qWait(200);
+        QTest::qWait(1200); // a refusal is reset after a moment
         observed = 0;
         for (auto& client : clients)
             observed += !client->ended();

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <future>
 #include <linux/sockios.h>
 #include <malloc.h>
@@ -41,8 +42,13 @@ struct ResultsServer::Shelf {
 namespace {
 
 constexpr int serverNiceness = 10;
+// Per connection, in the kernel (which doubles it): a phone on the show's Wi-Fi needs no more.
+constexpr int sendBufferBytes = 128 * 1024;
 // After a Connection: close answer the client has this long to take it and close.
 constexpr qint64 lingerMs = 2000;
+// A refused connection is held this long before its reset, and no more than so many at once.
+constexpr qint64 refusalHoldMs = 500;
+constexpr std::size_t maxRefusedHeld = 1024;
 
 struct StartOutcome {
     QString error;
@@ -139,6 +145,7 @@ public:
         m_stallMs = std::min(2000, limits.idleMs / 2);
     }
     ~ServerLoop() {
+        resetRefused(true);
         for (Connection* c : std::vector<Connection*>(m_connections.all()))
             drop(c, false);
         if (m_epoll >= 0)
@@ -239,7 +246,7 @@ private:
             const AddressKey key = addressKey(from);
             const ConnectionRegister::Admission admission = m_connections.admit(key, m_now);
             if (!admission.admitted) {
-                closeSocket(fd, true);
+                refuse(fd);
                 continue;
             }
             if (admission.evict)
@@ -247,11 +254,32 @@ private:
             Connection* c = m_connections.add(fd, key, m_now);
             const int one = 1;
             ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            // The kernel would take megabytes of answers per client that does not read; the
+            // rest waits in the queue, which shares the prepared bytes.
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBufferBytes, sizeof sendBufferBytes);
             epoll_event ev{};
             ev.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
             ev.data.ptr = c;
             if (epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &ev) != 0)
                 drop(c, true);
+        }
+    }
+
+    // A refused connection is reset a moment later, not at once: a client that opens again
+    // as soon as it is refused would otherwise keep the thread busy refusing. Nothing is read
+    // from it meanwhile.
+    void refuse(int fd) {
+        if (m_refused.size() >= maxRefusedHeld) {
+            closeSocket(m_refused.front().fd, true);
+            m_refused.pop_front();
+        }
+        m_refused.push_back({fd, m_now + refusalHoldMs});
+    }
+
+    void resetRefused(bool all) {
+        while (!m_refused.empty() && (all || m_refused.front().until <= m_now)) {
+            closeSocket(m_refused.front().fd, true);
+            m_refused.pop_front();
         }
     }
 
@@ -423,6 +451,7 @@ private:
     }
 
     void sweep() {
+        resetRefused(false);
         const std::vector<Connection*>& all = m_connections.all();
         qint64 total = 0;
         for (std::size_t i = all.size(); i-- > 0;) {
@@ -446,7 +475,8 @@ private:
             c->lastUnsent = unsent;
             if (unsent > 0 && c->progressAt == m_now) {
                 c->deadline = std::max(c->deadline, m_now + m_limits.idleMs);
-            } else if (unsent > m_limits.maxUnsentBytes && m_now - c->progressAt >= m_stallMs) {
+            } else if (m_now - c->progressAt >= m_stallMs &&
+                       (unsent > m_limits.maxUnsentBytes || asksWaiting(c))) {
                 drop(c, true);
                 continue;
             }
@@ -464,6 +494,14 @@ private:
                 watchListener(guard);
         }
         giveMemoryBack();
+    }
+
+    // Whether requests wait unanswered behind a full queue.
+    static bool asksWaiting(const Connection* c) {
+        if (!c->readPending)
+            return false;
+        int unread = 0;
+        return !c->in.isEmpty() || (::ioctl(c->fd, FIONREAD, &unread) == 0 && unread > 0);
     }
 
     // Over the cap of bytes queued in all: the clients holding the most lose their
@@ -511,6 +549,11 @@ private:
     int m_stallMs = 2000; // with too much waiting, a client that reads nothing this long is cut
     std::vector<std::unique_ptr<Connection>> m_graveyard;
     std::vector<Connection*> m_resume;
+    struct Refused {
+        int fd;
+        qint64 until;
+    };
+    std::deque<Refused> m_refused;
     int m_peakLive = 0;
     qint64 m_lastTrim = 0;
 };
