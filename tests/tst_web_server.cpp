@@ -214,6 +214,20 @@ Answer ask(quint16 port, const QByteArray& request, bool headOnly = false) {
     return parse(client.receive(3000, headOnly));
 }
 
+// Sockets the kernel still holds for closed ones, to send what was queued on them (over the
+// whole machine).
+int orphanedSockets() {
+    QFile stat("/proc/net/sockstat");
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : stat.readAll().split('\n'))
+        if (line.startsWith("TCP:")) {
+            const QByteArrayList words = line.simplified().split(' ');
+            return words.value(words.indexOf("orphan") + 1).toInt();
+        }
+    return -1;
+}
+
 // The program's resident memory in kB: the server runs inside this process.
 qint64 residentKb() {
     QFile status("/proc/self/status");
@@ -778,6 +792,7 @@ void TestWebServer::unsentInAllIsCappedAndTheCutAreReset() {
     QByteArray tenPages;
     for (int i = 0; i < 10; ++i)
         tenPages += get("/index.html");
+    const int orphansBefore = orphanedSockets();
     std::vector<std::unique_ptr<RawClient>> stalled;
     for (int i = 0; i < 8; ++i) {
         stalled.push_back(std::make_unique<RawClient>(port, crowdAddress(i).constData(), 4096));
@@ -798,6 +813,8 @@ void TestWebServer::unsentInAllIsCappedAndTheCutAreReset() {
     // Cut long before their idle time, by a reset: no queue is left to the kernel to send.
     QVERIFY2(cut >= 4, QByteArray::number(cut).constData());
     QCOMPARE(reset, cut);
+    const int orphans = orphanedSockets() - orphansBefore;
+    QVERIFY2(orphans < cut, qPrintable(QString("%1 sockets left to the kernel").arg(orphans)));
     // A phone that reads is answered beside them.
     QCOMPARE(ask(port, get("/meet1/standings.html")).status, 200);
 }
