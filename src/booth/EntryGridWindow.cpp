@@ -8,6 +8,7 @@
 #include "data/Twips.h"
 #include "ui/Confirm.h"
 #include "ui/Elided.h"
+#include "ui/Form.h"
 #include "ui/Messages.h"
 #include "ui/SeasonWindows.h"
 
@@ -79,7 +80,7 @@ bool EntryGridWindow::initializeForm(int teamCode, int meet) {
         return false;
     buildRows();
     placeButtons();
-    if (!loadEntries())
+    if (!readBasis() || !loadEntries())
         return false;
     drawGridLines();
     return true;
@@ -243,6 +244,7 @@ void EntryGridWindow::placeButtons() {
     m_apply->setObjectName("CmdApply");
     m_cancel = new QPushButton("Cancel", this);
     m_cancel->setObjectName("CmdCancel");
+    Form::cancelOnEscape(this);
     for (QPushButton* b : {m_apply, m_cancel})
         b->setAutoDefault(true);
     put(m_apply, m_layout->apply, true);
@@ -286,6 +288,15 @@ bool EntryGridWindow::loadEntries() {
         if (const int r = rowOf.value(pairing.text("RiderNum")); r > 0)
             m_partners[r - 1]->setEditText(pairing.text("PartnerNumber"));
     return true;
+}
+
+bool EntryGridWindow::readBasis() {
+    // Read before the entries are shown: a change made while they load refuses the save.
+    QStringList riders;
+    for (const Rider& r : m_riders)
+        riders << r.number;
+    const EntrySave::Outcome read = EntrySave::readBasis(m_meet, m_teamCode, riders, m_basis);
+    return read.saved() || readFailed("entries", read.text);
 }
 
 void EntryGridWindow::drawGridLines() {
@@ -393,7 +404,7 @@ void EntryGridWindow::onApplyClicked() {
     const QVector<EntryRow> rows = shownRows();
     if (!Confirm::ask(this, EntrySave::confirmation(EntrySave::entryCount(rows))))
         return;
-    const EntrySave::Outcome outcome = EntrySave::save(m_meet, rows);
+    const EntrySave::Outcome outcome = EntrySave::save(m_meet, rows, &m_basis);
     switch (outcome.kind) {
     case EntrySave::Kind::Saved:
         close();

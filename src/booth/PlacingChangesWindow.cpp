@@ -79,9 +79,30 @@ void PlacingChangesWindow::fill() {
         Messages::tellFailure(this, "placing changes", "read", trail.result.message());
         return;
     }
-    for (const PlacingTrail::Row& r : trail.rows)
+    int previous = 0; // the number of the row above, newest first
+    bool previousCheck = false;
+    for (const PlacingTrail::Row& r : trail.rows) {
+        // A check changes no place: its rows of one run are one line.
+        const bool check = r.action == PlacingTrail::Check;
+        const bool sameCheck = check && previousCheck && r.number + 1 == previous;
+        previous = r.number;
+        previousCheck = check;
+        if (sameCheck)
+            continue;
+        if (r.place == 0) {
+            // A closing as not held, or its undo: a row of no place.
+            m_list->addTopLevelItem(new QTreeWidgetItem(
+                {localTime(r.changedAt), QString(), QString(), QString(),
+                 r.action == PlacingTrail::NotHeld ? "closed as not held" : "not held taken back",
+                 r.station}));
+            continue;
+        }
         m_list->addTopLevelItem(new QTreeWidgetItem(
-            {localTime(r.changedAt), ClassPlacings::ordinal(r.place), riderShown(r.beforeText),
-             riderShown(r.afterText), r.action, r.station}));
+            check ? QStringList{localTime(r.changedAt), QString(), QString(), QString(),
+                                "checked against the card", r.station}
+                  : QStringList{localTime(r.changedAt), ClassPlacings::ordinal(r.place),
+                                riderShown(r.beforeText), riderShown(r.afterText), r.action,
+                                r.station}));
+    }
     m_none->setVisible(trail.rows.isEmpty());
 }

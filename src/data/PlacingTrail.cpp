@@ -113,7 +113,7 @@ Undoable lastUndoable(const Key& key, const QSqlDatabase& db) {
     auto endStep = [&] {
         if (step.isEmpty())
             return;
-        if (stepAction == Save)
+        if (stepAction == Save || stepAction == NotHeld)
             saves.append(step);
         else if (stepAction == Undo && !saves.isEmpty())
             saves.removeLast();
@@ -144,6 +144,62 @@ Db::Result lastAction(const Key& key, QString& action, const QSqlDatabase& db) {
     return read.result;
 }
 
+Db::Result readBasis(const Key& key, Basis& basis, const QSqlDatabase& db) {
+    basis = {};
+    const Db::Read read = Db::read("SELECT ChangeNumber, ChangedAt, Action, Station "
+                                   "FROM TblPlacingChange "
+                                   "WHERE Week = ? AND Ring = ? AND ClassNumber = ? "
+                                   "ORDER BY ChangeNumber DESC LIMIT 1",
+                                   {key.meet, key.ring, key.classNumber}, db);
+    if (!read.ok())
+        return read.result;
+    if (!read.rows.isEmpty()) {
+        const Db::Row& r = read.rows.first();
+        basis = {r.toInt("ChangeNumber"), r.text("ChangedAt"), r.text("Action"), r.text("Station"),
+                 std::nullopt};
+    }
+    Riders placed;
+    const Db::Result placings = readPlaced(key, placed, db);
+    if (placings.ok)
+        basis.placed = placed;
+    return placings;
+}
+
+Stale staleSince(const Key& key, const Basis& basis, const QString& opened,
+                 const QSqlDatabase& db) {
+    Stale out;
+    out.result = readBasis(key, out.now, db);
+    if (!out.ok())
+        return out;
+    if (out.now.changeNumber == basis.changeNumber) {
+        out.stale = basis.placed && out.now.placed != basis.placed;
+        if (out.stale)
+            out.told = QString("The placings of class %1 in ring %2 were changed after %3.")
+                           .arg(key.classNumber)
+                           .arg(key.ring)
+                           .arg(opened);
+        return out;
+    }
+    out.stale = true;
+    const QString what = out.now.action == Check ? "checked against the card" : "changed";
+    const QString where =
+        out.now.station.isEmpty() ? QString() : QString(" (station %1)").arg(out.now.station);
+    out.told = QString("The placings of class %1 in ring %2 were %3 at %4%5 after %6.")
+                   .arg(key.classNumber)
+                   .arg(key.ring)
+                   .arg(what, clockText(out.now.changedAt), where, opened);
+    return out;
+}
+
+QString clockText(const QString& changedAt) {
+    const QDateTime at = QDateTime::fromString(changedAt, Qt::ISODate);
+    if (!at.isValid())
+        return changedAt;
+    const QDateTime now = (clock ? clock() : QDateTime::currentDateTimeUtc()).toLocalTime();
+    const QDateTime local = at.toLocalTime();
+    return local.toString(local.date() == now.date() ? "HH:mm" : "yyyy-MM-dd HH:mm");
+}
+
 QString stateText(State state) {
     switch (state) {
     case State::NotPlaced:
@@ -152,6 +208,8 @@ QString stateText(State state) {
         return "entered";
     case State::Checked:
         return "checked";
+    case State::NotHeld:
+        return "not held";
     }
     return {};
 }
@@ -168,12 +226,35 @@ States states(int meet, const QSqlDatabase& db) {
     for (const Db::Row& r : read.rows)
         out.placed.insert({r.toInt("Ring"), r.toInt("ClassNumber")},
                           r.text("LastAction") == Check ? State::Checked : State::Entered);
+    if (!out.ok())
+        return out;
+    // Only a class without placings can stand closed; whether its closing still holds is for
+    // the undo rules to say (an undone later save puts it back).
+    const Db::Read closed = Db::read(
+        "SELECT DISTINCT c.Ring AS Ring, c.ClassNumber AS ClassNumber FROM TblPlacingChange c "
+        "WHERE c.Week = ? AND c.Action = ? AND NOT EXISTS (SELECT 1 FROM TblPlacing p WHERE "
+        "p.Week = c.Week AND p.Ring = c.Ring AND p.ClassNumber = c.ClassNumber)",
+        {meet, NotHeld}, db);
+    out.result = closed.result;
+    for (const Db::Row& r : closed.rows) {
+        const Key key{meet, r.toInt("Ring"), r.toInt("ClassNumber")};
+        const Undoable last = lastUndoable(key, db);
+        if (!last.ok()) {
+            out.result = last.result;
+            return out;
+        }
+        if (last.any && last.changes.size() == 1 && last.changes.first().place == 0)
+            out.placed.insert({key.ring, key.classNumber}, State::NotHeld);
+    }
     return out;
 }
 
+QDateTime now() {
+    return (clock ? clock() : QDateTime::currentDateTimeUtc()).toUTC();
+}
+
 QString stamp() {
-    const QDateTime at = clock ? clock() : QDateTime::currentDateTimeUtc();
-    return at.toUTC().toString(Qt::ISODate);
+    return now().toString(Qt::ISODate);
 }
 
 QString stationName() {

@@ -9,6 +9,7 @@
 #include <QVector>
 #include <array>
 #include <functional>
+#include <optional>
 
 // The trail of every placing change (TblPlacingChange): one row per changed place, written in
 // the same transaction as the placings it describes, and what it tells about a class: who was
@@ -23,6 +24,9 @@ inline constexpr int Places = 8;
 inline const QString Save = QStringLiteral("save");
 inline const QString Undo = QStringLiteral("undo");
 inline const QString Check = QStringLiteral("check");
+// A class with entries but no placings closed as not held: one row, place 0, no riders. It is
+// undone like a save; placings saved later open the class again.
+inline const QString NotHeld = QStringLiteral("close");
 
 // A class in a ring at a meet.
 struct Key {
@@ -93,14 +97,49 @@ Undoable lastUndoable(const Key& key, const QSqlDatabase& db = Db::main());
 [[nodiscard]] Db::Result lastAction(const Key& key, QString& action,
                                     const QSqlDatabase& db = Db::main());
 
+// What a form read a class at: its newest trail row when the form opened. Every write over
+// a reading (the placings form, the card check, undo, a later station) passes staleSince()
+// in its own transaction, so no save silently undoes one made since.
+struct Basis {
+    int changeNumber = 0; // 0 while the class has no trail
+    QString changedAt;    // UTC, of that row
+    QString action;
+    QString station;
+    // The stored placings as read; a write that changed them without a trail row (an old
+    // program, a repair by hand) moves the basis too. None: only the trail counts.
+    std::optional<Riders> placed;
+};
+[[nodiscard]] Db::Result readBasis(const Key& key, Basis& basis,
+                                   const QSqlDatabase& db = Db::main());
+
+struct Stale {
+    bool stale = false;
+    Basis now;
+    // "The placings of class 7 in ring 1 were changed at 17:21 (station OFFICE-1) after
+    // <opened>."; empty when the class is where the basis left it.
+    QString told;
+    Db::Result result;
+    bool ok() const { return result.ok; }
+};
+// The one basis rule: the class moved on when its newest trail row is not the one read.
+// `opened` says what read it: "this form was opened".
+Stale staleSince(const Key& key, const Basis& basis, const QString& opened,
+                 const QSqlDatabase& db = Db::main());
+
+// A stored UTC time as the station's clock shows it: "17:21", with its date when it is not
+// of today ("2026-12-18 17:21").
+QString clockText(const QString& changedAt);
+
 // A class is checked when it has placings and its newest trail row is a check, entered when
-// it has placings otherwise, and not placed without placings.
-enum class State { NotPlaced, Entered, Checked };
-// "not placed", "entered", "checked".
+// it has placings otherwise, and not placed without placings; not held without placings when
+// the latest change not undone closed it as not held.
+enum class State { NotPlaced, Entered, Checked, NotHeld };
+// "not placed", "entered", "checked", "not held".
 QString stateText(State state);
 
 struct States {
-    QMap<QPair<int, int>, State> placed; // (ring, class) of every class with placings
+    // (ring, class) of every class with placings, and of every class closed as not held
+    QMap<QPair<int, int>, State> placed;
     Db::Result result;
     bool ok() const { return result.ok; }
     State of(int ring, int classNumber) const {
@@ -113,6 +152,8 @@ States states(int meet, const QSqlDatabase& db = Db::main());
 // Seams for tests: the clock the rows are stamped with and the station's name.
 inline std::function<QDateTime()> clock;
 inline std::function<QString()> station;
+// Now by the clock above, in UTC.
+QDateTime now();
 // Now in UTC as stored in ChangedAt.
 QString stamp();
 // The computer's host name.
