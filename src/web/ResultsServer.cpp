@@ -307,6 +307,8 @@ private:
                 if (c->gone)
                     return;
                 c->in.remove(0, used);
+                if (onlyLineEnds(c->in))
+                    c->in.clear();
             }
             if (c->ending || c->queued > m_limits.maxUnsentBytes) {
                 c->readPending = !c->ending;
@@ -342,13 +344,21 @@ private:
                 const qsizetype used = serve(c, bytes);
                 if (c->gone)
                     return;
-                if (used < n)
+                if (used < n && !onlyLineEnds(bytes.sliced(used)))
                     c->in = bytes.sliced(used).toByteArray();
             } else {
                 c->in.append(m_scratch.data(), n);
             }
         }
         flush(c);
+    }
+
+    // A line end left after a request (some clients send one) is no request begun.
+    static bool onlyLineEnds(QByteArrayView bytes) {
+        for (char c : bytes)
+            if (c != '\r' && c != '\n')
+                return false;
+        return true;
     }
 
     // Answers the whole requests at the front of the bytes; returns how many bytes they took.
