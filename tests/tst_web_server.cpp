@@ -228,6 +228,14 @@ int orphanedSockets() {
     return -1;
 }
 
+// AddressSanitizer keeps freed memory resident in its quarantine, so under it the resident
+// size tells nothing of what the server holds; the plain build measures it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool residentSizeTells = false;
+#else
+constexpr bool residentSizeTells = true;
+#endif
+
 // The program's resident memory in kB: the server runs inside this process.
 qint64 residentKb() {
     QFile status("/proc/self/status");
@@ -558,6 +566,8 @@ void TestWebServer::oversizedRequestIsClosedAtItsDeadline() {
 }
 
 void TestWebServer::hugeBodyIsNotHeld() {
+    if (!residentSizeTells)
+        QSKIP("AddressSanitizer's quarantine holds freed memory resident");
     ConnectionLimits limits = quickLimits();
     limits.requestMs = 1500;
     const quint16 port = startServer(limits);
@@ -589,6 +599,8 @@ void TestWebServer::hugeBodyIsNotHeld() {
 }
 
 void TestWebServer::clientThatNeverReadsIsAborted() {
+    if (!residentSizeTells)
+        QSKIP("AddressSanitizer's quarantine holds freed memory resident");
     ConnectionLimits limits = quickLimits();
     limits.idleMs = 5000; // the unsent limit, not the idle time, must cut it
     const quint16 port = startServer(limits, 200 * 1024);
