@@ -272,7 +272,12 @@ BandContent Layouter::build(const Section* section, const QVector<const Node*>& 
             item.section = section->name();
             item.element = e.name;
             item.rect = QRect(e.box.x, e.box.y, w, h);
-            item.image = image.copy(0, 0, (w + 14) / 15, (h + 14) / 15);
+            const int shownW = (w + 14) / 15, shownH = (h + 14) / 15;
+            // The picture itself when nothing is cut off: every use then shares one image,
+            // which a PDF holds once.
+            item.image = shownW == image.width() && shownH == image.height()
+                             ? image
+                             : image.copy(0, 0, shownW, shownH);
             band.images.append(item);
             break;
         }
