@@ -1,6 +1,7 @@
 #include "RiderListFloor.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -54,6 +55,14 @@ struct Face {
     int lineHeight = 0;
     double ascent = 0;
     double maxWidth = 0;
+    // Widths measured so far: the numbers and first names come back on every page.
+    mutable QHash<QString, double> widths;
+    double width(const QString& text) const {
+        auto it = widths.constFind(text);
+        if (it == widths.constEnd())
+            it = widths.insert(text, metrics.horizontalAdvance(text));
+        return *it;
+    }
 };
 
 enum class Align { Left, Centre, Right };
@@ -75,7 +84,7 @@ Placed place(const Face& face, const QString& text, int bx, int by, int bw, Alig
     double width = 0;
     const bool measure = align != Align::Left || text.size() * face.maxWidth > bw + 0.5;
     if (measure)
-        width = face.metrics.horizontalAdvance(text);
+        width = face.width(text);
     switch (align) {
     case Align::Left:
         p.x = bx;

@@ -59,6 +59,7 @@ private:
     double widthOf(const TextMetrics::Face& face, const QString& text);
     QVariant aggregate(const Element& e, const QVector<const Node*>& chain, int bandLevel) const;
     QImage picture(const QString& file);
+    QImage shown(const QString& file, const QImage& image, const QSize& size);
 
     // Flow
     void walk(const QVector<Node>& nodes, int level, QVector<const Node*>& chain);
@@ -77,6 +78,7 @@ private:
     TextMetrics& m_tm;
     Document m_doc;
     QHash<QString, QImage> m_pictures;
+    QHash<QString, QVector<QImage>> m_cuts; // the pictures cut to a box, by file
     // Widths measured so far, by font and text: a sheet repeats most of its texts.
     struct Widths {
         const TextMetrics::Face* face;
@@ -181,6 +183,19 @@ QImage Layouter::picture(const QString& file) {
     return image;
 }
 
+// The part of a picture a box shows: the picture itself when nothing is cut off, else one
+// cut per size, so that every use shares one image (which a PDF then holds once).
+QImage Layouter::shown(const QString& file, const QImage& image, const QSize& size) {
+    if (size == image.size())
+        return image;
+    QVector<QImage>& cuts = m_cuts[file];
+    for (const QImage& cut : cuts)
+        if (cut.size() == size)
+            return cut;
+    cuts.append(image.copy(QRect(QPoint(0, 0), size)));
+    return cuts.last();
+}
+
 // Rows of `level` under the band's current row; the whole report for report and page bands.
 QVariant Layouter::aggregate(const Element& e, const QVector<const Node*>& chain,
                              int bandLevel) const {
@@ -272,12 +287,7 @@ BandContent Layouter::build(const Section* section, const QVector<const Node*>& 
             item.section = section->name();
             item.element = e.name;
             item.rect = QRect(e.box.x, e.box.y, w, h);
-            const int shownW = (w + 14) / 15, shownH = (h + 14) / 15;
-            // The picture itself when nothing is cut off: every use then shares one image,
-            // which a PDF holds once.
-            item.image = shownW == image.width() && shownH == image.height()
-                             ? image
-                             : image.copy(0, 0, shownW, shownH);
+            item.image = shown(e.picture, image, QSize((w + 14) / 15, (h + 14) / 15));
             band.images.append(item);
             break;
         }
