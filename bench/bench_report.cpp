@@ -5,6 +5,7 @@
 // Fails when the two PDFs differ anywhere but in their creation date.
 //   bench_report [runs] [pages] [pdf path to keep]
 #include "RiderListFloor.h"
+#include "SheetPdf.h"
 
 #include "report/Report.h"
 
@@ -75,8 +76,7 @@ bool measure(int teams, int runs, const QString& keep) {
         if (!file.open(QIODevice::WriteOnly) || file.write(enginePdf) != enginePdf.size())
             std::fprintf(stderr, "could not keep %s\n", qPrintable(keep));
     }
-    const bool same =
-        RiderListFloor::maskCreationDate(enginePdf) == RiderListFloor::maskCreationDate(floorPdf);
+    const bool same = SheetPdf::maskCreationDate(enginePdf) == SheetPdf::maskCreationDate(floorPdf);
     std::printf("%5d pages, %d runs: layout %6.1f ms, PDF %6.1f ms, together %6.1f ms, floor "
                 "%6.1f ms (medians): %.2fx of the floor; file %lld kB, %s\n",
                 pages, runs, median(layoutMs), median(pdfMs), median(totalMs), median(floorMs),

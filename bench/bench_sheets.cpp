@@ -1,9 +1,12 @@
 // The program's own sheets over the largest season (300 teams, 999 riders, 4 rings, 3 meets):
 // each read, laid out and written as a PDF as its preview's Save does. Prints the median of
 // the read and layout and of the whole, the pages, the file's size and its image objects.
-// With a folder, the PDFs are kept there under the sheet's name (to compare two builds).
-//   bench_sheets [runs] [folder for the PDFs]
+// With a folder, the PDFs are kept there under the sheet's name; with a second folder (of an
+// earlier build), each is compared with its namesake there, creation date left out. Run with
+// QT_HASH_SEED=0 when comparing: Qt writes the fonts of a PDF in the order of a hash.
+//   bench_sheets [runs] [folder for the PDFs] [folder to compare with]
 #include "BenchSession.h"
+#include "SheetPdf.h"
 
 #include "booth/RelayClassSheet.h"
 #include "booth/StandardClassSheet.h"
@@ -56,6 +59,7 @@ int main(int argc, char* argv[]) {
     if (!keep.isEmpty())
         QDir().mkpath(keep);
     const QString labels = SeasonPaths::labelFolder(session.folder());
+    const QString reference = session.argument(3, {});
 
     const QList<Entry> sheets = {
         {"CoachList", [] { return std::make_unique<CoachListSheet>(); }},
@@ -77,8 +81,8 @@ int main(int argc, char* argv[]) {
 
     std::printf("%d teams, %d riders, %d entries; %d runs each\n", counts.teams, counts.riders,
                 counts.entries, runs);
-    std::printf("%-20s %6s %10s %10s %9s %7s\n", "sheet", "pages", "layout ms", "+ PDF ms",
-                "PDF kB", "images");
+    std::printf("%-20s %6s %10s %10s %9s %7s%s\n", "sheet", "pages", "layout ms", "+ PDF ms",
+                "PDF kB", "images", reference.isEmpty() ? "" : "  against the earlier PDF");
     bool ok = true;
     for (const Entry& entry : sheets) {
         QVector<double> layoutMs, totalMs;
@@ -105,9 +109,18 @@ int main(int argc, char* argv[]) {
         }
         if (layoutMs.isEmpty())
             continue;
-        std::printf("%-20s %6d %10.1f %10.1f %9lld %7lld\n", entry.name, pages, median(layoutMs),
+        QString against;
+        if (!reference.isEmpty()) {
+            QFile earlier(QDir(reference).filePath(QString(entry.name) + ".pdf"));
+            against =
+                !earlier.open(QIODevice::ReadOnly) ? "  none"
+                : SheetPdf::maskCreationDate(earlier.readAll()) == SheetPdf::maskCreationDate(pdf)
+                    ? "  the same bytes"
+                    : "  DIFFERS";
+        }
+        std::printf("%-20s %6d %10.1f %10.1f %9lld %7lld%s\n", entry.name, pages, median(layoutMs),
                     median(totalMs), qint64(pdf.size() / 1024),
-                    qint64(pdf.count("/Subtype /Image")));
+                    qint64(pdf.count("/Subtype /Image")), qPrintable(against));
         if (!keep.isEmpty()) {
             QFile file(QDir(keep).filePath(QString(entry.name) + ".pdf"));
             ok = file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size() && ok;

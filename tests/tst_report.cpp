@@ -1,5 +1,6 @@
 #include "PdfText.h"
 #include "RiderListFloor.h"
+#include "SheetPdf.h"
 #include "TestFixture.h"
 
 #include "data/Db.h"
@@ -642,8 +643,8 @@ void TestReport::pdfIsTheRiderListDrawnByHand() {
     QVERIFY(engine.open(QIODevice::WriteOnly) && floor.open(QIODevice::WriteOnly));
     QVERIFY(writePdf(doc, &engine));
     QVERIFY(RiderListFloor::draw(riders, &floor));
-    const QByteArray a = RiderListFloor::maskCreationDate(engine.data());
-    const QByteArray b = RiderListFloor::maskCreationDate(floor.data());
+    const QByteArray a = SheetPdf::maskCreationDate(engine.data());
+    const QByteArray b = SheetPdf::maskCreationDate(floor.data());
     QVERIFY(a.contains("/CreationDate ()"));
     qsizetype at = 0;
     while (at < qMin(a.size(), b.size()) && a[at] == b[at])

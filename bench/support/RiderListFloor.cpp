@@ -273,15 +273,4 @@ bool draw(const Riders& riders, QIODevice* device) {
     return painter.end();
 }
 
-QByteArray maskCreationDate(QByteArray pdf) {
-    const QByteArray key = "/CreationDate (";
-    const qsizetype at = pdf.indexOf(key);
-    if (at < 0)
-        return pdf;
-    const qsizetype end = pdf.indexOf(')', at + key.size());
-    if (end > at)
-        pdf.remove(at + key.size(), end - at - key.size());
-    return pdf;
-}
-
 } // namespace RiderListFloor

@@ -10,7 +10,6 @@
 #include "report/ReportData.h"
 #include "report/ReportDefinition.h"
 
-#include <QByteArray>
 #include <QString>
 #include <QVector>
 
@@ -42,8 +41,5 @@ Report::Data data(const Riders& riders);
 // Draws the rider list by hand: measures only the texts whose width a position or a clip
 // needs. False when the PDF could not be written.
 bool draw(const Riders& riders, QIODevice* device);
-
-// The PDF with the value of its /CreationDate blanked, for comparing two of them.
-QByteArray maskCreationDate(QByteArray pdf);
 
 } // namespace RiderListFloor
