@@ -1,8 +1,8 @@
 // The program's own sheets over the largest season (300 teams, 999 riders, 4 rings, 3 meets):
 // each read, laid out and written as a PDF as its preview's Save does. Prints the median of
-// the read and layout and of the whole, the pages, the file's size and its image objects.
-// With a folder, the PDFs are kept there under the sheet's name; with a second folder (of an
-// earlier build), each is compared with its namesake there, creation date left out. Run with
+// reading and laying out, and of the whole with the PDF; the pages, the file's size and its image
+// objects. With a folder, the PDFs are kept there under the sheet's name; with a second folder (of
+// an earlier build), each is compared with its namesake there, creation date left out. Run with
 // QT_HASH_SEED=0 when comparing: Qt writes the fonts of a PDF in the order of a hash.
 //   bench_sheets [runs] [folder for the PDFs] [folder to compare with]
 #include "BenchSession.h"
@@ -81,7 +81,7 @@ int main(int argc, char* argv[]) {
 
     std::printf("%d teams, %d riders, %d entries; %d runs each\n", counts.teams, counts.riders,
                 counts.entries, runs);
-    std::printf("%-20s %6s %10s %10s %9s %7s%s\n", "sheet", "pages", "layout ms", "+ PDF ms",
+    std::printf("%-20s %6s %11s %10s %9s %7s%s\n", "sheet", "pages", "read+layout", "+ PDF ms",
                 "PDF kB", "images", reference.isEmpty() ? "" : "  against the earlier PDF");
     bool ok = true;
     for (const Entry& entry : sheets) {
@@ -118,7 +118,7 @@ int main(int argc, char* argv[]) {
                     ? "  the same bytes"
                     : "  DIFFERS";
         }
-        std::printf("%-20s %6d %10.1f %10.1f %9lld %7lld%s\n", entry.name, pages, median(layoutMs),
+        std::printf("%-20s %6d %11.1f %10.1f %9lld %7lld%s\n", entry.name, pages, median(layoutMs),
                     median(totalMs), qint64(pdf.size() / 1024),
                     qint64(pdf.count("/Subtype /Image")), qPrintable(against));
         if (!keep.isEmpty()) {
