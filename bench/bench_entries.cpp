@@ -83,6 +83,22 @@ bool runSeason(BenchSession& session, const QString& title, const LargeSeason::S
              if (const EntrySave::Outcome o = EntrySave::save(1, shown); !o.saved())
                  std::fprintf(stderr, "save failed: %s\n", qPrintable(o.text));
          }});
+    // The grid's own Submit first reads again what it read when it opened.
+    QStringList numbers;
+    for (const EntryRow& row : rows)
+        numbers << row.riderNumber;
+    EntrySave::Basis basis;
+    if (const EntrySave::Outcome o = EntrySave::readBasis(1, grid->teamCode(), numbers, basis);
+        !o.saved())
+        std::fprintf(stderr, "basis not read: %s\n", qPrintable(o.text));
+    timer.time({QString("Submit over what the grid read: save %1 entries (%2)")
+                    .arg(EntrySave::entryCount(rows))
+                    .arg(tag),
+                [&] {
+                    if (const EntrySave::Outcome o = EntrySave::save(1, grid->shownRows(), &basis);
+                        !o.saved())
+                        std::fprintf(stderr, "save failed: %s\n", qPrintable(o.text));
+                }});
     closeGrid(grid);
     session.closeSeason();
     return true;

@@ -3,6 +3,7 @@
 
 #include "Ui.h"
 #include "booth/EntryGridWindow.h"
+#include "data/PlacingTrail.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
@@ -97,6 +98,8 @@ private slots:
     void failedWriteKeepsGridAndRows();
     void cancelAsksAndCloseBoxDoesNot();
     void tabWalksShownBoxesRowByRow();
+    void olderGridIsRefused_data();
+    void olderGridIsRefused();
 };
 
 void TestBoothEntriesGrid::opensLaidOutForTheSmallestScreen() {
@@ -569,6 +572,91 @@ void TestBoothEntriesGrid::longTeamNameKeepsItsEnd() {
     QCOMPARE(Ui::elisionFault(box, team + " (A)", "North (A)"), QString());
     QCOMPARE(box->cursorPosition(), 0);
     grid->close();
+}
+
+void TestBoothEntriesGrid::olderGridIsRefused_data() {
+    QTest::addColumn<QStringList>("newer");
+    QTest::addColumn<QString>("told");
+    // Stored: 02 in class 6 and in the relay with 03.
+    QTest::newRow("a class ticked")
+        << QStringList{"tick 1 3"} << "01 - First01 Last01 was entered in class 3";
+    QTest::newRow("an entry removed")
+        << QStringList{"tick 2 6"} << "02 - First02 Last02 is no longer entered in class 6";
+    QTest::newRow("a relay partner changed")
+        << QStringList{"partner 2 01"}
+        << "the relay partner of 02 - First02 Last02 is now 01 (was 03)";
+    QTest::newRow("the relay given up")
+        << QStringList{"tick 2 17"}
+        << "02 - First02 Last02 is no longer entered in class 17; the relay partner of 02 - "
+           "First02 Last02 is now none (was 03)";
+    QTest::newRow("more than three changes")
+        << QStringList{"tick 1 1", "tick 1 2", "tick 2 6", "partner 2 01", "tick 3 4"}
+        << "01 - First01 Last01 was entered in classes 1 and 2; 02 - First02 Last02 is no longer "
+           "entered in class 6; the relay partner of 02 - First02 Last02 is now 01 (was 03); and "
+           "1 more";
+    QTest::newRow("another team saved") << QStringList{"other"} << QString();
+}
+
+// Two grids of one team: the one opened first refuses its save once the other saved, and
+// says what changed; the database keeps the newer save.
+void TestBoothEntriesGrid::olderGridIsRefused() {
+    QFETCH(QStringList, newer);
+    QFETCH(QString, told);
+    EntriesFixture fx(15360, 11520);
+    const QDateTime opened({2026, 12, 19}, {17, 20}, QTimeZone::utc());
+    PlacingTrail::clock = [opened] { return opened; };
+    const int team = teamOf(3);
+    const int elm = EntriesFixture::addTeam("Elm", "B");
+    EntriesFixture::addRiders(elm, {"77"});
+    EntriesFixture::addEntry("02", 6, 1);
+    EntriesFixture::addEntry("02", 17, 1);
+    EntriesFixture::addPairing(1, "02", "03", "First03", "Last03");
+    EntriesFixture::addEntry("77", 1, 1);
+
+    EntryGridWindow* older = EntriesFixture::openGrid(team, 1);
+    QPointer<EntryGridWindow> olderGuard(older);
+    clickBox(EntriesFixture::box(older, 3, 9));
+
+    EntryGridWindow* other =
+        EntriesFixture::openGrid(newer == QStringList{"other"} ? elm : team, 1);
+    QPointer<EntryGridWindow> otherGuard(other);
+    for (const QString& step : newer) {
+        const QStringList part = step.split(' ');
+        if (part[0] == "tick")
+            clickBox(EntriesFixture::box(other, part[1].toInt(), part[2].toInt()));
+        else if (part[0] == "partner")
+            EntriesFixture::typePartner(EntriesFixture::partner(other, part[1].toInt()), part[2]);
+        else
+            clickBox(EntriesFixture::box(other, 1, 2));
+    }
+    Messages::queueAnswers({true});
+    QTest::mouseClick(button(other, "CmdApply"), Qt::LeftButton);
+    QCOMPARE(Ui::boxes().size(), 1);
+    Ui::settle();
+    QVERIFY(!otherGuard);
+    const QStringList after = EntriesFixture::everything();
+
+    Messages::queueAnswers({true});
+    QTest::mouseClick(button(older, "CmdApply"), Qt::LeftButton);
+    if (told.isEmpty()) {
+        // Another team's entries are not this grid's: it saves.
+        QCOMPARE(Ui::boxes(), QStringList({SaveAsk.arg(3)}));
+        QCOMPARE(EntriesFixture::entries(1),
+                 QStringList({"02:17", "02:6", "03:9", "77:1", "77:2"}));
+        Ui::settle();
+        QVERIFY(!olderGuard);
+        return;
+    }
+    QCOMPARE(Ui::boxes(),
+             QStringList({SaveAsk.arg(3),
+                          "Hoofline|The entries of Oakwood (A) at meet 1 were changed after this "
+                          "grid was opened at " +
+                              opened.toLocalTime().toString("HH:mm") + ": " + told +
+                              ". Close it and open the team again."}));
+    QVERIFY(older->isVisible());
+    QVERIFY(EntriesFixture::box(older, 3, 9)->isChecked());
+    QCOMPARE(EntriesFixture::everything(), after);
+    older->close();
 }
 
 QTEST_MAIN(TestBoothEntriesGrid)

@@ -11,6 +11,7 @@
 #include "data/PlacingTrail.h"
 #include "ui/Messages.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -92,6 +93,37 @@ void seed(BoothFixture& fx) {
     TestFixture::addPairing(1, "4", "2", "Tia", "Two"); // another meet
 }
 
+const QString Refused = "Hoofline|The current placings cannot be saved: a number typed was "
+                        "refused. Choose a rider or N/A at the place marked.\n\n";
+
+// Oakwood rides in ring 1 at meet 1, Elm in ring 2. Entered in class 7 at meet 1: 101, 102, 203
+// and 10 of Oakwood, 301 of Elm. Maggie O'Brien (103) of Oakwood rides class 7 only at meet 2
+// and class 8 at meet 1. Class 7 in ring 1 is placed 102 first, 101 fourth.
+void seedNumbers(BoothFixture& fx) {
+    const int oak = fx.addTeam("Oakwood", "B");
+    const int elm = fx.addTeam("Elm", "A");
+    fx.addRider("101", "Ava", "Lindqvist", oak);
+    fx.addRider("102", "Ben", "Ode", oak);
+    fx.addRider("103", "Maggie", "O'Brien", oak);
+    fx.addRider("203", "Cal", "Reyes", oak);
+    fx.addRider("10", "Dee", "Ten", oak);
+    fx.addRider("301", "Sam", "Tran", elm);
+    TestFixture::assignRing(oak, 1, 1);
+    TestFixture::assignRing(elm, 2, 1);
+    for (const QString rider : {"101", "102", "203", "10", "301"})
+        TestFixture::addEntry(rider, 7, 1);
+    TestFixture::addEntry("103", 7, 2);
+    TestFixture::addEntry("103", 8, 1);
+    TestFixture::addPlacing(7, 1, 1, 1, "102", 8);
+    TestFixture::addPlacing(7, 4, 1, 1, "101", 5);
+}
+
+void activate(QWidget* window) {
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
 } // namespace
 
 class TestBoothPlacings : public QObject {
@@ -103,6 +135,9 @@ private slots:
     void submitAsksFirst();
     void reopeningShowsTheStoredPlaces();
     void relayItemsNameBothRiders();
+    void typedNumberIsThatRiderOrRefused_data();
+    void typedNumberIsThatRiderOrRefused();
+    void typedPartnerChoosesTheRelayPair();
     void duplicateIsRefusedAndTheOldPlacingsKept_data();
     void duplicateIsRefusedAndTheOldPlacingsKept();
     void failedWriteKeepsTheOldPlacingsAndTheForm();
@@ -238,17 +273,143 @@ void TestBoothPlacings::relayItemsNameBothRiders() {
     QCOMPARE(BoothFixture::placings(17, 1, 2), QStringList({"1:10:8", "2:4:7"}));
 }
 
+void TestBoothPlacings::typedNumberIsThatRiderOrRefused_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("leave"); // the key that leaves First Place; 0: the mouse on Submit
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("told");    // beside First Place
+    QTest::addColumn<QString>("refusal"); // of Submit; empty: saved
+    QTest::addColumn<QStringList>("stored");
+    const QStringList kept = {"1:102:8", "4:101:5"};
+    const QString unknown207 = "No rider has the number 207.";
+    QTest::newRow("exact") << "203" << int(Qt::Key_Return) << "203 - Cal Reyes"
+                           << ""
+                           << "" << QStringList({"1:203:8", "4:101:5"});
+    QTest::newRow("exact, the start of others") << "10" << int(Qt::Key_Return) << "10 - Dee Ten"
+                                                << ""
+                                                << "" << QStringList({"1:10:8", "4:101:5"});
+    QTest::newRow("the start of another")
+        << "20" << int(Qt::Key_Return) << "102 - Ben Ode"
+        << "No rider has the number 20." << Refused + "First Place: No rider has the number 20."
+        << kept;
+    QTest::newRow("unknown, begun as another's")
+        << "207" << int(Qt::Key_Return) << "102 - Ben Ode" << unknown207
+        << Refused + "First Place: " + unknown207 << kept;
+    QTest::newRow("not entered in the class")
+        << "103" << int(Qt::Key_Return) << "102 - Ben Ode"
+        << "103 - Maggie O'Brien is not entered in class 7 in ring 1."
+        << Refused + "First Place: 103 - Maggie O'Brien is not entered in class 7 in ring 1."
+        << kept;
+    QTest::newRow("entered, riding in another ring")
+        << "301" << int(Qt::Key_Return) << "102 - Ben Ode"
+        << "301 - Sam Tran is not entered in class 7 in ring 1."
+        << Refused + "First Place: 301 - Sam Tran is not entered in class 7 in ring 1." << kept;
+    QTest::newRow("unknown, left by Tab")
+        << "207" << int(Qt::Key_Tab) << "102 - Ben Ode" << unknown207
+        << Refused + "First Place: " + unknown207 << kept;
+    QTest::newRow("unknown, left by the mouse") << "207" << 0 << "102 - Ben Ode" << unknown207
+                                                << Refused + "First Place: " + unknown207 << kept;
+    QTest::newRow("placed at another place")
+        << "101" << int(Qt::Key_Return) << "101 - Ava Lindqvist"
+        << "" << Duplicate + "\n\n101 - Ava Lindqvist is placed both 1st and 4th." << kept;
+}
+
+// A number typed at a place chooses that rider, or is refused beside the place, which keeps
+// what it had; a save with a refused place or a rider placed twice names them and stores nothing.
+void TestBoothPlacings::typedNumberIsThatRiderOrRefused() {
+    QFETCH(QString, keys);
+    QFETCH(int, leave);
+    QFETCH(QString, shown);
+    QFETCH(QString, told);
+    QFETCH(QString, refusal);
+    QFETCH(QStringList, stored);
+    BoothFixture fx;
+    seedNumbers(fx);
+    QPointer<PlacingsForm> form = openForm(1, 7, 1);
+    activate(form);
+    QComboBox* first = place(form, 0);
+    QCOMPARE(QApplication::focusWidget(), first);
+    QTest::keyClicks(first, keys);
+    if (leave) {
+        QTest::keyClick(first, Qt::Key(leave));
+        // Enter on a refused number keeps the keyboard at the place.
+        QCOMPARE(QApplication::focusWidget(),
+                 leave == Qt::Key_Return && !told.isEmpty() ? first : place(form, 1));
+        QVERIFY(submit(form));
+    } else {
+        // The mouse on Submit takes the keyboard from the place, and the number with it.
+        Messages::queueAnswers({true});
+        QVERIFY(Ui::click(form, "CmdSubmit"));
+    }
+    QCOMPARE(first->currentText(), shown);
+    QCOMPARE(label(form, "LblPlacingNote_0"), told);
+    QCOMPARE(label(form, "LblPlacingNote_1"), QString());
+    QCOMPARE(Ui::get<QLabel>(form, "LblPlacingNote_0")->isVisible(), !told.isEmpty());
+    Ui::settle();
+    QCOMPARE(BoothFixture::plainBoxes(), refusal.isEmpty() ? QStringList({SaveQuestion})
+                                                           : QStringList({SaveQuestion, refusal}));
+    QCOMPARE(BoothFixture::placings(7, 1, 1), stored);
+    QCOMPARE(fx.placingChanges(7, 1, 1).isEmpty(), !refusal.isEmpty());
+    if (refusal.isEmpty()) {
+        QVERIFY(!form);
+        return;
+    }
+    // Choosing a rider from the list answers the refusal; the form then saves.
+    QVERIFY(form && form->isVisible());
+    QVERIFY(Ui::choose(first, first->findData("203")));
+    QCOMPARE(label(form, "LblPlacingNote_0"), QString());
+    QVERIFY(Ui::choose(place(form, 3), place(form, 3)->findData(told.isEmpty() ? "102" : "101")));
+    QVERIFY(submit(form));
+    Ui::settle();
+    QVERIFY(!form);
+    QCOMPARE(BoothFixture::plainBoxes(), QStringList({SaveQuestion}));
+    QCOMPARE(BoothFixture::placings(7, 1, 1),
+             QStringList({"1:203:8", told.isEmpty() ? "4:102:5" : "4:101:5"}));
+}
+
+void TestBoothPlacings::typedPartnerChoosesTheRelayPair() {
+    BoothFixture fx;
+    seed(fx);
+    QPointer<PlacingsForm> form = openForm(1, 17, 2);
+    activate(form);
+    // 9 rides the relay with 10, who holds the entry; 2 is 4's partner only at meet 1.
+    QTest::keyClicks(place(form, 0), "9");
+    QTest::keyClick(place(form, 0), Qt::Key_Return);
+    QTest::keyClicks(place(form, 1), "2");
+    QTest::keyClick(place(form, 1), Qt::Key_Return);
+    QCOMPARE(chosen(form).mid(0, 2), QStringList({"10 - Ted Ten and 9 - Nia Nine", "N/A"}));
+    QCOMPARE(label(form, "LblPlacingNote_0"), QString());
+    QCOMPARE(label(form, "LblPlacingNote_1"),
+             QString("2 - Tia Two is not entered in class 17 in ring 1."));
+    QVERIFY(Ui::choose(place(form, 1), place(form, 1)->findData("4")));
+    QVERIFY(submit(form));
+    Ui::settle();
+    QVERIFY(!form);
+    BoothFixture::plainBoxes();
+    QCOMPARE(BoothFixture::placings(17, 1, 2), QStringList({"1:10:8", "2:4:7"}));
+}
+
 void TestBoothPlacings::duplicateIsRefusedAndTheOldPlacingsKept_data() {
     QTest::addColumn<QStringList>("picks");
-    QTest::newRow("first and last") << QStringList({"2", "", "10", "", "", "", "", "2"});
-    QTest::newRow("first and second") << QStringList({"2", "2", "10", "", "", "", "", ""});
-    QTest::newRow("neighbours in the middle") << QStringList({"2", "", "10", "9", "9", "", "", ""});
-    QTest::newRow("seventh and eighth") << QStringList({"2", "", "10", "", "", "", "9", "9"});
-    QTest::newRow("one rider three times") << QStringList({"2", "", "10", "10", "", "10", "", ""});
+    QTest::addColumn<QString>("named"); // the rider and places the refusal names
+    QTest::newRow("first and last") << QStringList({"2", "", "10", "", "", "", "", "2"})
+                                    << "2 - Tia Two is placed both 1st and 8th.";
+    QTest::newRow("first and second") << QStringList({"2", "2", "10", "", "", "", "", ""})
+                                      << "2 - Tia Two is placed both 1st and 2nd.";
+    QTest::newRow("neighbours in the middle") << QStringList({"2", "", "10", "9", "9", "", "", ""})
+                                              << "9 - Nia Nine is placed both 4th and 5th.";
+    QTest::newRow("seventh and eighth") << QStringList({"2", "", "10", "", "", "", "9", "9"})
+                                        << "9 - Nia Nine is placed both 7th and 8th.";
+    QTest::newRow("one rider three times") << QStringList({"2", "", "10", "10", "", "10", "", ""})
+                                           << "10 - Ted Ten is placed 3rd, 4th and 6th.";
+    QTest::newRow("two riders twice")
+        << QStringList({"9", "2", "10", "2", "", "", "", "9"})
+        << "9 - Nia Nine is placed both 1st and 8th.\n2 - Tia Two is placed both 2nd and 4th.";
 }
 
 void TestBoothPlacings::duplicateIsRefusedAndTheOldPlacingsKept() {
     QFETCH(QStringList, picks);
+    QFETCH(QString, named);
     BoothFixture fx;
     seed(fx);
     fx.addPlacing(15, 1, 1, 2, "9", 8);
@@ -257,7 +418,7 @@ void TestBoothPlacings::duplicateIsRefusedAndTheOldPlacingsKept() {
     QVERIFY(submit(form));
     Ui::settle();
     QVERIFY(form && form->isVisible());
-    QCOMPARE(BoothFixture::plainBoxes(), QStringList({SaveQuestion, Duplicate}));
+    QCOMPARE(BoothFixture::plainBoxes(), QStringList({SaveQuestion, Duplicate + "\n\n" + named}));
     QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:9:8"}));
     QStringList shown;
     for (const QString& rider : picks)

@@ -10,6 +10,8 @@
 #include "data/Db.h"
 #include "data/Globals.h"
 #include "data/PlacingTrail.h"
+#include "standings/SheetsMade.h"
+#include "ui/Confirm.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
@@ -50,21 +52,70 @@ PlacingsScreen* openScreen(BoothFixture& fx) {
     return screen;
 }
 
-// Saves the placings of the Cloverleaf Race in ring 1 at meet 2 through the placings form.
-void save(PlacingsScreen* screen, const QStringList& riders) {
-    QVERIFY(Ui::click(screen, "CmdAddPlacings"));
-    QPointer<PlacingsForm> form = screen->form();
-    QVERIFY(form);
+// Chooses the riders in the places of an open placings form, "N/A" for the rest.
+void choose(PlacingsForm* form, const QStringList& riders) {
     for (int i = 0; i < 8; ++i) {
         auto* box = Ui::get<QComboBox>(form, QString("CbPlacing_%1").arg(i));
         const QString rider = riders.value(i);
         QVERIFY(Ui::choose(box, rider.isEmpty() ? 0 : box->findData(rider)));
     }
+}
+
+// Saves the placings of the Cloverleaf Race in ring 1 at meet 2 through the placings form.
+void save(PlacingsScreen* screen, const QStringList& riders) {
+    QVERIFY(Ui::click(screen, "CmdAddPlacings"));
+    QPointer<PlacingsForm> form = screen->form();
+    QVERIFY(form);
+    choose(form, riders);
     Messages::queueAnswers({true});
     QVERIFY(Ui::click(form, "CmdSubmit"));
     Ui::settle();
     QVERIFY(!form);
     Messages::takeRecords();
+}
+
+// The trail's clock: 22:mm UTC on Dec 18, 2026, at the station named.
+struct TrailClock {
+    int minute = 0;
+    QString station = "booth-1";
+    TrailClock() {
+        PlacingTrail::clock = [this] {
+            return QDateTime({2026, 12, 18}, {22, minute, 0}, QTimeZone::utc());
+        };
+        PlacingTrail::station = [this] { return station; };
+    }
+    // That minute on the station's clock, as the messages show it.
+    static QString shown(int m) {
+        return QDateTime({2026, 12, 18}, {22, m, 0}, QTimeZone::utc())
+            .toLocalTime()
+            .toString("HH:mm");
+    }
+    static QString listed(int m) {
+        return QDateTime({2026, 12, 18}, {22, m, 0}, QTimeZone::utc())
+            .toLocalTime()
+            .toString("yyyy-MM-dd HH:mm:ss");
+    }
+};
+
+// The rows of the Placing Changes window, their cells joined by "|".
+QStringList changeRows(PlacingChangesWindow* window) {
+    auto* list = Ui::get<QTreeWidget>(window, "LstChanges");
+    QStringList rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QStringList cells;
+        for (int c = 0; c < list->columnCount(); ++c)
+            cells << list->topLevelItem(i)->text(c);
+        rows << cells.join("|");
+    }
+    return rows;
+}
+
+template <typename F> int openForms() {
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<F*>(w); form && !form->isClosing())
+            ++n;
+    return n;
 }
 
 int trailRows() {
@@ -103,6 +154,38 @@ void typeCard(const QStringList& riders) {
     }
 }
 
+const QString Checked = "Hoofline|The placings of Class %1 in ring 1 match the card: they are "
+                        "checked.%2 [icon]";
+const QString NotRiders = "Hoofline|Some numbers on the card are not riders of this class in this "
+                          "ring; see the places marked. Nothing was marked checked.";
+const QString TypedTwice = "Hoofline|A rider is typed at more than one place of the card; see the "
+                           "places marked. Nothing was marked checked.";
+
+// The results beside the eight places of the check form.
+QStringList cardResults(QWidget* form) {
+    QStringList out;
+    for (int i = 0; i < 8; ++i) {
+        auto* l = Ui::get<QLabel>(form, QString("LblCardResult_%1").arg(i));
+        out << (l ? l->text() : QString("<none>"));
+    }
+    return out;
+}
+
+// Types a card into the check form's places and checks it.
+void checkCard(QWidget* form, const QStringList& card) {
+    for (int i = 0; i < 8; ++i)
+        QVERIFY(Ui::type(form, QString("TxtCard_%1").arg(i), card.value(i)));
+    QVERIFY(Ui::click(form, "CmdCheck"));
+}
+
+// The results of a check marked at one place (1 to 8), the others empty.
+QStringList markedAt(int place, const QString& text) {
+    QStringList out(8, QString());
+    if (place > 0)
+        out[place - 1] = text;
+    return out;
+}
+
 } // namespace
 
 class TestBoothTrail : public QObject {
@@ -114,11 +197,22 @@ private slots:
     void cardDifferingAtOnePlaceIsNotChecked_data();
     void cardDifferingAtOnePlaceIsNotChecked();
     void cardNumbersThatCannotBePlacedAreToldAtTheirPlace();
+    void cardNumberIsThatRiderOrRefused_data();
+    void cardNumberIsThatRiderOrRefused();
+    void cardTakesEitherRiderOfARelayPair_data();
+    void cardTakesEitherRiderOfARelayPair();
+    void matchingCardOfARemovedEntryIsChecked();
     void checkWithNothingSavedSaysSo();
     void refusedWritesChangeNothing_data();
     void refusedWritesChangeNothing();
     void showChangesListsTheTrailNewestFirst();
     void placingsFormFilledByKeys();
+    void staleFormIsRefused_data();
+    void staleFormIsRefused();
+    void openingAnOpenClassRaisesItsForm();
+    void undoRefusedWhenSavedBetweenQuestionAndAnswer();
+    void unchangedSaveAfterCheckChangesNothing();
+    void trailReadsKeepToTheirRingAndMeet();
 };
 
 void TestBoothTrail::undoWalksBackThroughTheSavesToNone() {
@@ -245,11 +339,10 @@ void TestBoothTrail::checkAgainstTheCard() {
     QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: checked"));
     QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:12:8", "2:7:7", "4:9:5"}));
 
-    // Saved again unchanged: entered again, with the stored places as they were on the trail.
+    // Saved again unchanged: looking is not changing, so it stays checked and nothing is written.
     save(screen, {"12", "7", "", "9"});
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: entered"));
-    QCOMPARE(fx.placingChanges(15, 1, 2).mid(11),
-             QStringList({"1:12>12:save", "2:7>7:save", "4:9>9:save"}));
+    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: checked"));
+    QCOMPARE(fx.placingChanges(15, 1, 2).size(), 11);
     // The state is the ring's: ring 2 has no placings of the class.
     QVERIFY(Ui::choose(Ui::get<QComboBox>(screen, "CbRing"), 1));
     QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: not placed"));
@@ -259,12 +352,13 @@ void TestBoothTrail::cardDifferingAtOnePlaceIsNotChecked_data() {
     QTest::addColumn<QStringList>("card");
     QTest::addColumn<int>("place");
     QTest::addColumn<QString>("shown");
-    // Saved: 12 first, 7 second, 9 eighth. Each row differs at one place only, the last among them.
+    // Saved: 12 first, 7 second, 9 eighth; 3 is entered and not placed. Each row differs at
+    // one place only, the last among them.
     QTest::newRow("first place left out")
         << QStringList{"", "7", "", "", "", "", "", "9"} << 1 << "Saved: 12 - Ann Lee; typed: none";
     QTest::newRow("a rider where none was placed")
-        << QStringList{"12", "7", "", "", "9", "", "", "9"} << 5
-        << "Saved: none; typed: 9 - Nia Nine";
+        << QStringList{"12", "7", "", "", "3", "", "", "9"} << 5
+        << "Saved: none; typed: 3 - Cy Three";
     QTest::newRow("eighth place left out") << QStringList{"12", "7", "", "", "", "", "", ""} << 8
                                            << "Saved: 9 - Nia Nine; typed: none";
 }
@@ -275,6 +369,8 @@ void TestBoothTrail::cardDifferingAtOnePlaceIsNotChecked() {
     QFETCH(QString, shown);
     BoothFixture fx;
     seed(fx);
+    fx.addRider("3", "Cy", "Three", 1);
+    fx.addEntry("3", 15, 2);
     PlacingsScreen* screen = openScreen(fx);
     save(screen, {"12", "7", "", "", "", "", "", "9"});
     const int saved = trailRows();
@@ -312,9 +408,9 @@ void TestBoothTrail::cardNumbersThatCannotBePlacedAreToldAtTheirPlace() {
              QStringList("Hoofline|Some numbers on the card are not riders of this class in this "
                          "ring; see the places marked. Nothing was marked checked."));
     QCOMPARE(Ui::get<QLabel>(form, "LblCardResult_0")->text(),
-             QString("No rider has the number 99"));
+             QString("No rider has the number 99."));
     QCOMPARE(Ui::get<QLabel>(form, "LblCardResult_1")->text(),
-             QString("5 - Eli Five is not entered in this class in ring 1"));
+             QString("5 - Eli Five is not entered in class 15 in ring 1."));
     QCOMPARE(Ui::get<QLabel>(form, "LblCardResult_2")->text(),
              QString("Saved: none; typed: 9 - Nia Nine"));
     QCOMPARE(trailRows(), saved);
@@ -327,6 +423,180 @@ void TestBoothTrail::cardNumbersThatCannotBePlacedAreToldAtTheirPlace() {
     QVERIFY(!form);
     BoothFixture::plainBoxes();
     QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: entered"));
+}
+
+void TestBoothTrail::cardNumberIsThatRiderOrRefused_data() {
+    QTest::addColumn<QStringList>("card");
+    QTest::addColumn<QStringList>("results");
+    QTest::addColumn<QString>("told");
+    // Saved: 102 first, 101 second, 203 third.
+    QTest::newRow("exact") << QStringList({"102", "101", "203"}) << markedAt(0, {})
+                           << Checked.arg("15 - Cloverleaf Race", "");
+    QTest::newRow("the start of another")
+        << QStringList({"102", "101", "20"}) << markedAt(3, "No rider has the number 20.")
+        << NotRiders;
+    QTest::newRow("unknown") << QStringList({"102", "101", "207"})
+                             << markedAt(3, "No rider has the number 207.") << NotRiders;
+    QTest::newRow("not entered in the class")
+        << QStringList({"103", "101", "203"})
+        << markedAt(1, "103 - Maggie O'Brien is not entered in class 15 in ring 1.") << NotRiders;
+    QTest::newRow("entered, riding in another ring")
+        << QStringList({"102", "301", "203"})
+        << markedAt(2, "301 - Sam Tran is not entered in class 15 in ring 1.") << NotRiders;
+    QTest::newRow("typed at two places")
+        << QStringList({"102", "101", "101"})
+        << markedAt(3, "101 - Ava Lindqvist is placed both 2nd and 3rd.") << TypedTwice;
+    QTest::newRow("typed at three places")
+        << QStringList({"102", "102", "203", "102"})
+        << QStringList({"", "102 - Ben Ode is placed 1st, 2nd and 4th.", "",
+                        "102 - Ben Ode is placed 1st, 2nd and 4th.", "", "", "", ""})
+        << TypedTwice;
+}
+
+// Each number typed from the card is that rider or refused at its place: never the rider
+// whose number begins so, never a rider who may not be placed, never one rider twice.
+void TestBoothTrail::cardNumberIsThatRiderOrRefused() {
+    QFETCH(QStringList, card);
+    QFETCH(QStringList, results);
+    QFETCH(QString, told);
+    BoothFixture fx;
+    const int oak = fx.addTeam("Oakwood", "B");
+    const int elm = fx.addTeam("Elm", "A");
+    fx.addRider("101", "Ava", "Lindqvist", oak);
+    fx.addRider("102", "Ben", "Ode", oak);
+    fx.addRider("103", "Maggie", "O'Brien", oak);
+    fx.addRider("203", "Cal", "Reyes", oak);
+    fx.addRider("301", "Sam", "Tran", elm);
+    fx.assignRing(oak, 1, 2);
+    fx.assignRing(elm, 2, 2);
+    for (const QString rider : {"101", "102", "203", "301"})
+        fx.addEntry(rider, 15, 2);
+    // Maggie O'Brien rides the class at another meet, and another class at this one.
+    fx.addEntry("103", 15, 1);
+    fx.addEntry("103", 14, 2);
+    PlacingsScreen* screen = openScreen(fx);
+    save(screen, {"102", "101", "203"});
+    const int saved = trailRows();
+    QVERIFY(Ui::click(screen, "CmdCheckCard"));
+    QPointer<CheckCardForm> form = screen->checkForm();
+    QVERIFY(form);
+    checkCard(form, card);
+    QCOMPARE(BoothFixture::plainBoxes(), QStringList(told));
+    QCOMPARE(cardResults(form), results);
+    const bool checked = told.startsWith("Hoofline|The placings");
+    QCOMPARE(trailRows(), checked ? saved + 8 : saved);
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:102:8", "2:101:7", "3:203:6"}));
+    Ui::settle();
+    QCOMPARE(!form, checked);
+    QCOMPARE(states(screen)[14],
+             QString("15 - Cloverleaf Race: ") + (checked ? "checked" : "entered"));
+    if (form)
+        form->close();
+}
+
+void TestBoothTrail::cardTakesEitherRiderOfARelayPair_data() {
+    QTest::addColumn<QStringList>("card");
+    QTest::addColumn<QStringList>("results");
+    QTest::addColumn<QString>("told");
+    const QString checked = Checked.arg("17 - Two Person Relay", "");
+    // Saved: 12 (with 7) first, 9 (with 3) second. 5 rides with 8 in ring 2.
+    QTest::newRow("the riders who hold the entries")
+        << QStringList({"12", "9"}) << markedAt(0, {}) << checked;
+    QTest::newRow("a partner for the first pair")
+        << QStringList({"7", "9"}) << markedAt(0, {}) << checked;
+    QTest::newRow("both partners") << QStringList({"7", "3"}) << markedAt(0, {}) << checked;
+    QTest::newRow("partners at each other's place")
+        << QStringList({"3", "7"})
+        << QStringList({"Saved: 12 - Ann Lee; typed: 3 - Cy Three (relay with 9)",
+                        "Saved: 9 - Nia Nine; typed: 7 - Bo Hart (relay with 12)", "", "", "", "",
+                        "", ""})
+        << "Hoofline|The card differs from the saved placings at 2 places; nothing was marked "
+           "checked. Correct the placings, or type the card again.";
+    QTest::newRow("one pair by both its riders")
+        << QStringList({"12", "7"}) << markedAt(2, "12 - Ann Lee is placed both 1st and 2nd.")
+        << TypedTwice;
+    QTest::newRow("the partner of a pair in another ring")
+        << QStringList({"8", "9"})
+        << markedAt(1, "8 - Ola Eight is not entered in class 17 in ring 1.") << NotRiders;
+}
+
+void TestBoothTrail::cardTakesEitherRiderOfARelayPair() {
+    QFETCH(QStringList, card);
+    QFETCH(QStringList, results);
+    QFETCH(QString, told);
+    BoothFixture fx;
+    seed(fx);
+    fx.addRider("3", "Cy", "Three", 1);
+    fx.addRider("8", "Ola", "Eight", 2);
+    for (const QString rider : {"12", "9", "5"})
+        fx.addEntry(rider, 17, 2);
+    fx.addPairing(2, "12", "7", "Bo", "Hart");
+    fx.addPairing(2, "9", "3", "Cy", "Three");
+    fx.addPairing(2, "5", "8", "Ola", "Eight");
+    fx.addPairing(1, "12", "9", "Nia", "Nine"); // another meet's pair
+    PlacingsScreen* screen = openScreen(fx);
+    QVERIFY(Ui::choose(Ui::get<QComboBox>(screen, "CbClass"), 16));
+    save(screen, {"12", "9"});
+    const int saved = trailRows();
+    QVERIFY(Ui::click(screen, "CmdCheckCard"));
+    QPointer<CheckCardForm> form = screen->checkForm();
+    QVERIFY(form);
+    checkCard(form, card);
+    QCOMPARE(BoothFixture::plainBoxes(), QStringList(told));
+    QCOMPARE(cardResults(form), results);
+    const bool checked = told == Checked.arg("17 - Two Person Relay", "");
+    QCOMPARE(trailRows(), checked ? saved + 8 : saved);
+    // The check stores the pairs as they were saved, under the riders who hold the entries.
+    QCOMPARE(BoothFixture::placings(17, 1, 2), QStringList({"1:12:8", "2:9:7"}));
+    if (checked)
+        QCOMPARE(fx.placingChanges(17, 1, 2).mid(2, 2),
+                 QStringList({"1:12>12:check", "2:9>9:check"}));
+    Ui::settle();
+    QCOMPARE(states(screen)[16],
+             QString("17 - Two Person Relay: ") + (checked ? "checked" : "entered"));
+    if (form)
+        form->close();
+}
+
+// A card that agrees with the saved placings checks them, also where a placed rider's entry
+// was removed after the save; the form says so beside the place.
+void TestBoothTrail::matchingCardOfARemovedEntryIsChecked() {
+    BoothFixture fx;
+    seed(fx);
+    PlacingsScreen* screen = openScreen(fx);
+    save(screen, {"12", "7"});
+    // Ann Lee's entry in the class goes; her entry in the Flag Race stays.
+    QVERIFY(Db::exec("DELETE FROM TblEntry WHERE RiderNumber = '12' AND ClassNumber = 15").ok);
+    const QString removed = "12 - Ann Lee is no longer entered in class 15 in ring 1.";
+    const int saved = trailRows();
+    QVERIFY(Ui::click(screen, "CmdCheckCard"));
+    QPointer<CheckCardForm> form = screen->checkForm();
+    QVERIFY(form);
+    // Typed wrong at the second place: not checked, and the removed entry told all the same.
+    checkCard(form, {"12", "9"});
+    QCOMPARE(BoothFixture::plainBoxes(),
+             QStringList("Hoofline|The card differs from the saved placings at 1 place; nothing "
+                         "was marked checked. Correct the placings, or type the card again."));
+    QCOMPARE(cardResults(form).mid(0, 3),
+             QStringList({removed, "Saved: 7 - Bo Hart; typed: 9 - Nia Nine", ""}));
+    QCOMPARE(trailRows(), saved);
+    // A rider placed elsewhere than the card says is still refused where she is not entered.
+    checkCard(form, {"7", "12"});
+    QCOMPARE(cardResults(form).mid(0, 2),
+             QStringList({"Saved: 12 - Ann Lee; typed: 7 - Bo Hart",
+                          "12 - Ann Lee is not entered in class 15 in ring 1."}));
+    BoothFixture::plainBoxes();
+
+    checkCard(form, {"12", "7"});
+    QCOMPARE(BoothFixture::plainBoxes(),
+             QStringList(Checked.arg("15 - Cloverleaf Race", "\n\n1st: " + removed)));
+    QCOMPARE(cardResults(form).mid(0, 2), QStringList({removed, ""}));
+    Ui::settle();
+    QVERIFY(!form);
+    QCOMPARE(trailRows(), saved + 8);
+    QCOMPARE(fx.placingChanges(15, 1, 2).mid(2, 2), QStringList({"1:12>12:check", "2:7>7:check"}));
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:12:8", "2:7:7"}));
+    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: checked"));
 }
 
 void TestBoothTrail::checkWithNothingSavedSaysSo() {
@@ -468,6 +738,332 @@ void TestBoothTrail::placingsFormFilledByKeys() {
     QVERIFY(!form);
     BoothFixture::plainBoxes();
     QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:12:8", "2:1:7", "4:9:5"}));
+}
+
+void TestBoothTrail::staleFormIsRefused_data() {
+    QTest::addColumn<QString>("older");
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QString>("told");
+    const QString at = "at TIME (station OFFICE-1)";
+    QTest::newRow("placings form, another form saved") << "placings"
+                                                       << "save"
+                                                       << "changed " + at;
+    QTest::newRow("placings form, undone") << "placings"
+                                           << "undo"
+                                           << "changed " + at;
+    QTest::newRow("placings form, checked") << "placings"
+                                            << "check"
+                                            << "checked against the card " + at;
+    // A write that left no trail row (an older program, a repair by hand) still counts.
+    QTest::newRow("placings form, placings changed without a trail row") << "placings"
+                                                                         << "untrailed"
+                                                                         << "changed";
+    QTest::newRow("card check, another form saved") << "check"
+                                                    << "save"
+                                                    << "changed " + at;
+}
+
+// A form opened before another window or station wrote the class refuses its save, writing
+// nothing, and says who wrote the class when.
+void TestBoothTrail::staleFormIsRefused() {
+    QFETCH(QString, older);
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, told);
+    BoothFixture fx;
+    seed(fx);
+    TrailClock at;
+    PlacingsScreen* screen = openScreen(fx);
+    save(screen, {"12", "7"});
+
+    QPointer<PlacingsForm> placings;
+    QPointer<CheckCardForm> check;
+    if (older == "placings") {
+        QVERIFY(Ui::click(screen, "CmdAddPlacings"));
+        placings = screen->form();
+        choose(placings, {"9"});
+    } else {
+        QVERIFY(Ui::click(screen, "CmdCheckCard"));
+        check = screen->checkForm();
+        // The card as the class stands after the other save: only the basis refuses it.
+        QVERIFY(Ui::type(check, "TxtCard_0", "7"));
+        QVERIFY(Ui::type(check, "TxtCard_1", "12"));
+    }
+
+    at.minute = 21;
+    at.station = "OFFICE-1";
+    if (meanwhile == "save") {
+        auto* other = new PlacingsForm;
+        QPointer<PlacingsForm> guard(other);
+        other->initializeForm(1, 15, 2);
+        other->present();
+        choose(other, {"7", "12"});
+        Messages::queueAnswers({true});
+        QVERIFY(Ui::click(other, "CmdSubmit"));
+        Ui::settle();
+        QVERIFY(!guard);
+    } else if (meanwhile == "undo") {
+        const ClassPlacings::UndoPlan plan = ClassPlacings::planUndo(1, 15, 2);
+        QCOMPARE(int(ClassPlacings::undo(1, 15, 2, plan.lastNumber).done),
+                 int(ClassPlacings::UndoDone::PutBack));
+    } else if (meanwhile == "check") {
+        QCOMPARE(int(ClassPlacings::checkCard(1, 15, 2, {"12", "7"}).done),
+                 int(ClassPlacings::CheckDone::Checked));
+    } else {
+        QVERIFY(Db::exec("UPDATE TblPlacing SET RiderNumber = '9' WHERE ClassNumber = 15 AND "
+                         "Ring = 1 AND Week = 2 AND Place = 2")
+                    .ok);
+    }
+    Messages::takeRecords();
+    const QStringList placed = BoothFixture::placings(15, 1, 2);
+    const QStringList trail = fx.placingChanges(15, 1, 2);
+
+    at.minute = 30;
+    const QString refusal = "Hoofline|The placings of class 15 in ring 1 were " +
+                            QString(told).replace("TIME", TrailClock::shown(21)) +
+                            " after this form was opened. Close it and open the class again.";
+    if (placings) {
+        Messages::queueAnswers({true});
+        QVERIFY(Ui::click(placings, "CmdSubmit"));
+        QCOMPARE(BoothFixture::plainBoxes(),
+                 QStringList(
+                     {"Confirm Cancel|" + Confirm::SaveQuestion + " [question] [icon]", refusal}));
+        QVERIFY(placings->isVisible());
+        placings->close();
+    } else {
+        QVERIFY(Ui::click(check, "CmdCheck"));
+        QCOMPARE(BoothFixture::plainBoxes(), QStringList({refusal}));
+        QVERIFY(check->isVisible());
+        check->close();
+    }
+    Ui::settle();
+    QCOMPARE(BoothFixture::placings(15, 1, 2), placed);
+    QCOMPARE(fx.placingChanges(15, 1, 2), trail);
+    QCOMPARE(states(screen)[14], meanwhile == "check"  ? QString("15 - Cloverleaf Race: checked")
+                                 : meanwhile == "undo" ? QString("15 - Cloverleaf Race: not placed")
+                                                       : QString("15 - Cloverleaf Race: entered"));
+}
+
+// The placings form and the card check of a class live on when the screen closes; the
+// screen opened again raises them instead of opening a second.
+void TestBoothTrail::openingAnOpenClassRaisesItsForm() {
+    BoothFixture fx;
+    seed(fx);
+    QPointer<PlacingsScreen> screen = openScreen(fx);
+    QVERIFY(Ui::click(screen, "CmdAddPlacings"));
+    QPointer<PlacingsForm> form = screen->form();
+    QVERIFY(form);
+    delete screen; // another activity was chosen
+    screen = openScreen(fx);
+    QVERIFY(screen->isEnabled());
+    QVERIFY(Ui::click(screen, "CmdAddPlacings"));
+    QCOMPARE(screen->form(), form.data());
+    QCOMPARE(openForms<PlacingsForm>(), 1);
+    QVERIFY(form->isVisible());
+    QVERIFY(!screen->isEnabled());
+    form->close();
+    Ui::settle();
+    QVERIFY(screen->isEnabled());
+
+    QVERIFY(Ui::click(screen, "CmdCheckCard"));
+    QPointer<CheckCardForm> check = screen->checkForm();
+    QVERIFY(check);
+    delete screen;
+    screen = openScreen(fx);
+    QVERIFY(Ui::click(screen, "CmdCheckCard"));
+    QCOMPARE(screen->checkForm(), check.data());
+    QCOMPARE(openForms<CheckCardForm>(), 1);
+    check->close();
+    Ui::settle();
+
+    // Another class, ring or meet is a form of its own.
+    QVERIFY(Ui::click(screen, "CmdAddPlacings"));
+    QPointer<PlacingsForm> first = screen->form();
+    delete screen;
+    screen = openScreen(fx);
+    QVERIFY(Ui::choose(Ui::get<QComboBox>(screen, "CbClass"), 13));
+    QVERIFY(Ui::click(screen, "CmdAddPlacings"));
+    QVERIFY(screen->form() && screen->form() != first.data());
+    QCOMPARE(screen->form()->classNumber(), 14);
+    QCOMPARE(openForms<PlacingsForm>(), 2);
+    delete screen;
+    screen = openScreen(fx);
+    QVERIFY(Ui::choose(Ui::get<QComboBox>(screen, "CbRing"), 1));
+    QVERIFY(Ui::click(screen, "CmdAddPlacings"));
+    QCOMPARE(screen->form()->ring(), 2);
+    QCOMPARE(openForms<PlacingsForm>(), 3);
+    BoothFixture::plainBoxes();
+}
+
+void TestBoothTrail::undoRefusedWhenSavedBetweenQuestionAndAnswer() {
+    BoothFixture fx;
+    seed(fx);
+    TrailClock at;
+    PlacingsScreen* screen = openScreen(fx);
+    save(screen, {"12", "7"});
+    bool saved = false;
+    // Another window saves while the question is on the screen.
+    Messages::whileNextAsked([&] {
+        at.minute = 4;
+        at.station = "booth-2";
+        saved = ClassPlacings::save(1, 15, 2, {"9"}).ok;
+    });
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(screen, "CmdUndo"));
+    QVERIFY(saved);
+    QCOMPARE(
+        BoothFixture::plainBoxes(),
+        QStringList(
+            {UndoTitle + "|Put back 1st: none, 2nd: none in place of 1st: 12 - Ann Lee, 2nd: "
+                         "7 - Bo Hart? [question] [icon]",
+             "Hoofline|The placings of class 15 in ring 1 were changed at " + TrailClock::shown(4) +
+                 " (station booth-2) after Undo Last Change was asked. Nothing was "
+                 "put back. Press Undo Last Change again to see what it would put "
+                 "back now."}));
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:9:8"}));
+    QCOMPARE(fx.placingChanges(15, 1, 2),
+             QStringList({"1:->12:save", "2:->7:save", "1:12>9:save", "2:7>-:save"}));
+
+    // Asked again, it offers to take back the other window's save.
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(screen, "CmdUndo"));
+    QCOMPARE(BoothFixture::plainBoxes(),
+             QStringList(UndoTitle +
+                         "|Put back 1st: 12 - Ann Lee, 2nd: 7 - Bo Hart in place of 1st: 9 - Nia "
+                         "Nine, 2nd: none? [question] [icon]"));
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:12:8", "2:7:7"}));
+}
+
+// Looking is not changing: a save that changes no place after a check writes nothing, keeps
+// the class checked and puts no printed sheet out of date.
+void TestBoothTrail::unchangedSaveAfterCheckChangesNothing() {
+    BoothFixture fx;
+    seed(fx);
+    TrailClock at;
+    PlacingsScreen* screen = openScreen(fx);
+    save(screen, {"12", "7", "", "9"});
+    at.minute = 7;
+    QCOMPARE(int(ClassPlacings::checkCard(1, 15, 2, {"12", "7", "", "9"}).done),
+             int(ClassPlacings::CheckDone::Checked));
+    QVERIFY(SheetsMade::note(SheetsMade::Sheet::TeamStandings, 2,
+                             SheetsMade::trailPosition().changeNumber, Report::Output::Print)
+                .ok);
+    const QStringList trail = fx.placingChanges(15, 1, 2);
+    QCOMPARE(trail.size(), 3 + 8);
+    screen->becameActive();
+    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: checked"));
+
+    at.minute = 9;
+    QVERIFY(Ui::click(screen, "CmdAddPlacings"));
+    QPointer<PlacingsForm> form = screen->form();
+    auto* checked = Ui::get<QLabel>(form, "LblChecked");
+    QVERIFY(checked && checked->isVisible());
+    QCOMPARE(checked->text(), "Checked against the card at " + TrailClock::shown(7) +
+                                  ". A save that changes a place will need a new check.");
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(form, "CmdSubmit"));
+    Ui::settle();
+    QVERIFY(!form);
+    QCOMPARE(BoothFixture::plainBoxes().size(), 1);
+    QCOMPARE(fx.placingChanges(15, 1, 2), trail);
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:12:8", "2:7:7", "4:9:5"}));
+    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: checked"));
+    const SheetsMade::List late = SheetsMade::outOfDate();
+    QVERIFY(late.ok());
+    QCOMPARE(late.sheets.size(), 0);
+
+    // Checked again later: Show Changes has a line per check, none for the unchanged save.
+    at.minute = 11;
+    QCOMPARE(int(ClassPlacings::checkCard(1, 15, 2, {"12", "7", "", "9"}).done),
+             int(ClassPlacings::CheckDone::Checked));
+    QVERIFY(Ui::click(screen, "CmdShowChanges"));
+    QPointer<PlacingChangesWindow> window = screen->changesWindow();
+    QCOMPARE(changeRows(window),
+             QStringList({TrailClock::listed(11) + "||||checked against the card|booth-1",
+                          TrailClock::listed(7) + "||||checked against the card|booth-1",
+                          TrailClock::listed(0) + "|4th|none|9 - Nia Nine|save|booth-1",
+                          TrailClock::listed(0) + "|2nd|none|7 - Bo Hart|save|booth-1",
+                          TrailClock::listed(0) + "|1st|none|12 - Ann Lee|save|booth-1"}));
+    window->close();
+
+    // A save that changes places writes those places alone and needs a new check.
+    at.minute = 13;
+    save(screen, {"12", "9", "", "7"});
+    QCOMPARE(fx.placingChanges(15, 1, 2).mid(19), QStringList({"2:7>9:save", "4:9>7:save"}));
+    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: entered"));
+    QCOMPARE(SheetsMade::outOfDate().sheets.size(), 1);
+    QCOMPARE(SheetsMade::outOfDate().sheets.first().changes, 2);
+    QVERIFY(Ui::click(screen, "CmdAddPlacings"));
+    QVERIFY(!Ui::get<QLabel>(screen->form(), "LblChecked")->isVisible());
+    screen->form()->close();
+    Ui::settle();
+}
+
+// The class is placed in ring 1 and ring 2 at meet 2 and in ring 1 at meet 1, the changes
+// interleaved: every read of the trail keeps to its own ring and meet.
+void TestBoothTrail::trailReadsKeepToTheirRingAndMeet() {
+    BoothFixture fx;
+    seed(fx);
+    TrailClock at;
+    PlacingsScreen* screen = openScreen(fx);
+    save(screen, {"12"});
+    at.minute = 1;
+    QVERIFY(ClassPlacings::save(2, 15, 2, {"5"}).ok);
+    at.minute = 2;
+    QVERIFY(ClassPlacings::save(1, 15, 1, {"7"}).ok);
+    at.minute = 3;
+    save(screen, {"7", "12"});
+    at.minute = 4;
+    QVERIFY(ClassPlacings::save(2, 15, 2, {"", "5"}).ok);
+    QVERIFY(ClassPlacings::save(1, 15, 1, {"12"}).ok);
+
+    QVERIFY(Ui::click(screen, "CmdShowChanges"));
+    QCOMPARE(changeRows(screen->changesWindow()),
+             QStringList({TrailClock::listed(3) + "|2nd|none|12 - Ann Lee|save|booth-1",
+                          TrailClock::listed(3) + "|1st|12 - Ann Lee|7 - Bo Hart|save|booth-1",
+                          TrailClock::listed(0) + "|1st|none|12 - Ann Lee|save|booth-1"}));
+    screen->changesWindow()->close();
+
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(screen, "CmdUndo"));
+    QCOMPARE(BoothFixture::plainBoxes(),
+             QStringList(UndoTitle +
+                         "|Put back 1st: 12 - Ann Lee, 2nd: none in place of 1st: 7 - Bo Hart, "
+                         "2nd: 12 - Ann Lee? [question] [icon]"));
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:12:8"}));
+    QCOMPARE(BoothFixture::placings(15, 2, 2), QStringList({"2:5:7"}));
+    QCOMPARE(BoothFixture::placings(15, 1, 1), QStringList({"1:12:8"}));
+
+    // Ring 2 checked last: ring 1 is not, and its form says nothing of a check.
+    at.minute = 5;
+    QCOMPARE(int(ClassPlacings::checkCard(2, 15, 2, {"", "5"}).done),
+             int(ClassPlacings::CheckDone::Checked));
+    QString last;
+    QVERIFY(PlacingTrail::lastAction({2, 1, 15}, last).ok);
+    QCOMPARE(last, PlacingTrail::Undo);
+    QVERIFY(PlacingTrail::lastAction({2, 2, 15}, last).ok);
+    QCOMPARE(last, PlacingTrail::Check);
+    QVERIFY(PlacingTrail::lastAction({1, 1, 15}, last).ok);
+    QCOMPARE(last, PlacingTrail::Save);
+    screen->becameActive();
+    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: entered"));
+    QVERIFY(Ui::click(screen, "CmdAddPlacings"));
+    QPointer<PlacingsForm> form = screen->form();
+    QVERIFY(Ui::get<QLabel>(form, "LblChecked"));
+    QVERIFY(!Ui::get<QLabel>(form, "LblChecked")->isVisible());
+
+    // Saves of the other ring and meet while the form is open do not make it stale.
+    at.minute = 6;
+    QVERIFY(ClassPlacings::save(2, 15, 2, {"5"}).ok);
+    QVERIFY(ClassPlacings::save(1, 15, 1, {"9"}).ok);
+    choose(form, {"9"});
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(form, "CmdSubmit"));
+    Ui::settle();
+    QVERIFY(!form);
+    QCOMPARE(BoothFixture::plainBoxes().size(), 1);
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:9:8"}));
+    QCOMPARE(BoothFixture::placings(15, 2, 2), QStringList({"1:5:8"}));
+    QCOMPARE(BoothFixture::placings(15, 1, 1), QStringList({"1:9:8"}));
 }
 
 QTEST_MAIN(TestBoothTrail)

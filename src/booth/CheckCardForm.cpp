@@ -3,6 +3,7 @@
 #include "data/Schema.h"
 #include "ui/Messages.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,19 +13,27 @@
 
 namespace {
 
-QString resultText(const ClassPlacings::CardPlace& place, int ring) {
-    using Status = ClassPlacings::CardPlace::Status;
-    switch (place.status) {
-    case Status::Matches:
-        return {};
-    case Status::Differs:
+QString resultText(const ClassPlacings::CardPlace& place) {
+    if (place.status == ClassPlacings::CardPlace::Status::Differs)
         return QString("Saved: %1; typed: %2").arg(place.savedText, place.typedText);
-    case Status::UnknownRider:
-        return QString("No rider has the number %1").arg(place.typedText);
-    case Status::NotEntered:
-        return QString("%1 is not entered in this class in ring %2").arg(place.typedText).arg(ring);
-    }
-    return {};
+    return place.told; // why the number was refused, or a matching rider no longer entered
+}
+
+// "1st: 12 - Ann Lee is no longer entered in class 15 in ring 1." per matching place told.
+QStringList matchWarnings(const ClassPlacings::CheckOutcome& outcome) {
+    QStringList out;
+    for (int i = 0; i < ClassPlacings::Places; ++i)
+        if (!outcome.places[i].told.isEmpty())
+            out << ClassPlacings::ordinal(i + 1) + ": " + outcome.places[i].told;
+    return out;
+}
+
+bool onlyDuplicates(const ClassPlacings::CheckOutcome& outcome) {
+    using Status = ClassPlacings::CardPlace::Status;
+    for (const ClassPlacings::CardPlace& p : outcome.places)
+        if (p.status == Status::UnknownRider || p.status == Status::NotEntered)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -76,6 +85,20 @@ void CheckCardForm::initializeForm(int ring, int classNumber, const QString& cla
     m_classText->setText(classText);
     m_ringText->setText(QString::number(ring));
     m_weekText->setText(QString::number(meet));
+    const Db::Result read = PlacingTrail::readBasis({meet, ring, classNumber}, m_basis);
+    if (!read.ok) {
+        m_check->setEnabled(false);
+        Messages::tellFailure(this, "placing changes", "read", read.message());
+    }
+}
+
+CheckCardForm* CheckCardForm::openFor(int ring, int classNumber, int meet) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<CheckCardForm*>(window);
+            form && !form->isClosing() && form->m_ring == ring &&
+            form->m_classNumber == classNumber && form->m_meet == meet)
+            return form;
+    return nullptr;
 }
 
 bool CheckCardForm::eventFilter(QObject* watched, QEvent* event) {
@@ -105,25 +128,31 @@ ClassPlacings::Picks CheckCardForm::typed() const {
 
 void CheckCardForm::onCheckClicked() {
     const ClassPlacings::CheckOutcome outcome =
-        ClassPlacings::checkCard(m_ring, m_classNumber, m_meet, typed());
+        ClassPlacings::checkCard(m_ring, m_classNumber, m_meet, typed(), &m_basis);
     showOutcome(outcome);
 }
 
 void CheckCardForm::showOutcome(const ClassPlacings::CheckOutcome& outcome) {
     using Done = ClassPlacings::CheckDone;
     for (int i = 0; i < ClassPlacings::Places; ++i)
-        m_results[i]->setText(outcome.done == Done::Differs || outcome.done == Done::InvalidRiders
-                                  ? resultText(outcome.places[i], m_ring)
+        m_results[i]->setText(outcome.done == Done::Differs ||
+                                      outcome.done == Done::InvalidRiders ||
+                                      outcome.done == Done::Checked
+                                  ? resultText(outcome.places[i])
                                   : QString());
     switch (outcome.done) {
-    case Done::Checked:
+    case Done::Checked: {
+        // A matching place whose rider is no longer entered is checked, and said.
+        const QStringList warnings = matchWarnings(outcome);
         Messages::tell(this, Messages::AppTitle,
                        QString("The placings of %1 in ring %2 match the card: they are checked.")
-                           .arg(m_classText->text())
-                           .arg(m_ring),
+                               .arg(m_classText->text())
+                               .arg(m_ring) +
+                           (warnings.isEmpty() ? QString() : "\n\n" + warnings.join("\n")),
                        Messages::Icon::Information);
         close();
         return;
+    }
     case Done::NothingPlaced:
         Messages::tell(this, Messages::AppTitle,
                        QString("No placings of %1 in ring %2 are saved; there is nothing to "
@@ -133,8 +162,11 @@ void CheckCardForm::showOutcome(const ClassPlacings::CheckOutcome& outcome) {
         return;
     case Done::InvalidRiders:
         Messages::tell(this, Messages::AppTitle,
-                       "Some numbers on the card are not riders of this class in this ring; "
-                       "see the places marked. Nothing was marked checked.");
+                       onlyDuplicates(outcome)
+                           ? "A rider is typed at more than one place of the card; see the "
+                             "places marked. Nothing was marked checked."
+                           : "Some numbers on the card are not riders of this class in this ring; "
+                             "see the places marked. Nothing was marked checked.");
         break;
     case Done::Differs:
         Messages::tell(this, Messages::AppTitle,
@@ -143,6 +175,9 @@ void CheckCardForm::showOutcome(const ClassPlacings::CheckOutcome& outcome) {
                            .arg(outcome.differing)
                            .arg(outcome.differing == 1 ? "place" : "places"));
         break;
+    case Done::ChangedMeanwhile:
+        Messages::tell(this, Messages::AppTitle, outcome.told);
+        return;
     case Done::Failed:
         Messages::tellFailure(this, "check", "written", outcome.result.message());
         return;

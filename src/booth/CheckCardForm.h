@@ -19,6 +19,12 @@ public:
 
     void initializeForm(int ring, int classNumber, const QString& classText, int meet);
 
+    int ring() const { return m_ring; }
+    int classNumber() const { return m_classNumber; }
+    int meet() const { return m_meet; }
+    // The check open for that class, ring and meet, if any: a second is never opened over it.
+    static CheckCardForm* openFor(int ring, int classNumber, int meet);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -36,4 +42,5 @@ private:
     int m_ring = 0;
     int m_classNumber = 0;
     int m_meet = 0;
+    PlacingTrail::Basis m_basis; // the class's trail when the form opened
 };

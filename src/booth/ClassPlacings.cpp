@@ -154,10 +154,14 @@ QString caption(int place) {
 
 Loaded load(int ring, int classNumber, int meet) {
     Loaded out;
-    if (readClassText(classNumber, out.offer, out.result) &&
+    // The basis first: a change made while the rest is read counts as after the reading.
+    out.result = PlacingTrail::readBasis({meet, ring, classNumber}, out.basis);
+    if (out.result.ok && readClassText(classNumber, out.offer, out.result) &&
         readEligible(ring, classNumber, meet, out.offer, out.result) &&
-        !out.offer.eligible.isEmpty())
-        readStored(ring, classNumber, meet, out.offer, out.result);
+        !out.offer.eligible.isEmpty() && readStored(ring, classNumber, meet, out.offer, out.result))
+        for (const auto& stored : out.offer.stored)
+            if (stored && out.basis.action == PlacingTrail::Check)
+                out.checkedAt = out.basis.changedAt;
     return out;
 }
 
@@ -185,30 +189,53 @@ void replacePlacings(const PlacingTrail::Key& key, const Picks& riders, Db::Grou
 
 } // namespace
 
-Db::Result save(int ring, int classNumber, int meet, const Picks& picks) {
+namespace {
+
+SaveOutcome saveOn(const PlacingTrail::Basis* basis, int ring, int classNumber, int meet,
+                   const Picks& picks) {
     const PlacingTrail::Key key{meet, ring, classNumber};
-    return Db::replaceGroupPlanned([&](Db::Group& group) {
+    SaveOutcome out;
+    out.done = SaveDone::Saved;
+    out.result = Db::replaceGroupPlanned([&](Db::Group& group) {
+        if (basis) {
+            const PlacingTrail::Stale stale = PlacingTrail::staleSince(key, *basis, FormOpened);
+            if (!stale.ok())
+                return stale.result;
+            if (stale.stale) {
+                out.done = SaveDone::ChangedMeanwhile;
+                out.told = stale.told + " " + OpenAgain;
+                Db::Result stop;
+                stop.error = QSqlError(QString(), "Nothing was saved.", QSqlError::UnknownError);
+                return stop;
+            }
+        }
         PlacingTrail::Riders stored;
-        Db::Result read = PlacingTrail::readPlaced(key, stored);
+        const Db::Result read = PlacingTrail::readPlaced(key, stored);
         if (!read.ok)
             return read;
-        QVector<PlacingTrail::Change> changes = PlacingTrail::differences(stored, picks);
+        const QVector<PlacingTrail::Change> changes = PlacingTrail::differences(stored, picks);
+        // Looking is not changing: the class keeps its rows, its trail and its state.
         if (changes.isEmpty()) {
-            // A save after a check writes a row even when no place changed (each stored place
-            // as it was), so the class is entered again: the operator saved over the checked
-            // placings.
-            QString last;
-            read = PlacingTrail::lastAction(key, last);
-            if (!read.ok)
-                return read;
-            if (last == PlacingTrail::Check)
-                for (int i = 0; i < Places; ++i)
-                    if (!stored[i].isEmpty())
-                        changes.append({i + 1, stored[i], stored[i]});
+            out.done = SaveDone::Unchanged;
+            return read;
         }
         replacePlacings(key, picks, group);
         return PlacingTrail::appendRows(key, PlacingTrail::Save, changes, group.inserts);
     });
+    if (!out.result.ok && out.done != SaveDone::ChangedMeanwhile)
+        out.done = SaveDone::Failed;
+    return out;
+}
+
+} // namespace
+
+Db::Result save(int ring, int classNumber, int meet, const Picks& picks) {
+    return saveOn(nullptr, ring, classNumber, meet, picks).result;
+}
+
+SaveOutcome saveOver(const PlacingTrail::Basis& basis, int ring, int classNumber, int meet,
+                     const Picks& picks) {
+    return saveOn(&basis, ring, classNumber, meet, picks);
 }
 
 QString ordinal(int place) {
@@ -310,14 +337,22 @@ UndoOutcome undo(int ring, int classNumber, int meet, int plannedNumber) {
     out.result = Db::replaceGroupPlanned([&](Db::Group& group) {
         // Read again under the write lock: a save from another window is either wholly
         // before this or waits for it.
+        const PlacingTrail::Stale stale = PlacingTrail::staleSince(
+            key, PlacingTrail::Basis{plannedNumber, {}, {}, {}, std::nullopt},
+            "Undo Last Change was asked");
+        if (!stale.ok())
+            return stale.result;
         const UndoStep step = undoStep(key);
         if (!step.result.ok)
             return step.result;
         Db::Result stop;
-        if (!step.any)
-            out.done = UndoDone::NothingToUndo;
-        else if (step.lastNumber != plannedNumber)
+        if (stale.stale) {
             out.done = UndoDone::ChangedMeanwhile;
+            out.told = stale.told +
+                       " Nothing was put back. Press Undo Last Change again to see what it would "
+                       "put back now.";
+        } else if (!step.any)
+            out.done = UndoDone::NothingToUndo;
         else {
             replacePlacings(key, step.restored, group);
             return PlacingTrail::appendRows(key, PlacingTrail::Undo, step.changes, group.inserts);
@@ -330,44 +365,205 @@ UndoOutcome undo(int ring, int classNumber, int meet, int plannedNumber) {
     return out;
 }
 
-CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed) {
+namespace {
+
+// Each rider who holds more than one place, with those places (1 to 8) in order.
+QVector<QPair<QString, QVector<int>>> repeated(const Picks& picks) {
+    QVector<QPair<QString, QVector<int>>> out;
+    QSet<QString> seen;
+    for (int i = 0; i < Places; ++i) {
+        if (picks[i].isEmpty() || seen.contains(picks[i]))
+            continue;
+        seen.insert(picks[i]);
+        QVector<int> places;
+        for (int j = i; j < Places; ++j)
+            if (picks[j] == picks[i])
+                places << j + 1;
+        if (places.size() > 1)
+            out.append({picks[i], places});
+    }
+    return out;
+}
+
+// "12 - Ann Lee is placed both 1st and 4th.", "... is placed 1st, 4th and 6th."
+QString repeatedText(const QString& rider, const QVector<int>& places) {
+    QStringList named;
+    for (int p : places)
+        named << ordinal(p);
+    const QString last = named.takeLast();
+    return QString("%1 is placed %2%3 and %4.")
+        .arg(rider, places.size() == 2 ? QString("both ") : QString(), named.join(", "), last);
+}
+
+QString notEnteredText(const QString& rider, int classNumber, int ring) {
+    return QString("%1 is not entered in class %2 in ring %3.")
+        .arg(rider)
+        .arg(classNumber)
+        .arg(ring);
+}
+
+QString unknownText(const QString& number) {
+    return QString("No rider has the number %1.").arg(number);
+}
+
+// For the relay: the rider who holds the pair's entry, for each asked number that is the
+// partner of a rider who may be placed; the first pairing row of the meet where several are.
+QHash<QString, QString> pairRiders(int ring, int meet, const QStringList& numbers,
+                                   Db::Result& result) {
+    QHash<QString, QString> out;
+    result.ok = true;
+    if (numbers.isEmpty())
+        return out;
+    QVariantList binds{meet};
+    for (const QString& n : numbers)
+        binds << n;
+    const Db::Read read = Db::read(
+        "SELECT RiderNumber, PartnerNumber FROM TblPairing WHERE Week = ? AND PartnerNumber IN (" +
+            QStringList(QList<QString>(numbers.size(), "?")).join(", ") + ") ORDER BY rowid",
+        binds);
+    result = read.result;
+    if (!read.ok())
+        return out;
+    QStringList riders;
+    for (const Db::Row& r : read.rows)
+        riders << r.text("RiderNumber");
+    const QSet<QString> placeable =
+        eligibleAmong(ring, ClassCatalogue::RelayClass, meet, riders, result);
+    if (!result.ok)
+        return out;
+    for (const Db::Row& r : read.rows)
+        if (placeable.contains(r.text("RiderNumber")) && !out.contains(r.text("PartnerNumber")))
+            out.insert(r.text("PartnerNumber"), r.text("RiderNumber"));
+    return out;
+}
+
+} // namespace
+
+QStringList duplicates(const Picks& picks, Db::Result& result) {
+    QStringList out;
+    const auto twice = repeated(picks);
+    QStringList numbers;
+    for (const auto& r : twice)
+        numbers << r.first;
+    const QHash<QString, QString> texts = riderTexts(numbers, result);
+    for (const auto& r : twice)
+        out << repeatedText(texts.value(r.first, r.first), r.second);
+    return out;
+}
+
+QHash<QString, TypedRider> readTyped(int ring, int classNumber, int meet,
+                                     const QStringList& numbers, Db::Result& result) {
+    QHash<QString, TypedRider> out;
+    const QSet<QString> placeable = eligibleAmong(ring, classNumber, meet, numbers, result);
+    if (!result.ok)
+        return out;
+    QStringList others;
+    for (const QString& n : numbers)
+        if (!n.isEmpty() && !placeable.contains(n) && !others.contains(n))
+            others << n;
+    QHash<QString, QString> pairOf;
+    if (classNumber == ClassCatalogue::RelayClass) {
+        pairOf = pairRiders(ring, meet, others, result);
+        if (!result.ok)
+            return out;
+    }
+    const QHash<QString, QString> texts = riderTexts(numbers + pairOf.values(), result);
+    if (!result.ok)
+        return out;
+    for (const QString& n : numbers) {
+        if (n.isEmpty() || out.contains(n))
+            continue;
+        TypedRider typed;
+        // A number is looked up as a rider: one nobody has reads as the number alone.
+        typed.text = texts.value(n, n);
+        if (placeable.contains(n))
+            typed.rider = n;
+        else if (pairOf.contains(n)) {
+            typed.rider = pairOf.value(n);
+            typed.text += QString(" (relay with %1)").arg(typed.rider);
+        } else {
+            typed.known = typed.text != n;
+            typed.refusal =
+                typed.known ? notEnteredText(typed.text, classNumber, ring) : unknownText(n);
+        }
+        out.insert(n, typed);
+    }
+    return out;
+}
+
+CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed,
+                       const PlacingTrail::Basis* basis) {
     const PlacingTrail::Key key{meet, ring, classNumber};
     CheckOutcome out;
     out.done = CheckDone::Checked;
     out.result = Db::replaceGroupPlanned([&](Db::Group& group) {
         Db::Result stop;
         stop.error = QSqlError(QString(), "Nothing was marked checked.", QSqlError::UnknownError);
+        if (basis) {
+            const PlacingTrail::Stale stale = PlacingTrail::staleSince(key, *basis, FormOpened);
+            if (!stale.ok())
+                return stale.result;
+            if (stale.stale) {
+                out.done = CheckDone::ChangedMeanwhile;
+                out.told = stale.told + " " + OpenAgain;
+                return stop;
+            }
+        }
         Picks stored;
         Db::Result read;
-        const QSet<QString> eligible =
-            eligibleAmong(ring, classNumber, meet, QStringList(typed.begin(), typed.end()), read);
+        const QHash<QString, TypedRider> card =
+            readTyped(ring, classNumber, meet, QStringList(typed.begin(), typed.end()), read);
         if (!read.ok)
             return read;
         read = PlacingTrail::readPlaced(key, stored);
         if (!read.ok)
             return read;
-        QStringList numbers(typed.begin(), typed.end());
-        numbers << QStringList(stored.begin(), stored.end());
+        QStringList numbers(stored.begin(), stored.end());
+        for (const TypedRider& t : card)
+            numbers << t.rider;
         const QHash<QString, QString> texts = riderTexts(numbers, read);
         if (!read.ok)
             return read;
-        bool invalid = false;
+        Picks placed; // the rider each typed number stands for
         bool anyPlaced = false;
         for (int i = 0; i < Places; ++i) {
             CardPlace& p = out.places[i];
             p.savedText = stored[i].isEmpty() ? QString("none") : texts.value(stored[i]);
-            p.typedText = typed[i].isEmpty() ? QString("none") : texts.value(typed[i]);
+            const TypedRider t = card.value(typed[i]);
+            p.typedText = typed[i].isEmpty() ? QString("none") : t.text;
             anyPlaced |= !stored[i].isEmpty();
-            // A typed number is looked up as a rider: one nobody has is told as such.
-            const bool known = typed[i].isEmpty() || texts.value(typed[i]) != typed[i];
-            if (!known)
-                p.status = CardPlace::Status::UnknownRider;
-            else if (!typed[i].isEmpty() && !eligible.contains(typed[i]))
-                p.status = CardPlace::Status::NotEntered;
-            else if (typed[i] != stored[i])
-                p.status = CardPlace::Status::Differs;
+            if (!typed[i].isEmpty() && typed[i] == stored[i]) {
+                // The card agrees with what was saved, whether or not the rider is still
+                // entered: the place is checked, and a removed entry is told beside it.
+                placed[i] = stored[i];
+                if (t.rider != stored[i])
+                    p.told = t.known ? QString("%1 is no longer entered in class %2 in ring %3.")
+                                           .arg(t.text)
+                                           .arg(classNumber)
+                                           .arg(ring)
+                                     : QString("No rider has the number %1 any more.").arg(t.text);
+            } else if (!t.refusal.isEmpty()) {
+                p.status =
+                    t.known ? CardPlace::Status::NotEntered : CardPlace::Status::UnknownRider;
+                p.told = t.refusal;
+            } else {
+                placed[i] = t.rider;
+                if (placed[i] != stored[i])
+                    p.status = CardPlace::Status::Differs;
+            }
+        }
+        // A rider typed at two places is told at each place after the first.
+        for (const auto& twice : repeated(placed))
+            for (int k = 1; k < twice.second.size(); ++k) {
+                CardPlace& p = out.places[twice.second[k] - 1];
+                p.status = CardPlace::Status::Duplicate;
+                p.told = repeatedText(texts.value(twice.first, twice.first), twice.second);
+            }
+        bool invalid = false;
+        for (const CardPlace& p : out.places) {
             invalid |= p.status == CardPlace::Status::UnknownRider ||
-                       p.status == CardPlace::Status::NotEntered;
+                       p.status == CardPlace::Status::NotEntered ||
+                       p.status == CardPlace::Status::Duplicate;
             out.differing += p.status == CardPlace::Status::Differs;
         }
         if (invalid)

@@ -3,6 +3,7 @@
 #include "data/Db.h"
 #include "data/PlacingTrail.h"
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 #include <array>
@@ -37,6 +38,9 @@ struct Offer {
 
 struct Loaded {
     Offer offer;
+    // The trail as it stood before the offer was read: a save over it refuses once it moved.
+    PlacingTrail::Basis basis;
+    QString checkedAt; // UTC, when the stored placings are checked against the card; else empty
     Db::Result result;
     bool ok() const { return result.ok; }
 };
@@ -50,11 +54,45 @@ using Picks = PlacingTrail::Riders;
 
 // True when one rider holds two places.
 bool hasDuplicate(const Picks& picks);
+// "12 - Ann Lee is placed both 1st and 4th." for each rider who holds more than one place.
+QStringList duplicates(const Picks& picks, Db::Result& result);
+
+// What a rider number typed at a place stands for. Both forms read typed numbers through
+// here, so a number is that rider or a refusal, never another rider.
+struct TypedRider {
+    // The rider the place stores; for the relay a partner's number stands for the rider who
+    // holds the pair's entry. Empty when refused.
+    QString rider;
+    QString text;      // "12 - Ann Lee"; "9 - Nia Nine (relay with 10)"; the number alone
+    QString refusal;   // "No rider has the number 207."
+    bool known = true; // false: no rider has the number
+};
+// What each typed number stands for in the class in the ring at the meet: a rider who may be
+// placed there (load's riders), or for the relay such a rider's partner.
+QHash<QString, TypedRider> readTyped(int ring, int classNumber, int meet,
+                                     const QStringList& numbers, Db::Result& result);
 
 // Replaces the placings of the class, ring and meet with a row per filled place and writes a
 // trail row per changed place, in one transaction: the old placings and trail stay when any
 // write fails.
+// A save that changes no place writes nothing, so a checked class stays checked.
 [[nodiscard]] Db::Result save(int ring, int classNumber, int meet, const Picks& picks);
+
+// What a form opened at `basis` adds to save: "this form was opened".
+inline const QString FormOpened = QStringLiteral("this form was opened");
+// The advice after a form's refusal.
+inline const QString OpenAgain = QStringLiteral("Close it and open the class again.");
+
+enum class SaveDone { Saved, Unchanged, ChangedMeanwhile, Failed };
+struct SaveOutcome {
+    SaveDone done = SaveDone::Failed;
+    QString told; // for ChangedMeanwhile: who changed the class when, and what to do
+    Db::Result result;
+};
+// The save of a form that read the class at `basis`: refused, writing nothing, when the
+// class's trail moved since (another window or station saved, undid or checked it).
+SaveOutcome saveOver(const PlacingTrail::Basis& basis, int ring, int classNumber, int meet,
+                     const Picks& picks);
 
 // "1st" ... "8th".
 QString ordinal(int place);
@@ -74,31 +112,40 @@ UndoPlan planUndo(int ring, int classNumber, int meet);
 enum class UndoDone { PutBack, NothingToUndo, ChangedMeanwhile, Failed };
 struct UndoOutcome {
     UndoDone done = UndoDone::Failed;
+    QString told; // for ChangedMeanwhile: who changed the class when, and what to do
     Db::Result result;
 };
 // Puts the placings back and writes the undo to the trail, in one transaction; nothing is
-// written when the trail has moved on from `plannedNumber` (another window saved since).
+// written when the trail has moved on from `plannedNumber` (another window saved since the
+// question was asked).
 UndoOutcome undo(int ring, int classNumber, int meet, int plannedNumber);
 
 // One place of the judge's card against the saved placings.
 struct CardPlace {
-    enum class Status { Matches, Differs, UnknownRider, NotEntered };
+    enum class Status { Matches, Differs, UnknownRider, NotEntered, Duplicate };
     Status status = Status::Matches;
     QString savedText; // "12 - Ann Lee", "none"
     QString typedText;
+    // Why a typed number cannot be placed; at a matching place, that its rider is no longer
+    // entered.
+    QString told;
 };
 
-enum class CheckDone { Checked, Differs, InvalidRiders, NothingPlaced, Failed };
+enum class CheckDone { Checked, Differs, InvalidRiders, NothingPlaced, ChangedMeanwhile, Failed };
 struct CheckOutcome {
     CheckDone done = CheckDone::Failed;
+    QString told; // for ChangedMeanwhile: who changed the class when, and what to do
     std::array<CardPlace, Places> places;
     int differing = 0;
     Db::Result result;
 };
 // Compares the rider numbers typed from the card (index place - 1, empty for none) with the
 // saved placings; when every place matches, writes a check row for each place 1 to 8. A
-// number that names no rider, or a rider who may not be placed in the class in that ring, is
-// told at its place and nothing is written.
-CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed);
+// number that names no rider, a rider who may not be placed in the class in that ring, or a
+// rider typed at two places is told at its place and nothing is written. A number equal to
+// the saved one matches even when its rider's entry was removed since; that is told. With a
+// basis (the form's), nothing is written either when the class's trail moved since.
+CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed,
+                       const PlacingTrail::Basis* basis = nullptr);
 
 } // namespace ClassPlacings

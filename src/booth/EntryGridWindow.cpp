@@ -79,7 +79,7 @@ bool EntryGridWindow::initializeForm(int teamCode, int meet) {
         return false;
     buildRows();
     placeButtons();
-    if (!loadEntries())
+    if (!readBasis() || !loadEntries())
         return false;
     drawGridLines();
     return true;
@@ -288,6 +288,15 @@ bool EntryGridWindow::loadEntries() {
     return true;
 }
 
+bool EntryGridWindow::readBasis() {
+    // Read before the entries are shown: a change made while they load refuses the save.
+    QStringList riders;
+    for (const Rider& r : m_riders)
+        riders << r.number;
+    const EntrySave::Outcome read = EntrySave::readBasis(m_meet, m_teamCode, riders, m_basis);
+    return read.saved() || readFailed("entries", read.text);
+}
+
 void EntryGridWindow::drawGridLines() {
     update();
 }
@@ -393,7 +402,7 @@ void EntryGridWindow::onApplyClicked() {
     const QVector<EntryRow> rows = shownRows();
     if (!Confirm::ask(this, EntrySave::confirmation(EntrySave::entryCount(rows))))
         return;
-    const EntrySave::Outcome outcome = EntrySave::save(m_meet, rows);
+    const EntrySave::Outcome outcome = EntrySave::save(m_meet, rows, &m_basis);
     switch (outcome.kind) {
     case EntrySave::Kind::Saved:
         close();

@@ -59,6 +59,7 @@ private:
     void buildRows();
     void placeButtons();
     bool loadEntries();
+    bool readBasis();
     void drawGridLines();
     bool readFailed(const QString& what, const QString& detail);
 
@@ -86,6 +87,7 @@ private:
     std::array<int, ClassCatalogue::ClassCount + 1> m_limit{}; // by class number; 0 unused
     std::array<int, ClassCatalogue::ClassCount + 1> m_count{}; // by class number; 0 unused
     QStringList m_classNames;                                  // of the classes in number order
+    EntrySave::Basis m_basis; // the riders' stored rows as the grid read them
 
     QLineEdit* m_team = nullptr;
     std::array<QLabel*, EntryGridLayout::Columns + 1> m_headings{}; // 1 to 18

@@ -2,6 +2,7 @@
 
 #include "data/ClassCatalogue.h"
 #include "data/Db.h"
+#include "data/PlacingTrail.h"
 
 #include <QHash>
 #include <QSet>
@@ -152,7 +153,115 @@ QString EntrySave::unknownPartner(const QString& number) {
     return QString("Relay partner %1 is not a rider.").arg(number);
 }
 
-EntrySave::Outcome EntrySave::save(int meet, const QVector<EntryRow>& rows) {
+namespace {
+
+QString binds(qsizetype count) {
+    return QStringList(QList<QString>(count, "?")).join(", ");
+}
+
+QString classList(const QList<int>& classes) {
+    QStringList parts;
+    for (int c : classes)
+        parts << QString::number(c);
+    if (parts.size() > 1)
+        return "classes " + QStringList(parts.mid(0, parts.size() - 1)).join(", ") + " and " +
+               parts.last();
+    return "class " + parts.value(0);
+}
+
+QString partnerList(const QStringList& partners) {
+    return partners.isEmpty() ? QString("none") : partners.join(" and ");
+}
+
+} // namespace
+
+EntrySave::Outcome EntrySave::readBasis(int meet, int teamCode, const QStringList& riders,
+                                        Basis& basis) {
+    basis = {};
+    basis.riders = riders;
+    basis.readAt = PlacingTrail::stamp();
+    const Db::Read team =
+        Db::read("SELECT TeamName, Division FROM TblTeam WHERE TeamCode = ?", {teamCode});
+    if (!team.ok())
+        return {Kind::ReadFailed, team.message()};
+    basis.team = team.rows.isEmpty() ? QString("the team")
+                                     : team.rows.first().text("TeamName") + " (" +
+                                           team.rows.first().text("Division") + ")";
+    if (riders.isEmpty())
+        return {};
+    QVariantList riderBinds{meet};
+    for (const QString& r : riders)
+        riderBinds << r;
+    const Db::Read entries =
+        Db::read("SELECT RiderNumber, ClassNumber FROM TblEntry "
+                 "WHERE Week = ? AND RiderNumber IN (" +
+                     binds(riders.size()) + ") ORDER BY RiderNumber, ClassNumber",
+                 riderBinds);
+    if (!entries.ok())
+        return {Kind::ReadFailed, entries.message()};
+    const Db::Read pairs = Db::read("SELECT RiderNumber, PartnerNumber FROM TblPairing "
+                                    "WHERE Week = ? AND RiderNumber IN (" +
+                                        binds(riders.size()) + ") ORDER BY RiderNumber, rowid",
+                                    riderBinds);
+    if (!pairs.ok())
+        return {Kind::ReadFailed, pairs.message()};
+    const Db::Read people =
+        Db::read("SELECT RiderNumber, FirstName, LastName FROM TblPerson WHERE RiderNumber IN (" +
+                     binds(riders.size()) + ")",
+                 riderBinds.mid(1));
+    if (!people.ok())
+        return {Kind::ReadFailed, people.message()};
+    for (const Db::Row& r : entries.rows)
+        basis.stored[r.text("RiderNumber")].classes << r.toInt("ClassNumber");
+    for (const Db::Row& r : pairs.rows)
+        basis.stored[r.text("RiderNumber")].partners << r.text("PartnerNumber");
+    for (const Db::Row& r : people.rows)
+        basis.names.insert(r.text("RiderNumber"), r.text("RiderNumber") + " - " +
+                                                      r.text("FirstName") + " " +
+                                                      r.text("LastName"));
+    return {};
+}
+
+QString EntrySave::changedSince(int meet, const Basis& before, const Basis& now) {
+    QStringList said;
+    for (const QString& rider : before.riders) {
+        const Stored was = before.stored.value(rider);
+        const Stored is = now.stored.value(rider);
+        if (was == is)
+            continue;
+        const QString who = now.names.value(rider, before.names.value(rider, rider));
+        QList<int> added, removed;
+        for (int c : is.classes)
+            if (!was.classes.contains(c) && !added.contains(c))
+                added << c;
+        for (int c : was.classes)
+            if (!is.classes.contains(c) && !removed.contains(c))
+                removed << c;
+        if (!added.isEmpty())
+            said << QString("%1 was entered in %2").arg(who, classList(added));
+        if (!removed.isEmpty())
+            said << QString("%1 is no longer entered in %2").arg(who, classList(removed));
+        if (was.partners != is.partners)
+            said << QString("the relay partner of %1 is now %2 (was %3)")
+                        .arg(who, partnerList(is.partners), partnerList(was.partners));
+        if (added.isEmpty() && removed.isEmpty() && was.partners == is.partners)
+            said << QString("the entries of %1 were saved again").arg(who);
+    }
+    if (said.isEmpty())
+        return {};
+    // The first few changes say enough to make the operator look again.
+    constexpr int Shown = 3;
+    QString list = QStringList(said.mid(0, Shown)).join("; ");
+    if (said.size() > Shown)
+        list += QString("; and %1 more").arg(said.size() - Shown);
+    return QString("The entries of %1 at meet %2 were changed after this grid was opened at %3: "
+                   "%4. Close it and open the team again.")
+        .arg(before.team)
+        .arg(meet)
+        .arg(PlacingTrail::clockText(before.readAt), list);
+}
+
+EntrySave::Outcome EntrySave::save(int meet, const QVector<EntryRow>& rows, const Basis* basis) {
     if (const QString refusal = partnerRefusal(rows); !refusal.isEmpty())
         return {Kind::Refused, refusal};
     QHash<QString, Partner> partners;
@@ -160,7 +269,31 @@ EntrySave::Outcome EntrySave::save(int meet, const QVector<EntryRow>& rows) {
         return found;
     if (const Outcome clash = clashWithOtherTeams(meet, rows); !clash.saved())
         return clash;
-    const Db::Result written = Db::replaceGroup(deletes(meet, rows), inserts(meet, rows, partners));
+    Outcome refused;
+    const Db::Result written = Db::replaceGroupPlanned([&](Db::Group& group) {
+        // Read again under the write lock: another window's save is wholly before this one.
+        if (basis) {
+            Basis now;
+            const Outcome read = readBasis(meet, 0, basis->riders, now);
+            Db::Result stop;
+            stop.error = QSqlError(QString(), "Nothing was saved.", QSqlError::UnknownError);
+            if (!read.saved()) {
+                refused = read;
+                return stop;
+            }
+            if (const QString moved = changedSince(meet, *basis, now); !moved.isEmpty()) {
+                refused = {Kind::Refused, moved};
+                return stop;
+            }
+        }
+        group.deletes = deletes(meet, rows);
+        group.inserts = inserts(meet, rows, partners);
+        Db::Result planned;
+        planned.ok = true;
+        return planned;
+    });
+    if (!refused.saved())
+        return refused;
     if (!written.ok)
         return {Kind::WriteFailed, written.message()};
     return {};

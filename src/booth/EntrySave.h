@@ -2,7 +2,9 @@
 
 #include "data/ClassCatalogue.h"
 
+#include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <array>
 
@@ -42,8 +44,31 @@ public:
     static QString pairedElsewhere(const QString& rider, const QString& partner,
                                    const QString& team);
 
+    // The stored entries and relay partners of one rider at the meet.
+    struct Stored {
+        QList<int> classes; // in class-number order
+        QStringList partners;
+        bool operator==(const Stored&) const = default;
+    };
+    // What a grid read when it opened: the team and its riders' stored rows of the meet, so
+    // its save can see a change another window or station made since.
+    struct Basis {
+        QString team;   // "Oakwood (B)"
+        QString readAt; // UTC, as the trail stamps it
+        QStringList riders;
+        QMap<QString, Stored> stored; // by rider number; riders with no row left out
+        QMap<QString, QString> names; // "12 - Ann Lee" by rider number
+    };
+    // Reads the basis of the team's riders at the meet; not saved() when the read fails.
+    static Outcome readBasis(int meet, int teamCode, const QStringList& riders, Basis& basis);
+    // What changed from `before` to `now`, in plain words, or an empty text when nothing did:
+    // "The entries of Oakwood (B) at meet 1 were changed after this grid was opened at 17:20:
+    // 12 - Ann Lee was entered in class 3. Close it and open the team again."
+    static QString changedSince(int meet, const Basis& before, const Basis& now);
+
     // Checks the partners, finds each partner's stored names, refuses riders another team
     // paired at the meet, and replaces the entries and pairings of the rows' riders for the
-    // meet. Nothing is written unless all of it is.
-    static Outcome save(int meet, const QVector<EntryRow>& rows);
+    // meet. With a basis, refuses when the riders' stored rows moved since it was read.
+    // Nothing is written unless all of it is.
+    static Outcome save(int meet, const QVector<EntryRow>& rows, const Basis* basis = nullptr);
 };

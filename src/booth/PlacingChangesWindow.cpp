@@ -79,9 +79,22 @@ void PlacingChangesWindow::fill() {
         Messages::tellFailure(this, "placing changes", "read", trail.result.message());
         return;
     }
-    for (const PlacingTrail::Row& r : trail.rows)
+    int previous = 0; // the number of the row above, newest first
+    bool previousCheck = false;
+    for (const PlacingTrail::Row& r : trail.rows) {
+        // A check changes no place: its rows of one run are one line.
+        const bool check = r.action == PlacingTrail::Check;
+        const bool sameCheck = check && previousCheck && r.number + 1 == previous;
+        previous = r.number;
+        previousCheck = check;
+        if (sameCheck)
+            continue;
         m_list->addTopLevelItem(new QTreeWidgetItem(
-            {localTime(r.changedAt), ClassPlacings::ordinal(r.place), riderShown(r.beforeText),
-             riderShown(r.afterText), r.action, r.station}));
+            check ? QStringList{localTime(r.changedAt), QString(), QString(), QString(),
+                                "checked against the card", r.station}
+                  : QStringList{localTime(r.changedAt), ClassPlacings::ordinal(r.place),
+                                riderShown(r.beforeText), riderShown(r.afterText), r.action,
+                                r.station}));
+    }
     m_none->setVisible(trail.rows.isEmpty());
 }

@@ -4,6 +4,7 @@
 #include "ui/Messages.h"
 #include "ui/SeasonWindows.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -41,15 +42,28 @@ PlacingsForm::PlacingsForm(QWidget* parent) : Form(parent) {
     heading->addWidget(m_weekText, 1, 3);
     heading->setColumnStretch(3, 1);
     outer->addLayout(heading);
+    m_checked = addLabel("LblChecked", "");
+    m_checked->setWordWrap(true);
+    m_checked->hide();
+    outer->addWidget(m_checked);
 
     auto* grid = new QGridLayout;
     for (int i = 0; i < ClassPlacings::Places; ++i) {
-        QComboBox* box = addChoice(grid, i, QString("CbPlacing_%1").arg(i),
+        // Each place has a row under it for a number refused there, hidden while empty.
+        QComboBox* box = addChoice(grid, 2 * i, QString("CbPlacing_%1").arg(i),
                                    QString("LblPlacing_%1").arg(i), ClassPlacings::caption(i + 1));
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         box->setMinimumContentsLength(56);
         box->installEventFilter(this);
         m_places[i] = box;
+        m_notes[i] = addLabel(QString("LblPlacingNote_%1").arg(i), "");
+        m_notes[i]->setVisible(false);
+        grid->addWidget(m_notes[i], 2 * i + 1, 1);
+        // A rider chosen from the list answers what was refused there.
+        connect(box, &QComboBox::activated, this, [this, i] {
+            m_typed[i].clear();
+            tellAtPlace(i, {});
+        });
     }
     grid->setColumnStretch(1, 1);
     outer->addLayout(grid);
@@ -71,7 +85,23 @@ void PlacingsForm::initializeForm(int ring, int classNumber, int meet) {
         Messages::tellFailure(this, "placings", "read", loaded.result.message());
         return;
     }
+    m_basis = loaded.basis;
+    if (!loaded.checkedAt.isEmpty()) {
+        m_checked->setText(QString("Checked against the card at %1. A save that changes a place "
+                                   "will need a new check.")
+                               .arg(PlacingTrail::clockText(loaded.checkedAt)));
+        m_checked->show();
+    }
     fill(loaded.offer);
+}
+
+PlacingsForm* PlacingsForm::openFor(int ring, int classNumber, int meet) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<PlacingsForm*>(window);
+            form && !form->isClosing() && form->m_ring == ring &&
+            form->m_classNumber == classNumber && form->m_meet == meet)
+            return form;
+    return nullptr;
 }
 
 void PlacingsForm::fill(const ClassPlacings::Offer& offer) {
@@ -104,6 +134,8 @@ bool PlacingsForm::eventFilter(QObject* watched, QEvent* event) {
             continue;
         if (event->type() == QEvent::FocusIn)
             m_typed[i].clear();
+        else if (event->type() == QEvent::FocusOut)
+            takeTyped(i); // a number typed and left by Tab or the mouse counts as typed
         else if (event->type() == QEvent::KeyPress)
             return placeKey(i, static_cast<QKeyEvent*>(event));
     }
@@ -113,7 +145,8 @@ bool PlacingsForm::eventFilter(QObject* watched, QEvent* event) {
 bool PlacingsForm::placeKey(int place, QKeyEvent* key) {
     QComboBox* box = m_places[place];
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        m_typed[place].clear();
+        if (!takeTyped(place))
+            return true; // the refused place keeps the keyboard
         if (place + 1 < ClassPlacings::Places)
             m_places[place + 1]->setFocus();
         else
@@ -123,31 +156,65 @@ bool PlacingsForm::placeKey(int place, QKeyEvent* key) {
     if (key->key() == Qt::Key_Delete) {
         m_typed[place].clear();
         box->setCurrentIndex(box->count() > 0 ? 0 : -1);
+        tellAtPlace(place, {});
         return true;
     }
     if (key->key() == Qt::Key_Backspace) {
+        if (m_typed[place].isEmpty())
+            return true;
         m_typed[place].chop(1);
     } else {
         const QString text = key->text();
         if (text.isEmpty() || !text[0].isPrint() || text[0].isSpace() ||
             key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
             return false; // arrows, Tab, Space and the rest work as in any list
+        if (m_typed[place].isEmpty())
+            m_beforeTyping[place] = box->currentIndex();
         m_typed[place] += text;
     }
-    // The typed number chooses its rider; while it is only the start of one, the first rider
-    // whose number begins so.
-    int exact = -1, begins = -1;
-    for (int i = 1; i < box->count(); ++i) {
-        const QString number = box->itemData(i).toString();
-        if (number == m_typed[place] && exact < 0)
-            exact = i;
-        if (number.startsWith(m_typed[place]) && begins < 0)
-            begins = i;
-    }
-    const int chosen = exact >= 0 ? exact : begins;
-    if (chosen >= 0 && !m_typed[place].isEmpty())
-        box->setCurrentIndex(chosen);
+    // While typing, the place shows the rider whose number is typed so far, or what it had:
+    // never a rider whose number only begins so.
+    const int exact = m_typed[place].isEmpty() ? -1 : box->findData(m_typed[place]);
+    box->setCurrentIndex(exact >= 0 ? exact : m_beforeTyping[place]);
     return true;
+}
+
+bool PlacingsForm::takeTyped(int place) {
+    const QString number = m_typed[place];
+    m_typed[place].clear();
+    if (number.isEmpty())
+        return true;
+    QComboBox* box = m_places[place];
+    int chosen = box->findData(number);
+    QString refusal;
+    if (chosen < 0) {
+        // Not offered here: the relay partner stands for the pair; anyone else is refused.
+        Db::Result read;
+        const ClassPlacings::TypedRider typed =
+            ClassPlacings::readTyped(m_ring, m_classNumber, m_meet, {number}, read).value(number);
+        if (!read.ok)
+            refusal =
+                QString("The rider %1 could not be looked up: %2").arg(number, read.message());
+        else if (!typed.refusal.isEmpty())
+            refusal = typed.refusal;
+        else if ((chosen = box->findData(typed.rider)) < 0)
+            refusal = QString("%1 was entered after this form was opened; close it and open the "
+                              "class again.")
+                          .arg(typed.text);
+    }
+    if (!refusal.isEmpty()) {
+        box->setCurrentIndex(m_beforeTyping[place]);
+        tellAtPlace(place, refusal);
+        return false;
+    }
+    box->setCurrentIndex(chosen);
+    tellAtPlace(place, {});
+    return true;
+}
+
+void PlacingsForm::tellAtPlace(int place, const QString& text) {
+    m_notes[place]->setText(text);
+    m_notes[place]->setVisible(!text.isEmpty());
 }
 
 ClassPlacings::Picks PlacingsForm::picks() const {
@@ -161,17 +228,40 @@ ClassPlacings::Picks PlacingsForm::picks() const {
 void PlacingsForm::onSubmitClicked() {
     if (!Confirm::save(this))
         return;
+    // A place whose typed number was refused is chosen again before anything is saved.
+    QStringList refused;
+    for (int i = 0; i < ClassPlacings::Places; ++i)
+        if (!m_notes[i]->text().isEmpty())
+            refused << ClassPlacings::caption(i + 1) + ": " + m_notes[i]->text();
+    if (!refused.isEmpty()) {
+        Messages::tell(this, Messages::AppTitle,
+                       "The current placings cannot be saved: a number typed was refused. Choose "
+                       "a rider or N/A at the place marked.\n\n" +
+                           refused.join("\n"));
+        return;
+    }
     const ClassPlacings::Picks chosen = picks();
     if (ClassPlacings::hasDuplicate(chosen)) {
+        Db::Result read; // a name that cannot be read is given as its number
+        const QStringList twice = ClassPlacings::duplicates(chosen, read);
         Messages::tell(this, Messages::AppTitle,
                        "The current placings cannot be saved. Make sure you do not have the same "
-                       "person placing twice");
+                       "person placing twice\n\n" +
+                           twice.join("\n"));
         return;
     }
-    const Db::Result saved = ClassPlacings::save(m_ring, m_classNumber, m_meet, chosen);
-    if (!saved.ok) {
-        Messages::tellFailure(this, "placings", "saved", saved.message());
+    const ClassPlacings::SaveOutcome saved =
+        ClassPlacings::saveOver(m_basis, m_ring, m_classNumber, m_meet, chosen);
+    switch (saved.done) {
+    case ClassPlacings::SaveDone::Saved:
+    case ClassPlacings::SaveDone::Unchanged:
+        close();
+        return;
+    case ClassPlacings::SaveDone::ChangedMeanwhile:
+        Messages::tell(this, Messages::AppTitle, saved.told);
+        return;
+    case ClassPlacings::SaveDone::Failed:
+        Messages::tellFailure(this, "placings", "saved", saved.result.message());
         return;
     }
-    close();
 }

@@ -127,6 +127,12 @@ void PlacingsScreen::waitFor(Form* form) {
 void PlacingsScreen::onAddPlacingsClicked() {
     if (!chosen())
         return;
+    // The class's form may be open still from an earlier visit to this screen.
+    if (PlacingsForm* open = PlacingsForm::openFor(ring(), classNumber(), m_meet)) {
+        m_form = open;
+        waitFor(open);
+        return;
+    }
     auto* form = new PlacingsForm;
     form->initializeForm(ring(), classNumber(), m_meet);
     m_form = form;
@@ -136,6 +142,11 @@ void PlacingsScreen::onAddPlacingsClicked() {
 void PlacingsScreen::onCheckCardClicked() {
     if (!chosen())
         return;
+    if (CheckCardForm* open = CheckCardForm::openFor(ring(), classNumber(), m_meet)) {
+        m_check = open;
+        waitFor(open);
+        return;
+    }
     auto* form = new CheckCardForm;
     form->initializeForm(ring(), classNumber(), classText(), m_meet);
     m_check = form;
@@ -164,8 +175,10 @@ void PlacingsScreen::onUndoClicked() {
     switch (outcome.done) {
     case ClassPlacings::UndoDone::PutBack:
         break;
-    case ClassPlacings::UndoDone::NothingToUndo:
     case ClassPlacings::UndoDone::ChangedMeanwhile:
+        Messages::tell(this, Messages::AppTitle, outcome.told);
+        break;
+    case ClassPlacings::UndoDone::NothingToUndo:
         Messages::tell(this, Messages::AppTitle,
                        "The placings were changed in another window meanwhile; nothing was put "
                        "back. Press Undo Last Change again to see what it would put back now.");

@@ -144,6 +144,62 @@ Db::Result lastAction(const Key& key, QString& action, const QSqlDatabase& db) {
     return read.result;
 }
 
+Db::Result readBasis(const Key& key, Basis& basis, const QSqlDatabase& db) {
+    basis = {};
+    const Db::Read read = Db::read("SELECT ChangeNumber, ChangedAt, Action, Station "
+                                   "FROM TblPlacingChange "
+                                   "WHERE Week = ? AND Ring = ? AND ClassNumber = ? "
+                                   "ORDER BY ChangeNumber DESC LIMIT 1",
+                                   {key.meet, key.ring, key.classNumber}, db);
+    if (!read.ok())
+        return read.result;
+    if (!read.rows.isEmpty()) {
+        const Db::Row& r = read.rows.first();
+        basis = {r.toInt("ChangeNumber"), r.text("ChangedAt"), r.text("Action"), r.text("Station"),
+                 std::nullopt};
+    }
+    Riders placed;
+    const Db::Result placings = readPlaced(key, placed, db);
+    if (placings.ok)
+        basis.placed = placed;
+    return placings;
+}
+
+Stale staleSince(const Key& key, const Basis& basis, const QString& opened,
+                 const QSqlDatabase& db) {
+    Stale out;
+    out.result = readBasis(key, out.now, db);
+    if (!out.ok())
+        return out;
+    if (out.now.changeNumber == basis.changeNumber) {
+        out.stale = basis.placed && out.now.placed != basis.placed;
+        if (out.stale)
+            out.told = QString("The placings of class %1 in ring %2 were changed after %3.")
+                           .arg(key.classNumber)
+                           .arg(key.ring)
+                           .arg(opened);
+        return out;
+    }
+    out.stale = true;
+    const QString what = out.now.action == Check ? "checked against the card" : "changed";
+    const QString where =
+        out.now.station.isEmpty() ? QString() : QString(" (station %1)").arg(out.now.station);
+    out.told = QString("The placings of class %1 in ring %2 were %3 at %4%5 after %6.")
+                   .arg(key.classNumber)
+                   .arg(key.ring)
+                   .arg(what, clockText(out.now.changedAt), where, opened);
+    return out;
+}
+
+QString clockText(const QString& changedAt) {
+    const QDateTime at = QDateTime::fromString(changedAt, Qt::ISODate);
+    if (!at.isValid())
+        return changedAt;
+    const QDateTime now = (clock ? clock() : QDateTime::currentDateTimeUtc()).toLocalTime();
+    const QDateTime local = at.toLocalTime();
+    return local.toString(local.date() == now.date() ? "HH:mm" : "yyyy-MM-dd HH:mm");
+}
+
 QString stateText(State state) {
     switch (state) {
     case State::NotPlaced:

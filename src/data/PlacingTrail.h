@@ -9,6 +9,7 @@
 #include <QVector>
 #include <array>
 #include <functional>
+#include <optional>
 
 // The trail of every placing change (TblPlacingChange): one row per changed place, written in
 // the same transaction as the placings it describes, and what it tells about a class: who was
@@ -92,6 +93,39 @@ Undoable lastUndoable(const Key& key, const QSqlDatabase& db = Db::main());
 // The action of the newest trail row of a class; empty when it has none.
 [[nodiscard]] Db::Result lastAction(const Key& key, QString& action,
                                     const QSqlDatabase& db = Db::main());
+
+// What a form read a class at: its newest trail row when the form opened. Every write over
+// a reading (the placings form, the card check, undo, a later station) passes staleSince()
+// in its own transaction, so no save silently undoes one made since.
+struct Basis {
+    int changeNumber = 0; // 0 while the class has no trail
+    QString changedAt;    // UTC, of that row
+    QString action;
+    QString station;
+    // The stored placings as read; a write that changed them without a trail row (an old
+    // program, a repair by hand) moves the basis too. None: only the trail counts.
+    std::optional<Riders> placed;
+};
+[[nodiscard]] Db::Result readBasis(const Key& key, Basis& basis,
+                                   const QSqlDatabase& db = Db::main());
+
+struct Stale {
+    bool stale = false;
+    Basis now;
+    // "The placings of class 7 in ring 1 were changed at 17:21 (station OFFICE-1) after
+    // <opened>."; empty when the class is where the basis left it.
+    QString told;
+    Db::Result result;
+    bool ok() const { return result.ok; }
+};
+// The one basis rule: the class moved on when its newest trail row is not the one read.
+// `opened` says what read it: "this form was opened".
+Stale staleSince(const Key& key, const Basis& basis, const QString& opened,
+                 const QSqlDatabase& db = Db::main());
+
+// A stored UTC time as the station's clock shows it: "17:21", with its date when it is not
+// of today ("2026-12-18 17:21").
+QString clockText(const QString& changedAt);
 
 // A class is checked when it has placings and its newest trail row is a check, entered when
 // it has placings otherwise, and not placed without placings.

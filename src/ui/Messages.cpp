@@ -12,6 +12,7 @@ bool g_open = false;
 QList<bool> g_answers;
 QList<Record> g_records;
 QStringList g_unanswered; // questions asked in strict mode with no answer queued
+std::function<void()> g_whileAsked;
 
 QMessageBox::Icon toQt(Icon icon) {
     switch (icon) {
@@ -47,6 +48,8 @@ namespace {
 bool question(QWidget* parent, const QString& title, const QString& text, Icon icon) {
     if (!g_scripted)
         return show(parent, title, text, icon, true);
+    if (auto act = std::exchange(g_whileAsked, {}))
+        act();
     bool answer = false;
     if (g_answers.isEmpty()) {
         qWarning("Messages: unscripted question \"%s\" answered No", qPrintable(text));
@@ -100,6 +103,9 @@ QStringList unscripted() {
             out << "message the test never read: " + r.title + "|" + r.text;
     return out;
 }
+void whileNextAsked(std::function<void()> act) {
+    g_whileAsked = std::move(act);
+}
 void queueAnswers(const QList<bool>& answers) {
     g_answers.append(answers);
 }
@@ -113,6 +119,7 @@ void clear() {
     g_records.clear();
     g_answers.clear();
     g_unanswered.clear();
+    g_whileAsked = {};
 }
 bool boxOpen() {
     return g_open;

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QObject;
 class QWidget;
@@ -48,6 +49,9 @@ void clear();
 void setStrict(bool strict);
 bool isStrict();
 QStringList unscripted();
+// Runs `act` once, when the next question is asked and before it is answered: what another
+// window does while the question is on the screen.
+void whileNextAsked(std::function<void()> act);
 // True while a box is on the screen (real mode), so activation after it can be told apart.
 bool boxOpen();
 // True for the window of a message box shown here: a window coming back to the front after
