@@ -1,8 +1,10 @@
 // The program's own sheets over the largest season (300 teams, 999 riders, 4 rings, 3 meets):
-// each read, laid out and written as a PDF as its preview's Save does. Prints the median of
-// reading and laying out, and of the whole with the PDF; the pages, the file's size and its image
-// objects. With a folder, the PDFs are kept there under the sheet's name; with a second folder (of
-// an earlier build), each is compared with its namesake there, creation date left out. Run with
+// each read, laid out and written as a PDF as its preview's Save does. Prints the medians of
+// the read and layout, of the PDF and of both (ms), the ratio to the floor, the pages, the
+// file's size and its image objects. A sheet's floor is the PDF of its laid-out pages alone:
+// for the rider list that costs what drawing the pages by hand does (bench_report).
+// With a folder, the PDFs are kept there under the sheet's name; with a second folder (of an
+// earlier build), each is compared with its namesake there, creation date left out. Run with
 // QT_HASH_SEED=0 when comparing: Qt writes the fonts of a PDF in the order of a hash.
 //   bench_sheets [runs] [folder for the PDFs] [folder to compare with]
 #include "BenchSession.h"
@@ -81,11 +83,12 @@ int main(int argc, char* argv[]) {
 
     std::printf("%d teams, %d riders, %d entries; %d runs each\n", counts.teams, counts.riders,
                 counts.entries, runs);
-    std::printf("%-20s %6s %11s %10s %9s %7s%s\n", "sheet", "pages", "read+layout", "+ PDF ms",
-                "PDF kB", "images", reference.isEmpty() ? "" : "  against the earlier PDF");
+    std::printf("%-20s %6s %11s %7s %9s %9s %7s %7s%s\n", "sheet", "pages", "read+layout", "PDF",
+                "together", "x floor", "kB", "images",
+                reference.isEmpty() ? "" : "  against the earlier PDF");
     bool ok = true;
     for (const Entry& entry : sheets) {
-        QVector<double> layoutMs, totalMs;
+        QVector<double> layoutMs, pdfMs, totalMs;
         QByteArray pdf;
         int pages = 0;
         for (int i = 0; i < runs; ++i) {
@@ -104,6 +107,7 @@ int main(int argc, char* argv[]) {
             }
             totalMs << timer.nsecsElapsed() / 1e6;
             layoutMs << laidOut;
+            pdfMs << totalMs.last() - laidOut;
             pages = doc->pageCount();
             pdf = buffer.data();
         }
@@ -118,8 +122,9 @@ int main(int argc, char* argv[]) {
                     ? "  the same bytes"
                     : "  DIFFERS";
         }
-        std::printf("%-20s %6d %11.1f %10.1f %9lld %7lld%s\n", entry.name, pages, median(layoutMs),
-                    median(totalMs), qint64(pdf.size() / 1024),
+        std::printf("%-20s %6d %11.1f %7.1f %9.1f %8.2fx %7lld %7lld%s\n", entry.name, pages,
+                    median(layoutMs), median(pdfMs), median(totalMs),
+                    median(totalMs) / median(pdfMs), qint64(pdf.size() / 1024),
                     qint64(pdf.count("/Subtype /Image")), qPrintable(against));
         if (!keep.isEmpty()) {
             QFile file(QDir(keep).filePath(QString(entry.name) + ".pdf"));
