@@ -1,7 +1,9 @@
 // A rider list (one team of 30 riders a page, a ruled grid on every row) of 50, 500 and 2,000
 // pages laid out and painted into a PDF, against its floor: the same pages drawn by hand
 // straight onto a QPdfWriter. Runs of the engine and of the floor alternate; prints the
-// medians of the layout, the PDF, both together and the floor, and the ratio to the floor.
+// medians of the layout, the PDF, both together and the floor, and the ratio to the floor
+// (the median of each run's ratio to the floor's run beside it, which the machine's other
+// work disturbs least).
 // Fails when the two PDFs differ anywhere but in their creation date.
 //   bench_report [runs] [pages] [pdf path to keep]
 #include "RiderListFloor.h"
@@ -35,10 +37,11 @@ bool measure(int teams, int runs, const QString& keep) {
     const Definition definition = RiderListFloor::definition();
     const Data data = RiderListFloor::data(riders);
 
-    QVector<double> layoutMs, pdfMs, totalMs, floorMs;
+    QVector<double> layoutMs, pdfMs, totalMs, floorMs, ratios;
     QByteArray enginePdf, floorPdf;
     int pages = 0;
-    for (int i = 0; i < runs; ++i) {
+    // The first pair only loads the fonts and fills Qt's caches for both: it is not counted.
+    for (int i = -1; i < runs; ++i) {
         {
             QBuffer buffer;
             buffer.open(QIODevice::WriteOnly);
@@ -53,10 +56,12 @@ bool measure(int teams, int runs, const QString& keep) {
             }
             const double total = msSince(timer);
             pages = doc.pageCount();
-            layoutMs << laidOut;
-            pdfMs << total - laidOut;
-            totalMs << total;
             enginePdf = buffer.data();
+            if (i >= 0) {
+                layoutMs << laidOut;
+                pdfMs << total - laidOut;
+                totalMs << total;
+            }
         }
         {
             QBuffer buffer;
@@ -67,8 +72,12 @@ bool measure(int teams, int runs, const QString& keep) {
                 std::fprintf(stderr, "the floor's PDF failed\n");
                 return false;
             }
-            floorMs << msSince(timer);
+            const double drawn = msSince(timer);
             floorPdf = buffer.data();
+            if (i >= 0) {
+                floorMs << drawn;
+                ratios << totalMs.last() / drawn;
+            }
         }
     }
     if (!keep.isEmpty()) {
@@ -80,7 +89,7 @@ bool measure(int teams, int runs, const QString& keep) {
     std::printf("%5d pages, %d runs: layout %6.1f ms, PDF %6.1f ms, together %6.1f ms, floor "
                 "%6.1f ms (medians): %.2fx of the floor; file %lld kB, %s\n",
                 pages, runs, median(layoutMs), median(pdfMs), median(totalMs), median(floorMs),
-                median(totalMs) / median(floorMs), qint64(enginePdf.size() / 1024),
+                median(ratios), qint64(enginePdf.size() / 1024),
                 same ? "the same bytes as the floor" : "NOT the floor's bytes");
     std::fflush(stdout);
     return same;
