@@ -241,8 +241,9 @@ void TestBackupCheck::theListAtStartNamesTheChosenBackup() {
         Ui::click(list, "CmdRestore");
     });
     const QString chosen = RestoreListForm::chooseAtStart(fx.folder(), fx.databasePath());
-    QCOMPARE(shown, (QStringList{"2026-12-18 09:31:12    cannot be read",
-                                 "2026-12-18 09:30:12    0 teams, 0 riders, 0 placings"}));
+    QCOMPARE(shown, (QStringList{"Dec 18 09:31    cannot be read",
+                                 "Dec 18 09:30 - no placing changes    0 teams, 0 riders, 0 "
+                                 "placings"}));
     QCOMPARE(chosen, QDir(folder).filePath(BackupName));
     QCOMPARE(Ui::boxes(), QStringList{"Hoofline|The file " + QDir::toNativeSeparators(junk) +
                                       " is not a season file: it is not a database.\nNothing "

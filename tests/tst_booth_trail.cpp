@@ -10,6 +10,8 @@
 #include "data/Db.h"
 #include "data/Globals.h"
 #include "data/PlacingTrail.h"
+#include "roster/RiderForm.h"
+#include "roster/RidersScreen.h"
 #include "standings/SheetsMade.h"
 #include "ui/Confirm.h"
 #include "ui/Messages.h"
@@ -193,6 +195,8 @@ class TestBoothTrail : public QObject {
 private slots:
     void undoWalksBackThroughTheSavesToNone();
     void undoAnsweredNoWritesNothing();
+    void renumberedRiderKeepsTheTrail();
+    void undoRefusesANumberNoRiderHas();
     void checkAgainstTheCard();
     void cardDifferingAtOnePlaceIsNotChecked_data();
     void cardDifferingAtOnePlaceIsNotChecked();
@@ -283,6 +287,54 @@ void TestBoothTrail::undoAnsweredNoWritesNothing() {
     QVERIFY(Ui::click(screen, "CmdUndo"));
     QCOMPARE(BoothFixture::plainBoxes(),
              QStringList("Hoofline|You must provide the class you are trying to place."));
+}
+
+void TestBoothTrail::renumberedRiderKeepsTheTrail() {
+    BoothFixture fx;
+    seed(fx);
+    PlacingsScreen* screen = openScreen(fx);
+    save(screen, {"12"});
+    save(screen, {"7", "12"});
+    // Ann Lee is given the number 21 on the rider form.
+    auto* riders = fx.open<RidersScreen>();
+    QVERIFY(Ui::choose(Ui::get<QComboBox>(riders, "LbSearchBy"), 2));
+    QVERIFY(Ui::type(riders, "TxtSearchFor", "12"));
+    QVERIFY(Ui::click(riders, "CmdSearch"));
+    QVERIFY(Ui::choose(Ui::get<QListWidget>(riders, "LbResults"), 0));
+    QVERIFY(Ui::click(riders, "CmdEdit"));
+    QVERIFY(Ui::type(RiderForm::openForm(), "RiderListBoxArray_0", "21"));
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(RiderForm::openForm(), "CmdSave"));
+    QCOMPARE(BoothFixture::plainBoxes().size(), 1);
+    Ui::settle();
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:7:8", "2:21:7"}));
+    QCOMPARE(fx.placingChanges(15, 1, 2),
+             QStringList({"1:->21:save", "1:21>7:save", "2:->21:save"}));
+    // The undo puts Ann Lee back under her new number, not a number nobody has.
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(screen, "CmdUndo"));
+    QCOMPARE(BoothFixture::plainBoxes(),
+             QStringList(UndoTitle + "|Put back 1st: 21 - Ann Lee, 2nd: none in place of 1st: 7 - "
+                                     "Bo Hart, 2nd: 21 - Ann Lee? [question] [icon]"));
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:21:8"}));
+}
+
+void TestBoothTrail::undoRefusesANumberNoRiderHas() {
+    BoothFixture fx;
+    seed(fx);
+    PlacingsScreen* screen = openScreen(fx);
+    save(screen, {"12", "9"});
+    save(screen, {"7", "9"});
+    // Ann Lee is gone from the season since (her rows with her).
+    fx.exec("DELETE FROM TblPerson WHERE RiderNumber = '12'");
+    const QStringList trail = fx.placingChanges(15, 1, 2);
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(screen, "CmdUndo"));
+    QCOMPARE(BoothFixture::plainBoxes(),
+             QStringList("Hoofline|Undo cannot put back 12 in 1st place: no rider has that "
+                         "number now. Nothing was put back. [icon]"));
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:7:8", "2:9:7"}));
+    QCOMPARE(fx.placingChanges(15, 1, 2), trail);
 }
 
 void TestBoothTrail::checkAgainstTheCard() {

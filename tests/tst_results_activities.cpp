@@ -81,7 +81,7 @@ void TestResultsActivities::meetWithoutPlacingsIsToldThenShownEmpty() {
     QCOMPARE(preview->owner(), fx.main);
     QCOMPARE(preview->document().pageCount(), 1);
     QCOMPARE(detailBands(preview->document()), 0);
-    QCOMPARE(preview->document().pages[0].textList(),
+    QCOMPARE(DocumentText::aboveFooter(preview->document().pages[0]),
              QStringList({"District: 7", "Team Standings", "Meet: 2"}));
     // Saved as a workbook it still says which meet it is.
     QVERIFY(preview->document().table);

@@ -60,7 +60,7 @@ QList<int> verticalRulesOf(const Report::Page& page, const QString& section) {
 QStringList bandsShown(const Report::Page& page) {
     QStringList out;
     for (const Report::BandItem& b : page.bands)
-        if (b.height > 0)
+        if (b.height > 0 && b.section != "PageFooter") // the results state, as the sheet says
             out << b.section;
     return out;
 }
@@ -97,6 +97,7 @@ private slots:
     void teamStandingsWithoutPlacingsShowsOnlyTheHeader();
     void teamStandingsRepeatTheHeaderOnEveryPage();
     void riderResultsPageByTeam();
+    void relayPlacingOnBothRidersPages();
     void riderResultsLayoutToTheTwip();
     void riderResultsLeaveOutWhatHasNoTeamOrRider();
     void overallStandingsRows();
@@ -233,14 +234,16 @@ void TestResultsSheets::teamStandingsWithoutPlacingsShowsOnlyTheHeader() {
     const Report::Document doc = build(sheet);
     QVERIFY(sheet.noPlacings());
     QCOMPARE(doc.pageCount(), 1);
-    QCOMPARE(doc.pages[0].textList(), QStringList({"District: 7", "Team Standings", "Meet: 3"}));
+    QCOMPARE(DocumentText::aboveFooter(doc.pages[0]),
+             QStringList({"District: 7", "Team Standings", "Meet: 3"}));
     QCOMPARE(bandCount(doc.pages[0], "Detail"), 0);
     QCOMPARE(doc.pages[0].images.size(), 17);
 }
 
 void TestResultsSheets::teamStandingsRepeatTheHeaderOnEveryPage() {
     ResultsFixture fx;
-    // A landscape page holds 13 rows of 735 twips under the header: 14 teams need two.
+    // A landscape page holds 12 rows of 735 twips between the header and the footer that
+    // states the results: 14 teams need two.
     for (int i = 0; i < 14; ++i)
         fx.addTeam(QString("Team %1").arg(i, 2, 10, QChar('0')), "C");
     fx.addRider("1", "Ona", "Oak", 1);
@@ -248,13 +251,13 @@ void TestResultsSheets::teamStandingsRepeatTheHeaderOnEveryPage() {
     TeamStandingsSheet sheet(1);
     const Report::Document doc = build(sheet);
     QCOMPARE(doc.pageCount(), 2);
-    QCOMPARE(bandCount(doc.pages[0], "Detail"), 13);
-    QCOMPARE(bandCount(doc.pages[1], "Detail"), 1);
+    QCOMPARE(bandCount(doc.pages[0], "Detail"), 12);
+    QCOMPARE(bandCount(doc.pages[1], "Detail"), 2);
     QCOMPARE(ResultsText::ofSection(doc.pages[1], "PageHeader"),
              QStringList({"District: 7", "Team Standings", "Meet: 1"}));
     QCOMPARE(doc.pages[1].images.size(), 17);
     QCOMPARE(doc.pages[0].findElement("TxtTeamName")->text, QString("Team 00"));
-    QCOMPARE(doc.pages[1].findElement("TxtTeamName")->text, QString("Team 13"));
+    QCOMPARE(doc.pages[1].findElement("TxtTeamName")->text, QString("Team 12"));
 }
 
 void TestResultsSheets::riderResultsPageByTeam() {
@@ -279,7 +282,7 @@ void TestResultsSheets::riderResultsPageByTeam() {
     QCOMPARE(doc.pageCount(), 3);
     const QStringList headings = {"Class #", "Class Name", "Week", "Place", "Points"};
     const QString title = "Individual Results Report";
-    QCOMPARE(doc.pages[0].textList(),
+    QCOMPARE(DocumentText::aboveFooter(doc.pages[0]),
              QStringList({title, "A", "Elm", "10", "Ted", "Ten"}) + headings +
                  QStringList({"2",
                               "Saddle Seat Fitting and Showing",
@@ -305,14 +308,48 @@ void TestResultsSheets::riderResultsPageByTeam() {
                  QStringList({"1", "Western Fitting and Showing", "1", "5", "4",
                               "Total Points:", "4", "9", "Nia", "Nine"}) +
                  headings + QStringList({"Total Points:", "0", "Total Team Points:", "27"}));
-    QCOMPARE(doc.pages[1].textList(),
+    QCOMPARE(DocumentText::aboveFooter(doc.pages[1]),
              QStringList({title, "B", "Birch", "Total Team Points:", "0"}));
-    QCOMPARE(doc.pages[2].textList(),
+    QCOMPARE(DocumentText::aboveFooter(doc.pages[2]),
              QStringList({title, "B", "Oakwood", "3", "Ann", "Three"}) + headings +
                  QStringList({"13", "Trail", "2", "8", "1", "Total Points:", "1",
                               "Total Team Points:", "1"}));
     QCOMPARE(ResultsText::clipped(doc), QStringList());
     QCOMPARE(doc.caption, QString("Individual Results Report"));
+}
+
+// Both riders of a relay pair find the placing on their pages, each naming the other; the
+// points stay the placed rider's, also in the team's total and across teams.
+void TestResultsSheets::relayPlacingOnBothRidersPages() {
+    ResultsFixture fx;
+    const int elm = fx.addTeam("Elm", "A");
+    const int oak = fx.addTeam("Oakwood", "B");
+    fx.addRider("201", "Cy", "Elm", elm);
+    fx.addRider("205", "Di", "Elm", elm);
+    fx.addRider("301", "Ed", "Oak", oak);
+    fx.addPairing(1, "201", "205", "Di", "Elm");
+    fx.addPairing(2, "205", "301", "Ed", "Oak");
+    fx.place("201", 17, 1, 1);
+    fx.place("205", 17, 3, 2);
+    RiderResultsSheet sheet;
+    const Report::Document doc = build(sheet);
+    QCOMPARE(doc.pageCount(), 2);
+    const QStringList headings = {"Class #", "Class Name", "Week", "Place", "Points"};
+    const QString title = "Individual Results Report";
+    QCOMPARE(DocumentText::aboveFooter(doc.pages[0]),
+             QStringList({title, "A", "Elm", "201", "Cy", "Elm"}) + headings +
+                 QStringList({"17", "Two Person Relay (relay with 205)", "1", "1", "8",
+                              "Total Points:", "8", "205", "Di", "Elm"}) +
+                 headings +
+                 // The partner's line has no points.
+                 QStringList({"17", "Two Person Relay (relay with 201)", "1", "1", "", "17",
+                              "Two Person Relay (relay with 301)", "2", "3", "6",
+                              "Total Points:", "6", "Total Team Points:", "14"}));
+    QCOMPARE(DocumentText::aboveFooter(doc.pages[1]),
+             QStringList({title, "B", "Oakwood", "301", "Ed", "Oak"}) + headings +
+                 QStringList({"17", "Two Person Relay (relay with 205)", "2", "3", "",
+                              "Total Points:", "0", "Total Team Points:", "0"}));
+    QCOMPARE(ResultsText::clipped(doc), QStringList());
 }
 
 void TestResultsSheets::riderResultsLayoutToTheTwip() {
@@ -496,8 +533,9 @@ void TestResultsSheets::overallStandingsWithoutPlacingsShowOnlyTheHeader() {
     OverallStandingsSheet sheet;
     const Report::Document doc = build(sheet);
     QCOMPARE(doc.pageCount(), 1);
-    QCOMPARE(doc.pages[0].textList(), QStringList({"Overall Standings Report", "Team", "Meet 1",
-                                                   "Meet 2", "Meet 3", "Total Points"}));
+    QCOMPARE(DocumentText::aboveFooter(doc.pages[0]),
+             QStringList({"Overall Standings Report", "Team", "Meet 1", "Meet 2", "Meet 3",
+                          "Total Points"}));
 }
 
 void TestResultsSheets::sheetsReadInPdf() {

@@ -1,7 +1,9 @@
+#include "PageText.h"
 #include "PdfText.h"
 #include "ResultsFixture.h"
 
 #include "data/Db.h"
+#include "data/Globals.h"
 #include "report/Report.h"
 #include "results/OverallStandingsSheet.h"
 #include "results/RiderResultsSheet.h"
@@ -10,6 +12,7 @@
 #include "standings/SheetsMade.h"
 #include "ui/FileChooser.h"
 #include "ui/Messages.h"
+#include "web/ResultsPages.h"
 
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -154,6 +157,78 @@ QString madeAtOf(SheetsMade::Sheet sheet, int meet = 0) {
     return "(not listed)";
 }
 
+// A layout without its page footer's lines: the sheet as designed above it.
+QStringList aboveTheFooter(const QStringList& layout) {
+    QStringList out;
+    for (const QString& line : layout)
+        if (!line.startsWith("band PageFooter ") && !line.startsWith("text PageFooter.") &&
+            !line.startsWith("line PageFooter."))
+            out << line;
+    return out;
+}
+
+// A season as a show secretary has it after the first meet: meet 1 placed and checked in
+// ring 1, where both teams ride (classes 3, 5, 7, 9, 12, 14); ring 2 of meet 1 without
+// entries; meet 2 entered (class 5 in ring 1, class 7 in ring 2) and not yet ridden.
+void seedFirstMeet() {
+    const int oak = TestFixture::addTeam("Oakwood", "B");
+    const int elm = TestFixture::addTeam("Elm", "A");
+    TestFixture::addRider("101", "Ona", "Oak", oak);
+    TestFixture::addRider("102", "Ben", "Oak", oak);
+    TestFixture::addRider("201", "Cy", "Elm", elm);
+    TestFixture::assignRing(oak, 1, 1);
+    TestFixture::assignRing(elm, 1, 1);
+    TestFixture::assignRing(oak, 1, 2);
+    TestFixture::assignRing(elm, 2, 2);
+    const QList<QPair<QString, int>> entries = {{"101", 3}, {"101", 5},  {"201", 5},  {"101", 7},
+                                                {"201", 9}, {"201", 12}, {"102", 12}, {"102", 14}};
+    for (const auto& [rider, classNumber] : entries) {
+        TestFixture::addEntry(rider, classNumber, 1);
+        // Placed in the order entered: the first rider of a class first.
+        const int place = int(TestFixture::value("SELECT count(*) FROM TblPlacing WHERE Week = 1 "
+                                                 "AND ClassNumber = ?",
+                                                 {classNumber})
+                                  .toInt()) +
+                          1;
+        ResultsFixture::place(rider, classNumber, place, 1, 1);
+        TestFixture::addChange(1, 1, classNumber, place, QVariant(), rider, "save");
+    }
+    for (int classNumber : {3, 5, 7, 9, 12, 14})
+        TestFixture::checkClass(1, 1, classNumber);
+    TestFixture::addEntry("101", 5, 2);
+    TestFixture::addEntry("201", 7, 2);
+}
+
+// Dec 19, 2026, 17:25 on this computer's clock.
+QDateTime showTime() {
+    return QDateTime(QDate(2026, 12, 19), QTime(17, 25, 40));
+}
+
+// The note a sheet prints and its font, on every page alike (or "(differs by page)").
+struct SheetNote {
+    QString text;
+    Report::Font font;
+    QString made;
+};
+SheetNote noteOf(const Report::Document& doc) {
+    SheetNote out;
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        QStringList lines;
+        for (const Report::TextItem& t : doc.pages[p].texts)
+            if (t.element == ResultsSheet::NoteElement) {
+                lines << t.text;
+                out.font = t.font;
+            }
+        const Report::TextItem* made = doc.pages[p].findElement(ResultsSheet::MadeElement);
+        const QString madeText = made ? made->text : QString("(not made)");
+        if (p > 0 && (lines.join(' ') != out.text || madeText != out.made))
+            return {"(differs by page)", {}, {}};
+        out.text = lines.join(' ');
+        out.made = madeText;
+    }
+    return out;
+}
+
 QStringList sorted(QStringList list) {
     list.sort();
     return list;
@@ -170,7 +245,9 @@ class TestResultsStatus : public QObject {
 private slots:
     void classesToCheck_data();
     void classesToCheck();
-    void noteSaysHowManyClasses();
+    void anUnreadStateIsToldAsAFailure();
+    void noteNamesWhatIsLeft_data();
+    void noteNamesWhatIsLeft();
     void provisionalSheetDiffersOnlyByItsNote_data();
     void provisionalSheetDiffersOnlyByItsNote();
     void provisionalNoteInThePdf();
@@ -179,39 +256,47 @@ private slots:
     void noteThatCannotBeStoredIsTold();
     void outOfDateText_data();
     void outOfDateText();
+    void firstMeetOfTheSeason_data();
+    void firstMeetOfTheSeason();
+    void notHeldCountsAsDone();
 };
 
 void TestResultsStatus::classesToCheck_data() {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QList<int>>("toCheck"); // meet 1, meet 2, meet 3, season
+    QTest::addColumn<QString>("finals");     // the same, y or n
 
     const QStringList placed = each("place", EnteredClasses);
     const QStringList checked = placed + each("check", EnteredClasses);
-    QTest::newRow("nothing placed") << QStringList() << QList<int>{3, 1, 0, 4};
-    QTest::newRow("placed, none checked") << placed << QList<int>{3, 1, 0, 4};
-    QTest::newRow("every class checked") << checked << QList<int>{0, 0, 0, 0};
+    // A meet without placings is not final, nor is the season before every meet is; the
+    // season counts the classes of the meets ridden.
+    QTest::newRow("nothing placed") << QStringList() << QList<int>{3, 1, 0, 0} << "nnnn";
+    QTest::newRow("placed, none checked") << placed << QList<int>{3, 1, 0, 4} << "nnnn";
+    QTest::newRow("every class checked") << checked << QList<int>{0, 0, 0, 0} << "yynn";
+    QTest::newRow("every meet checked")
+        << checked + QStringList{"place 3 2 5", "check 3 2 5"} << QList<int>{0, 0, 0, 0} << "yyyy";
     QTest::newRow("saved again after its check")
-        << checked + QStringList{"save 1 1 5"} << QList<int>{1, 0, 0, 1};
+        << checked + QStringList{"save 1 1 5"} << QList<int>{1, 0, 0, 1} << "nynn";
     QTest::newRow("undone after its check")
-        << checked + QStringList{"undo 2 2 5"} << QList<int>{0, 1, 0, 1};
+        << checked + QStringList{"undo 2 2 5"} << QList<int>{0, 1, 0, 1} << "ynnn";
     QTest::newRow("checked again after a save")
-        << checked + QStringList{"save 1 1 5", "check 1 1 5"} << QList<int>{0, 0, 0, 0};
+        << checked + QStringList{"save 1 1 5", "check 1 1 5"} << QList<int>{0, 0, 0, 0} << "yynn";
     // Each key alone: a later check of the same class and meet in another ring, of the same
     // ring and meet in another class, of the same ring and class at another meet.
     QTest::newRow("a check in another ring")
         << placed + allBut("check", "1 1 5") + QStringList{"place 1 3 5", "check 1 3 5"}
-        << QList<int>{1, 0, 0, 1};
+        << QList<int>{1, 0, 0, 1} << "nynn";
     QTest::newRow("a check of another class")
         << placed + allBut("check", "1 1 7") + QStringList{"place 1 1 8", "check 1 1 8"}
-        << QList<int>{1, 0, 0, 1};
+        << QList<int>{1, 0, 0, 1} << "nynn";
     QTest::newRow("a check at another meet")
         << placed + allBut("check", "2 2 5") + QStringList{"place 3 2 5", "check 3 2 5"}
-        << QList<int>{0, 1, 0, 1};
+        << QList<int>{0, 1, 0, 1} << "ynyn";
     QTest::newRow("checked, then its placings gone")
-        << checked + QStringList{"unplace 1 2 5"} << QList<int>{1, 0, 0, 1};
+        << checked + QStringList{"unplace 1 2 5"} << QList<int>{1, 0, 0, 1} << "nynn";
     // Placings stand on the sheets even where no entry is left: they need their check too.
     QTest::newRow("placings without entries")
-        << checked + QStringList{"place 2 3 12"} << QList<int>{0, 1, 0, 1};
+        << checked + QStringList{"place 2 3 12"} << QList<int>{0, 1, 0, 1} << "ynnn";
 }
 
 // Counted on the real file: the class and ring pairs with entries or placings that are not
@@ -219,29 +304,91 @@ void TestResultsStatus::classesToCheck_data() {
 void TestResultsStatus::classesToCheck() {
     QFETCH(QStringList, steps);
     QFETCH(QList<int>, toCheck);
+    QFETCH(QString, finals);
     ResultsFixture fx;
     seedEntries();
     run(steps);
     QList<int> counts;
-    QList<bool> finals;
+    QString final;
     for (int meet = 1; meet <= 3; ++meet) {
         const ResultsStatus::Status s = ResultsStatus::ofMeet(meet);
         QVERIFY2(s.ok(), qPrintable(s.read.message()));
         counts << s.classesToCheck;
-        finals << s.final;
+        final += s.final ? 'y' : 'n';
     }
     const ResultsStatus::Status season = ResultsStatus::ofSeason();
     QVERIFY2(season.ok(), qPrintable(season.read.message()));
     counts << season.classesToCheck;
-    finals << season.final;
+    final += season.final ? 'y' : 'n';
     QCOMPARE(counts, toCheck);
-    for (int i = 0; i < counts.size(); ++i)
-        QCOMPARE(finals[i], counts[i] == 0);
+    QCOMPARE(final, finals);
 }
 
-void TestResultsStatus::noteSaysHowManyClasses() {
-    QCOMPARE(ResultsStatus::provisionalText(6), QString("Provisional: 6 classes not yet checked"));
-    QCOMPARE(ResultsStatus::provisionalText(1), QString("Provisional: 1 class not yet checked"));
+void TestResultsStatus::noteNamesWhatIsLeft_data() {
+    QTest::addColumn<QStringList>("meets"); // per meet: "ridden|unchecked ring.class ...|not held"
+    QTest::addColumn<QString>("season");
+    QTest::addColumn<QString>("meetOne");
+    QTest::addColumn<QString>("ringOne");
+    QTest::newRow("nothing ridden") << QStringList({"n||", "n||", "n||"}) << ""
+                                    << ""
+                                    << "";
+    QTest::newRow("meets 1 and 3 final")
+        << QStringList({"y||", "n||", "y||"}) << "Provisional: after meets 1 and 3 of 3"
+        << "Final"
+        << "Final";
+    QTest::newRow("every meet final") << QStringList({"y||", "y||", "y||"}) << "Final"
+                                      << "Final"
+                                      << "Final";
+    QTest::newRow("one left in another ring")
+        << QStringList({"y|2.7|", "n||", "n||"})
+        << "Provisional: class 7 in ring 2 at meet 1 not yet checked"
+        << "Provisional: class 7 in ring 2 not yet checked"
+        << "Final";
+    QTest::newRow("four left, one not held")
+        << QStringList({"y|1.3 2.7 1.12 1.14|2.9", "n||", "n||"})
+        << "Provisional: class 3 in ring 1 at meet 1, class 7 in ring 2 at meet 1, class 12 in "
+           "ring 1 at meet 1 and 1 more not yet checked; class 9 in ring 2 at meet 1 not held"
+        << "Provisional: class 3 in ring 1, class 7 in ring 2, class 12 in ring 1 and 1 more not "
+           "yet checked; class 9 in ring 2 not held"
+        << "Provisional: class 3, class 12 and class 14 not yet checked";
+    QTest::newRow("final with a class not held")
+        << QStringList({"y||1.16", "y||", "y||"}) << "Final (class 16 in ring 1 at meet 1 not held)"
+        << "Final (class 16 in ring 1 not held)"
+        << "Final (class 16 not held)";
+}
+
+// The notes, read from the states of the classes: up to three named, the rest counted, the
+// classes not held after them.
+void TestResultsStatus::noteNamesWhatIsLeft() {
+    QFETCH(QStringList, meets);
+    QFETCH(QString, season);
+    QFETCH(QString, meetOne);
+    QFETCH(QString, ringOne);
+    using PlacingTrail::State;
+    QVector<ResultsStatus::Status> states;
+    ResultsStatus::Classes first;
+    for (int m = 0; m < meets.size(); ++m) {
+        const QStringList parts = meets[m].split('|');
+        ResultsStatus::Classes classes;
+        classes.read.ok = true;
+        if (parts[0] == "y")
+            classes.states.insert({1, 1}, State::Checked); // class 1 ridden and checked
+        for (const QString& c : parts[1].split(' ', Qt::SkipEmptyParts))
+            classes.states.insert({c.section('.', 0, 0).toInt(), c.section('.', 1).toInt()},
+                                  State::Entered);
+        for (const QString& c : parts[2].split(' ', Qt::SkipEmptyParts))
+            classes.states.insert({c.section('.', 0, 0).toInt(), c.section('.', 1).toInt()},
+                                  State::NotHeld);
+        if (m == 0)
+            first = classes;
+        states << ResultsStatus::ofMeet(m + 1, classes);
+    }
+    QCOMPARE(ResultsStatus::ofSeason(states).note(), season);
+    QCOMPARE(states[0].note(), meetOne);
+    QCOMPARE(ResultsStatus::ofRing(1, 1, first).note(), ringOne);
+}
+
+void TestResultsStatus::anUnreadStateIsToldAsAFailure() {
     ResultsFixture fx;
     ResultsFixture::breakTable("TblPlacingChange");
     const ResultsStatus::Status s = ResultsStatus::ofMeet(1);
@@ -259,77 +406,68 @@ void TestResultsStatus::provisionalSheetDiffersOnlyByItsNote_data() {
     QTest::addColumn<int>("sheet");
     QTest::addColumn<QStringList>("unchecked"); // "meet class"
     QTest::addColumn<QString>("note");
-    QTest::addColumn<QString>("section");
 
+    // Meets 1 and 2 are ridden, meet 3 is not: the season sheets stay provisional.
     const QStringList three = {"2 5", "2 6", "1 1"};
-    QTest::newRow("team standings, final") << int(Standings) << QStringList() << ""
-                                           << "";
+    const QString after = "Provisional: after meets 1 and 2 of 3";
+    QTest::newRow("team standings, final") << int(Standings) << QStringList() << "Final";
     QTest::newRow("team standings, another meet unchecked")
-        << int(Standings) << QStringList{"1 1"} << ""
-        << "";
+        << int(Standings) << QStringList{"1 1"} << "Final";
     QTest::newRow("team standings, one class")
-        << int(Standings) << QStringList{"2 5"} << "Provisional: 1 class not yet checked"
-        << "PageHeader";
+        << int(Standings) << QStringList{"2 5"} << "Provisional: class 5 in ring 1 not yet checked";
     QTest::newRow("team standings, two classes")
-        << int(Standings) << three << "Provisional: 2 classes not yet checked"
-        << "PageHeader";
-    QTest::newRow("rider results, final") << int(Results) << QStringList() << ""
-                                          << "";
+        << int(Standings) << three
+        << "Provisional: class 5 in ring 1 and class 6 in ring 1 not yet checked";
+    QTest::newRow("rider results, every meet ridden checked")
+        << int(Results) << QStringList() << after;
     QTest::newRow("rider results, one class")
-        << int(Results) << QStringList{"1 1"} << "Provisional: 1 class not yet checked"
-        << "RptTeam_Header";
+        << int(Results) << QStringList{"1 1"}
+        << "Provisional: class 1 in ring 1 at meet 1 not yet checked";
     QTest::newRow("rider results, three classes")
-        << int(Results) << three << "Provisional: 3 classes not yet checked"
-        << "RptTeam_Header";
-    QTest::newRow("overall standings, final") << int(Overall) << QStringList() << ""
-                                              << "";
+        << int(Results) << three
+        << "Provisional: class 1 in ring 1 at meet 1, class 5 in ring 1 at meet 2 and class 6 in "
+           "ring 1 at meet 2 not yet checked";
+    QTest::newRow("overall standings, every meet ridden checked")
+        << int(Overall) << QStringList() << after;
     QTest::newRow("overall standings, one class")
-        << int(Overall) << QStringList{"1 1"} << "Provisional: 1 class not yet checked"
-        << "PageHeader";
+        << int(Overall) << QStringList{"1 1"}
+        << "Provisional: class 1 in ring 1 at meet 1 not yet checked";
     QTest::newRow("overall standings, three classes")
-        << int(Overall) << three << "Provisional: 3 classes not yet checked"
-        << "PageHeader";
+        << int(Overall) << three
+        << "Provisional: class 1 in ring 1 at meet 1, class 5 in ring 1 at meet 2 and class 6 in "
+           "ring 1 at meet 2 not yet checked";
 }
 
-// On the laid-out documents: a final sheet is the sheet as designed, to the last item; a
-// provisional one adds its note in a free space of its header and changes nothing else.
+// On the laid-out documents: every sheet is the sheet as designed above its page footer, where
+// it states its results and when it was made, clear of every other text and rule.
 void TestResultsStatus::provisionalSheetDiffersOnlyByItsNote() {
     QFETCH(int, sheet);
     QFETCH(QStringList, unchecked);
     QFETCH(QString, note);
-    QFETCH(QString, section);
     ResultsFixture fx;
     seedPlacings(unchecked);
     const Report::Document doc = built(*sheetOf(sheet, false));
     const Report::Document designed = built(*sheetOf(sheet, true));
     QVERIFY(doc.pageCount() > 0);
     const QString element = ResultsSheet::NoteElement;
-    if (note.isEmpty()) {
-        QCOMPARE(DocumentText::layout(doc), DocumentText::layout(designed));
-        QVERIFY(!DocumentText::all(doc).join(' ').contains("Provisional"));
-        return;
-    }
-    QCOMPARE(DocumentText::layout(doc, element), DocumentText::layout(designed));
-    QVERIFY(DocumentText::layout(doc) != DocumentText::layout(designed));
+    QCOMPARE(aboveTheFooter(DocumentText::layout(doc)),
+             aboveTheFooter(DocumentText::layout(designed)));
+    QVERIFY(!DocumentText::all(designed).join(' ').contains("Provisional"));
     QCOMPARE(DocumentText::clipped(doc), QStringList());
-    // In its header (on every page, or on every team's first page), clear of every other text
-    // and rule of the page.
     int shown = 0;
     for (const Report::Page& page : doc.pages) {
         QStringList lines;
         for (const Report::TextItem& n : page.texts)
             if (n.element == element)
                 lines << n.text;
-        if (!lines.isEmpty()) {
-            QCOMPARE(lines.join(' '), note);
-            ++shown;
-        }
+        QCOMPARE(lines.join(' '), note);
+        ++shown;
+        QVERIFY(page.findElement(ResultsSheet::MadeElement));
         for (const Report::TextItem& n : page.texts) {
-            if (n.element != element)
+            if (n.section != ResultsSheet::FooterSection)
                 continue;
-            QCOMPARE(n.section, section);
             for (const Report::TextItem& t : page.texts)
-                if (t.element != element)
+                if (&t != &n)
                     QVERIFY2(!inkOf(n).intersects(inkOf(t)),
                              qPrintable(n.text + " runs into " + t.text));
             for (const Report::LineItem& l : page.lines) {
@@ -338,7 +476,7 @@ void TestResultsStatus::provisionalSheetDiffersOnlyByItsNote() {
             }
         }
     }
-    QCOMPARE(shown, sheet == Results ? 2 : doc.pageCount()); // two teams, a page each
+    QCOMPARE(shown, doc.pageCount());
 }
 
 // The note reaches the paper: the sheet saved from its preview shows it in the PDF.
@@ -351,8 +489,7 @@ void TestResultsStatus::provisionalNoteInThePdf() {
     QVERIFY(preview->saveAsPdf(path));
     const QString text = PdfText::text(path).simplified();
 
-    QVERIFY2(text.contains("Provisional: 1 class not yet") && text.contains("checked"),
-             qPrintable(text));
+    QVERIFY2(text.contains("Provisional: class 5 in ring 1 not yet checked"), qPrintable(text));
 }
 
 // A sheet made, a placing changed, the sheet listed, made again, gone: each sheet saved or
@@ -515,6 +652,143 @@ void TestResultsStatus::outOfDateText() {
     late.changes = changes;
     late.madeAt = madeAt.toUTC();
     QCOMPARE(late.text(QDateTime(QDate(2026, 6, 13), QTime(18, 0))), text);
+}
+
+void TestResultsStatus::firstMeetOfTheSeason_data() {
+    QTest::addColumn<QStringList>("savedAgain"); // classes of meet 1 saved after their check
+    // The marks of the index, the overall standings, meet 1's standings, its two rings,
+    // meet 2's standings and its ring 1.
+    QTest::addColumn<QStringList>("pages");
+    // The notes of the team standings of meets 1 and 2, the rider results and the overall
+    // standings.
+    QTest::addColumn<QStringList>("sheets");
+    QTest::addColumn<QString>("classSeven"); // the state of class 7 on meet 1's ring 1
+
+    const QString after = "Provisional: after meet 1 of 3";
+    const QString notRidden = "Not yet ridden";
+    QTest::newRow("meet 1 checked")
+        << QStringList()
+        << QStringList({after, after, "Final", "Final", "No entries", notRidden, notRidden})
+        << QStringList({"Final", "", after, after}) << "[checked]";
+    const QString season = "Provisional: class 7 in ring 1 at meet 1 and class 12 in ring 1 at "
+                           "meet 1 not yet checked";
+    QTest::newRow("two classes saved again")
+        << QStringList({"7", "12"})
+        << QStringList({season, season,
+                        "Provisional: class 7 in ring 1 and class 12 in ring 1 not yet checked",
+                        "Provisional: class 7 and class 12 not yet checked", "No entries",
+                        notRidden, notRidden})
+        << QStringList({"Provisional: class 7 in ring 1 and class 12 in ring 1 not yet checked", "",
+                        season, season})
+        << "[not yet checked]";
+    const QString five = "Provisional: class 3 in ring 1 at meet 1, class 5 in ring 1 at meet 1, "
+                         "class 7 in ring 1 at meet 1 and 2 more not yet checked";
+    QTest::newRow("five classes saved again")
+        << QStringList({"12", "3", "7", "14", "5"})
+        << QStringList({five, five,
+                        "Provisional: class 3 in ring 1, class 5 in ring 1, class 7 in ring 1 "
+                        "and 2 more not yet checked",
+                        "Provisional: class 3, class 5, class 7 and 2 more not yet checked",
+                        "No entries", notRidden, notRidden})
+        << QStringList({"Provisional: class 3 in ring 1, class 5 in ring 1, class 7 in ring 1 "
+                        "and 2 more not yet checked",
+                        "", five, five})
+        << "[not yet checked]";
+}
+
+// The whole state of the season after its first meet, on every page and every sheet: nothing
+// final that is not, every note naming what is left, each sheet stamped with when it was made.
+void TestResultsStatus::firstMeetOfTheSeason() {
+    QFETCH(QStringList, savedAgain);
+    QFETCH(QStringList, pages);
+    QFETCH(QStringList, sheets);
+    QFETCH(QString, classSeven);
+    ResultsFixture fx;
+    Global::NumRings = 2;
+    seedFirstMeet();
+    for (const QString& k : savedAgain)
+        fx.addChange(1, 1, k.toInt(), 1, "101", "101", "save");
+    PlacingTrail::clock = [] { return showTime().toUTC(); };
+
+    ResultsPages::Options options;
+    options.district = "7";
+    options.rings = 2;
+    options.made = showTime();
+    const ResultsPages::Rendered site = ResultsPages::render(options);
+    QVERIFY2(site.ok(), qPrintable(site.error));
+    QStringList marks;
+    for (const char* path : {"/index.html", "/overall.html", "/meet-1.html", "/meet-1-ring-1.html",
+                             "/meet-1-ring-2.html", "/meet-2.html", "/meet-2-ring-1.html"}) {
+        static const QRegularExpression status("<span class=\"status\">([^<]*)</span>");
+        marks << PageText::plain(status.match(PageText::html(site.pages, path)).captured(1));
+        QVERIFY(PageText::html(site.pages, path).contains("Updated 5:25:40 PM on Saturday"));
+    }
+    QCOMPARE(marks, pages);
+    // Each class on a ring's page says its own state; a class nobody entered says none.
+    const QString ring1 = PageText::html(site.pages, "/meet-1-ring-1.html");
+    QCOMPARE(PageText::classSection(ring1, 7).value(1), classSeven);
+    QCOMPARE(PageText::classSection(ring1, 9).value(1), QString("[checked]"));
+    QCOMPARE(PageText::classSection(ring1, 1),
+             QStringList({"# Class 1: Western Fitting and Showing", "(No placings yet.)"}));
+    QCOMPARE(PageText::classSection(PageText::html(site.pages, "/meet-2-ring-1.html"), 5).value(1),
+             QString("[not yet checked]"));
+
+    TeamStandingsSheet meet1(1), meet2(2);
+    RiderResultsSheet results;
+    OverallStandingsSheet overall;
+    const QList<ResultsSheet*> all = {&meet1, &meet2, &results, &overall};
+    // The name each sheet prints its teams under.
+    const QStringList teamElements = {"TxtTeamName", "TxtTeamName", "TxtTeamName", "TxtTeam"};
+    QStringList notes;
+    for (int i = 0; i < all.size(); ++i) {
+        const Report::Document doc = built(*all[i]);
+        QVERIFY(doc.pageCount() > 0);
+        const SheetNote note = noteOf(doc);
+        notes << note.text;
+        QCOMPARE(note.made, QString("Made Dec 19, 2026, 17:25"));
+        QCOMPARE(DocumentText::clipped(doc), QStringList());
+        if (note.text.isEmpty())
+            continue;
+        // At least as large and as bold as the team names.
+        const Report::TextItem* team = doc.pages[0].findElement(teamElements[i]);
+        QVERIFY(team);
+        QVERIFY2(note.font.points >= team->font.points,
+                 qPrintable(QString::number(note.font.points)));
+        QVERIFY(note.font.bold);
+    }
+    QCOMPARE(notes, sheets);
+}
+
+// A class nobody rode, closed as not held, is done: its meet can be final, and the notes,
+// pages and class states say "not held".
+void TestResultsStatus::notHeldCountsAsDone() {
+    ResultsFixture fx;
+    Global::NumRings = 2;
+    seedFirstMeet();
+    // Class 16 entered in ring 1 at meet 1, never ridden.
+    fx.addEntry("102", 16, 1);
+    QCOMPARE(ResultsStatus::ofMeet(1).note(),
+             QString("Provisional: class 16 in ring 1 not yet checked"));
+    fx.addChange(1, 1, 16, 0, QVariant(), QVariant(), PlacingTrail::NotHeld);
+    const ResultsStatus::Status meet = ResultsStatus::ofMeet(1);
+    QVERIFY(meet.final);
+    QCOMPARE(meet.note(), QString("Final (class 16 in ring 1 not held)"));
+    QCOMPARE(ResultsStatus::ofSeason().note(),
+             QString("Provisional: after meet 1 of 3; class 16 in ring 1 at meet 1 not held"));
+    TeamStandingsSheet sheet(1);
+    QCOMPARE(noteOf(built(sheet)).text, QString("Final (class 16 in ring 1 not held)"));
+    ResultsPages::Options options;
+    options.rings = 2;
+    const ResultsPages::Rendered site = ResultsPages::render(options);
+    const QString ring1 = PageText::html(site.pages, "/meet-1-ring-1.html");
+    QVERIFY(ring1.contains("<span class=\"status\">Final (class 16 not held)</span>"));
+    QCOMPARE(PageText::classSection(ring1, 16).mid(1),
+             QStringList({"[not held]", "(No placings yet.)"}));
+    // Placed after all: entered again, so not yet checked.
+    ResultsFixture::place("102", 16, 1, 1, 1);
+    fx.addChange(1, 1, 16, 1, QVariant(), "102", "save");
+    QCOMPARE(ResultsStatus::ofMeet(1).note(),
+             QString("Provisional: class 16 in ring 1 not yet checked"));
 }
 
 QTEST_MAIN(TestResultsStatus)

@@ -17,7 +17,7 @@
 namespace {
 const QString SaveQuestion = "Confirm Cancel|This will save all the changes made to this form. "
                              "Are you sure you want to continue?";
-const QString Taken = "Hoofline|The current rider number already exists.";
+const QString Taken = "Hoofline|The current rider number already exists. (Old Rider, Oakwood)";
 
 QString box(int i) {
     return QString("RiderListBoxArray_%1").arg(i);

@@ -5,6 +5,7 @@
 #include "roster/RiderListSheet.h"
 #include "roster/RosterImport.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -58,6 +59,11 @@ private slots:
     void filesThatCannotBeImportedSayWhy_data();
     void filesThatCannotBeImportedSayWhy();
     void aFileThatCannotBeReadSaysWhy();
+    void refusedLinesNameTheRiderAsTyped_data();
+    void refusedLinesNameTheRiderAsTyped();
+    void columnsNotReadAreNamed_data();
+    void columnsNotReadAreNamed();
+    void thePreviewAsTextHoldsEverySection();
     void numbersAFormerRiderLeftAreRefusedUnlessTaken();
     void encodingsAndSeparatorsAreRecognised_data();
     void encodingsAndSeparatorsAreRecognised();
@@ -218,6 +224,121 @@ void TestRosterImport::aFileThatCannotBeReadSaysWhy() {
     QVERIFY(folder.error.startsWith("The file could not be read.\n"));
 }
 
+void TestRosterImport::refusedLinesNameTheRiderAsTyped_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("refused");
+    QTest::newRow("no last name, on line 8")
+        << QByteArray("Oakwood,B,1,Ann,Lee\r\nOakwood,B,2,Bo,Ray\r\n\r\nOakwood,B,3,Cy,Day\r\n"
+                      "Oakwood,B,4,Di,Fox\r\nOakwood,B,5,Ed,Hay\r\nOakwood,B,6,Ann,\r\n")
+        << QStringList{"Line 8, Ann (no last name): The last name is missing"};
+    QTest::newRow("no first name") << QByteArray("Oakwood,B,6,,Lee\r\n")
+                                   << QStringList{"Line 2, Lee (no first name): The first name "
+                                                  "is missing"};
+    QTest::newRow("no name, a number")
+        << QByteArray("Oakwood,B,12,,\r\n")
+        << QStringList{"Line 2, rider number 12 (no name): The first name is missing"};
+    QTest::newRow("nothing but the team")
+        << QByteArray("Oakwood,B,,,\r\n")
+        << QStringList{"Line 2, (no name): The rider number is missing"};
+    QTest::newRow("as typed, accents and spaces inside")
+        << QByteArray("Oakwood,B,1234, Jos\xC3\xA9 Luis ,D\xC3\xAD"
+                      "az\r\n")
+        << QStringList{"Line 2, Jos\u00e9 Luis D\u00edaz: The rider number \"1234\" is longer "
+                       "than 3 characters"};
+    QTest::newRow("a malformed line names what stands in its columns")
+        << QByteArray("Oakwood,B,7,Ann\r\n")
+        << QStringList{"Line 2, Ann (no last name): The line is malformed: it has 4 fields "
+                       "where the heading row has 5"};
+    QTest::newRow("a number twice")
+        << QByteArray("Oakwood,B,12,Ann,Lee\r\nAsh,A,12,Cy,Day\r\n")
+        << QStringList{"Line 2, Ann Lee: The rider number 12 is also on line 3",
+                       "Line 3, Cy Day: The rider number 12 is also on line 2"};
+}
+
+// The reason alone leaves the secretary counting lines in the file to find whose it is.
+void TestRosterImport::refusedLinesNameTheRiderAsTyped() {
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, refused);
+    RosterImportFixture fx;
+    const RosterImport::Plan plan = planOf(fx, Heading + body);
+    QVERIFY2(plan.ok(), qPrintable(plan.error));
+    QStringList shown;
+    for (const RosterImport::Refusal& r : plan.refused)
+        shown << r.text();
+    QCOMPARE(shown, refused);
+}
+
+void TestRosterImport::columnsNotReadAreNamed_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("unread");
+    QTest::newRow("a coach column among the read ones")
+        << QByteArray("Team,Coach,Division,Rider Number,First Name,Last Name\r\n"
+                      "Oakwood,Pat Doe,B,1,Ann,Lee\r\n")
+        << QStringList{"Coach"};
+    QTest::newRow("several after the known ones, as headed")
+        << QByteArray("Team,Division,Rider Number,First Name,Last Name,Address,  E-mail ,Phone\r\n"
+                      "Oakwood,B,1,Ann,Lee,1 Elm St,ann@example.org,555\r\n")
+        << QStringList{"E-mail", "Phone"};
+    QTest::newRow("a column without a heading that a line fills")
+        << QByteArray("Team,Division,Rider Number,First Name,Last Name,\r\n"
+                      "Oakwood,B,1,Ann,Lee,\r\nOakwood,B,2,Bo,Ray,paid\r\n")
+        << QStringList{"column 6 (no heading)"};
+    QTest::newRow("an empty column without a heading")
+        << QByteArray("Team,Division,Rider Number,First Name,Last Name,\r\n"
+                      "Oakwood,B,1,Ann,Lee,\r\n")
+        << QStringList{};
+    QTest::newRow("every column read") << QByteArray(SmallRoster) << QStringList{};
+}
+
+void TestRosterImport::columnsNotReadAreNamed() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, unread);
+    RosterImportFixture fx;
+    const RosterImport::Plan plan = planOf(fx, bytes);
+    QVERIFY2(plan.ok(), qPrintable(plan.error));
+    QCOMPARE(plan.unread, unread);
+    // What is not read is not written either; the rest of the line is.
+    QVERIFY(plan.refused.isEmpty());
+    QVERIFY(!plan.added.isEmpty());
+    QVERIFY(RosterImport::apply(plan).ok);
+    QCOMPARE(fx.riders().size(), plan.added.size());
+}
+
+void TestRosterImport::thePreviewAsTextHoldsEverySection() {
+    RosterImportFixture fx;
+    const int oakwood = fx.addTeam("Oakwood", "B");
+    fx.addRider("1", "Ann", "Lee", oakwood);
+    fx.addRider("5", "Gus", "Ten", oakwood);
+    const QString path = fx.file("roster.csv", "Team,Division,Rider Number,First Name,Last "
+                                               "Name,City,Coach\r\n"
+                                               "Oakwood,B,1,Ann,Lee-Smith,,Pat\r\n"
+                                               "Ash,A,2,Bob,Ray,Shelby,Pat\r\n"
+                                               "Ash,A,3,Cy,,,Pat\r\n"
+                                               "Oakwood,B,5,Gus,Ten,,Pat\r\n");
+    const RosterImport::Plan plan = RosterImport::planFile(path);
+    QVERIFY2(plan.ok(), qPrintable(plan.error));
+    QCOMPARE(RosterImport::previewText(plan, path),
+             "Import Roster\n"
+             "File: " +
+                 QDir::toNativeSeparators(path) +
+                 "\n"
+                 "To add: 1 team and 1 rider. To change: 1 rider. Refused: 1 line. Already as in "
+                 "the file: 1 rider.\n"
+                 "Not read: Coach\n"
+                 "\n"
+                 "Teams to Add (1)\n"
+                 "  Ash (A)\n"
+                 "\n"
+                 "Riders to Add (1)\n"
+                 "  Line 3, 2 Bob Ray, Ash (A), Shelby\n"
+                 "\n"
+                 "Riders to Change (1)\n"
+                 "  Line 2, 1: Last Name \"Lee\" becomes \"Lee-Smith\"\n"
+                 "\n"
+                 "Refused Lines (1)\n"
+                 "  Line 4, Cy (no last name): The last name is missing\n");
+}
+
 // Refused, a line whose number a former rider's rows carry gives what they are, in line order
 // with the other refused lines; taken, it is added in line order.
 void TestRosterImport::numbersAFormerRiderLeftAreRefusedUnlessTaken() {
@@ -243,6 +364,9 @@ void TestRosterImport::numbersAFormerRiderLeftAreRefusedUnlessTaken() {
                           "4|The rider number is missing",
                           "5|The rider number 77 still carries 1 placing, 1 relay partner from "
                           "a former rider"}));
+    QCOMPARE(refused.refused.first().text(),
+             QString("Line 2, Ed Hay: The rider number 9 still carries 1 entry from a former "
+                     "rider"));
     QCOMPARE(added(refused), QStringList{"3|4|Flo|Ito|Elm (A)"});
     const RosterImport::Plan taken = RosterImport::withCarried(plan, true);
     QCOMPARE(added(taken), (QStringList{"2|9|Ed|Hay|Elm (A)", "3|4|Flo|Ito|Elm (A)",

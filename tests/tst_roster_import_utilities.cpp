@@ -12,14 +12,35 @@
 #include <QPushButton>
 #include <QtTest>
 
-// The "UtilitiesActions" screen offers the roster import the composition root hands it.
+// The "Utilities" screen offers the roster import and the results pages the composition root
+// hands it, each button in the row of what it does.
 class TestRosterImportUtilities : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { CompositionRoot::registerActivities(); }
     void importRosterOpensFromTheUtilitiesScreen();
     void withoutAnImportTheScreenOffersNone();
+    void theListHasACaptionAndTheButtonsStandInRows();
 };
+
+namespace {
+// The objectNames of the screen's buttons, one list per row from the top, each left to right.
+QList<QStringList> buttonRows(const QWidget* screen) {
+    QList<QPushButton*> buttons = screen->findChildren<QPushButton*>();
+    std::sort(buttons.begin(), buttons.end(), [](const QPushButton* a, const QPushButton* b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    QList<QStringList> rows;
+    int top = -1;
+    for (const QPushButton* b : buttons) {
+        if (rows.isEmpty() || b->y() != top)
+            rows.append(QStringList());
+        top = b->y();
+        rows.last() << b->objectName();
+    }
+    return rows;
+}
+} // namespace
 
 void TestRosterImportUtilities::importRosterOpensFromTheUtilitiesScreen() {
     RosterImportFixture fx;
@@ -62,6 +83,58 @@ void TestRosterImportUtilities::withoutAnImportTheScreenOffersNone() {
     QVERIFY(!UtilitiesActions::rosterImport());
     UtilitiesWindow screen;
     QVERIFY(!Ui::get<QPushButton>(&screen, "CmdImportRoster"));
+}
+
+void TestRosterImportUtilities::theListHasACaptionAndTheButtonsStandInRows() {
+    RosterImportFixture fx;
+    fx.addTeam("Oakwood", "B");
+    CompositionRoot::registerActivities();
+    UtilitiesWindow screen;
+    screen.show();
+    auto* caption = Ui::get<QLabel>(&screen, "LblTeamsToExport");
+    QVERIFY(caption);
+    QCOMPARE(caption->text(), QString("Teams to export"));
+    QVERIFY(caption->isVisible());
+    // Above the list, starting where its rows start, clear of the title.
+    auto* first = Ui::get<QLabel>(&screen, "LblTeamArray_1");
+    QVERIFY(caption->geometry().bottom() < first->y());
+    QVERIFY(caption->x() <= first->x());
+    QVERIFY(!caption->geometry().intersects(Ui::get<QLabel>(&screen, "LblTitle")->geometry()));
+
+    // Export with Cancel at its end; the season's safety; the results pages.
+    QCOMPARE(buttonRows(&screen),
+             (QList<QStringList>{{"CmdExport", "CmdCancel"},
+                                 {"CmdBackUpSeason", "CmdRestoreSeason", "CmdImportRoster"},
+                                 {"CmdSaveResultsSite", "CmdShareResults"}}));
+    const QStringList captions{"Export",
+                               "Cancel",
+                               "Back Up Season...",
+                               "Restore Season...",
+                               "Import Roster...",
+                               "Save Results Site...",
+                               "Share Results on the Network..."};
+    const QList<QPushButton*> buttons = screen.findChildren<QPushButton*>();
+    QStringList shown;
+    for (const QPushButton* b : buttons) {
+        shown << b->text();
+        QVERIFY2(b->isVisible(), qPrintable(b->objectName()));
+        QVERIFY2(screen.rect().contains(b->geometry()), qPrintable(b->objectName()));
+        // The whole caption fits its button.
+        QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) < b->width() - 8,
+                 qPrintable(b->objectName()));
+        for (const QPushButton* other : buttons)
+            QVERIFY2(b == other || !b->geometry().intersects(other->geometry()),
+                     qPrintable(b->objectName() + " overlaps " + other->objectName()));
+    }
+    shown.sort();
+    QStringList expected = captions;
+    expected.sort();
+    QCOMPARE(shown, expected);
+    // Cancel ends its row at the list's right edge.
+    auto* cancel = Ui::get<QPushButton>(&screen, "CmdCancel");
+    QCOMPARE(cancel->geometry().right(),
+             Ui::get<QPushButton>(&screen, "CmdImportRoster")->geometry().right());
+    QVERIFY(cancel->x() > Ui::get<QPushButton>(&screen, "CmdExport")->geometry().right());
 }
 
 QTEST_MAIN(TestRosterImportUtilities)

@@ -8,6 +8,9 @@
 #include "ui/Messages.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -48,15 +51,21 @@ QStringList tabs(const QWidget* window) {
     return out;
 }
 
-// A season with Ann Lee of Oakwood, and the file above chosen in the dialog.
+// A season with Ann Lee of Oakwood, and the file above chosen in the dialog; a file to save
+// is answered with saveTo. Every request is kept.
 struct Season : RosterImportFixture {
     Season() {
         const int oakwood = addTeam("Oakwood", "B");
         addRider("1", "Ann", "Lee", oakwood);
         chosen = file("roster.csv", Roster);
-        FileChooser::setChooser([this](const FileChooser::Request&) { return chosen; });
+        FileChooser::setChooser([this](const FileChooser::Request& request) {
+            asked << request;
+            return request.kind == FileChooser::Kind::Save ? saveTo : chosen;
+        });
     }
     QString chosen;
+    QString saveTo;
+    QList<FileChooser::Request> asked;
 };
 
 } // namespace
@@ -70,6 +79,9 @@ private slots:
     void aFileThatCannotBeImportedIsToldAndNothingOpens();
     void aFailedWriteIsToldAndTheWindowStays();
     void nothingToWriteLeavesImportDisabled();
+    void theChooserNamesTheColumnsAndThePreviewWhatIsNotRead();
+    void thePreviewIsSavedAsText_data();
+    void thePreviewIsSavedAsText();
     void aNumberAFormerRiderLeftIsAddedOnlyWhenTicked_data();
     void aNumberAFormerRiderLeftIsAddedOnlyWhenTicked();
     void openFormsCloseOnlyAfterAsking_data();
@@ -90,7 +102,8 @@ void TestRosterImportWindow::showsWhatItWouldDoBeforeWriting() {
     QCOMPARE(rowsOf(Ui::get<QTableWidget>(w, "TblRidersChanged")),
              QStringList{"2|1|Last Name|Lee|Lee-Smith"});
     QCOMPARE(rowsOf(Ui::get<QTableWidget>(w, "TblRefused")),
-             QStringList{"4|The rider number \"1234\" is longer than 3 characters"});
+             QStringList{"4|Cy Day|The rider number \"1234\" is longer than 3 characters"});
+    QVERIFY(!Ui::child<QLabel>(w, "LblNotRead")); // every column is read
     QVERIFY(label(w, "LblSummary")
                 .startsWith("To add: 1 team and 1 rider. To change: 1 "
                             "rider. Refused: 1 line."));
@@ -168,6 +181,73 @@ void TestRosterImportWindow::nothingToWriteLeavesImportDisabled() {
     QVERIFY(import);
     QVERIFY(!import->isEnabled());
     QCOMPARE(label(w, "LblNote"), QString("The file holds nothing to add or change."));
+    w->close();
+}
+
+void TestRosterImportWindow::theChooserNamesTheColumnsAndThePreviewWhatIsNotRead() {
+    Season fx;
+    fx.chosen = fx.file("coached.csv", "Team,Division,Rider Number,First Name,Last Name,Coach\r\n"
+                                       "Oakwood,B,2,Bo,Ray,Pat Doe\r\n");
+    RosterImportWindow* w = RosterImportWindow::start(nullptr);
+    QVERIFY(w);
+    QCOMPARE(fx.asked.size(), 1);
+    QCOMPARE(fx.asked[0].kind, FileChooser::Kind::Open);
+    QCOMPARE(fx.asked[0].caption,
+             QString("Import Roster: a CSV file with the columns Team, Division, Rider Number, "
+                     "First Name and Last Name; Address, City and Zip may follow"));
+    auto* unread = Ui::get<QLabel>(w, "LblNotRead");
+    QVERIFY(unread);
+    QCOMPARE(unread->text(), QString("Not read: Coach"));
+    QVERIFY(unread->isVisible());
+    QCOMPARE(rowsOf(Ui::get<QTableWidget>(w, "TblRidersAdded")),
+             QStringList{"2|2|Bo|Ray|Oakwood (B)|||"});
+    w->close();
+}
+
+void TestRosterImportWindow::thePreviewIsSavedAsText_data() {
+    QTest::addColumn<QString>("target"); // "file", "folder" (cannot be written) or "" (cancel)
+    QTest::newRow("saved") << "file";
+    QTest::newRow("a folder where the file must go") << "folder";
+    QTest::newRow("cancelled") << "";
+}
+
+void TestRosterImportWindow::thePreviewIsSavedAsText() {
+    QFETCH(QString, target);
+    Season fx;
+    QPointer<RosterImportWindow> w = RosterImportWindow::start(nullptr);
+    QVERIFY(w);
+    if (target == "file")
+        fx.saveTo = fx.path("the preview.txt");
+    else if (target == "folder")
+        QVERIFY(QDir().mkpath(fx.saveTo = fx.path("taken")));
+    QVERIFY(Ui::click(w, "CmdSavePreview"));
+    QCOMPARE(fx.asked.size(), 2);
+    QCOMPARE(fx.asked[1].kind, FileChooser::Kind::Save);
+    QCOMPARE(fx.asked[1].caption, QString("Save Import Preview"));
+    QCOMPARE(fx.asked[1].start, fx.path("roster preview.txt"));
+    const QStringList told = Ui::boxes();
+    if (target == "file") {
+        QCOMPARE(told, QStringList{"Hoofline|The preview was saved to " +
+                                   QDir::toNativeSeparators(fx.saveTo) + "."});
+        QFile saved(fx.saveTo);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(saved.readAll());
+        QCOMPARE(text, RosterImport::previewText(w->plan(), fx.chosen));
+        QVERIFY(text.contains("\n  Line 4, Cy Day: The rider number \"1234\" is longer than 3 "
+                              "characters\n"));
+        QVERIFY(text.contains("\n  Line 3, 2 Bob Ray, Ash (A)\n"));
+    } else if (target == "folder") {
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].startsWith("Hoofline|The preview could not be saved.\n"),
+                 qPrintable(told[0]));
+        QVERIFY(QFileInfo(fx.saveTo).isDir());
+    } else {
+        QCOMPARE(told, QStringList{});
+    }
+    // Saving the preview writes nothing to the season, and the window stays for Import.
+    QCOMPARE(fx.riders(), QStringList{"1|Ann|Lee||||Oakwood (B)"});
+    Ui::settle();
+    QVERIFY(w && w->isVisible());
     w->close();
 }
 

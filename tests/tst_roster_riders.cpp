@@ -21,7 +21,6 @@ const QString Missing = "Hoofline|The rider cannot be saved due to missing infor
                         "you have filled in the riders 'first name', 'last name', 'team', and "
                         "'rider number' and try again.";
 const QString NoTeam = "Hoofline|A team must be selected in the Team box";
-const QString Taken = "Hoofline|The current rider number already exists.";
 
 QString box(int i) {
     return QString("RiderListBoxArray_%1").arg(i);
@@ -70,7 +69,18 @@ QStringList seasonRows() {
     return RosterFixture::column(
         "SELECT 'entry:' || RiderNumber FROM TblEntry "
         "UNION ALL SELECT 'pairing:' || RiderNumber || '>' || PartnerNumber FROM TblPairing "
-        "UNION ALL SELECT 'placing:' || RiderNumber FROM TblPlacing ORDER BY 1");
+        "UNION ALL SELECT 'placing:' || RiderNumber FROM TblPlacing "
+        "UNION ALL SELECT 'trail:' || ifnull(RiderBefore, '-') || '>' || ifnull(RiderAfter, '-') "
+        "FROM TblPlacingChange ORDER BY 1");
+}
+
+// A trail row of a save of class 1 in ring 1 at meet 1.
+void addTrailRow(const QString& before, const QString& after) {
+    TestFixture::exec("INSERT INTO TblPlacingChange (ChangedAt, Week, Ring, ClassNumber, Place, "
+                      "RiderBefore, RiderAfter, Action, Station) VALUES ('2026-12-19T14:02:00Z', "
+                      "1, 1, 1, 1, ?, ?, 'save', 'OFFICE-1')",
+                      {before.isEmpty() ? QVariant() : QVariant(before),
+                       after.isEmpty() ? QVariant() : QVariant(after)});
 }
 } // namespace
 
@@ -80,7 +90,7 @@ private slots:
     void loadsWithLastNameAndNothingSelected();
     void search_data();
     void search();
-    void emptySearchDoesNothing();
+    void emptySearchListsEveryRiderAndANewOneAtOnce();
     void addRiderLeavesWindowsUsable();
     void saveMessagesInOrder_data();
     void saveMessagesInOrder();
@@ -88,7 +98,9 @@ private slots:
     void duplicateNumberLeavesBothRiders();
     void editFillsFormAndSavesInPlace();
     void renumberingCarriesTheSeason();
+    void renumberingRefusesAMerge_data();
     void renumberingRefusesAMerge();
+    void failedRenumberingChangesNothing_data();
     void failedRenumberingChangesNothing();
     void failedWritesAreTold_data();
     void failedWritesAreTold();
@@ -128,6 +140,14 @@ void TestRosterRiders::search_data() {
     QTest::newRow("non-ASCII folded") << 0 << "müller" << QStringList({"7"});
     QTest::newRow("non-ASCII capitals") << 0 << "MÜLL" << QStringList({"7"});
     QTest::newRow("nothing") << 0 << "zz" << QStringList();
+    QTest::newRow("accents not typed") << 0 << "Diaz" << QStringList({"8", "9"});
+    QTest::newRow("accents typed, none stored") << 0 << "DÍAZ" << QStringList({"8", "9"});
+    QTest::newRow("umlaut not typed") << 0 << "muller" << QStringList({"7"});
+    QTest::newRow("part of an accented name") << 0 << "ia" << QStringList({"8", "9"});
+    QTest::newRow("first name without its accent") << 1 << "jose" << QStringList({"8"});
+    QTest::newRow("team without its accent") << 3 << "zurich" << QStringList({"8", "9"});
+    QTest::newRow("empty: every rider with a team")
+        << 0 << "" << QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "100"});
     QTest::newRow("first name") << 1 << "ann" << QStringList({"1", "3"});
     QTest::newRow("rider number contains") << 2 << "1" << QStringList({"1", "10", "100"});
     QTest::newRow("team name") << 3 << "OAK" << QStringList({"1", "2", "10", "100"});
@@ -152,6 +172,9 @@ void TestRosterRiders::search() {
     fx.addRider("10", "Gus", "Ten", oak);
     fx.addRider("100", "Hal", "Hundred", oaks);
     fx.addRider("11", "Ann", "Orphan", 999); // no such team: never found
+    const int zurich = fx.addTeam("Zürich", "A");
+    fx.addRider("8", "José", "Díaz", zurich);
+    fx.addRider("9", "Ole", "Diaz", zurich);
     auto* screen = fx.open<RidersScreen>();
     QVERIFY(runSearch(screen, by, text));
     QStringList shown = listed(screen);
@@ -161,25 +184,37 @@ void TestRosterRiders::search() {
     QCOMPARE(Ui::boxes(), QStringList());
 }
 
-void TestRosterRiders::emptySearchDoesNothing() {
+void TestRosterRiders::emptySearchListsEveryRiderAndANewOneAtOnce() {
     RosterFixture fx;
     const int oak = fx.addTeam("Oakwood", "B");
     fx.addRider("12", "Ann", "Lee", oak);
-    fx.addRider("13", "Bo", "Leeds", oak);
+    fx.addRider("13", "Bo", "Berg", fx.addTeam("Elm", "A"));
+    // Opened with nothing typed: every rider, whatever the search-by choice.
     auto* screen = fx.open<RidersScreen>();
+    QCOMPARE(Ui::items(results(screen)),
+             QStringList({"12 - Lee, Ann (Oakwood)", "13 - Berg, Bo (Elm)"}));
     QVERIFY(runSearch(screen, 0, "Lee"));
-    QCOMPARE(Ui::items(results(screen)),
-             QStringList({"12 - Lee, Ann (Oakwood)", "13 - Leeds, Bo (Oakwood)"}));
-    fx.addRider("14", "Cy", "Leeward", oak);
+    QCOMPARE(listed(screen), QStringList({"12"}));
     QVERIFY(runSearch(screen, 3, ""));
-    screen->becameActive();
-    QCOMPARE(Ui::items(results(screen)),
-             QStringList({"12 - Lee, Ann (Oakwood)", "13 - Leeds, Bo (Oakwood)"}));
-    // Text present again: activation re-runs the search.
-    QVERIFY(Ui::type(screen, "TxtSearchFor", "Lee"));
+    QCOMPARE(listed(screen), QStringList({"12", "13"}));
+
+    // A rider added with nothing typed shows as soon as its form closes.
+    QVERIFY(Ui::click(screen, "CmdAdd"));
+    QPointer<RiderForm> form = RiderForm::openForm();
+    QVERIFY(fill(form, {"14", "Cy", "Day"}, "Oakwood"));
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(form, "CmdSave"));
+    QCOMPARE(Ui::boxes(), QStringList({Confirm}));
+    Ui::settle();
+    QVERIFY(!form);
+    QCOMPARE(
+        Ui::items(results(screen)),
+        QStringList({"12 - Lee, Ann (Oakwood)", "13 - Berg, Bo (Elm)", "14 - Day, Cy (Oakwood)"}));
+    // Text present again: activation re-runs that search.
+    QVERIFY(Ui::type(screen, "TxtSearchFor", "e"));
     Ui::get<QComboBox>(screen, "LbSearchBy")->setCurrentIndex(0);
     screen->becameActive();
-    QCOMPARE(listed(screen), QStringList({"12", "13", "14"}));
+    QCOMPARE(listed(screen), QStringList({"12", "13"}));
 }
 
 void TestRosterRiders::addRiderLeavesWindowsUsable() {
@@ -264,18 +299,24 @@ void TestRosterRiders::saveMessagesInOrder() {
 
 void TestRosterRiders::duplicateNumberLeavesBothRiders_data() {
     QTest::addColumn<bool>("editing");
-    QTest::newRow("adding") << false;
-    QTest::newRow("renumbering") << true;
+    QTest::addColumn<bool>("teamGone"); // the holder's team no longer exists
+    QTest::addColumn<QString>("taken");
+    const QString taken = "Hoofline|The current rider number already exists.";
+    QTest::newRow("adding") << false << false << taken + " (Ava Lindqvist, Maple Ridge)";
+    QTest::newRow("renumbering") << true << false << taken + " (Ava Lindqvist, Maple Ridge)";
+    QTest::newRow("the holder's team gone") << false << true << taken + " (Ava Lindqvist)";
 }
 
 void TestRosterRiders::duplicateNumberLeavesBothRiders() {
     QFETCH(bool, editing);
+    QFETCH(bool, teamGone);
+    QFETCH(QString, taken);
     RosterFixture fx;
     const int oak = fx.addTeam("Oakwood", "B");
-    fx.addRider("12", "Ann", "Lee", oak);
+    fx.addRider("12", "Ava", "Lindqvist", teamGone ? 999 : fx.addTeam("Maple Ridge", "C"));
     fx.addRider("13", "Bo", "Berg", oak);
     fx.exec("INSERT INTO TblEntry (ClassNumber, RiderNumber, Week) VALUES (1, '13', 1)");
-    const QString ann = riderRow("12");
+    const QString ava = riderRow("12");
     const QString bo = riderRow("13");
     auto* screen = fx.open<RidersScreen>();
     if (editing) {
@@ -289,8 +330,8 @@ void TestRosterRiders::duplicateNumberLeavesBothRiders() {
     QVERIFY(fill(form, {"12", "Cy", "Cole"}, "Oakwood"));
     Messages::queueAnswers({true});
     QVERIFY(Ui::click(form, "CmdSave"));
-    QCOMPARE(Ui::boxes(), QStringList({Confirm, Taken}));
-    QCOMPARE(riderRow("12"), ann);
+    QCOMPARE(Ui::boxes(), QStringList({Confirm, taken}));
+    QCOMPARE(riderRow("12"), ava);
     QCOMPARE(riderRow("13"), bo);
     QCOMPARE(fx.count("SELECT count(*) FROM TblPerson"), 2);
     QCOMPARE(seasonRows(), QStringList({"entry:13"}));
@@ -336,6 +377,8 @@ void TestRosterRiders::renumberingCarriesTheSeason() {
             "PartnerLast) VALUES (2, '12', '13', 'Bo', 'Berg'), (2, '13', '12', 'Ann', 'Lee')");
     fx.exec("INSERT INTO TblPlacing (ClassNumber, Place, Ring, Week, RiderNumber, Points) "
             "VALUES (1, 1, 1, 1, '12', 7.0), (1, 2, 1, 1, '13', 5.0)");
+    addTrailRow("", "12");
+    addTrailRow("12", "13");
     auto* screen = fx.open<RidersScreen>();
     QVERIFY(runSearch(screen, 2, "12"));
     QVERIFY(Ui::choose(results(screen), 0));
@@ -346,18 +389,36 @@ void TestRosterRiders::renumberingCarriesTheSeason() {
     QCOMPARE(Ui::boxes(), QStringList({Confirm}));
     QCOMPARE(riderRow("12"), QString("<none>"));
     QCOMPARE(riderRow("21"), QString("21/Ann/Lee////%1").arg(oak));
-    QCOMPARE(seasonRows(), QStringList({"entry:13", "entry:21", "entry:21", "pairing:13>21",
-                                        "pairing:21>13", "placing:13", "placing:21"}));
+    QCOMPARE(seasonRows(),
+             QStringList({"entry:13", "entry:21", "entry:21", "pairing:13>21", "pairing:21>13",
+                          "placing:13", "placing:21", "trail:->21", "trail:21>13"}));
+}
+
+void TestRosterRiders::renumberingRefusesAMerge_data() {
+    QTest::addColumn<QString>("left"); // what a rider 21 deleted since left behind
+    QTest::addColumn<QString>("row");
+    QTest::newRow("a placing") << "placing"
+                               << "placing:21";
+    QTest::newRow("a place the trail had it leave") << "trail before"
+                                                    << "trail:21>-";
+    QTest::newRow("a place the trail gave it") << "trail after"
+                                               << "trail:->21";
 }
 
 void TestRosterRiders::renumberingRefusesAMerge() {
+    QFETCH(QString, left);
+    QFETCH(QString, row);
     RosterFixture fx;
     const int oak = fx.addTeam("Oakwood", "B");
     fx.addRider("12", "Ann", "Lee", oak);
     fx.exec("INSERT INTO TblEntry (ClassNumber, RiderNumber, Week) VALUES (1, '12', 1)");
-    // A placing left by a rider 21 deleted since.
-    fx.exec("INSERT INTO TblPlacing (ClassNumber, Place, Ring, Week, RiderNumber, Points) "
-            "VALUES (3, 1, 1, 1, '21', 7.0)");
+    if (left == "placing")
+        fx.exec("INSERT INTO TblPlacing (ClassNumber, Place, Ring, Week, RiderNumber, Points) "
+                "VALUES (3, 1, 1, 1, '21', 7.0)");
+    else if (left == "trail before")
+        addTrailRow("21", "");
+    else
+        addTrailRow("", "21");
     auto* screen = fx.open<RidersScreen>();
     QVERIFY(runSearch(screen, 0, "Lee"));
     QVERIFY(Ui::choose(results(screen), 0));
@@ -370,23 +431,33 @@ void TestRosterRiders::renumberingRefusesAMerge() {
     const auto shown = Messages::takeRecords();
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[1].title, Messages::AppTitle);
-    QVERIFY(shown[1].text.contains("21"));
+    QCOMPARE(shown[1].text, QString("The rider number 21 cannot be given to this rider: entries, "
+                                    "relay partners, placings or placing changes of an earlier "
+                                    "rider still carry it."));
     QCOMPARE(riderRow("12"), QString("12/Ann/Lee////%1").arg(oak));
     QCOMPARE(riderRow("21"), QString("<none>"));
-    QCOMPARE(seasonRows(), QStringList({"entry:12", "placing:21"}));
+    QCOMPARE(seasonRows(), QStringList({"entry:12", row}));
     Ui::settle();
     QVERIFY(form && form->isVisible());
 }
 
+void TestRosterRiders::failedRenumberingChangesNothing_data() {
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("the placings") << "TblPlacing";
+    QTest::newRow("the trail, written last") << "TblPlacingChange";
+}
+
 void TestRosterRiders::failedRenumberingChangesNothing() {
+    QFETCH(QString, refused);
     RosterFixture fx;
     const int oak = fx.addTeam("Oakwood", "B");
     fx.addRider("12", "Ann", "Lee", oak);
     fx.exec("INSERT INTO TblEntry (ClassNumber, RiderNumber, Week) VALUES (1, '12', 1)");
     fx.exec("INSERT INTO TblPlacing (ClassNumber, Place, Ring, Week, RiderNumber, Points) "
             "VALUES (1, 1, 1, 1, '12', 7.0)");
-    // The last of the carried tables refuses: the rider and its entries must stay as they were.
-    fx.refuse("UPDATE", "TblPlacing");
+    addTrailRow("", "12");
+    // A later carried table refuses: the rider, its entries, placings and trail stay as they were.
+    fx.refuse("UPDATE", refused);
     auto* screen = fx.open<RidersScreen>();
     QVERIFY(runSearch(screen, 0, "Lee"));
     QVERIFY(Ui::choose(results(screen), 0));
@@ -399,7 +470,7 @@ void TestRosterRiders::failedRenumberingChangesNothing() {
     QCOMPARE(shown[1].title, Messages::AppTitle);
     QVERIFY(shown[1].text.contains("disk full"));
     QCOMPARE(riderRow("12"), QString("12/Ann/Lee////%1").arg(oak));
-    QCOMPARE(seasonRows(), QStringList({"entry:12", "placing:12"}));
+    QCOMPARE(seasonRows(), QStringList({"entry:12", "placing:12", "trail:->12"}));
 }
 
 void TestRosterRiders::failedWritesAreTold_data() {
@@ -421,7 +492,7 @@ void TestRosterRiders::failedWritesAreTold() {
     const int oak = fx.addTeam("Oakwood", "B");
     fx.addRider("12", "Ann", "Lee", oak);
     fx.refuse(refused, "TblPerson");
-    const QString ann = riderRow("12");
+    const QString ava = riderRow("12");
     auto* screen = fx.open<RidersScreen>();
     QVERIFY(runSearch(screen, 0, "Lee"));
     QVERIFY(Ui::choose(results(screen), 0));
@@ -440,7 +511,7 @@ void TestRosterRiders::failedWritesAreTold() {
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[1].title, Messages::AppTitle);
     QVERIFY2(shown[1].text.contains("disk full"), qPrintable(shown[1].text));
-    QCOMPARE(riderRow("12"), ann);
+    QCOMPARE(riderRow("12"), ava);
     QCOMPARE(fx.count("SELECT count(*) FROM TblPerson"), 1);
     Ui::settle();
     if (action == "delete") {
@@ -465,7 +536,7 @@ void TestRosterRiders::teamDeletedMeanwhileIsRefused() {
     const int oak = fx.addTeam("Oakwood", "B");
     fx.addTeam("Elm", "A");
     fx.addRider("12", "Ann", "Lee", oak);
-    const QString ann = riderRow("12");
+    const QString ava = riderRow("12");
     auto* riders = fx.open<RidersScreen>();
     if (editing) {
         QVERIFY(runSearch(riders, 0, "Lee"));
@@ -489,7 +560,7 @@ void TestRosterRiders::teamDeletedMeanwhileIsRefused() {
     QVERIFY(Ui::click(form, "CmdSave"));
     QCOMPARE(Ui::boxes(), QStringList({Confirm, "Hoofline|The rider cannot be saved: the chosen "
                                                 "team no longer exists. Choose another team."}));
-    QCOMPARE(riderRow("12"), ann);
+    QCOMPARE(riderRow("12"), ava);
     QCOMPARE(fx.count("SELECT count(*) FROM TblPerson"), 1);
     Ui::settle();
     QVERIFY(form && form->isVisible());

@@ -13,6 +13,7 @@
 #include "web/ResultsSharing.h"
 
 #include <QLabel>
+#include <QSemaphore>
 #include <QtTest>
 
 #include <functional>
@@ -29,6 +30,7 @@ private slots:
     void aSaveThatFailsLeavesTheOldPages();
     void aSaveHalfDoneIsNeverShown();
     void aFailedRenderingKeepsThePagesAndSaysSoOnce();
+    void aPlacingCommittedWhileRenderingIsShownAfter();
 };
 
 namespace {
@@ -150,21 +152,22 @@ void TestWebBoard::aBurstOfWritesRendersOnce() {
     ResultsFixture::moveRider("201", s.oak);
     QVERIFY(live.settle());
     QCOMPARE(live.renderings, 2);
-    QCOMPARE(class5(live), QStringList({"# Class 5: Saddle Seat Pattern", "1 | 201 | Oakwood",
-                                        "2 | 101 | Oakwood"}));
+    QCOMPARE(class5(live), QStringList({"# Class 5: Saddle Seat Pattern", "[not yet checked]",
+                                        "1 | 201 | Oakwood", "2 | 101 | Oakwood"}));
 
     // A restore puts the season back: the pages follow it too.
     const QString backup = fx.path("before.mdb");
     QCOMPARE(SeasonBackup::onDemand(Db::main(), fx.databasePath(), backup), QString());
     QVERIFY(ClassPlacings::save(1, 5, 1, picks("101")).ok);
     QVERIFY(live.settle());
-    QCOMPARE(class5(live), QStringList({"# Class 5: Saddle Seat Pattern", "1 | 101 | Oakwood"}));
+    QCOMPARE(class5(live), QStringList({"# Class 5: Saddle Seat Pattern", "[not yet checked]",
+                                        "1 | 101 | Oakwood"}));
     QCOMPARE(SeasonRestore::restoreInto(Db::main(), fx.databasePath(), backup, fx.path("Backups")),
              QString());
     QVERIFY(live.settle());
     QCOMPARE(live.renderings, 4);
-    QCOMPARE(class5(live), QStringList({"# Class 5: Saddle Seat Pattern", "1 | 201 | Oakwood",
-                                        "2 | 101 | Oakwood"}));
+    QCOMPARE(class5(live), QStringList({"# Class 5: Saddle Seat Pattern", "[not yet checked]",
+                                        "1 | 201 | Oakwood", "2 | 101 | Oakwood"}));
 }
 
 void TestWebBoard::nothingIsRenderedUntilShared() {
@@ -178,7 +181,8 @@ void TestWebBoard::nothingIsRenderedUntilShared() {
     live.board.setLive(true);
     QVERIFY(live.settle());
     QCOMPARE(live.renderings, 1);
-    QCOMPARE(class5(live), QStringList({"# Class 5: Saddle Seat Pattern", "1 | 201 | Elm"}));
+    QCOMPARE(class5(live),
+             QStringList({"# Class 5: Saddle Seat Pattern", "[not yet checked]", "1 | 201 | Elm"}));
 }
 
 void TestWebBoard::aSaveThatFailsLeavesTheOldPages() {
@@ -197,7 +201,8 @@ void TestWebBoard::aSaveThatFailsLeavesTheOldPages() {
     QVERIFY(live.settle());
     QCOMPARE(live.renderings, renderings);
     QCOMPARE(live.board.pages(), current);
-    QCOMPARE(class5(live), QStringList({"# Class 5: Saddle Seat Pattern", "1 | 101 | Oakwood"}));
+    QCOMPARE(class5(live), QStringList({"# Class 5: Saddle Seat Pattern", "[not yet checked]",
+                                        "1 | 101 | Oakwood"}));
     QCOMPARE(current->pages.value("/meet-1.html").body, before->pages.value("/meet-1.html").body);
 }
 
@@ -221,10 +226,11 @@ void TestWebBoard::aSaveHalfDoneIsNeverShown() {
     QVERIFY(ClassPlacings::save(1, 5, 1, picks("201", "101")).ok);
     Db::afterGroupStep = {};
     QVERIFY(hooked);
-    QCOMPARE(midway, QStringList({"# Class 5: Saddle Seat Pattern", "1 | 101 | Oakwood"}));
+    QCOMPARE(midway, QStringList({"# Class 5: Saddle Seat Pattern", "[not yet checked]",
+                                  "1 | 101 | Oakwood"}));
     QVERIFY(live.settle());
-    QCOMPARE(class5(live),
-             QStringList({"# Class 5: Saddle Seat Pattern", "1 | 201 | Elm", "2 | 101 | Oakwood"}));
+    QCOMPARE(class5(live), QStringList({"# Class 5: Saddle Seat Pattern", "[not yet checked]",
+                                        "1 | 201 | Elm", "2 | 101 | Oakwood"}));
 }
 
 void TestWebBoard::aFailedRenderingKeepsThePagesAndSaysSoOnce() {
@@ -260,7 +266,36 @@ void TestWebBoard::aFailedRenderingKeepsThePagesAndSaysSoOnce() {
     QCOMPARE(live.problems, 2);
     QCOMPARE(status->text(), QString());
     QVERIFY(PageText::outline(live.page("/meet-1.html")).contains("Zed | 0"));
-    QCOMPARE(class5(live), QStringList({"# Class 5: Saddle Seat Pattern", "1 | 201 | Elm"}));
+    QCOMPARE(class5(live),
+             QStringList({"# Class 5: Saddle Seat Pattern", "[not yet checked]", "1 | 201 | Elm"}));
+}
+
+// A placing committed after the rendering took its copy of the season is not on that
+// rendering's pages: the board renders again once it ends, and the placing shows.
+void TestWebBoard::aPlacingCommittedWhileRenderingIsShownAfter() {
+    ResultsFixture fx;
+    seed(fx);
+    LiveBoard live;
+    QVERIFY(live.settle());
+    QSemaphore copied, proceed;
+    bool held = false;
+    live.board.afterCopy = [&] {
+        if (held)
+            return;
+        held = true;
+        copied.release();
+        proceed.tryAcquire(1, 10000);
+    };
+    QVERIFY(ClassPlacings::save(1, 5, 1, picks("201")).ok);
+    QTRY_VERIFY_WITH_TIMEOUT(copied.available() > 0, 5000);
+    // The rendering holds its copy, with 201 first; now 101 is put back first.
+    QVERIFY(ClassPlacings::save(1, 5, 1, picks("101", "201")).ok);
+    proceed.release();
+    QVERIFY(live.settle());
+    live.board.afterCopy = {};
+    QCOMPARE(live.renderings, 3);
+    QCOMPARE(class5(live), QStringList({"# Class 5: Saddle Seat Pattern", "[not yet checked]",
+                                        "1 | 101 | Oakwood", "2 | 201 | Elm"}));
 }
 
 QTEST_MAIN(TestWebBoard)

@@ -13,6 +13,7 @@
 #include "web/WebSettings.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
@@ -28,6 +29,7 @@ private slots:
     void theBoardInARealBrowserFollowsASave();
     void theShareWindowsCodeReadsBack();
     void aPortInUseOrNoNetworkIsToldAndNothingShared();
+    void theShareWindowIsCentredAndFitsASmallScreen();
 };
 
 namespace {
@@ -181,6 +183,47 @@ void TestWebBrowser::aPortInUseOrNoNetworkIsToldAndNothingShared() {
                                       "reach the results. Connect it to the show's network (its "
                                       "Wi-Fi or a cable) and choose Start Sharing again."});
     QVERIFY(!ResultsSharing::isSharing());
+}
+
+// On a 1366 x 768 laptop the window's bottom, with Stop Sharing, ran off the screen.
+void TestWebBrowser::theShareWindowIsCentredAndFitsASmallScreen() {
+    ResultsFixture fx;
+    seed(fx);
+    if (QWidget* earlier = Ui::window("FrmShareResults")) {
+        earlier->close();
+        Ui::settle();
+    }
+    Global::ScreenWidth = 1366 * 15;
+    Global::ScreenHeight = 768 * 15;
+    const quint16 port = freePort();
+    QVERIFY(port);
+    QVERIFY(WebSettings::setPort(port));
+    QPointer<ShareWindow> window = ShareWindow::present();
+    QVERIFY(ResultsSharing::isSharing());
+    QVERIFY(!Ui::get<QLabel>(window, "LblAddress")->text().isEmpty());
+    Ui::settle();
+    const QRect frame = window->frameGeometry();
+    // Centred as every window of the program is.
+    QVERIFY2(std::abs(frame.x() - (1366 - frame.width()) / 2) <= 1,
+             qPrintable(QString("left %1, width %2").arg(frame.x()).arg(frame.width())));
+    QVERIFY2(std::abs(frame.y() - (768 - frame.height()) / 2) <= 1,
+             qPrintable(QString("top %1, height %2").arg(frame.y()).arg(frame.height())));
+    // With a title bar (the 40 pixels the previews leave for it) the whole window is on the
+    // screen, as tall as what it holds needs at its width: nothing squeezed, no empty band.
+    QVERIFY2(frame.y() >= 0 && frame.height() + 40 <= 768,
+             qPrintable(QString("top %1, height %2").arg(frame.y()).arg(frame.height())));
+    QVERIFY(window->height() >= window->minimumSizeHint().height());
+    QVERIFY(window->hasHeightForWidth());
+    const int needed = window->heightForWidth(window->width());
+    QVERIFY2(std::abs(window->height() - needed) <= 2,
+             qPrintable(QString("height %1, needed %2").arg(window->height()).arg(needed)));
+    const QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
+    QCOMPARE(buttons.size(), 4);
+    for (const QPushButton* b : buttons)
+        QVERIFY2(window->rect().contains(b->geometry()), qPrintable(b->objectName()));
+    QVERIFY(window->rect().contains(Ui::get<QLabel>(window, "ImgQrCode")->geometry()));
+    ResultsSharing::stop();
+    window->close();
 }
 
 QTEST_MAIN(TestWebBrowser)

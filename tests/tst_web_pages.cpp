@@ -15,6 +15,8 @@
 class TestWebPages : public QObject {
     Q_OBJECT
 private slots:
+    void relayPairsListBothRiders();
+    void everyStoredTextIsEscapedOnEveryPage();
     void meetStandingsHaveTheSheetsRowsByDivision();
     void ringPagesListThePlacesOfEveryClass();
     void overallStandingsBySeason();
@@ -51,6 +53,8 @@ WebPages::PageSetPtr render(bool names = false) {
 // Six teams of two divisions. Each sort key alone gives another order: division A stands
 // first with smaller totals, Elm above Aspen by points against the name order, and Birch
 // above Cedar on equal points by name against the order they were added in.
+QString markOn(const WebPages::PageSetPtr& pages, const QString& path);
+
 void seedSeason(ResultsFixture& fx) {
     const int oak = fx.addTeam("Oakwood", "B");
     const int elm = fx.addTeam("Elm", "A");
@@ -105,15 +109,16 @@ void TestWebPages::ringPagesListThePlacesOfEveryClass() {
     const QString ring1 = PageText::html(pages, "/meet-1-ring-1.html");
     // In place order, whatever order they were saved in.
     QCOMPARE(PageText::classSection(ring1, 5),
-             QStringList({"# Class 5: Saddle Seat Pattern", "1 | 101 | Oakwood", "2 | 301 | Birch",
-                          "4 | 102 | Oakwood"}));
+             QStringList({"# Class 5: Saddle Seat Pattern", "[not yet checked]",
+                          "1 | 101 | Oakwood", "2 | 301 | Birch", "4 | 102 | Oakwood"}));
     QCOMPARE(PageText::classSection(ring1, 7),
              QStringList({"# Class 7: Hunt Seat Equitation", "(No placings yet.)"}));
     const QString ring2 = PageText::html(pages, "/meet-1-ring-2.html");
-    QCOMPARE(PageText::classSection(ring2, 7),
-             QStringList({"# Class 7: Hunt Seat Equitation", "7 | 102 | Oakwood"}));
+    QCOMPARE(
+        PageText::classSection(ring2, 7),
+        QStringList({"# Class 7: Hunt Seat Equitation", "[not yet checked]", "7 | 102 | Oakwood"}));
     QCOMPARE(PageText::classSection(ring2, 17),
-             QStringList({"# Class 17: Two Person Relay", "1 | 401 | Aspen"}));
+             QStringList({"# Class 17: Two Person Relay", "[not yet checked]", "1 | 401 | Aspen"}));
     // Every class of the line-up has its heading, in class order.
     QStringList headings;
     for (const QString& line : PageText::outline(ring2))
@@ -125,7 +130,8 @@ void TestWebPages::ringPagesListThePlacesOfEveryClass() {
     QCOMPARE(headings, expected);
     // A ring beyond the district's shows where a placing was stored in it.
     QCOMPARE(PageText::classSection(PageText::html(pages, "/meet-2-ring-3.html"), 1),
-             QStringList({"# Class 1: Western Fitting and Showing", "1 | 201 | Elm"}));
+             QStringList(
+                 {"# Class 1: Western Fitting and Showing", "[not yet checked]", "1 | 201 | Elm"}));
     QVERIFY(!pages->pages.contains("/meet-1-ring-3.html"));
     QVERIFY(pages->pages.contains("/meet-3-ring-2.html"));
 }
@@ -183,8 +189,9 @@ void TestWebPages::everyPageStandsAlone() {
         QCOMPARE(page.count("<script>"), 1);
         QVERIFY(page.contains("<script>setTimeout(function(){location.reload()},30000)</script>"));
         QVERIFY(page.contains("<noscript><meta http-equiv=\"refresh\" content=\"30\"></noscript>"));
-        QVERIFY(page.contains("<p class=\"made\">Made 3:05:09 PM on Saturday, June 12, 2027 "
-                              "<span class=\"status\">Provisional: "));
+        QVERIFY2(page.contains("<p class=\"made\">Updated 3:05:09 PM on Saturday, June 12, 2027 "
+                               "<span class=\"status\">"),
+                 qPrintable(it.key()));
         QCOMPARE(it->etag, ResultsPages::etagOf(it->body));
         QVERIFY(it->etag.startsWith('"') && it->etag.endsWith('"') && it->etag.size() == 34);
     }
@@ -210,7 +217,7 @@ void TestWebPages::storedTextIsShownAsTyped() {
         QVERIFY(page.contains("Tom &amp; &quot;Jerry&#39;s&quot; %1"));
     }
     QCOMPARE(PageText::classSection(PageText::html(pages, "/meet-1-ring-1.html"), 5),
-             QStringList({"# Class 5: Saddle Seat Pattern",
+             QStringList({"# Class 5: Saddle Seat Pattern", "[not yet checked]",
                           "1 | <b> | <i>Ann O'Hara & Co | <script>alert(1)</script>",
                           "2 | 9 | Ben Lee | Tom & \"Jerry's\" %1"}));
     QVERIFY(PageText::outline(PageText::html(pages, "/overall.html")).contains("# Division <"));
@@ -228,14 +235,16 @@ void TestWebPages::riderNamesOnlyWhenTurnedOn() {
     seedSeason(fx);
     const QString without = PageText::html(render(false), "/meet-1-ring-1.html");
     QCOMPARE(PageText::classSection(without, 2),
-             QStringList({"# Class 2: Saddle Seat Fitting and Showing", "1 | 501 | Cedar"}));
+             QStringList({"# Class 2: Saddle Seat Fitting and Showing", "[not yet checked]",
+                          "1 | 501 | Cedar"}));
     for (const char* name : {"Ona", "Ben", "Di Birch", "Ed Cedar"})
         QVERIFY2(!without.contains(name), name);
     QVERIFY(!without.contains("<th>Name</th>"));
     const QString with = PageText::html(render(true), "/meet-1-ring-1.html");
     QCOMPARE(PageText::classSection(with, 5),
-             QStringList({"# Class 5: Saddle Seat Pattern", "1 | 101 | Ona Oak | Oakwood",
-                          "2 | 301 | Di Birch | Birch", "4 | 102 | Ben Oak | Oakwood"}));
+             QStringList({"# Class 5: Saddle Seat Pattern", "[not yet checked]",
+                          "1 | 101 | Ona Oak | Oakwood", "2 | 301 | Di Birch | Birch",
+                          "4 | 102 | Ben Oak | Oakwood"}));
     QVERIFY(with.contains("<th>Name</th>"));
 }
 
@@ -248,8 +257,10 @@ void TestWebPages::aSeasonWithoutPlacingsSaysSo() {
     QCOMPARE(PageText::outline(PageText::html(pages, "/overall.html")),
              QStringList({"# Overall Standings", "(No placings yet.)"}));
     QCOMPARE(PageText::outline(PageText::html(pages, "/index.html")),
-             QStringList({"# District 7 Results", "# Meet 1", "(No placings yet.)", "# Meet 2",
-                          "(No placings yet.)", "# Meet 3", "(No placings yet.)"}));
+             QStringList({"# District 7 Results", "# Meet 1", "[Not yet ridden]", "# Meet 2",
+                          "[Not yet ridden]", "# Meet 3", "[Not yet ridden]"}));
+    QCOMPARE(markOn(pages, "/index.html"), QString("Not yet ridden"));
+    QCOMPARE(markOn(pages, "/meet-2.html"), QString("Not yet ridden"));
 }
 
 void TestWebPages::unchangedPagesKeepTheirBytesAndTag() {
@@ -274,8 +285,8 @@ void TestWebPages::unchangedPagesKeepTheirBytesAndTag() {
     }
     changed.sort();
     QCOMPARE(changed, QStringList({"/meet-2-ring-3.html", "/meet-2.html", "/overall.html"}));
-    QVERIFY(PageText::html(second.pages, "/meet-2.html").contains("Made 3:06:09 PM"));
-    QVERIFY(PageText::html(second.pages, "/meet-1.html").contains("Made 3:05:09 PM"));
+    QVERIFY(PageText::html(second.pages, "/meet-2.html").contains("Updated 3:06:09 PM"));
+    QVERIFY(PageText::html(second.pages, "/meet-1.html").contains("Updated 3:05:09 PM"));
 }
 
 namespace {
@@ -283,6 +294,9 @@ namespace {
 // Placings at meet 1 in ring 1 (class 1) and ring 2 (class 2), at meet 2 in ring 1 (class 5);
 // none at meet 3.
 const QStringList MarkedClasses = {"1 1 1", "1 2 2", "2 1 5"};
+const QStringList MarkedPaths = {"/meet-1.html", "/meet-1-ring-1.html", "/meet-1-ring-2.html",
+                                 "/meet-2.html", "/meet-2-ring-1.html", "/meet-2-ring-2.html",
+                                 "/index.html",  "/meet-3.html",        "/meet-3-ring-1.html"};
 
 void seedMarkedSeason(ResultsFixture& fx) {
     const int oak = fx.addTeam("Oakwood", "B");
@@ -306,7 +320,7 @@ QString markOn(const WebPages::PageSetPtr& pages, const QString& path) {
     if (!pages || !pages->pages.contains(path))
         return "(no page)";
     static const QRegularExpression made(
-        "<p class=\"made\">Made [^<]*(?:<span class=\"status\">([^<]*)</span>)?</p>");
+        "<p class=\"made\">Updated [^<]*(?:<span class=\"status\">([^<]*)</span>)?</p>");
     const QRegularExpressionMatch m = made.match(PageText::html(pages, path));
     if (!m.hasMatch())
         return "(no made line)";
@@ -317,40 +331,51 @@ QString markOn(const WebPages::PageSetPtr& pages, const QString& path) {
 
 void TestWebPages::eachPageSaysWhetherItsResultsAreFinal_data() {
     QTest::addColumn<QStringList>("checked"); // "meet ring class"
-    QTest::addColumn<QString>("meet1");       // on the standings and both ring pages of meet 1
-    QTest::addColumn<QString>("meet2");
-    QTest::addColumn<QString>("season"); // on the index and the overall standings
-    const QString one = "Provisional: 1 class not yet checked";
-    QTest::newRow("nothing checked") << QStringList() << "Provisional: 2 classes not yet checked"
-                                     << one << "Provisional: 3 classes not yet checked";
+    // The mark of each page of MarkedPaths, in order.
+    QTest::addColumn<QStringList>("marks");
+    const QString meet3 = "Not yet ridden";
+    const QString none = "No entries";
+    QTest::newRow("nothing checked")
+        << QStringList()
+        << QStringList({"Provisional: class 1 in ring 1 and class 2 in ring 2 not yet checked",
+                        "Provisional: class 1 not yet checked",
+                        "Provisional: class 2 not yet checked",
+                        "Provisional: class 5 in ring 1 not yet checked",
+                        "Provisional: class 5 not yet checked", none,
+                        "Provisional: class 1 in ring 1 at meet 1, class 2 in ring 2 at meet 1 "
+                        "and class 5 in ring 1 at meet 2 not yet checked",
+                        meet3, none});
     QTest::newRow("one class of meet 1 unchecked")
-        << QStringList({"1 2 2", "2 1 5"}) << one << "Final" << one;
-    QTest::newRow("every class checked") << MarkedClasses << "Final"
-                                         << "Final"
-                                         << "Final";
+        << QStringList({"1 2 2", "2 1 5"})
+        << QStringList({"Provisional: class 1 in ring 1 not yet checked",
+                        "Provisional: class 1 not yet checked", "Final", "Final", "Final", none,
+                        "Provisional: class 1 in ring 1 at meet 1 not yet checked", meet3, none});
+    QTest::newRow("every class checked")
+        << MarkedClasses
+        << QStringList({"Final", "Final", "Final", "Final", "Final", none,
+                        "Provisional: after meets 1 and 2 of 3", meet3, none});
     QTest::newRow("only another meet's class unchecked")
-        << QStringList({"1 1 1", "1 2 2"}) << "Final" << one << one;
+        << QStringList({"1 1 1", "1 2 2"})
+        << QStringList({"Final", "Final", "Final", "Provisional: class 5 in ring 1 not yet checked",
+                        "Provisional: class 5 not yet checked", none,
+                        "Provisional: class 5 in ring 1 at meet 2 not yet checked", meet3, none});
 }
 
+// A meet's standings speak for the meet, a ring's page for its own classes, the index and the
+// overall standings for the season, which stays provisional until every meet is final.
 void TestWebPages::eachPageSaysWhetherItsResultsAreFinal() {
     QFETCH(QStringList, checked);
-    QFETCH(QString, meet1);
-    QFETCH(QString, meet2);
-    QFETCH(QString, season);
+    QFETCH(QStringList, marks);
     ResultsFixture fx;
     seedMarkedSeason(fx);
     checkClasses(checked);
     const WebPages::PageSetPtr pages = render();
     QVERIFY(pages);
-    for (const char* path : {"/meet-1.html", "/meet-1-ring-1.html", "/meet-1-ring-2.html"})
-        QCOMPARE(markOn(pages, path), meet1);
-    for (const char* path : {"/meet-2.html", "/meet-2-ring-1.html", "/meet-2-ring-2.html"})
-        QCOMPARE(markOn(pages, path), meet2);
-    QCOMPARE(markOn(pages, "/index.html"), season);
-    QCOMPARE(markOn(pages, "/overall.html"), season);
-    // A meet without a result yet is neither provisional nor final.
-    QCOMPARE(markOn(pages, "/meet-3.html"), QString("(none)"));
-    QCOMPARE(markOn(pages, "/meet-3-ring-1.html"), QString("(none)"));
+    QStringList shown;
+    for (const QString& path : MarkedPaths)
+        shown << markOn(pages, path);
+    QCOMPARE(shown, marks);
+    QCOMPARE(markOn(pages, "/overall.html"), marks[6]);
 }
 
 void TestWebPages::theMarkIsReadThroughTheRendersConnection() {
@@ -369,12 +394,14 @@ void TestWebPages::theMarkIsReadThroughTheRendersConnection() {
         const ResultsPages::Rendered fromCopy = ResultsPages::render(options(), copy);
         QVERIFY2(fromCopy.ok(), qPrintable(fromCopy.error));
         QCOMPARE(markOn(fromCopy.pages, "/meet-1.html"),
-                 QString("Provisional: 2 classes not yet checked"));
+                 QString("Provisional: class 1 in ring 1 and class 2 in ring 2 not yet checked"));
         QCOMPARE(markOn(fromCopy.pages, "/overall.html"),
-                 QString("Provisional: 3 classes not yet checked"));
+                 QString("Provisional: class 1 in ring 1 at meet 1, class 2 in ring 2 at meet 1 "
+                         "and class 5 in ring 1 at meet 2 not yet checked"));
         const ResultsPages::Rendered fromFile = ResultsPages::render(options());
         QCOMPARE(markOn(fromFile.pages, "/meet-1.html"), QString("Final"));
-        QCOMPARE(markOn(fromFile.pages, "/overall.html"), QString("Final"));
+        QCOMPARE(markOn(fromFile.pages, "/overall.html"),
+                 QString("Provisional: after meets 1 and 2 of 3"));
         // A mark that changes alone still makes the page anew.
         const ResultsPages::Rendered again = ResultsPages::render(options(), Db::main(), &fromCopy);
         QVERIFY(again.pages->pages.value("/meet-1.html").etag !=
@@ -392,6 +419,69 @@ void TestWebPages::aFailedReadMakesNoPages() {
     const ResultsPages::Rendered r = ResultsPages::render(options());
     QVERIFY(!r.ok());
     QVERIFY2(r.error.contains("TblPlacing"), qPrintable(r.error));
+}
+
+// Both riders of a relay pair rode: the pair stands as "201 & 205", with both names when
+// names are on; the partner's name as the roster has it now, as stored when the partner left.
+void TestWebPages::relayPairsListBothRiders() {
+    ResultsFixture fx;
+    const int elm = fx.addTeam("Elm", "A");
+    const int oak = fx.addTeam("Oakwood", "B");
+    fx.addRider("201", "Cy", "Elm", elm);
+    fx.addRider("205", "Di", "Elm", elm);
+    fx.addRider("301", "Ed", "Oak", oak);
+    fx.addPairing(1, "201", "205", "Old", "Name");
+    fx.addPairing(1, "301", "999", "Gone", "Rider"); // a partner no longer on the roster
+    fx.addPairing(2, "201", "301", "Ed", "Oak");     // another meet, another partner
+    fx.place("201", 17, 1, 1, 2);
+    fx.place("301", 17, 2, 1, 2);
+    fx.place("201", 5, 1, 1, 2); // not the relay: no partner
+    QCOMPARE(PageText::classSection(PageText::html(render(false), "/meet-1-ring-2.html"), 17),
+             QStringList({"# Class 17: Two Person Relay", "[not yet checked]",
+                          "1 | 201 & 205 | Elm", "2 | 301 & 999 | Oakwood"}));
+    const QString with = PageText::html(render(true), "/meet-1-ring-2.html");
+    QCOMPARE(PageText::classSection(with, 17),
+             QStringList({"# Class 17: Two Person Relay", "[not yet checked]",
+                          "1 | 201 & 205 | Cy Elm & Di Elm | Elm",
+                          "2 | 301 & 999 | Ed Oak & Gone Rider | Oakwood"}));
+    QCOMPARE(PageText::classSection(with, 5).value(2), QString("1 | 201 | Cy Elm | Elm"));
+}
+
+// No stored text reaches any page as markup: team, division, rider number and names, relay
+// partner names, class names and the district, with names on.
+void TestWebPages::everyStoredTextIsEscapedOnEveryPage() {
+    ResultsFixture fx;
+    const int team = fx.addTeam("<u>Oak</u>", "<");
+    fx.addRider("<b>", "<i>Ann", "<s>Lee", team);
+    fx.addRider("<q>", "<em>Bo", "Hart", team);
+    fx.addPairing(1, "<b>", "<q>", "<em>Bo", "Hart");
+    fx.exec("UPDATE TblClass SET ClassName = '<sup>Relay</sup>' WHERE ClassNumber = 17");
+    fx.exec("UPDATE TblClass SET ClassName = '</h2><h1>Trail' WHERE ClassNumber = 13");
+    fx.place("<b>", 17, 1, 1, 1);
+    fx.place("<q>", 13, 1, 1, 1);
+    fx.place("<b>", 13, 2, 2, 1);
+    ResultsPages::Options o = options(true);
+    o.district = "<7>";
+    const ResultsPages::Rendered r = ResultsPages::render(o);
+    QVERIFY(r.ok());
+    // The page's own markup, and nothing else.
+    static const QRegularExpression own(
+        "</?(html|head|meta|title|style|body|a|p|span|h1|h2|ul|li|table|thead|tbody|tr|th|td|"
+        "noscript)( [^<>]*)?>");
+    const QString reload = "<script>setTimeout(function(){location.reload()},30000)</script>";
+    QCOMPARE(r.pages->pages.size(), 11);
+    for (auto it = r.pages->pages.constBegin(); it != r.pages->pages.constEnd(); ++it) {
+        QString page = QString::fromUtf8(it->body);
+        page.remove("<!DOCTYPE html>").remove(reload).remove(own);
+        QVERIFY2(!page.contains('<'),
+                 qPrintable(it.key() + ": " + page.mid(page.indexOf('<'), 40)));
+    }
+    // The division heading of the meet's standings among them, as typed.
+    const QString meet = PageText::html(r.pages, "/meet-1.html");
+    QVERIFY(PageText::outline(meet).contains("# Division <"));
+    QVERIFY(meet.contains("<h2>Division &lt;</h2>"));
+    QVERIFY(PageText::outline(PageText::html(r.pages, "/meet-1-ring-1.html"))
+                .contains("1 | <b> & <q> | <i>Ann <s>Lee & <em>Bo Hart | <u>Oak</u>"));
 }
 
 QTEST_MAIN(TestWebPages)

@@ -26,6 +26,8 @@ private slots:
     void aFailedWriteLeavesNoHalfFolder_data();
     void aFailedWriteLeavesNoHalfFolder();
     void aFileWhereTheFolderMustBeIsLeftAlone();
+    void aSiteThatCannotBeRenamedIntoPlaceKeepsTheOld_data();
+    void aSiteThatCannotBeRenamedIntoPlaceKeepsTheOld();
     void savedFromTheUtilitiesScreen();
     void riderNamesAreTheDistrictsChoice();
 };
@@ -127,6 +129,59 @@ void TestWebSite::aFileWhereTheFolderMustBeIsLeftAlone() {
     QVERIFY(!QFile::exists(QDir(other.path()).filePath("../escape.html")));
 }
 
+void TestWebSite::aSiteThatCannotBeRenamedIntoPlaceKeepsTheOld_data() {
+    QTest::addColumn<bool>("siteBefore");
+    QTest::addColumn<bool>("putBackFails");
+    QTest::newRow("new site") << false << false;
+    QTest::newRow("site replaced") << true << false;
+    QTest::newRow("site replaced, not put back") << true << true;
+}
+
+// The new site is whole, but renaming it into place fails (another program holds the folder):
+// the old site stays whole and is told where, the new one goes, nothing half is left.
+void TestWebSite::aSiteThatCannotBeRenamedIntoPlaceKeepsTheOld() {
+    QFETCH(bool, siteBefore);
+    QFETCH(bool, putBackFails);
+    QTemporaryDir parent;
+    const QString target = QDir(parent.path()).filePath("District7-Results");
+    const QMap<QString, QByteArray> old{{"/index.html", "old index"}, {"/meet-1.html", "old"}};
+    if (siteBefore)
+        QCOMPARE(SiteFolder::write(pagesWith(old), target), QString());
+    const QMap<QString, QByteArray> before = tree(parent.path());
+    QString aside;
+    SiteFolder::renameFolder = [&](const QString& from, const QString& to) {
+        if (from.contains("-new-"))
+            return false;
+        if (to == target && putBackFails)
+            return false;
+        if (to != target)
+            aside = to;
+        return QDir().rename(from, to);
+    };
+    const QString error =
+        SiteFolder::write(pagesWith({{"/index.html", "new"}, {"/a.html", "new"}}), target);
+    SiteFolder::renameFolder = {};
+    const QString shown = QDir::toNativeSeparators(target);
+    if (!siteBefore) {
+        QCOMPARE(error, QString("The folder %1 could not be made.").arg(shown));
+        QCOMPARE(tree(parent.path()), before);
+        return;
+    }
+    if (!putBackFails) {
+        QCOMPARE(error, QString("The site already in %1 could not be replaced.").arg(shown));
+        QCOMPARE(tree(parent.path()), before);
+        return;
+    }
+    QCOMPARE(error, QString("The site already in %1 could not be replaced, nor put back; it "
+                            "stands whole in %2.")
+                        .arg(shown, QDir::toNativeSeparators(aside)));
+    QMap<QString, QByteArray> moved;
+    const QString name = QFileInfo(aside).fileName();
+    for (auto it = before.begin(); it != before.end(); ++it)
+        moved.insert(QString(it.key()).replace("District7-Results", name), it.value());
+    QCOMPARE(tree(parent.path()), moved);
+}
+
 void TestWebSite::savedFromTheUtilitiesScreen() {
     ResultsFixture fx;
     CompositionRoot::registerResultsPages();
@@ -213,7 +268,8 @@ void TestWebSite::riderNamesAreTheDistrictsChoice() {
                                                               .value("District7-Results/"
                                                                      "meet-1-ring-1.html")),
                                         5),
-                 QStringList({"# Class 5: Saddle Seat Pattern", "1 | 101 | Oakwood"}));
+                 QStringList(
+                     {"# Class 5: Saddle Seat Pattern", "[not yet checked]", "1 | 101 | Oakwood"}));
         names->click();
         QCOMPARE(SettingsStore::read(WebSettings::RiderNamesKey), QString("Yes"));
     }
@@ -226,7 +282,8 @@ void TestWebSite::riderNamesAreTheDistrictsChoice() {
     QFile page(ringPage);
     QVERIFY(page.open(QIODevice::ReadOnly));
     QCOMPARE(PageText::classSection(QString::fromUtf8(page.readAll()), 5),
-             QStringList({"# Class 5: Saddle Seat Pattern", "1 | 101 | Ona Oak | Oakwood"}));
+             QStringList({"# Class 5: Saddle Seat Pattern", "[not yet checked]",
+                          "1 | 101 | Ona Oak | Oakwood"}));
 }
 
 QTEST_MAIN(TestWebSite)

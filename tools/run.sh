@@ -2,13 +2,20 @@
 # Installs what Hoofline needs, builds it, installs the program into a folder of its own
 # (~/Hoofline, or the folder named by HOOFLINE_HOME) and starts it there. The season file
 # lives beside the program, so it lives in that folder, away from build/.
+# Only the program is built here; the tests and benchmarks are built by tools/test.sh.
+#   tools/run.sh --dry-run [folder]   lists what it would build into the folder (default
+#                                     build/) and stops: nothing is built, installed or started
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 home="${HOOFLINE_HOME:-$HOME/Hoofline}"
 season=ZELAZorozovod2006.mdb
+program=(--target program)
 
+if [ "${1:-}" = --dry-run ]; then
+  exec "$root/tools/build.sh" "${program[@]}" --dry-run "${2:-$root/build}"
+fi
 "$root/tools/install-packages.sh"
-"$root/tools/build.sh" "$root/build"
+"$root/tools/build.sh" "${program[@]}" "$root/build"
 mkdir -p "$home"
 # Only the program is installed: the season file, Backups and LabelFiles are never touched.
 cmake --install "$root/build" --prefix "$home" >/dev/null

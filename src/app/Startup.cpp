@@ -173,8 +173,14 @@ Outcome run(const QString& appFolder, QSize screenPixels) {
         Messages::tell(nullptr, Messages::AppTitle, opened.text, Messages::Icon::Critical);
         return Outcome::DatabaseFailed;
     }
-    // A file made or rebuilt at this start is a copy of nothing new.
-    if (!built.created && !restored)
+    // The copies made as the work goes on say so when they fail, as the one at start does.
+    SeasonBackup::workBackupFailed = [](const QString& error) {
+        Messages::tell(nullptr, Messages::AppTitle, "The season could not be backed up.\n" + error,
+                       Messages::Icon::Exclamation);
+    };
+    // A file rebuilt at this start is a copy of a backup; a new season is copied at once, so
+    // the first day has its copy too.
+    if (!restored)
         backUpAtStart(appFolder, path);
     // After the backup, so the copy is the file as this version found it.
     if (const QString added = addMissingTables(Db::main()); !added.isEmpty()) {

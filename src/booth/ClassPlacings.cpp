@@ -1,5 +1,6 @@
 #include "booth/ClassPlacings.h"
 #include "data/ClassCatalogue.h"
+#include "data/SeasonBackup.h"
 
 #include <QHash>
 #include <QSet>
@@ -224,6 +225,8 @@ SaveOutcome saveOn(const PlacingTrail::Basis* basis, int ring, int classNumber, 
     });
     if (!out.result.ok && out.done != SaveDone::ChangedMeanwhile)
         out.done = SaveDone::Failed;
+    if (out.done == SaveDone::Saved)
+        SeasonBackup::afterWork(out.result);
     return out;
 }
 
@@ -275,13 +278,36 @@ QString placeList(const QVector<PlacingTrail::Change>& changes, bool after,
     return parts.join(", ");
 }
 
+// The trail's closing as not held: one change, of no place.
+bool isClosing(const QVector<PlacingTrail::Change>& changes) {
+    return changes.size() == 1 && changes.first().place == 0;
+}
+
 struct UndoStep {
     bool any = false;
     Picks restored{};
     QVector<PlacingTrail::Change> changes;
     int lastNumber = 0;
+    QString refusal; // why it cannot be put back; empty when it can
     Db::Result result;
 };
+
+// An undo never puts back a number no rider has (the rider was deleted since): the place
+// would name nobody and the team would lose its points unseen.
+QString unknownRefusal(const QVector<PlacingTrail::Change>& changes, Db::Result& result) {
+    QStringList numbers;
+    for (const PlacingTrail::Change& c : changes)
+        numbers << c.after;
+    const QHash<QString, QString> texts = riderTexts(numbers, result);
+    QStringList unknown;
+    for (const PlacingTrail::Change& c : changes)
+        if (!c.after.isEmpty() && texts.value(c.after) == c.after)
+            unknown << c.after + " in " + ordinal(c.place) + " place";
+    if (!result.ok || unknown.isEmpty())
+        return {};
+    return QString("Undo cannot put back %1: no rider has %2 now. Nothing was put back.")
+        .arg(unknown.join(" and "), unknown.size() == 1 ? "that number" : "those numbers");
+}
 
 // The placings an undo puts back: those of now with the places of the latest save not yet
 // undone as they were before it.
@@ -298,6 +324,11 @@ UndoStep undoStep(const PlacingTrail::Key& key) {
     if (!step.any)
         return step;
     step.restored = current;
+    if (isClosing(undoable.changes)) {
+        // A closing as not held changed no place: its undo is one row of its own kind.
+        step.changes = undoable.changes;
+        return step;
+    }
     for (const PlacingTrail::Change& c : undoable.changes)
         step.restored[c.place - 1] = c.before;
     step.changes = PlacingTrail::differences(current, step.restored);
@@ -306,6 +337,7 @@ UndoStep undoStep(const PlacingTrail::Key& key) {
         // off the trail, as rows of the places as they stand.
         for (const PlacingTrail::Change& c : undoable.changes)
             step.changes.append({c.place, current[c.place - 1], current[c.place - 1]});
+    step.refusal = unknownRefusal(step.changes, step.result);
     return step;
 }
 
@@ -318,8 +350,17 @@ UndoPlan planUndo(int ring, int classNumber, int meet) {
     plan.any = step.any;
     plan.changes = step.changes;
     plan.lastNumber = step.lastNumber;
-    if (!plan.ok() || !plan.any)
+    plan.refusal = step.refusal;
+    if (!plan.ok() || !plan.any || !plan.refusal.isEmpty())
         return plan;
+    plan.notHeld = isClosing(step.changes);
+    if (plan.notHeld) {
+        plan.question = QString("Take back \"Not Held\" for class %1 in ring %2? It then counts "
+                                "as not yet checked again.")
+                            .arg(classNumber)
+                            .arg(ring);
+        return plan;
+    }
     QStringList numbers;
     for (const PlacingTrail::Change& c : step.changes)
         numbers << c.before << c.after;
@@ -353,7 +394,10 @@ UndoOutcome undo(int ring, int classNumber, int meet, int plannedNumber) {
                        "put back now.";
         } else if (!step.any)
             out.done = UndoDone::NothingToUndo;
-        else {
+        else if (!step.refusal.isEmpty()) {
+            out.done = UndoDone::UnknownRider;
+            out.told = step.refusal;
+        } else {
             replacePlacings(key, step.restored, group);
             return PlacingTrail::appendRows(key, PlacingTrail::Undo, step.changes, group.inserts);
         }
@@ -362,10 +406,34 @@ UndoOutcome undo(int ring, int classNumber, int meet, int plannedNumber) {
     });
     if (!out.result.ok && out.done == UndoDone::PutBack)
         out.done = UndoDone::Failed;
+    SeasonBackup::afterWork(out.result);
     return out;
 }
 
 namespace {
+
+// Whether the class can be closed as not held, read through the transaction's connection.
+NotHeldDone closable(const PlacingTrail::Key& key, Db::Result& read) {
+    PlacingTrail::Riders stored;
+    read = PlacingTrail::readPlaced(key, stored);
+    if (!read.ok)
+        return NotHeldDone::Failed;
+    for (const QString& rider : stored)
+        if (!rider.isEmpty())
+            return NotHeldDone::HasPlacings;
+    Offer offer;
+    if (!readEligible(key.ring, key.classNumber, key.meet, offer, read))
+        return NotHeldDone::Failed;
+    if (offer.eligible.isEmpty())
+        return NotHeldDone::NoEntries;
+    const PlacingTrail::States states = PlacingTrail::states(key.meet);
+    read = states.result;
+    if (!states.ok())
+        return NotHeldDone::Failed;
+    if (states.of(key.ring, key.classNumber) == PlacingTrail::State::NotHeld)
+        return NotHeldDone::AlreadyClosed;
+    return NotHeldDone::Closed;
+}
 
 // Each rider who holds more than one place, with those places (1 to 8) in order.
 QVector<QPair<QString, QVector<int>>> repeated(const Picks& picks) {
@@ -438,6 +506,34 @@ QHash<QString, QString> pairRiders(int ring, int meet, const QStringList& number
 }
 
 } // namespace
+
+NotHeldOutcome canCloseNotHeld(int ring, int classNumber, int meet) {
+    NotHeldOutcome out;
+    out.done = closable({meet, ring, classNumber}, out.result);
+    return out;
+}
+
+NotHeldOutcome closeNotHeld(int ring, int classNumber, int meet) {
+    const PlacingTrail::Key key{meet, ring, classNumber};
+    NotHeldOutcome out;
+    out.result = Db::replaceGroupPlanned([&](Db::Group& group) {
+        // Asked again under the write lock: placings saved meanwhile keep the class open.
+        Db::Result read;
+        out.done = closable(key, read);
+        if (out.done == NotHeldDone::Failed)
+            return read;
+        if (out.done == NotHeldDone::Closed)
+            return PlacingTrail::appendRows(key, PlacingTrail::NotHeld, {{0, {}, {}}},
+                                            group.inserts);
+        Db::Result stop;
+        stop.error = QSqlError(QString(), "Nothing was closed.", QSqlError::UnknownError);
+        return stop;
+    });
+    if (!out.result.ok && out.done == NotHeldDone::Closed)
+        out.done = NotHeldDone::Failed;
+    SeasonBackup::afterWork(out.result);
+    return out;
+}
 
 QStringList duplicates(const Picks& picks, Db::Result& result) {
     QStringList out;
@@ -582,6 +678,7 @@ CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed,
     });
     if (!out.result.ok && out.done == CheckDone::Checked)
         out.done = CheckDone::Failed;
+    SeasonBackup::afterWork(out.result);
     return out;
 }
 

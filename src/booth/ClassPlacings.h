@@ -104,15 +104,19 @@ struct UndoPlan {
     QVector<PlacingTrail::Change> changes; // place, rider now, rider put back
     int lastNumber = 0;                    // the trail as read, to see a change made since
     QString question;                      // "Put back 1st: 12 - Ann Lee in place of 1st: ...?"
+    bool notHeld = false;                  // the change is a closing as not held
+    QString refusal; // not empty: it would put back a number no rider has, and says so
     Db::Result result;
     bool ok() const { return result.ok; }
 };
 UndoPlan planUndo(int ring, int classNumber, int meet);
 
-enum class UndoDone { PutBack, NothingToUndo, ChangedMeanwhile, Failed };
+enum class UndoDone { PutBack, NothingToUndo, ChangedMeanwhile, UnknownRider, Failed };
 struct UndoOutcome {
     UndoDone done = UndoDone::Failed;
-    QString told; // for ChangedMeanwhile: who changed the class when, and what to do
+    // For ChangedMeanwhile: who changed the class when, and what to do; for UnknownRider: the
+    // number no rider has.
+    QString told;
     Db::Result result;
 };
 // Puts the placings back and writes the undo to the trail, in one transaction; nothing is
@@ -147,5 +151,18 @@ struct CheckOutcome {
 // basis (the form's), nothing is written either when the class's trail moved since.
 CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed,
                        const PlacingTrail::Basis* basis = nullptr);
+
+// Closing a class nobody rode as not held: it has entries in the ring but no placings. It then
+// counts as done for the results; an undo takes the closing back, placings saved later open
+// the class again.
+enum class NotHeldDone { Closed, HasPlacings, NoEntries, AlreadyClosed, Failed };
+struct NotHeldOutcome {
+    NotHeldDone done = NotHeldDone::Failed;
+    Db::Result result;
+};
+// Whether the class can be closed now; Closed when it can. Writes nothing.
+NotHeldOutcome canCloseNotHeld(int ring, int classNumber, int meet);
+// Writes the closing to the trail when the class can be closed, in one transaction.
+NotHeldOutcome closeNotHeld(int ring, int classNumber, int meet);
 
 } // namespace ClassPlacings

@@ -8,6 +8,7 @@
 #include "data/Twips.h"
 #include "ui/Confirm.h"
 #include "ui/Elided.h"
+#include "ui/Form.h"
 #include "ui/Messages.h"
 #include "ui/SeasonWindows.h"
 
@@ -243,6 +244,7 @@ void EntryGridWindow::placeButtons() {
     m_apply->setObjectName("CmdApply");
     m_cancel = new QPushButton("Cancel", this);
     m_cancel->setObjectName("CmdCancel");
+    Form::cancelOnEscape(this);
     for (QPushButton* b : {m_apply, m_cancel})
         b->setAutoDefault(true);
     put(m_apply, m_layout->apply, true);

@@ -89,6 +89,14 @@ void PlacingChangesWindow::fill() {
         previousCheck = check;
         if (sameCheck)
             continue;
+        if (r.place == 0) {
+            // A closing as not held, or its undo: a row of no place.
+            m_list->addTopLevelItem(new QTreeWidgetItem(
+                {localTime(r.changedAt), QString(), QString(), QString(),
+                 r.action == PlacingTrail::NotHeld ? "closed as not held" : "not held taken back",
+                 r.station}));
+            continue;
+        }
         m_list->addTopLevelItem(new QTreeWidgetItem(
             check ? QStringList{localTime(r.changedAt), QString(), QString(), QString(),
                                 "checked against the card", r.station}

@@ -40,11 +40,13 @@ PlacingsScreen::PlacingsScreen(QWidget* parent) : ActivityScreen(parent) {
     QPushButton* check = layout.button("CmdCheckCard", "Check Against Card");
     QPushButton* undo = layout.button("CmdUndo", "Undo Last Change");
     QPushButton* changes = layout.button("CmdShowChanges", "Show Changes");
+    QPushButton* notHeld = layout.button("CmdNotHeld", "Not Held");
     layout.finish();
     connect(add, &QPushButton::clicked, this, &PlacingsScreen::onAddPlacingsClicked);
     connect(check, &QPushButton::clicked, this, &PlacingsScreen::onCheckCardClicked);
     connect(undo, &QPushButton::clicked, this, &PlacingsScreen::onUndoClicked);
     connect(changes, &QPushButton::clicked, this, &PlacingsScreen::onShowChangesClicked);
+    connect(notHeld, &QPushButton::clicked, this, &PlacingsScreen::onNotHeldClicked);
     connect(m_ring, &QComboBox::activated, this, &PlacingsScreen::refreshStates);
     // Choosing a class in the list chooses it above, so the buttons act on it.
     connect(m_states, &QListWidget::itemSelectionChanged, this, [this] {
@@ -168,6 +170,10 @@ void PlacingsScreen::onUndoClicked() {
                            .arg(ring()));
         return;
     }
+    if (!plan.refusal.isEmpty()) {
+        Messages::tell(this, Messages::AppTitle, plan.refusal, Messages::Icon::Exclamation);
+        return;
+    }
     if (!Messages::ask(this, "Undo Last Change", plan.question))
         return;
     const ClassPlacings::UndoOutcome outcome =
@@ -183,6 +189,9 @@ void PlacingsScreen::onUndoClicked() {
                        "The placings were changed in another window meanwhile; nothing was put "
                        "back. Press Undo Last Change again to see what it would put back now.");
         break;
+    case ClassPlacings::UndoDone::UnknownRider:
+        Messages::tell(this, Messages::AppTitle, outcome.told, Messages::Icon::Exclamation);
+        break;
     case ClassPlacings::UndoDone::Failed:
         Messages::tellFailure(this, "placings", "put back", outcome.result.message());
         break;
@@ -197,4 +206,57 @@ void PlacingsScreen::onShowChangesClicked() {
         m_changes = new PlacingChangesWindow;
     m_changes->showChanges(ring(), classNumber(), classText(), m_meet);
     m_changes->present();
+}
+
+namespace {
+
+// Why a class cannot be closed as not held, or empty when it can.
+QString notHeldRefusal(ClassPlacings::NotHeldDone done, const QString& classText, int ring) {
+    switch (done) {
+    case ClassPlacings::NotHeldDone::HasPlacings:
+        return QString("%1 in ring %2 has placings, so it was held. Only a class without "
+                       "placings can be closed as not held.")
+            .arg(classText)
+            .arg(ring);
+    case ClassPlacings::NotHeldDone::NoEntries:
+        return QString("Nobody of the teams in ring %2 is entered in %1, so it needs no closing.")
+            .arg(classText)
+            .arg(ring);
+    case ClassPlacings::NotHeldDone::AlreadyClosed:
+        return QString("%1 in ring %2 is already closed as not held.").arg(classText).arg(ring);
+    case ClassPlacings::NotHeldDone::Closed:
+    case ClassPlacings::NotHeldDone::Failed:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+void PlacingsScreen::onNotHeldClicked() {
+    if (!chosen())
+        return;
+    const ClassPlacings::NotHeldOutcome can =
+        ClassPlacings::canCloseNotHeld(ring(), classNumber(), m_meet);
+    if (can.done == ClassPlacings::NotHeldDone::Failed) {
+        Messages::tellFailure(this, "placings", "read", can.result.message());
+        return;
+    }
+    if (can.done != ClassPlacings::NotHeldDone::Closed) {
+        Messages::tell(this, Messages::AppTitle, notHeldRefusal(can.done, classText(), ring()));
+        return;
+    }
+    if (!Messages::ask(this, "Not Held",
+                       QString("Close %1 in ring %2 as not held? It then counts as done for the "
+                               "results; placings saved for it later open it again.")
+                           .arg(classText())
+                           .arg(ring())))
+        return;
+    const ClassPlacings::NotHeldOutcome outcome =
+        ClassPlacings::closeNotHeld(ring(), classNumber(), m_meet);
+    if (outcome.done == ClassPlacings::NotHeldDone::Failed)
+        Messages::tellFailure(this, "class", "closed as not held", outcome.result.message());
+    else if (outcome.done != ClassPlacings::NotHeldDone::Closed)
+        Messages::tell(this, Messages::AppTitle, notHeldRefusal(outcome.done, classText(), ring()));
+    refreshStates();
 }

@@ -12,7 +12,8 @@ class QListWidget;
 
 // The Placings activity: the ring and the class whose places the placings form records, the
 // state of each class of the chosen ring, undo of the last change, the trail of changes and
-// the check against the judge's card. The picker waits, disabled, while its form is open.
+// the check against the judge's card, and the closing of a class nobody rode as not held.
+// The picker waits, disabled, while its form is open.
 class PlacingsScreen : public ActivityScreen {
     Q_OBJECT
 public:
@@ -39,6 +40,7 @@ private:
     void onUndoClicked();
     void onShowChangesClicked();
     void onCheckCardClicked();
+    void onNotHeldClicked();
 
     QComboBox* m_ring = nullptr;
     QComboBox* m_class = nullptr;

@@ -113,7 +113,7 @@ Undoable lastUndoable(const Key& key, const QSqlDatabase& db) {
     auto endStep = [&] {
         if (step.isEmpty())
             return;
-        if (stepAction == Save)
+        if (stepAction == Save || stepAction == NotHeld)
             saves.append(step);
         else if (stepAction == Undo && !saves.isEmpty())
             saves.removeLast();
@@ -208,6 +208,8 @@ QString stateText(State state) {
         return "entered";
     case State::Checked:
         return "checked";
+    case State::NotHeld:
+        return "not held";
     }
     return {};
 }
@@ -224,12 +226,35 @@ States states(int meet, const QSqlDatabase& db) {
     for (const Db::Row& r : read.rows)
         out.placed.insert({r.toInt("Ring"), r.toInt("ClassNumber")},
                           r.text("LastAction") == Check ? State::Checked : State::Entered);
+    if (!out.ok())
+        return out;
+    // Only a class without placings can stand closed; whether its closing still holds is for
+    // the undo rules to say (an undone later save puts it back).
+    const Db::Read closed = Db::read(
+        "SELECT DISTINCT c.Ring AS Ring, c.ClassNumber AS ClassNumber FROM TblPlacingChange c "
+        "WHERE c.Week = ? AND c.Action = ? AND NOT EXISTS (SELECT 1 FROM TblPlacing p WHERE "
+        "p.Week = c.Week AND p.Ring = c.Ring AND p.ClassNumber = c.ClassNumber)",
+        {meet, NotHeld}, db);
+    out.result = closed.result;
+    for (const Db::Row& r : closed.rows) {
+        const Key key{meet, r.toInt("Ring"), r.toInt("ClassNumber")};
+        const Undoable last = lastUndoable(key, db);
+        if (!last.ok()) {
+            out.result = last.result;
+            return out;
+        }
+        if (last.any && last.changes.size() == 1 && last.changes.first().place == 0)
+            out.placed.insert({key.ring, key.classNumber}, State::NotHeld);
+    }
     return out;
 }
 
+QDateTime now() {
+    return (clock ? clock() : QDateTime::currentDateTimeUtc()).toUTC();
+}
+
 QString stamp() {
-    const QDateTime at = clock ? clock() : QDateTime::currentDateTimeUtc();
-    return at.toUTC().toString(Qt::ISODate);
+    return now().toString(Qt::ISODate);
 }
 
 QString stationName() {

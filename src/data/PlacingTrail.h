@@ -24,6 +24,9 @@ inline constexpr int Places = 8;
 inline const QString Save = QStringLiteral("save");
 inline const QString Undo = QStringLiteral("undo");
 inline const QString Check = QStringLiteral("check");
+// A class with entries but no placings closed as not held: one row, place 0, no riders. It is
+// undone like a save; placings saved later open the class again.
+inline const QString NotHeld = QStringLiteral("close");
 
 // A class in a ring at a meet.
 struct Key {
@@ -128,13 +131,15 @@ Stale staleSince(const Key& key, const Basis& basis, const QString& opened,
 QString clockText(const QString& changedAt);
 
 // A class is checked when it has placings and its newest trail row is a check, entered when
-// it has placings otherwise, and not placed without placings.
-enum class State { NotPlaced, Entered, Checked };
-// "not placed", "entered", "checked".
+// it has placings otherwise, and not placed without placings; not held without placings when
+// the latest change not undone closed it as not held.
+enum class State { NotPlaced, Entered, Checked, NotHeld };
+// "not placed", "entered", "checked", "not held".
 QString stateText(State state);
 
 struct States {
-    QMap<QPair<int, int>, State> placed; // (ring, class) of every class with placings
+    // (ring, class) of every class with placings, and of every class closed as not held
+    QMap<QPair<int, int>, State> placed;
     Db::Result result;
     bool ok() const { return result.ok; }
     State of(int ring, int classNumber) const {
@@ -147,6 +152,8 @@ States states(int meet, const QSqlDatabase& db = Db::main());
 // Seams for tests: the clock the rows are stamped with and the station's name.
 inline std::function<QDateTime()> clock;
 inline std::function<QString()> station;
+// Now by the clock above, in UTC.
+QDateTime now();
 // Now in UTC as stored in ChangedAt.
 QString stamp();
 // The computer's host name.

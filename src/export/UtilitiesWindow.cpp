@@ -43,6 +43,22 @@ constexpr int CheckWidth = 300;
 // Its box is centred in this height, so standing 50 twips higher it lines up with the label.
 constexpr int CheckHeight = 400;
 
+// The list's frame, and the rows of buttons beneath it, grouped by what they do and aligned
+// with the frame's edges: the export, the season's safety, the results pages.
+constexpr int FrameLeft = 1700;
+constexpr int FrameWidth = 5850;
+constexpr int ExportRowTop = 5850;
+constexpr int SafetyRowTop = 6450;
+constexpr int ResultsRowTop = 7050;
+constexpr int ButtonHeight = 450;
+constexpr int ButtonWidth = 1850;
+constexpr int ButtonGap = 150;
+
+// The n-th button slot of a row, from the frame's left edge.
+QRect rowSlot(int top, int n, int width = ButtonWidth) {
+    return twips(FrameLeft + n * (ButtonWidth + ButtonGap), top, width, ButtonHeight);
+}
+
 const QString CancelExportQuestion = QStringLiteral(
     "The teams ticked for export will not be exported. Are you sure you want to cancel?");
 const QString OverwriteTitle = QStringLiteral("File Overwrite Warning");
@@ -66,11 +82,15 @@ UtilitiesWindow::UtilitiesWindow(Activities::ReturnStep returned, QWidget* paren
 
 void UtilitiesWindow::buildWindow() {
     QLabel* title = Title::label(this, "Data Export Utility", Title::FormPoints);
-    title->setGeometry(twips(300, 300, WidthTwips - 600, 600));
+    title->setGeometry(twips(300, 150, WidthTwips - 600, 600));
+
+    auto* caption = new QLabel("Teams to export", this);
+    caption->setObjectName("LblTeamsToExport");
+    caption->setGeometry(twips(FrameLeft, 770, FrameWidth, 280));
 
     auto* frame = new QFrame(this);
     frame->setFrameShape(QFrame::Box);
-    frame->setGeometry(twips(1700, 1050, 5850, 4400));
+    frame->setGeometry(twips(FrameLeft, 1050, FrameWidth, 4400));
 
     // The hidden design templates the rows are numbered after.
     auto* labelTemplate = new QLabel(this);
@@ -92,10 +112,11 @@ void UtilitiesWindow::buildWindow() {
 
     m_export = new QPushButton("Export", this);
     m_export->setObjectName("CmdExport");
-    m_export->setGeometry(twips(2400, 5850, 1500, 450));
+    m_export->setGeometry(rowSlot(ExportRowTop, 0));
+    // Cancel closes the whole window, so it stands at the end of the row, under the frame's edge.
     auto* cancel = new QPushButton("Cancel", this);
     cancel->setObjectName("CmdCancel");
-    cancel->setGeometry(twips(4500, 5850, 1500, 450));
+    cancel->setGeometry(rowSlot(ExportRowTop, 2));
     for (QPushButton* button : {m_export, cancel})
         button->setAutoDefault(true);
     connect(m_export, &QPushButton::clicked, this, &UtilitiesWindow::onExportClicked);
@@ -104,10 +125,10 @@ void UtilitiesWindow::buildWindow() {
     // Keeping the season safe: a copy where the user wants it, and a season taken back.
     auto* backUp = new QPushButton("Back Up Season...", this);
     backUp->setObjectName("CmdBackUpSeason");
-    backUp->setGeometry(twips(2400, 6450, 1800, 450));
+    backUp->setGeometry(rowSlot(SafetyRowTop, 0));
     auto* restore = new QPushButton("Restore Season...", this);
     restore->setObjectName("CmdRestoreSeason");
-    restore->setGeometry(twips(4500, 6450, 1800, 450));
+    restore->setGeometry(rowSlot(SafetyRowTop, 1));
     for (QPushButton* button : {backUp, restore})
         button->setAutoDefault(true);
     connect(backUp, &QPushButton::clicked, this, &UtilitiesWindow::onBackUpSeasonClicked);
@@ -117,7 +138,7 @@ void UtilitiesWindow::buildWindow() {
     if (const UtilitiesActions::Action* import = UtilitiesActions::rosterImport()) {
         auto* importRoster = new QPushButton("Import Roster...", this);
         importRoster->setObjectName("CmdImportRoster");
-        importRoster->setGeometry(twips(6300, 5850, 1800, 450));
+        importRoster->setGeometry(rowSlot(SafetyRowTop, 2));
         importRoster->setAutoDefault(true);
         connect(importRoster, &QPushButton::clicked, this, [this, action = *import] {
             QPointer<UtilitiesWindow> self(this);
@@ -136,20 +157,20 @@ void UtilitiesWindow::buildResultsControls() {
         return;
     auto* save = new QPushButton("Save Results Site...", this);
     save->setObjectName("CmdSaveResultsSite");
-    save->setGeometry(twips(2400, 7050, 1800, 450));
+    save->setGeometry(rowSlot(ResultsRowTop, 0));
     save->setAutoDefault(true);
     connect(save, &QPushButton::clicked, this, [this, act = results->saveSite] { act(this); });
     if (results->share) {
         auto* share = new QPushButton("Share Results on the Network...", this);
         share->setObjectName("CmdShareResults");
-        share->setGeometry(twips(4500, 7050, 3000, 450));
+        share->setGeometry(rowSlot(ResultsRowTop, 1, 2 * ButtonWidth + ButtonGap));
         share->setAutoDefault(true);
         connect(share, &QPushButton::clicked, this, [this, act = results->share] { act(this); });
     }
 
     auto* names = new QCheckBox("Show rider names on the results pages", this);
     names->setObjectName("ChkResultsRiderNames");
-    names->setGeometry(twips(2400, 7600, 5400, 400));
+    names->setGeometry(twips(FrameLeft, 7600, FrameWidth, 400));
     names->setChecked(results->riderNames());
     connect(names, &QCheckBox::toggled, this, [this, names, set = results->setRiderNames](bool on) {
         if (set(on))
@@ -256,7 +277,7 @@ void UtilitiesWindow::wheelEvent(QWheelEvent* event) {
 
 void UtilitiesWindow::onCancelClicked() {
     // A backup, a restore or an import is written as it is done; only the ticks are lost.
-    if (!tickedTeams().isEmpty() && !Confirm::ask(this, CancelExportQuestion))
+    if (!tickedTeams().isEmpty() && !Confirm::askBeforeLoss(this, CancelExportQuestion))
         return;
     close();
 }

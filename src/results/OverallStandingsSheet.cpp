@@ -73,7 +73,8 @@ std::optional<Report::Table> OverallStandingsSheet::table(const Report::Data& da
 }
 
 ResultsSheet::NotePlace OverallStandingsSheet::notePlace() const {
-    return {"PageHeader", {0, 600, 8640, 0}, Font::bolded(Family, 12), Align::Centre};
+    // Bold at the team names' size.
+    return footerPlace(Width, Font::bolded(Family, 12), 3, Font::regular(Family, 11));
 }
 
 bool OverallStandingsSheet::readResults(Report::Data& data, QString& error) {

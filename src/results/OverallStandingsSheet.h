@@ -17,6 +17,6 @@ public:
 
 protected:
     bool readResults(Report::Data& data, QString& error) override;
-    // Between the title and the column headings, centred.
+    // At the foot of every page.
     NotePlace notePlace() const override;
 };

@@ -1,5 +1,6 @@
 #include "results/RiderResultsSheet.h"
 
+#include "data/ClassCatalogue.h"
 #include "standings/Points.h"
 
 using Report::Align;
@@ -77,17 +78,35 @@ void footers(Report::Definition& def) {
 } // namespace
 
 CommandSource RiderResultsSheet::source() {
-    // Every column of both tables; the points as the whole numbers every sum adds.
-    const QString placings =
+    // Every column of both tables; the points as the whole numbers every sum adds. A relay
+    // placing stands on both riders' pages, each naming the other ("(relay with 201)"); the
+    // points stay the placed rider's, so the partner's line has none and adds none.
+    const QString relay = QString::number(ClassCatalogue::RelayClass);
+    const QString pairing =
+        "(SELECT Week, RiderNumber, PartnerNumber FROM TblPairing p WHERE rowid = (SELECT "
+        "min(rowid) FROM TblPairing q WHERE q.Week = p.Week AND q.RiderNumber = p.RiderNumber) "
+        "AND PartnerNumber IS NOT NULL AND PartnerNumber <> RiderNumber) pr";
+    const QString columns =
         "SELECT TblPlacing.ClassNumber AS \"TblPlacing.ClassNumber\", TblPlacing.Place AS Place, "
-        "TblPlacing.Ring AS Ring, TblPlacing.Week AS Week, TblPlacing.RiderNumber AS "
-        "RiderNumber, " +
-        Points::wholeSql("TblPlacing.Points") +
-        " AS Points, TblClass.ClassNumber AS \"TblClass.ClassNumber\", "
-        "TblClass.ClassName AS ClassName, TblClass.MaxEntries AS MaxEntries, "
-        "TblClass.ImagePath AS ImagePath FROM TblPlacing INNER JOIN TblClass ON "
-        "TblPlacing.ClassNumber = TblClass.ClassNumber "
-        "ORDER BY TblPlacing.ClassNumber, TblPlacing.Week, TblPlacing.Place, TblPlacing.Ring";
+        "TblPlacing.Ring AS Ring, TblPlacing.Week AS Week, ";
+    const QString classColumns =
+        "TblClass.ClassNumber AS \"TblClass.ClassNumber\", %1 AS ClassName, "
+        "TblClass.MaxEntries AS MaxEntries, TblClass.ImagePath AS ImagePath FROM TblPlacing "
+        "INNER JOIN TblClass ON TblPlacing.ClassNumber = TblClass.ClassNumber ";
+    const QString placings =
+        columns + "TblPlacing.RiderNumber AS RiderNumber, " +
+        Points::wholeSql("TblPlacing.Points") + " AS Points, " +
+        classColumns.arg("CASE WHEN pr.PartnerNumber IS NULL THEN TblClass.ClassName ELSE "
+                         "TblClass.ClassName || ' (relay with ' || pr.PartnerNumber || ')' END") +
+        "LEFT JOIN " + pairing + " ON TblPlacing.ClassNumber = " + relay +
+        " AND pr.Week = TblPlacing.Week AND pr.RiderNumber = TblPlacing.RiderNumber "
+        "UNION ALL " +
+        columns + "pr.PartnerNumber AS RiderNumber, NULL AS Points, " +
+        classColumns.arg("TblClass.ClassName || ' (relay with ' || TblPlacing.RiderNumber || ')'") +
+        "INNER JOIN " + pairing +
+        " ON pr.Week = TblPlacing.Week AND pr.RiderNumber = TblPlacing.RiderNumber "
+        "WHERE TblPlacing.ClassNumber = " +
+        relay + " ORDER BY \"TblPlacing.ClassNumber\", Week, Place, Ring";
     // Columns by name, so a column the file lacks fails the read instead of the layout.
     ReportConnection& reports = ReportConnection::instance();
     return CommandSource::flat("SELECT " + reports.allColumns({"TblTeam"}) +
@@ -152,7 +171,8 @@ std::optional<Report::Table> RiderResultsSheet::table(const Report::Data& data) 
 }
 
 ResultsSheet::NotePlace RiderResultsSheet::notePlace() const {
-    return {"RptTeam_Header", {5400, 780, 9936 - 5400, 0}, Font::bolded(Family, 12), Align::Right};
+    // The team name's size and weight: four lines of it hold a season's note.
+    return footerPlace(Width, Font::bolded(Family, 15.75), 4, Font::regular(Family, 12));
 }
 
 bool RiderResultsSheet::readResults(Report::Data& data, QString& error) {

@@ -27,7 +27,7 @@ public:
 
 protected:
     bool readResults(Report::Data& data, QString& error) override;
-    // The page header is empty: on each team's first page, right of the team's name.
+    // At the foot of every page.
     NotePlace notePlace() const override;
     std::function<void()> release() override;
 };

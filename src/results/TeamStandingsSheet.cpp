@@ -119,7 +119,8 @@ std::optional<Report::Table> TeamStandingsSheet::table(const Report::Data& data)
 }
 
 ResultsSheet::NotePlace TeamStandingsSheet::notePlace() const {
-    return {"PageHeader", {0, 1050, NameWidth - 60, 480}, Font::bolded(Family, 8.25)};
+    // The team names' size, bold; three lines hold three classes named and the rest counted.
+    return footerPlace(Width, Font::bolded(Family, 9.75), 3, Font::regular(Family, 9.75));
 }
 
 bool TeamStandingsSheet::readResults(Report::Data& data, QString& error) {

@@ -30,7 +30,7 @@ public:
 
 protected:
     bool readResults(Report::Data& data, QString& error) override;
-    // Under the meet, in the name area.
+    // At the foot of every page.
     NotePlace notePlace() const override;
 
 private:

@@ -47,6 +47,22 @@ void failWith(QString* failure, const Db::Result& result) {
     if (failure)
         *failure = result.message();
 }
+
+// The refusal says whose the number is: "... already exists. (Ava Lindqvist, Maple Ridge)".
+QString numberTaken(const QString& number) {
+    const QString taken = QStringLiteral("The current rider number already exists.");
+    const Db::Read holder =
+        Db::read("SELECT TblPerson.FirstName, TblPerson.LastName, TblTeam.TeamName FROM TblPerson "
+                 "LEFT JOIN TblTeam ON TblTeam.TeamCode = TblPerson.TeamCode WHERE RiderNumber = ?",
+                 {Db::text(number)});
+    if (!holder.ok() || holder.rows.isEmpty())
+        return taken;
+    const Db::Row& rider = holder.rows.first();
+    QStringList who{rider.text("FirstName") + ' ' + rider.text("LastName")};
+    if (!rider.text("TeamName").isEmpty())
+        who << rider.text("TeamName");
+    return taken + " (" + who.join(", ") + ")";
+}
 } // namespace
 
 const QString RiderForm::StateAbbreviation = QStringLiteral("OH");
@@ -170,13 +186,13 @@ bool RiderForm::saveRider() {
     }
     switch (outcome) {
     case Outcome::NumberTaken:
-        Messages::tell(this, Messages::AppTitle, "The current rider number already exists.");
+        Messages::tell(this, Messages::AppTitle, numberTaken(m_boxes[0]->text()));
         break;
     case Outcome::NumberInUse:
         Messages::tell(this, Messages::AppTitle,
                        "The rider number " + m_boxes[0]->text() +
-                           " cannot be given to this rider: entries, relay partners or "
-                           "placings of an earlier rider still carry it.");
+                           " cannot be given to this rider: entries, relay partners, "
+                           "placings or placing changes of an earlier rider still carry it.");
         break;
     case Outcome::Gone:
         Messages::tell(this, Messages::AppTitle,
@@ -252,14 +268,17 @@ RiderForm::Outcome RiderForm::writeRider(QString* failure) {
     return Outcome::Saved;
 }
 
-// A renumbered rider keeps its season: its entries, relay pairings and placings follow it.
-// Rows already under the new number belong to an earlier rider and must not merge in.
+// A renumbered rider keeps its season: its entries, relay pairings, placings and the placing
+// trail follow it, so an undo puts back the rider and not a number nobody has. Rows already
+// under the new number belong to an earlier rider and must not merge in.
 RiderForm::Outcome RiderForm::renumber(const QString& from, const QString& to, QString* failure) {
-    const Db::Read taken =
-        Db::read("SELECT 1 FROM TblEntry WHERE RiderNumber = ? "
-                 "UNION ALL SELECT 1 FROM TblPairing WHERE RiderNumber = ? OR PartnerNumber = ? "
-                 "UNION ALL SELECT 1 FROM TblPlacing WHERE RiderNumber = ? LIMIT 1",
-                 {Db::text(to), Db::text(to), Db::text(to), Db::text(to)});
+    const Db::Read taken = Db::read(
+        "SELECT 1 FROM TblEntry WHERE RiderNumber = ? "
+        "UNION ALL SELECT 1 FROM TblPairing WHERE RiderNumber = ? OR PartnerNumber = ? "
+        "UNION ALL SELECT 1 FROM TblPlacing WHERE RiderNumber = ? "
+        "UNION ALL SELECT 1 FROM TblPlacingChange WHERE RiderBefore = ? OR RiderAfter = ? "
+        "LIMIT 1",
+        {Db::text(to), Db::text(to), Db::text(to), Db::text(to), Db::text(to), Db::text(to)});
     if (!taken.ok()) {
         failWith(failure, taken.result);
         return Outcome::Failed;
@@ -269,7 +288,9 @@ RiderForm::Outcome RiderForm::renumber(const QString& from, const QString& to, Q
     for (const char* sql : {"UPDATE TblEntry SET RiderNumber = ? WHERE RiderNumber = ?",
                             "UPDATE TblPairing SET RiderNumber = ? WHERE RiderNumber = ?",
                             "UPDATE TblPairing SET PartnerNumber = ? WHERE PartnerNumber = ?",
-                            "UPDATE TblPlacing SET RiderNumber = ? WHERE RiderNumber = ?"}) {
+                            "UPDATE TblPlacing SET RiderNumber = ? WHERE RiderNumber = ?",
+                            "UPDATE TblPlacingChange SET RiderBefore = ? WHERE RiderBefore = ?",
+                            "UPDATE TblPlacingChange SET RiderAfter = ? WHERE RiderAfter = ?"}) {
         const Db::Result r = Db::exec(sql, {Db::text(to), Db::text(from)});
         if (!r.ok) {
             failWith(failure, r);

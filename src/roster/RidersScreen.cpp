@@ -1,6 +1,7 @@
 #include "roster/RidersScreen.h"
 
 #include "data/Db.h"
+#include "data/NameSearch.h"
 #include "data/Schema.h"
 #include "roster/RiderForm.h"
 #include "roster/RiderListSheet.h"
@@ -66,12 +67,11 @@ RidersScreen::RidersScreen(QWidget* parent) : ActivityScreen(parent) {
 }
 
 void RidersScreen::onSearchClicked() {
-    const QString text = m_searchFor->text();
-    if (text.isEmpty())
-        return;
+    // An empty search lists every rider, so a rider just added shows at once.
+    const NameSearch search(m_searchFor->text());
     const QString field = SearchFields.at(std::max(0, m_searchBy->currentIndex()));
-    // Matched here rather than with LIKE: SQLite folds only ASCII letters, and "%" or "_"
-    // typed by the user must stand for themselves.
+    // Matched here rather than with LIKE: SQLite folds only ASCII letters and no accents, and
+    // "%" or "_" typed by the user must stand for themselves.
     const Db::Read riders =
         Db::read("SELECT TblPerson.FirstName, TblPerson.LastName, TblPerson.RiderNumber, "
                  "TblPerson.TeamCode, TblTeam.TeamCode AS TeamTeamCode, TblTeam.TeamName "
@@ -83,7 +83,7 @@ void RidersScreen::onSearchClicked() {
         return;
     }
     for (const Db::Row& rider : riders.rows) {
-        if (!Roster::matches(rider.text(field), text))
+        if (!search.foundIn(rider.text(field)))
             continue;
         auto* item =
             new QListWidgetItem(Roster::riderItem(rider.text("RiderNumber"), rider.text("LastName"),
@@ -154,21 +154,14 @@ void RidersScreen::onDeleteClicked() {
                        "You may not delete a rider who is entered in a class.");
         return;
     }
-    if (!Confirm::ask(this, "You are about to delete the selected rider. This action cannot be "
-                            "undone. Are you sure you want to continue?"))
+    if (!Confirm::askBeforeLoss(this,
+                                "You are about to delete the selected rider. This action cannot be "
+                                "undone. Are you sure you want to continue?"))
         return;
     const Db::Result result =
         Db::exec("DELETE FROM TblPerson WHERE RiderNumber = ?", {Db::text(number)});
     if (!result.ok) {
         Messages::tellFailure(this, "rider", "deleted", result.message());
-        return;
-    }
-    if (m_searchFor->text().isEmpty()) {
-        // No search to run again, but a deleted rider must not stay listed.
-        const QSignalBlocker quiet(m_results);
-        for (int row = m_results->count() - 1; row >= 0; --row)
-            if (m_results->item(row)->data(Qt::UserRole).toString() == number)
-                delete m_results->takeItem(row);
         return;
     }
     onSearchClicked();

@@ -17,7 +17,7 @@ public:
 
     void becameActive() override { onSearchClicked(); }
 
-    // Runs the search; an empty search text does nothing.
+    // Runs the search, whatever the accents and case; an empty search text lists every rider.
     void onSearchClicked();
 
 private:

@@ -1,8 +1,10 @@
 #include "roster/RosterImport.h"
 
 #include "data/Schema.h"
+#include "data/SeasonBackup.h"
 #include "roster/CarriedRecords.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QSqlError>
@@ -82,6 +84,22 @@ QString cellText(const QString& raw) {
     return s;
 }
 
+// The rider as the line names it, whatever is missing.
+QString typedRider(const QString& number, const QString& first, const QString& last) {
+    if (!first.isEmpty() && !last.isEmpty())
+        return first + ' ' + last;
+    if (!first.isEmpty())
+        return first + " (no last name)";
+    if (!last.isEmpty())
+        return last + " (no first name)";
+    return number.isEmpty() ? QString("(no name)")
+                            : QString("rider number %1 (no name)").arg(number);
+}
+
+QString count(qsizetype n, const char* one, const char* many) {
+    return QString("%1 %2").arg(n).arg(n == 1 ? one : many);
+}
+
 RosterImport::Rider riderOf(const QString& number, const QString& first, const QString& last,
                             const QString& address, const QString& city, const QString& zip) {
     RosterImport::Rider r;
@@ -107,6 +125,9 @@ public:
 private:
     bool readSeason();
     bool readHeadings(const RosterImport::Record& heading);
+    // The columns the heading names but the import does not read; a column without a heading
+    // only when a line fills it.
+    void noteUnread(const QVector<RosterImport::Record>& records, int heading);
     void planLine(const RosterImport::Record& record);
     QString checkValues(const RosterImport::Record& record, const QStringList& v) const;
     // Finds or adds the rider's team; an empty text when it can, else why not.
@@ -174,8 +195,8 @@ bool Planner::readHeadings(const RosterImport::Record& heading) {
             missing << info(c).caption;
     if (!known || !heading.fault.isEmpty()) {
         m_plan.error = "The first line of the file is not a heading row the program knows. It "
-                       "must name the columns Team, Division, Rider Number, First Name and Last "
-                       "Name; Address, City and Zip may follow.";
+                       "must name the columns " +
+                       RosterImport::ExpectedColumns + ".";
         return false;
     }
     if (!missing.isEmpty()) {
@@ -184,6 +205,24 @@ bool Planner::readHeadings(const RosterImport::Record& heading) {
         return false;
     }
     return true;
+}
+
+void Planner::noteUnread(const QVector<RosterImport::Record>& records, int heading) {
+    const QStringList& headings = records[heading].fields;
+    for (int i = 0; i < headings.size(); ++i) {
+        if (std::find(std::begin(m_columns), std::end(m_columns), i) != std::end(m_columns))
+            continue;
+        const QString name = headings[i].trimmed();
+        if (!name.isEmpty()) {
+            m_plan.unread << name;
+            continue;
+        }
+        for (int r = heading + 1; r < records.size(); ++r)
+            if (!records[r].fields.value(i).trimmed().isEmpty()) {
+                m_plan.unread << QString("column %1 (no heading)").arg(i + 1);
+                break;
+            }
+    }
 }
 
 QString Planner::checkValues(const RosterImport::Record& record, const QStringList& v) const {
@@ -320,7 +359,8 @@ void Planner::planLine(const RosterImport::Record& record) {
     if (reason.isEmpty())
         reason = resolveTeam(v, rider);
     if (!reason.isEmpty()) {
-        m_plan.refused.append({record.line, reason});
+        m_plan.refused.append(
+            {record.line, reason, typedRider(v[NumberCol], v[FirstCol], v[LastCol])});
         return;
     }
     compare(record.line, v, rider);
@@ -345,6 +385,7 @@ RosterImport::Plan Planner::run(const QString& text) {
     }
     if (!readHeadings(records[first]) || !readSeason())
         return m_plan;
+    noteUnread(records, first);
     for (int i = first + 1; i < records.size(); ++i) {
         const RosterImport::Record& r = records[i];
         // A line that is malformed has no number to clash with.
@@ -361,6 +402,30 @@ RosterImport::Plan Planner::run(const QString& text) {
 }
 
 } // namespace
+
+const QString RosterImport::ExpectedColumns =
+    QStringLiteral("Team, Division, Rider Number, First Name and Last Name; Address, City and "
+                   "Zip may follow");
+
+QString RosterImport::Rider::field(const QString& caption) const {
+    if (caption == "Team")
+        return teamText();
+    if (caption == "First Name")
+        return first;
+    if (caption == "Last Name")
+        return last;
+    if (caption == "Address")
+        return address;
+    if (caption == "City")
+        return city;
+    return zip;
+}
+
+QString RosterImport::Refusal::text() const {
+    return QString("Line %1%2: %3")
+        .arg(line)
+        .arg(rider.isEmpty() ? QString() : ", " + rider, reason);
+}
 
 QString RosterImport::decode(const QByteArray& bytes) {
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
@@ -485,9 +550,10 @@ RosterImport::Plan RosterImport::withCarried(Plan plan, bool take) {
         if (take)
             plan.added.append({c.line, c.rider});
         else
-            plan.refused.append(
-                {c.line, QString("The rider number %1 still carries %2 from a former rider")
-                             .arg(c.rider.number, c.records)});
+            plan.refused.append({c.line,
+                                 QString("The rider number %1 still carries %2 from a former rider")
+                                     .arg(c.rider.number, c.records),
+                                 typedRider(c.rider.number, c.rider.first, c.rider.last)});
     }
     plan.carrying.clear();
     // A new team only the refused lines named is not added either.
@@ -564,15 +630,69 @@ Db::Result RosterImport::apply(const Plan& plan) {
         if (outcome.error.text().trimmed().isEmpty())
             outcome.error = QSqlError({}, "The changes could not be committed.");
     }
+    SeasonBackup::afterWork(outcome);
     return outcome;
 }
 
 QString RosterImport::summary(const Plan& plan) {
-    auto count = [](qsizetype n, const char* one, const char* many) {
-        return QString("%1 %2").arg(n).arg(n == 1 ? one : many);
-    };
     return QString("%1 and %2 added, %3 changed, %4 refused.")
         .arg(count(plan.teams.size(), "team", "teams"), count(plan.added.size(), "rider", "riders"),
              count(plan.changed.size(), "rider", "riders"),
              count(plan.refused.size(), "line", "lines"));
+}
+
+QString RosterImport::planSummary(const Plan& plan) {
+    return QString("To add: %1 and %2. To change: %3. Refused: %4. Already as in the file: %5.")
+               .arg(count(plan.teams.size(), "team", "teams"),
+                    count(plan.added.size(), "rider", "riders"),
+                    count(plan.changed.size(), "rider", "riders"),
+                    count(plan.refused.size(), "line", "lines"),
+                    count(plan.unchanged, "rider", "riders")) +
+           (plan.carrying.isEmpty() ? QString()
+                                    : QString(" Numbers a former rider's records still carry: %1.")
+                                          .arg(plan.carrying.size()));
+}
+
+QString RosterImport::previewText(const Plan& plan, const QString& path) {
+    QStringList out{"Import Roster", "File: " + QDir::toNativeSeparators(path), planSummary(plan)};
+    if (!plan.unread.isEmpty())
+        out << "Not read: " + plan.unread.join(", ");
+    auto section = [&out](const QString& title, qsizetype n, const QStringList& lines) {
+        out << QString() << QString("%1 (%2)").arg(title).arg(n);
+        for (const QString& l : lines)
+            out << "  " + l;
+    };
+    auto described = [](int line, const Rider& r) {
+        QStringList parts{r.number + ' ' + r.first + ' ' + r.last, r.teamText()};
+        for (const QString& extra : {r.address, r.city, r.zip})
+            if (!extra.isEmpty())
+                parts << extra;
+        return QString("Line %1, %2").arg(line).arg(parts.join(", "));
+    };
+    QStringList lines;
+    for (const Team& t : plan.teams)
+        lines << t.name + " (" + t.division + ")";
+    section("Teams to Add", plan.teams.size(), lines);
+    lines.clear();
+    for (const Added& a : plan.added)
+        lines << described(a.line, a.rider);
+    section("Riders to Add", plan.added.size(), lines);
+    lines.clear();
+    for (const Change& c : plan.changed)
+        for (const QString& f : c.fields)
+            lines << QString("Line %1, %2: %3 \"%4\" becomes \"%5\"")
+                         .arg(c.line)
+                         .arg(c.after.number, f, c.before.field(f), c.after.field(f));
+    section("Riders to Change", plan.changed.size(), lines);
+    lines.clear();
+    for (const Refusal& r : plan.refused)
+        lines << r.text();
+    section("Refused Lines", plan.refused.size(), lines);
+    if (!plan.carrying.isEmpty()) {
+        lines.clear();
+        for (const Carrying& c : plan.carrying)
+            lines << described(c.line, c.rider) + ": " + c.records + " from a former rider";
+        section("Numbers Still in Use", plan.carrying.size(), lines);
+    }
+    return out.join('\n') + '\n';
 }

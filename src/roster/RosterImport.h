@@ -10,8 +10,9 @@
 // The roster read from a CSV file of teams and riders: what it would add and change, and
 // which lines it refuses and why, before anything is written; then all of it in one
 // transaction. Columns are found by heading (Team, Division, Rider Number, First Name,
-// Last Name; Address, City and Zip may follow), in any order and any case. Riders are
-// matched by rider number, teams by name and division. Nothing is ever deleted.
+// Last Name; Address, City and Zip may follow), in any order and any case; other columns are
+// named as not read. Riders are matched by rider number, teams by name and division. Nothing
+// is ever deleted.
 class RosterImport {
 public:
     struct Team {
@@ -32,6 +33,8 @@ public:
         QString teamDivision;
         // The team as the lists show it: Oakwood (B).
         QString teamText() const { return teamName + " (" + teamDivision + ")"; }
+        // The field of a change by its caption ("Team", "First Name", ...).
+        QString field(const QString& caption) const;
     };
 
     struct Change {
@@ -49,6 +52,9 @@ public:
     struct Refusal {
         int line = 0;
         QString reason;
+        QString rider; // as typed: "Ann Lee", "Ann (no last name)"
+        // "Line 8, Ann (no last name): The last name is missing"
+        QString text() const;
     };
 
     // A rider to add under a number that a former rider's entries, relay pairings or
@@ -69,6 +75,7 @@ public:
         QVector<Refusal> refused;
         QVector<Carrying> carrying; // neither added nor refused until the user chooses
         int unchanged = 0;          // riders already as the file has them
+        QStringList unread;         // the file's columns the import does not read, as headed
 
         bool ok() const { return error.isEmpty(); }
         bool hasWrites() const {
@@ -103,6 +110,13 @@ public:
 
     // "2 teams and 3 riders added, 1 rider changed, 2 lines refused."
     static QString summary(const Plan& plan);
+    // What the plan would do, before anything is written: "To add: 1 team and 2 riders. ..."
+    static QString planSummary(const Plan& plan);
+    // The whole preview of the file at path as plain text, section by section.
+    static QString previewText(const Plan& plan, const QString& path);
+
+    // The columns a roster file has, as the chooser and the messages name them.
+    static const QString ExpectedColumns;
 
     static constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
 };

@@ -6,10 +6,12 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -21,8 +23,10 @@ QString chooseFile(QWidget* parent) {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
-    return FileChooser::open(parent, "Import Roster", "CSV files (*.csv *.txt);;All files (*)",
-                             folder);
+    // The chooser says what the file must hold before one is picked.
+    return FileChooser::open(
+        parent, "Import Roster: a CSV file with the columns " + RosterImport::ExpectedColumns,
+        "CSV files (*.csv *.txt);;All files (*)", folder);
 }
 
 void setCell(QTableWidget* table, int row, int column, const QString& text) {
@@ -31,24 +35,6 @@ void setCell(QTableWidget* table, int row, int column, const QString& text) {
     if (column == 0 && table->horizontalHeaderItem(0)->text() == "Line")
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     table->setItem(row, column, item);
-}
-
-QString fieldOf(const RosterImport::Rider& r, const QString& caption) {
-    if (caption == "Team")
-        return r.teamText();
-    if (caption == "First Name")
-        return r.first;
-    if (caption == "Last Name")
-        return r.last;
-    if (caption == "Address")
-        return r.address;
-    if (caption == "City")
-        return r.city;
-    return r.zip;
-}
-
-QString count(qsizetype n, const char* one, const char* many) {
-    return QString("%1 %2").arg(n).arg(n == 1 ? one : many);
 }
 
 } // namespace
@@ -72,7 +58,7 @@ RosterImportWindow* RosterImportWindow::start(QWidget* owner, std::function<void
 
 RosterImportWindow::RosterImportWindow(RosterImport::Plan plan, const QString& path, QWidget* owner,
                                        std::function<void()> imported)
-    : Form(owner), m_plan(std::move(plan)), m_imported(std::move(imported)) {
+    : Form(owner), m_plan(std::move(plan)), m_path(path), m_imported(std::move(imported)) {
     setObjectName("FrmRosterImport");
     setWindowTitle("Import Roster");
     // The screen that asked stays put until the import is written or cancelled.
@@ -85,20 +71,15 @@ RosterImportWindow::RosterImportWindow(RosterImport::Plan plan, const QString& p
     file->setTextInteractionFlags(Qt::TextSelectableByMouse);
     file->setWordWrap(true);
     layout->addWidget(file);
-    QLabel* summary = addLabel(
-        "LblSummary",
-        QString("To add: %1 and %2. To change: %3. Refused: %4. Already as in the file: %5.")
-                .arg(count(m_plan.teams.size(), "team", "teams"),
-                     count(m_plan.added.size(), "rider", "riders"),
-                     count(m_plan.changed.size(), "rider", "riders"),
-                     count(m_plan.refused.size(), "line", "lines"),
-                     count(m_plan.unchanged, "rider", "riders")) +
-            (m_plan.carrying.isEmpty()
-                 ? QString()
-                 : QString(" Numbers a former rider's records still carry: %1.")
-                       .arg(m_plan.carrying.size())));
+    QLabel* summary = addLabel("LblSummary", RosterImport::planSummary(m_plan));
     summary->setWordWrap(true);
     layout->addWidget(summary);
+    if (!m_plan.unread.isEmpty()) {
+        // A column the file has but nothing reads is told, so no one thinks it was imported.
+        QLabel* unread = addLabel("LblNotRead", "Not read: " + m_plan.unread.join(", "));
+        unread->setWordWrap(true);
+        layout->addWidget(unread);
+    }
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName("TabPlan");
@@ -128,6 +109,11 @@ RosterImportWindow::RosterImportWindow(RosterImport::Plan plan, const QString& p
     }
 
     auto* buttons = new QHBoxLayout;
+    auto* savePreview = new QPushButton("Save as Text...", this);
+    savePreview->setObjectName("CmdSavePreview");
+    savePreview->setAutoDefault(true);
+    buttons->addWidget(savePreview);
+    connect(savePreview, &QPushButton::clicked, this, &RosterImportWindow::onSavePreviewClicked);
     buttons->addStretch();
     m_import = new QPushButton("Import", this);
     m_import->setObjectName("CmdImport");
@@ -204,19 +190,20 @@ void RosterImportWindow::fillChanged() {
             setCell(t, row, 0, QString::number(c.line));
             setCell(t, row, 1, c.after.number);
             setCell(t, row, 2, field);
-            setCell(t, row, 3, fieldOf(c.before, field));
-            setCell(t, row, 4, fieldOf(c.after, field));
+            setCell(t, row, 3, c.before.field(field));
+            setCell(t, row, 4, c.after.field(field));
             ++row;
         }
     t->resizeColumnsToContents();
 }
 
 void RosterImportWindow::fillRefused() {
-    QTableWidget* t =
-        addTable("TblRefused", "Refused Lines", {"Line", "Reason"}, int(m_plan.refused.size()));
+    QTableWidget* t = addTable("TblRefused", "Refused Lines", {"Line", "Rider", "Reason"},
+                               int(m_plan.refused.size()));
     for (int i = 0; i < m_plan.refused.size(); ++i) {
         setCell(t, i, 0, QString::number(m_plan.refused[i].line));
-        setCell(t, i, 1, m_plan.refused[i].reason);
+        setCell(t, i, 1, m_plan.refused[i].rider);
+        setCell(t, i, 2, m_plan.refused[i].reason);
     }
     t->resizeColumnsToContents();
 }
@@ -244,6 +231,24 @@ RosterImport::Plan RosterImportWindow::planToWrite() const {
 
 void RosterImportWindow::updateImport() {
     m_import->setEnabled(planToWrite().hasWrites());
+}
+
+void RosterImportWindow::onSavePreviewClicked() {
+    const QFileInfo csv(m_path);
+    const QString suggested = csv.dir().filePath(csv.completeBaseName() + " preview.txt");
+    const QString target = FileChooser::save(this, "Save Import Preview", suggested,
+                                             "Text files (*.txt);;All files (*)");
+    if (target.isEmpty())
+        return;
+    QSaveFile file(target);
+    const QByteArray text = RosterImport::previewText(m_plan, m_path).toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        Messages::tellFailure(this, "preview", "saved", file.errorString());
+        return;
+    }
+    Messages::tell(this, Messages::AppTitle,
+                   QString("The preview was saved to %1.").arg(QDir::toNativeSeparators(target)),
+                   Messages::Icon::Information);
 }
 
 void RosterImportWindow::onImportClicked() {

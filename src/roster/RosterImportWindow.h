@@ -15,8 +15,8 @@ class QTableWidget;
 // the teams and riders it adds, the riders it changes (old beside new) and the lines it
 // refuses with their reasons. Riders whose numbers still carry a former rider's entries,
 // relay pairings or placings stand apart and are added only when the user ticks that they
-// take them; otherwise they are refused. "Import" writes all the accepted rows in one transaction;
-// "Cancel" writes nothing.
+// take them; otherwise they are refused. "Save as Text..." keeps the preview as a text file;
+// "Import" writes all the accepted rows in one transaction; "Cancel" writes nothing.
 class RosterImportWindow : public Form {
     Q_OBJECT
 public:
@@ -33,6 +33,8 @@ public:
     // Writes the plan; on success tells what was done and closes, on failure tells why and
     // stays open with nothing written.
     void onImportClicked();
+    // Writes the preview as a text file where the user chooses.
+    void onSavePreviewClicked();
 
 private:
     QTableWidget* addTable(const QString& name, const QString& tab, const QStringList& headings,
@@ -47,6 +49,7 @@ private:
     void updateImport();
 
     RosterImport::Plan m_plan;
+    QString m_path;
     std::function<void()> m_imported;
     QTabWidget* m_tabs = nullptr;
     QPushButton* m_import = nullptr;

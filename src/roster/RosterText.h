@@ -21,10 +21,4 @@ inline QString riderItem(const QString& number, const QString& last, const QStri
     return number + " - " + last + ", " + first + " (" + team + ")";
 }
 
-// Case-blind, contains anywhere, with full Unicode case folding ("müller" finds "Müller");
-// nothing in the text is a wildcard.
-inline bool matches(const QString& value, const QString& searchText) {
-    return value.contains(searchText, Qt::CaseInsensitive);
-}
-
 } // namespace Roster

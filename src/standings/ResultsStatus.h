@@ -1,37 +1,85 @@
 #pragma once
 
 #include "data/Db.h"
+#include "data/PlacingTrail.h"
 
+#include <QMap>
+#include <QPair>
 #include <QString>
+#include <QVector>
 
 // Whether results can be trusted: every class that has entries in a ring at a meet (the
 // entries of the teams assigned to that ring, data/RingEntries.h) must be checked there, in
 // the sense of PlacingTrail::states (placings whose newest trail row is a check against the
-// judge's card). A meet's results are final when every such
-// class is checked; the season's while every meet's are. The sheets and the results pages
-// read the same state.
+// judge's card), or closed as not held. A meet's results are final once it has placings and
+// every such class is done; the season's once every meet's are. The sheets and the results
+// pages read the same state.
 //   ResultsStatus::Status s = ResultsStatus::ofMeet(2);
 //   if (!s.ok()) ...;              // s.read carries the engine's error
-//   s.final, s.classesToCheck, s.note()   // note: "Provisional: 6 classes not yet checked"
+//   s.final, s.ridden, s.unchecked
+//   s.note()   // "Provisional: class 7 in ring 2 and class 12 in ring 1 not yet checked"
 namespace ResultsStatus {
 
-struct Status {
-    bool final = false;
-    int classesToCheck = 0; // class and ring pairs, over the meet or the season
-    Db::Result read;
-    bool ok() const { return read.ok; }
-    // What a provisional sheet says in its header; empty when final (or not read).
-    QString note() const;
+inline constexpr int Meets = 3;
+// A note names this many classes, then "and N more".
+inline constexpr int Named = 3;
+
+// A class in a ring at a meet.
+struct ClassAt {
+    int meet = 0;
+    int ring = 0;
+    int classNumber = 0;
+    bool operator==(const ClassAt&) const = default;
 };
 
-// One meet. A class with placings in a ring counts too, even when its entries have gone:
-// its placings are on the sheets all the same. db: the connection to read through (a render
-// off the window thread has its own).
+// What a status covers, and so how its note names a class: "class 7" on a ring's page,
+// "class 7 in ring 2" for a meet, "class 7 in ring 2 at meet 1" for the season.
+enum class Scope { Ring, Meet, Season };
+
+struct Status {
+    Scope scope = Scope::Meet;
+    bool final = false;
+    bool ridden = false;        // some placing (or class closed as not held) counts
+    int classesToCheck = 0;     // class and ring pairs not yet checked
+    QVector<ClassAt> unchecked; // by meet, class number and ring
+    QVector<ClassAt> notHeld;   // the same order
+    QVector<int> meetsRidden;   // the season: the meets with results, in order
+    Db::Result read;
+    bool ok() const { return read.ok; }
+    // What a sheet says of its results: "Final", "Final (class 9 in ring 1 not held)",
+    // "Provisional: after meet 1 of 3", "Provisional: class 7 in ring 2 not yet checked";
+    // empty while nothing is ridden (a sheet then says nothing of final) or not read.
+    QString note() const;
+    // What a page says: the note, or "Not yet ridden" while nothing is.
+    QString pageText() const;
+};
+
+// The state of every class of a meet that counts: those with entries in a ring, those with
+// placings (also when their entries have gone: their placings are on the sheets all the
+// same), those closed as not held.
+struct Classes {
+    QMap<QPair<int, int>, PlacingTrail::State> states; // (ring, class)
+    Db::Result read;
+    bool ok() const { return read.ok; }
+    // Whether the class counts for the meet's state, and its state.
+    bool counts(int ring, int classNumber) const { return states.contains({ring, classNumber}); }
+    PlacingTrail::State of(int ring, int classNumber) const {
+        return states.value({ring, classNumber}, PlacingTrail::State::NotPlaced);
+    }
+};
+// db: the connection to read through (a render off the window thread has its own).
+Classes classesOf(int meet, const QSqlDatabase& db = Db::main());
+
+// One meet.
 Status ofMeet(int meet, const QSqlDatabase& db = Db::main());
+Status ofMeet(int meet, const Classes& classes);
+// One ring of a meet: its own classes only.
+Status ofRing(int meet, int ring, const Classes& classes);
 // Every meet of the season (the rider results and the overall standings).
 Status ofSeason(const QSqlDatabase& db = Db::main());
+Status ofSeason(const QVector<Status>& meets); // the three meets' states, in order
 
-// "Provisional: 6 classes not yet checked", "Provisional: 1 class not yet checked".
-QString provisionalText(int classesToCheck);
+// "checked", "not yet checked", "not held", or empty for a class that does not count.
+QString classStateText(const Classes& classes, int ring, int classNumber);
 
 } // namespace ResultsStatus

@@ -32,7 +32,9 @@ const char* const StyleSheet =
     ".team{font-weight:700}"
     ".classes{display:block;font-weight:400;font-size:.95rem;margin-top:.15rem}"
     ".total{font-weight:700;font-size:1.25rem}"
-    ".none{font-style:italic}";
+    ".none{font-style:italic}"
+    ".state{display:inline-block;font-weight:700;font-size:1rem;border:1px solid #000;"
+    "padding:0 .35rem;margin:0 0 .3rem}";
 
 } // namespace
 
@@ -88,7 +90,7 @@ QString document(const Page& page) {
         out += "<a class=\"back\" href=\"" + text(page.backHref) + "\">&larr; All results</a>\n";
     if (!own)
         out += "<p class=\"site\">" + text(page.site) + "</p>\n";
-    out += "<h1>" + title + "</h1>\n<p class=\"made\">Made " + text(page.made);
+    out += "<h1>" + title + "</h1>\n<p class=\"made\">Updated " + text(page.made);
     if (!page.status.isEmpty())
         out += " <span class=\"status\">" + text(page.status) + "</span>";
     out += "</p>\n" + page.body;

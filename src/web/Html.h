@@ -18,8 +18,8 @@ QString link(const QString& href, const QString& caption);
 struct Page {
     QString title;    // the heading
     QString site;     // the site's name ("District 7 Results"), beside the title in the browser
-    QString made;     // when the page was made, as shown
-    QString status;   // "Provisional", "Final" or empty
+    QString made;     // when the page was made, as shown after "Updated"
+    QString status;   // "Final", "Provisional: ...", "Not yet ridden" or empty
     QString backHref; // the page one level up, empty on the index
     QString body;     // the page's own content, already escaped
 };

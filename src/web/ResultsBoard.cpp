@@ -47,7 +47,8 @@ void removeConnection(const QString& name) {
 
 ResultsPages::Rendered renderFrom(const QString& name, const QString& path,
                                   const ResultsPages::Options& options,
-                                  const ResultsPages::Rendered* previous) {
+                                  const ResultsPages::Rendered* previous,
+                                  const std::function<void()>& afterCopy) {
     ResultsPages::Rendered rendered;
     const QSqlDatabase file = renderConnection(name, path);
     if (!file.isOpen()) {
@@ -62,6 +63,8 @@ ResultsPages::Rendered renderFrom(const QString& name, const QString& path,
     rendered.error = SeasonBackup::snapshot(Db::handle(file), Db::handle(copy));
     if (!rendered.error.isEmpty())
         return rendered;
+    if (afterCopy)
+        afterCopy();
     return ResultsPages::render(options, copy, previous);
 }
 
@@ -131,10 +134,12 @@ void ResultsBoard::startRender() {
     const QString name = m_connectionName;
     const QString path = m_seasonPath;
     const std::function<void()> before = beforeRender;
-    QMetaObject::invokeMethod(m_context, [self, options, previous, name, path, before] {
+    const std::function<void()> copied = afterCopy;
+    QMetaObject::invokeMethod(m_context, [self, options, previous, name, path, before, copied] {
         if (before)
             before();
-        const ResultsPages::Rendered rendered = renderFrom(name, path, options, previous.get());
+        const ResultsPages::Rendered rendered =
+            renderFrom(name, path, options, previous.get(), copied);
         // Back on the window thread; dropped there if the board is gone.
         QMetaObject::invokeMethod(
             self.data(),

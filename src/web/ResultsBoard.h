@@ -39,6 +39,8 @@ public:
 
     // Test seam: runs on the rendering thread before each rendering reads the season.
     std::function<void()> beforeRender;
+    // Test seam: runs on the rendering thread once the rendering has its copy of the season.
+    std::function<void()> afterCopy;
 
 signals:
     void published(WebPages::PageSetPtr pages);

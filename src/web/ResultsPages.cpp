@@ -19,13 +19,16 @@ namespace ResultsPages {
 
 namespace {
 
-constexpr int Meets = 3;
+constexpr int Meets = ResultsStatus::Meets;
 
 struct Placed {
     int place = 0;
     QString rider;
     QString name; // first and last name, empty when the rider is gone
     QString team; // empty when the rider or the team is gone
+    // The relay partner, when the placing is the relay's and a partner is stored.
+    QString partner;
+    QString partnerName;
 };
 
 // Everything the pages show, read in one go.
@@ -33,33 +36,51 @@ struct Season {
     QMap<int, QString> classNames; // by class number
     std::array<MeetStandings::Result, Meets> meets;
     OverallStandings::Result overall;
-    // What each page says of its results: a meet's pages the meet's, the rest the season's.
-    std::array<QString, Meets> meetMarks;
-    QString seasonMark;
+    // What each page says of its results: a ring's page its own classes', a meet's page the
+    // meet's, the rest the season's.
+    std::array<ResultsStatus::Classes, Meets> classes;
+    std::array<ResultsStatus::Status, Meets> meetStates;
+    ResultsStatus::Status seasonState;
     // week -> ring -> class -> placings in place order
     QMap<int, QMap<int, QMap<int, QVector<Placed>>>> placings;
 };
 
-// "Final", or "Provisional: 6 classes not yet checked"; nothing while there are no results
-// (no placings, nothing entered), which would be neither.
-QString markOf(const ResultsStatus::Status& status, bool anyPlacings) {
-    if (!status.final)
-        return status.note();
-    return anyPlacings ? QString("Final") : QString();
-}
-
 // Read after the placings, in the same read transaction.
 QString readMarks(const QSqlDatabase& db, Season& season) {
+    QVector<ResultsStatus::Status> meets;
     for (int meet = 1; meet <= Meets; ++meet) {
-        const ResultsStatus::Status status = ResultsStatus::ofMeet(meet, db);
-        if (!status.ok())
-            return status.read.message();
-        season.meetMarks[meet - 1] = markOf(status, !season.placings.value(meet).isEmpty());
+        season.classes[meet - 1] = ResultsStatus::classesOf(meet, db);
+        if (!season.classes[meet - 1].ok())
+            return season.classes[meet - 1].read.message();
+        season.meetStates[meet - 1] = ResultsStatus::ofMeet(meet, season.classes[meet - 1]);
+        meets << season.meetStates[meet - 1];
     }
-    const ResultsStatus::Status status = ResultsStatus::ofSeason(db);
-    if (!status.ok())
-        return status.read.message();
-    season.seasonMark = markOf(status, !season.placings.isEmpty());
+    season.seasonState = ResultsStatus::ofSeason(meets);
+    return {};
+}
+
+// The first pairing of each relay rider at each meet, with the partner's name as the roster
+// has it now (as stored with the pairing when the partner is gone).
+QString readPartners(const QSqlDatabase& db,
+                     QHash<QPair<int, QString>, QPair<QString, QString>>& out) {
+    const Db::Read read =
+        Db::read("SELECT TblPairing.Week AS Week, TblPairing.RiderNumber AS RiderNumber, "
+                 "TblPairing.PartnerNumber AS PartnerNumber, TblPairing.PartnerFirst AS "
+                 "PartnerFirst, TblPairing.PartnerLast AS PartnerLast, TblPerson.FirstName AS "
+                 "FirstName, TblPerson.LastName AS LastName FROM TblPairing LEFT JOIN TblPerson "
+                 "ON TblPerson.RiderNumber = TblPairing.PartnerNumber ORDER BY TblPairing.rowid",
+                 {}, db);
+    if (!read.ok())
+        return read.message();
+    for (const Db::Row& r : read.rows) {
+        const QPair<int, QString> key{r.toInt("Week"), r.text("RiderNumber")};
+        if (out.contains(key) || r.text("PartnerNumber").isEmpty())
+            continue;
+        const QString name = r.value("FirstName").isNull()
+                                 ? r.text("PartnerFirst") + " " + r.text("PartnerLast")
+                                 : r.text("FirstName") + " " + r.text("LastName");
+        out.insert(key, {r.text("PartnerNumber"), name.trimmed()});
+    }
     return {};
 }
 
@@ -89,12 +110,21 @@ QString readSeason(const QSqlDatabase& db, Season& season) {
         {}, db);
     if (!placings.ok())
         return placings.message();
+    QHash<QPair<int, QString>, QPair<QString, QString>> partners;
+    const QString unread = readPartners(db, partners);
+    if (!unread.isEmpty())
+        return unread;
     for (const Db::Row& p : placings.rows) {
         Placed placed;
         placed.place = p.toInt("Place");
         placed.rider = p.text("RiderNumber");
         placed.name = (p.text("FirstName") + " " + p.text("LastName")).trimmed();
         placed.team = p.text("TeamName");
+        if (p.toInt("ClassNumber") == ClassCatalogue::RelayClass) {
+            const auto partner = partners.value({p.toInt("Week"), placed.rider});
+            placed.partner = partner.first;
+            placed.partnerName = partner.second;
+        }
         season.placings[p.toInt("Week")][p.toInt("Ring")][p.toInt("ClassNumber")].append(placed);
     }
     return readMarks(db, season);
@@ -131,16 +161,12 @@ QString plural(qint64 n, const QString& one, const QString& many) {
     return QString::number(n) + " " + (n == 1 ? one : many);
 }
 
-bool meetHasPlacings(const Season& season, int meet) {
-    return !season.placings.value(meet).isEmpty();
-}
-
 QString indexBody(const Season& season, const Options& o) {
     QString body = navList({{OverallPath, "Overall Standings"}});
     for (int meet = 1; meet <= Meets; ++meet) {
         body += QString("<h2>Meet %1</h2>\n").arg(meet);
-        if (!meetHasPlacings(season, meet))
-            body += "<p class=\"none\">No placings yet.</p>\n";
+        body +=
+            "<p class=\"state\">" + Html::text(season.meetStates[meet - 1].pageText()) + "</p>\n";
         QList<QPair<QString, QString>> links{{meetPath(meet), "Team Standings"}};
         for (int ring : ringsOf(season, meet, o.rings))
             links.append({ringPath(meet, ring), QString("Ring %1 Results").arg(ring)});
@@ -210,6 +236,9 @@ QString ringBody(const Season& season, int meet, int ring, const Options& o) {
         const QString name = season.classNames.value(k);
         body += QString("<h2 id=\"class-%1\">Class %1").arg(k) +
                 (name.isEmpty() ? QString() : ": " + Html::text(name)) + "</h2>\n";
+        const QString state = ResultsStatus::classStateText(season.classes[meet - 1], ring, k);
+        if (!state.isEmpty())
+            body += "<p class=\"state\">" + Html::text(state) + "</p>\n";
         const QVector<Placed> placed = classes.value(k);
         if (placed.isEmpty()) {
             body += "<p class=\"none\">No placings yet.</p>\n";
@@ -220,16 +249,29 @@ QString ringBody(const Season& season, int meet, int ring, const Options& o) {
             body += "<th>Name</th>";
         body += "<th>Team</th></tr></thead><tbody>\n";
         for (const Placed& p : placed) {
+            // Both riders of a relay pair rode: "201 & 205".
+            const bool pair = !p.partner.isEmpty();
             body += "<tr><td class=\"n\">" + QString::number(p.place) + "</td><td>" +
-                    Html::text(p.rider) + "</td>";
+                    Html::text(pair ? p.rider + " & " + p.partner : p.rider) + "</td>";
             if (o.riderNames)
-                body += "<td>" + Html::text(p.name) + "</td>";
+                body +=
+                    "<td>" + Html::text(pair ? p.name + " & " + p.partnerName : p.name) + "</td>";
             body += "<td>" + (p.team.isEmpty() ? QString("&ndash;") : Html::text(p.team)) +
                     "</td></tr>\n";
         }
         body += "</tbody></table>\n";
     }
     return body;
+}
+
+// A ring's page speaks for its own classes; a ring nobody is entered in has nothing to say
+// but that.
+QString ringMark(const Season& season, int meet, int ring) {
+    const ResultsStatus::Status status =
+        ResultsStatus::ofRing(meet, ring, season.classes[meet - 1]);
+    if (!status.ridden && status.unchecked.isEmpty())
+        return "No entries";
+    return status.pageText();
 }
 
 QString overallBody(const Season& season) {
@@ -341,15 +383,15 @@ Rendered render(const Options& options, const QSqlDatabase& db, const Rendered* 
     }
 
     Builder pages(options, previous);
-    pages.add(IndexPath, siteTitle(options), season.seasonMark, indexBody(season, options), false);
-    pages.add(OverallPath, "Overall Standings", season.seasonMark, overallBody(season));
+    const QString seasonMark = season.seasonState.pageText();
+    pages.add(IndexPath, siteTitle(options), seasonMark, indexBody(season, options), false);
+    pages.add(OverallPath, "Overall Standings", seasonMark, overallBody(season));
     for (int meet = 1; meet <= Meets; ++meet) {
-        const QString& mark = season.meetMarks[meet - 1];
-        pages.add(meetPath(meet), QString("Meet %1 Team Standings").arg(meet), mark,
-                  meetBody(season, meet, options));
+        pages.add(meetPath(meet), QString("Meet %1 Team Standings").arg(meet),
+                  season.meetStates[meet - 1].pageText(), meetBody(season, meet, options));
         for (int ring : ringsOf(season, meet, options.rings))
             pages.add(ringPath(meet, ring), QString("Meet %1 Ring %2 Results").arg(meet).arg(ring),
-                      mark, ringBody(season, meet, ring, options));
+                      ringMark(season, meet, ring), ringBody(season, meet, ring, options));
     }
     return pages.finish();
 }

@@ -1,6 +1,7 @@
 #include "web/ResultsSite.h"
 
 #include "data/Globals.h"
+#include "data/PlacingTrail.h"
 #include "ui/FileChooser.h"
 #include "ui/Messages.h"
 #include "web/SiteFolder.h"
@@ -26,7 +27,7 @@ ResultsPages::Options currentOptions() {
     o.district = Global::DistrictNum;
     o.rings = Global::NumRings;
     o.riderNames = WebSettings::riderNames();
-    o.made = QDateTime::currentDateTime();
+    o.made = PlacingTrail::now().toLocalTime();
     return o;
 }
 

@@ -3,6 +3,7 @@
 #include "report/Report.h"
 #include "report/ReportPreview.h"
 #include "ui/Messages.h"
+#include "ui/Placement.h"
 #include "web/QrCode.h"
 #include "web/ResultsSharing.h"
 #include "web/WebSettings.h"
@@ -106,6 +107,8 @@ ShareWindow::ShareWindow(QWidget* parent) : QWidget(parent) {
 
     m_address = bigLabel(this, "LblAddress", 20);
     m_address->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The line is there before the address is, so sharing does not make the window grow.
+    m_address->setMinimumHeight(m_address->fontMetrics().height());
     m_code = new QLabel(this);
     m_code->setObjectName("ImgQrCode");
     m_code->setAlignment(Qt::AlignCenter);
@@ -114,6 +117,8 @@ ShareWindow::ShareWindow(QWidget* parent) : QWidget(parent) {
     m_state->setObjectName("LblShareState");
     m_state->setTextFormat(Qt::PlainText);
     m_state->setWordWrap(true);
+    // Room for the longer text of the two, so the window keeps its height when sharing starts.
+    m_state->setMinimumHeight(2 * m_state->fontMetrics().lineSpacing());
 
     m_start = new QPushButton("Start Sharing", this);
     m_start->setObjectName("CmdStartSharing");
@@ -146,8 +151,12 @@ ShareWindow::ShareWindow(QWidget* parent) : QWidget(parent) {
     layout->addWidget(m_code, 1);
     layout->addWidget(m_state);
     layout->addLayout(buttons);
-    resize(520, 660);
     showState();
+    // No taller than its contents, so it fits a 1366 x 768 screen with its title bar, and
+    // centred like every other window of the program.
+    constexpr int Width = 520;
+    resize(Width, hasHeightForWidth() ? heightForWidth(Width) : sizeHint().height());
+    Placement::centreOnFirstShow(this);
 }
 
 QString ShareWindow::address() const {

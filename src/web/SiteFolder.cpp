@@ -50,6 +50,10 @@ QString asideName(const QDir& parent, const QString& name) {
         QString(".%1-old-%2").arg(name, QUuid::createUuid().toString(QUuid::WithoutBraces)));
 }
 
+bool renamed(const QString& from, const QString& to) {
+    return renameFolder ? renameFolder(from, to) : QDir().rename(from, to);
+}
+
 } // namespace
 
 QString write(const WebPages::PageSet& set, const QString& target) {
@@ -76,18 +80,21 @@ QString write(const WebPages::PageSet& set, const QString& target) {
     if (!failed.isEmpty())
         return failed; // the temporary folder goes with everything in it
 
-    QDir root;
     if (!info.exists()) {
-        if (!root.rename(fresh.path(), target))
+        if (!renamed(fresh.path(), target))
             return QString("The folder %1 could not be made.").arg(shown(target));
         fresh.setAutoRemove(false);
         return {};
     }
     const QString aside = asideName(parent, name);
-    if (!root.rename(target, aside))
+    if (!renamed(target, aside))
         return QString("The site already in %1 could not be replaced.").arg(shown(target));
-    if (!root.rename(fresh.path(), target)) {
-        root.rename(aside, target);
+    if (!renamed(fresh.path(), target)) {
+        if (!renamed(aside, target))
+            // Never removed: the old site is whole under the name it was moved to.
+            return QString("The site already in %1 could not be replaced, nor put back; it "
+                           "stands whole in %2.")
+                .arg(shown(target), shown(aside));
         return QString("The site already in %1 could not be replaced.").arg(shown(target));
     }
     fresh.setAutoRemove(false);

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The results pages as a folder any web host can serve as it is: index.html and one file
 // per page, side by side.
 namespace SiteFolder {
@@ -13,5 +15,9 @@ namespace SiteFolder {
 // is whole. Returns an empty text, or what failed: then no new folder is left and an old site
 // is as it was.
 QString write(const WebPages::PageSet& set, const QString& target);
+
+// Test seam: renames a folder in place of QDir::rename (a folder another program holds open
+// cannot be renamed).
+inline std::function<bool(const QString& from, const QString& to)> renameFolder;
 
 } // namespace SiteFolder

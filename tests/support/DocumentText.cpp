@@ -93,4 +93,12 @@ QStringList layout(const Report::Document& doc, const QString& leaveOut) {
     return out;
 }
 
+QStringList aboveFooter(const Report::Page& page) {
+    QStringList out;
+    for (const Report::TextItem& t : page.texts)
+        if (t.section != "PageFooter")
+            out << t.text;
+    return out;
+}
+
 } // namespace DocumentText

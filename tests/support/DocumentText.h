@@ -13,6 +13,9 @@ QStringList ofSection(const Report::Page& page, const QString& section);
 QStringList ofElement(const Report::Document& doc, const QString& element);
 // The texts of every page of the document, page after page.
 QStringList all(const Report::Document& doc);
+// The texts of a page but its page footer's, where a results sheet prints its state and when
+// it was made: the page as designed.
+QStringList aboveFooter(const Report::Page& page);
 // Texts that reach beyond their box.
 QStringList clipped(const Report::Document& doc);
 // Everything the document lays out, one line per band, text, line and image with every

@@ -22,7 +22,8 @@ QString plain(const QString& fragment) {
 
 QStringList outline(const QString& html) {
     static const QRegularExpression parts(
-        "<(h[12])[^>]*>(.*?)</\\1>|<tr>(.*?)</tr>|<p class=\"none\">(.*?)</p>",
+        "<(h[12])[^>]*>(.*?)</\\1>|<tr>(.*?)</tr>|<p class=\"none\">(.*?)</p>|"
+        "<p class=\"state\">(.*?)</p>",
         QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression cells("<td[^>]*>(.*?)</td>",
                                           QRegularExpression::DotMatchesEverythingOption);
@@ -34,6 +35,8 @@ QStringList outline(const QString& html) {
             out << "# " + plain(m.captured(2));
         } else if (!m.captured(4).isEmpty()) {
             out << "(" + plain(m.captured(4)) + ")";
+        } else if (!m.captured(5).isEmpty()) {
+            out << "[" + plain(m.captured(5)) + "]";
         } else {
             QStringList row;
             auto c = cells.globalMatch(m.captured(3));

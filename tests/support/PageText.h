@@ -10,8 +10,9 @@ namespace PageText {
 
 // The page's HTML, or an empty text when the set lacks it.
 QString html(const WebPages::PageSetPtr& pages, const QString& path);
-// Every <h1>/<h2> as "# text" and every body row of a table as its cells' text joined by
-// " | ", in page order; markup dropped, entities read back.
+// Every <h1>/<h2> as "# text", every body row of a table as its cells' text joined by
+// " | ", a "none" line as "(text)" and a state as "[checked]", in page order; markup dropped,
+// entities read back.
 QStringList outline(const QString& html);
 // The outline from the heading of class k to the next class heading.
 QStringList classSection(const QString& html, int k);
