@@ -5,7 +5,8 @@
 // for the rider list that costs what drawing the pages by hand does (bench_report).
 // With a folder, the PDFs are kept there under the sheet's name; with a second folder (of an
 // earlier build), each is compared with its namesake there, creation date left out. Run with
-// QT_HASH_SEED=0 when comparing: Qt writes the fonts of a PDF in the order of a hash.
+// QT_HASH_SEED=0 when comparing: Qt writes the fonts of a PDF in the order of a hash. The
+// results sheets print the minute they were made, so compare two runs of one minute.
 //   bench_sheets [runs] [folder for the PDFs] [folder to compare with]
 #include "BenchSession.h"
 #include "SheetPdf.h"
