@@ -13,6 +13,8 @@
 #include <QSet>
 #include <QVector>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace ResultsPages {
@@ -382,34 +384,42 @@ QString ordinal(qint64 n) {
     return QString::number(n) + suffix;
 }
 
+// Each team's place in one standings table, worked out once for every team page.
+struct Places {
+    QHash<int, int> rowOf; // by team code
+    QVector<QString> text; // by row
+    int row(int code) const { return rowOf.value(code, -1); }
+};
+
 // "2nd of 5 teams in Division B with 15 points": equal totals share a place. A team without
 // points has no place to speak of yet.
-QString standing(const Report::RecordSet& rows, int row, const char* total) {
-    const QString division = rows.value(row, "Division").toString();
-    const qint64 points = rows.value(row, total).toLongLong();
-    int above = 0;
-    int teams = 0;
+Places placesIn(const Report::RecordSet& rows, const QVector<int>& codes, const char* total) {
+    Places out;
+    QHash<QString, QVector<qint64>> totals; // by division, highest first
+    for (int i = 0; i < rows.size(); ++i)
+        totals[rows.value(i, "Division").toString()].append(rows.value(i, total).toLongLong());
+    for (QVector<qint64>& t : totals)
+        std::sort(t.begin(), t.end(), std::greater<>());
     for (int i = 0; i < rows.size(); ++i) {
-        if (rows.value(i, "Division").toString() != division)
+        if (i < codes.size())
+            out.rowOf.insert(codes.at(i), i);
+        const QString division = rows.value(i, "Division").toString();
+        const qint64 points = rows.value(i, total).toLongLong();
+        const QVector<qint64>& t = totals.value(division);
+        const QString teams = plural(t.size(), "team", "teams") + " in Division " + division;
+        if (points == 0) {
+            out.text.append("No points yet (" + teams + ")");
             continue;
-        ++teams;
-        if (rows.value(i, total).toLongLong() > points)
-            ++above;
+        }
+        const auto [first, last] = std::equal_range(t.begin(), t.end(), points, std::greater<>());
+        out.text.append(ordinal(first - t.begin() + 1) + (last - first > 1 ? " (tied)" : "") +
+                        " of " + teams + " with " + plural(points, "point", "points"));
     }
-    if (points == 0)
-        return "No points yet (" + plural(teams, "team", "teams") + " in Division " + division +
-               ")";
-    bool tied = false;
-    for (int i = 0; i < rows.size() && !tied; ++i)
-        tied = i != row && rows.value(i, "Division").toString() == division &&
-               rows.value(i, total).toLongLong() == points;
-    return ordinal(above + 1) + (tied ? " (tied)" : "") + " of " + plural(teams, "team", "teams") +
-           " in Division " + division + " with " + plural(points, "point", "points");
+    return out;
 }
 
-int rowOf(const QVector<int>& codes, int code) {
-    return int(codes.indexOf(code));
-}
+// The places of each meet's standings, then the season's.
+using TeamPlaces = std::array<Places, Meets + 1>;
 
 // "1 - 201 Cy Elm": the place, the rider (both of a relay pair), the name when names are on.
 QString placeLine(const Season& season, int meet, int k, const QString& place, const QString& rider,
@@ -430,7 +440,8 @@ QString placeLine(const Season& season, int meet, int k, const QString& place, c
 }
 
 // The team's row of the meet's standings, as the printed sheet has it, class by class.
-QString teamMeet(const Season& season, const Team& team, int meet, const Options& o) {
+QString teamMeet(const Season& season, const Team& team, int meet, const TeamPlaces& places,
+                 const Options& o) {
     QString body = QString("<h2 id=\"meet-%1\">Meet %1</h2>\n").arg(meet);
     body += "<p class=\"state\">" + Html::text(season.meetStates[meet - 1].pageText()) + "</p>\n";
     const QList<int>& rings = team.rings[meet - 1];
@@ -438,20 +449,16 @@ QString teamMeet(const Season& season, const Team& team, int meet, const Options
                              : "<p>Rides in " + ringLinks(season, meet, rings, o.rings) + ". ") +
             Html::link(relative(meetPath(meet)), "Team Standings") + "</p>\n";
     const MeetStandings::Result& standings = season.meets[meet - 1];
-    QVector<int> codes;
-    for (const MeetStandings::RowTeam& t : standings.teams)
-        codes << t.teamCode;
-    const int row = rowOf(codes, team.code);
+    const int row = places[meet - 1].row(team.code);
     if (row < 0)
         return body + "<p class=\"none\">No placings yet.</p>\n";
-    body += "<p class=\"standing\">" + Html::text(standing(standings.rows, row, "TotalPoints")) +
-            "</p>\n";
+    body += "<p class=\"standing\">" + Html::text(places[meet - 1].text.at(row)) + "</p>\n";
     QString rows;
     for (int k = 1; k <= ClassCatalogue::ClassCount; ++k) {
-        const QString places = standings.rows.value(row, QString("Placings%1").arg(k)).toString();
-        if (places.trimmed().isEmpty())
+        const QString won = standings.rows.value(row, QString("Placings%1").arg(k)).toString();
+        if (won.trimmed().isEmpty())
             continue;
-        const QStringList each = places.split(',');
+        const QStringList each = won.split(',');
         const QStringList& riders = standings.teams.at(row).riders[k - 1];
         QString cell;
         for (int i = 0; i < each.size(); ++i)
@@ -469,18 +476,30 @@ QString teamMeet(const Season& season, const Team& team, int meet, const Options
            rows + "</tbody></table>\n";
 }
 
-QString teamBody(const Season& season, const Team& team, const Options& o) {
+TeamPlaces teamPlaces(const Season& season) {
+    TeamPlaces out;
+    for (int meet = 1; meet <= Meets; ++meet) {
+        QVector<int> codes;
+        for (const MeetStandings::RowTeam& t : season.meets[meet - 1].teams)
+            codes << t.teamCode;
+        out[meet - 1] = placesIn(season.meets[meet - 1].rows, codes, "TotalPoints");
+    }
+    out[Meets] = placesIn(season.overall.rows, season.overall.teamCodes, "Total");
+    return out;
+}
+
+QString teamBody(const Season& season, const Team& team, const TeamPlaces& places,
+                 const Options& o) {
     QString body = "<p class=\"team\">Division " + Html::text(team.division) + "</p>\n";
     body += "<h2 id=\"season\">Season</h2>\n";
-    const int row = rowOf(season.overall.teamCodes, team.code);
+    const int row = places[Meets].row(team.code);
     if (row < 0)
         body += "<p class=\"none\">No placings yet.</p>\n";
     else
-        body += "<p class=\"standing\">" + Html::text(standing(season.overall.rows, row, "Total")) +
-                "</p>\n";
+        body += "<p class=\"standing\">" + Html::text(places[Meets].text.at(row)) + "</p>\n";
     body += "<p>" + Html::link(relative(OverallPath), "Overall Standings") + "</p>\n";
     for (int meet = 1; meet <= Meets; ++meet)
-        body += teamMeet(season, team, meet, o);
+        body += teamMeet(season, team, meet, places, o);
     return body;
 }
 
@@ -619,8 +638,10 @@ Rendered render(const Options& options, const QSqlDatabase& db, const Rendered* 
             pages.add(ringPath(meet, ring), QString("Meet %1 Ring %2 Results").arg(meet).arg(ring),
                       ringMark(season, meet, ring), ringBody(season, meet, ring, options));
     }
+    const TeamPlaces places = teamPlaces(season);
     for (const Team& team : season.teams)
-        pages.add(teamPath(team.code), team.name, seasonMark, teamBody(season, team, options));
+        pages.add(teamPath(team.code), team.name, seasonMark,
+                  teamBody(season, team, places, options));
     return pages.finish();
 }
 
