@@ -1,7 +1,9 @@
 // The entry grid over the largest season: opening the grid for a team, scrolling rows and
 // columns, a tick in a full class, and Submit. Two seasons: the yardstick one (300 teams of
 // three or four riders) and one of 10 teams with 100 riders each, every class of every team
-// at its limit. Prints the median and the slowest of each step in milliseconds.
+// at its limit. Prints the median and the slowest of each step in milliseconds, and opening
+// against its floor: a bare window of the grid's size with as many tick boxes and rider labels,
+// shown and painted the same way.
 //   bench_entries [runs]
 #include "BenchSession.h"
 #include "StepTimer.h"
@@ -12,22 +14,61 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QScrollBar>
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
+
+void show(QWidget* window);
+
+double median(QList<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    return ms.isEmpty() ? 0 : ms[ms.size() / 2];
+}
 
 EntryGridWindow* openGrid(int team) {
     auto* grid = new EntryGridWindow;
     if (!grid->initializeForm(team, 1))
         return nullptr;
-    grid->show();
-    grid->repaint(); // painted, as the operator first sees it
+    show(grid);
     return grid;
+}
+
+// Shown as the program shows a window: the events its widgets posted are delivered, then it
+// is painted, as the operator first sees it.
+void show(QWidget* window) {
+    window->show();
+    QCoreApplication::sendPostedEvents();
+    window->repaint();
+}
+
+// The floor: what any grid of that team must make, with no reading and no partner boxes.
+std::unique_ptr<QWidget> openFloor(const QSize& size, int riders) {
+    auto window = std::make_unique<QWidget>(nullptr, Qt::Window);
+    window->resize(size);
+    QFont small = window->font();
+    small.setPixelSize(11);
+    window->setFont(small);
+    for (int r = 0; r < riders; ++r) {
+        auto* label = new QLabel(QString("Rider %1").arg(r), window.get());
+        label->setGeometry(24, 125 + 40 * r, 145, 25);
+        for (int c = 0; c < ClassCatalogue::ClassCount; ++c) {
+            auto* tick = new QCheckBox(window.get());
+            tick->setGeometry(184 + 40 * c, 125 + 40 * r, 25, 25);
+            tick->setVisible(r < 8 && c < 14);
+        }
+        label->setVisible(r < 8);
+    }
+    show(window.get());
+    return window;
 }
 
 void closeGrid(EntryGridWindow* grid) {
     grid->close();
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -44,13 +85,21 @@ bool runSeason(BenchSession& session, const QString& title, const LargeSeason::S
     const QString tag = QString("%1 riders").arg(riders);
 
     const StepTimer timer(runs, 58, false);
-    QList<double> opening;
+    // Grid and floor alternate, so both meet the same load of the shared machine.
+    QList<double> opening, floor;
+    QSize windowSize;
     for (int i = 0; i < runs; ++i) {
         EntryGridWindow* shown = nullptr;
         opening << StepTimer::once([&] { shown = openGrid(team); });
+        windowSize = shown->size();
         closeGrid(shown);
+        floor << StepTimer::once([&] { openFloor(windowSize, riders); });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     timer.print("open the grid (" + tag + ")", opening);
+    timer.print("floor: a bare window of as many boxes (" + tag + ")", floor);
+    std::printf("%-58s %8.2f x of the floor\n", qPrintable("open the grid (" + tag + ")"),
+                median(opening) / median(floor));
 
     EntryGridWindow* grid = openGrid(team);
     if (!grid)

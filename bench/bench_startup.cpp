@@ -1,102 +1,176 @@
-// Start-up time of Hoofline against a bare Qt Widgets program that shows one window,
-// each run as its own process, side by side, alternating. Prints medians and ratios.
+// Start-up time of Hoofline, each start its own process, timed from the process start to the
+// end of the first paint of its first window (not to its exit), against the floor: a program
+// linked to Qt Widgets alone that shows one window (startup_floor.cpp). Runs alternate floor,
+// empty season, largest season and first start, so each meets the same load of a shared
+// machine. Prints medians and each one's ratio to the floor; beside them the floor's window
+// also loading the libraries of the spreadsheet writer, the results board and the QR code,
+// which the program loads at every start whether they are used or not.
 //   bench_startup [runs]
-// One start of either alone, for an instruction count:
-//   valgrind --tool=callgrind bench_startup bare
+// One start alone, for an instruction count:
+//   valgrind --tool=callgrind bench_startup_floor
 //   valgrind --tool=callgrind bench_startup hoofline <folder with settings.ini and season>
+#include "BenchSession.h"
 #include "CompositionRoot.h"
+#include "LargeSeason.h"
 #include "app/SettingsStore.h"
 #include "app/Startup.h"
+#include "data/SeasonBackup.h"
+#include "data/SeasonPaths.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QLabel>
+#include <QFile>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 #include <algorithm>
 #include <cstdio>
 
 namespace {
 
+void say(const char* what) {
+    std::fputs(what, stdout);
+    std::fflush(stdout);
+}
+
+// Says "painted" once the first paint of a window has ended, which may be while start-up still
+// checks the season; the program ends when both that and start-up are done.
+struct TellFirstPaint : QObject {
+    bool painted = false;
+    bool started = false;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && !painted && o->isWidgetType() &&
+            static_cast<QWidget*>(o)->isWindow()) {
+            painted = true;
+            QTimer::singleShot(0, qApp, [this] {
+                say("painted\n");
+                if (started)
+                    QCoreApplication::quit();
+            });
+        }
+        return false;
+    }
+};
+
 int child(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    const QString mode = argv[1];
-    // The bare window shows one line of text: a window without any text never loads the font
-    // database, which alone is most of the start-up of any program that shows words.
-    QLabel bare("Hoofline");
-    if (mode == "bare") {
-        bare.resize(640, 480);
-        bare.show();
-    } else {
-        const QString folder = argv[2];
-        QApplication::setQuitOnLastWindowClosed(false);
-        SettingsStore::setFilePath(QDir(folder).filePath("settings.ini"));
-        CompositionRoot::registerActivities();
-        Startup::run(folder, QGuiApplication::primaryScreen()->geometry().size());
-    }
-    // Start-up ends when the first window has been painted.
-    struct QuitOnPaint : QObject {
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint)
-                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-            return false;
-        }
-    } quitOnPaint;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible())
-            w->installEventFilter(&quitOnPaint);
+    const QString folder = argv[2];
+    QApplication::setQuitOnLastWindowClosed(false);
+    SettingsStore::setFilePath(QDir(folder).filePath("settings.ini"));
+    CompositionRoot::registerActivities();
+    TellFirstPaint tell;
+    app.installEventFilter(&tell);
+    Startup::run(folder, QGuiApplication::primaryScreen()->geometry().size());
+    // The season is checked and may be written from here on.
+    say("ready\n");
+    tell.started = true;
+    if (tell.painted)
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     return app.exec();
 }
 
-qint64 timeRun(const QStringList& args) {
+// Milliseconds from the process start to the end of its first paint, and to start-up done
+// (the floor says only the first).
+struct Run {
+    double painted = -1;
+    double ready = -1;
+};
+Run timeRun(const QString& program, const QStringList& args) {
     QProcess p;
     QElapsedTimer t;
     t.start();
-    p.start(QCoreApplication::applicationFilePath(), args);
+    p.start(program, args);
+    Run run;
+    QByteArray said;
+    while (p.waitForReadyRead(60000)) {
+        said += p.readAllStandardOutput();
+        const double now = t.nsecsElapsed() / 1e6;
+        if (run.painted < 0 && said.contains("painted"))
+            run.painted = now;
+        if (run.ready < 0 && said.contains("ready"))
+            run.ready = now;
+    }
     p.waitForFinished(60000);
-    return t.nsecsElapsed() / 1000;
+    if (run.painted < 0)
+        std::fprintf(stderr, "%s never painted\n", qPrintable(program));
+    return run;
 }
 
-double median(QList<qint64> v) {
+double median(const QList<Run>& runs, double Run::*which) {
+    QList<double> v;
+    for (const Run& r : runs)
+        v << r.*which;
     std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : double(v[v.size() / 2]);
+    return v.isEmpty() ? 0 : v[v.size() / 2];
+}
+
+void writeSettings(const QString& folder) {
+    SettingsStore::setFilePath(QDir(folder).filePath("settings.ini"));
+    SettingsStore::write(SettingsStore::DistrictKey, "7");
+    SettingsStore::write(SettingsStore::RingsKey, "3");
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    if (argc >= 2 && QString(argv[1]) != "--runs")
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc >= 3 && QString(argv[1]) == "hoofline")
         return child(argc, argv);
-    QCoreApplication app(argc, argv);
-    const int runs = argc >= 3 ? QString(argv[2]).toInt() : 15;
+    BenchSession session(argc, argv);
+    const int runs = session.runs(15);
+    const QString self = QCoreApplication::applicationFilePath();
 
-    QTemporaryDir existing;
-    {
-        // A season folder with its file and stored settings, made by one first start.
-        SettingsStore::setFilePath(QDir(existing.path()).filePath("settings.ini"));
-        SettingsStore::write(SettingsStore::DistrictKey, "7");
-        SettingsStore::write(SettingsStore::RingsKey, "3");
-        timeRun({"hoofline", existing.path()});
+    // An empty season: the file and settings one first start leaves behind.
+    QTemporaryDir empty;
+    writeSettings(empty.path());
+    timeRun(self, {"hoofline", empty.path()});
+    // The largest season, copied out of the benchmark's own folder beside its settings.
+    QTemporaryDir largest;
+    writeSettings(largest.path());
+    const QString largestFile = SeasonPaths::databasePath(largest.path());
+    if (!session.openSeason() || !SeasonBackup::copy(Db::main(), largestFile).isEmpty()) {
+        std::fprintf(stderr, "could not make the largest season\n");
+        return 1;
     }
-    QList<qint64> bare, warm, first;
+    session.closeSeason();
+    timeRun(self, {"hoofline", largest.path()});
+
+    QList<Run> floor, libraries, warm, large, first;
     for (int i = 0; i < runs; ++i) {
-        bare << timeRun({"bare"});
-        warm << timeRun({"hoofline", existing.path()});
+        floor << timeRun(STARTUP_FLOOR, {});
+        libraries << timeRun(STARTUP_FLOOR_LIBRARIES, {});
+        warm << timeRun(self, {"hoofline", empty.path()});
+        // Changed since its last backup, so this start backs it up, as after a day's work.
+        QFile season(largestFile);
+        if (season.open(QIODevice::ReadWrite))
+            season.setFileTime(QDateTime::currentDateTime().addSecs(i + 1),
+                               QFileDevice::FileModificationTime);
+        season.close();
+        large << timeRun(self, {"hoofline", largest.path()});
         QTemporaryDir fresh;
-        SettingsStore::setFilePath(QDir(fresh.path()).filePath("settings.ini"));
-        SettingsStore::write(SettingsStore::DistrictKey, "7");
-        SettingsStore::write(SettingsStore::RingsKey, "3");
-        first << timeRun({"hoofline", fresh.path()});
+        writeSettings(fresh.path());
+        first << timeRun(self, {"hoofline", fresh.path()});
     }
-    const double b = median(bare), w = median(warm), f = median(first);
-    std::printf("runs %d (medians, process start to window shown and quit)\n", runs);
-    std::printf("bare Qt window      %8.1f ms\n", b / 1000);
-    std::printf("Hoofline, existing  %8.1f ms  (%.2fx)\n", w / 1000, w / b);
-    std::printf("Hoofline, first     %8.1f ms  (%.2fx)\n", f / 1000, f / b);
+    const double f = median(floor, &Run::painted);
+    std::printf("runs %d (medians from the process start: to the end of the first paint, and to "
+                "the season checked and start-up done)\n",
+                runs);
+    std::printf("floor: a Qt Widgets window     painted %7.1f ms\n", f);
+    const double loaded = median(libraries, &Run::painted);
+    std::printf("the floor loading the libraries of spreadsheets, board and QR code  painted "
+                "%7.1f ms  %5.2f x of the floor\n",
+                loaded, loaded / f);
+    for (const auto& [name, times] : {std::pair{"Hoofline, empty season   ", warm},
+                                      std::pair{"Hoofline, largest season ", large},
+                                      std::pair{"Hoofline, first start    ", first}}) {
+        const double painted = median(times, &Run::painted);
+        std::printf("%s painted %7.1f ms  %5.2f x of the floor   done %7.1f ms\n", name, painted,
+                    painted / f, median(times, &Run::ready));
+    }
     return 0;
 }

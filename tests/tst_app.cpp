@@ -35,6 +35,22 @@ QWidget* visibleWindow(const QString& title) {
 
 using Ui::settle;
 
+const QStringList MenuButtonNames = {"", "CmdAdmin", "CmdMeetSetup", "CmdEntryBooth", "CmdReports"};
+// Clicks the menu button of that kind in the frame now shown.
+void openMenu(MainWindow* main, int kind) {
+    const QString name = MenuButtonNames[kind] + "_" + QString::number(main->currentMenu());
+    if (auto* button = main->findChild<QPushButton*>(name))
+        button->click();
+}
+// The window as painted, active, with the keyboard on the meet choice.
+QImage looks(MainWindow* main) {
+    main->activateWindow();
+    if (!QTest::qWaitForWindowActive(main))
+        return {};
+    main->findChild<QComboBox*>("CbMeet")->setFocus(Qt::OtherFocusReason);
+    return main->grab().toImage();
+}
+
 // Runs a script of user steps on the main window:
 // Mn menu button n, An activity button n, Sn choose meet n, Pn close report n's preview,
 // Un unregister activity n, I formInitialize, C closeCurrentActivity.
@@ -104,6 +120,10 @@ private slots:
     void boxShowsItsTextAsTyped();
     void titleShowsTheDistrictAsStored();
     void keyboard();
+    void tabWalksEachMenuHoweverFirstOpened_data();
+    void tabWalksEachMenuHoweverFirstOpened();
+    void menusLookAsBuiltWithTheWindow_data();
+    void menusLookAsBuiltWithTheWindow();
 };
 
 void TestApp::mainWindowAsLoaded() {
@@ -123,6 +143,14 @@ void TestApp::mainWindowAsLoaded() {
     QCOMPARE(fx.main->currentActivity(), 0);
     for (int menu = 1; menu <= 4; ++menu)
         QCOMPARE(fx.main->rememberedActivity(menu), 0);
+
+    // The sub-menus are built when first opened.
+    for (const char* frame : {"FraAdmin", "FraMeetSetup", "FraEntryBooth", "FraReports"})
+        QCOMPARE(fx.main->findChild<QFrame*>(frame), nullptr);
+    for (int menu = 1; menu <= 4; ++menu)
+        fx.clickMenu(menu);
+    fx.clickMenu(4);
+    QCOMPARE(fx.visibleFrame(), 0);
 
     // Every frame repeats the four menu buttons with the same captions.
     const QStringList menuNames = {"CmdAdmin", "CmdMeetSetup", "CmdEntryBooth", "CmdReports"};
@@ -273,6 +301,8 @@ void TestApp::protocol() {
     }
 
     for (int a = 1; a <= 12; ++a) {
+        if (!fx.activityButton(a))
+            continue; // its sub-menu was never opened, so not built
         QVERIFY(fx.activityButton(a)->isEnabled());
         QCOMPARE(AppFixture::shownColour(fx.activityButton(a)), a == activity ? Grey : LightGrey);
     }
@@ -719,6 +749,100 @@ void TestApp::keyboard() {
     link->setFocus();
     QTest::keyClick(link, Qt::Key_Space);
     QVERIFY(visibleWindow("District Settings"));
+}
+
+void TestApp::tabWalksEachMenuHoweverFirstOpened_data() {
+    QTest::addColumn<QList<int>>("firstOpened");
+    QTest::newRow("in order") << QList<int>({1, 2, 3, 4});
+    QTest::newRow("backwards") << QList<int>({4, 3, 2, 1});
+    QTest::newRow("scattered") << QList<int>({3, 1, 4, 2});
+}
+
+void TestApp::tabWalksEachMenuHoweverFirstOpened() {
+    QFETCH(QList<int>, firstOpened);
+    AppFixture fx;
+    fx.main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fx.main));
+    // The sub-menus' frames are built in the order they are first opened.
+    for (int menu : firstOpened) {
+        openMenu(fx.main, menu);
+        openMenu(fx.main, menu);
+    }
+    const QList<QStringList> activities = {{},
+                                           {"CmdActivity_1", "CmdActivity_2", "CmdActivity_3"},
+                                           {"CmdActivity_4", "CmdActivity_5", "CmdActivity_6"},
+                                           {"CmdActivity_7", "CmdActivity_8", "CmdActivity_9"},
+                                           {"CmdActivity_10", "CmdActivity_11", "CmdActivity_12"}};
+    for (int menu = 0; menu <= 4; ++menu) {
+        if (menu != 0)
+            openMenu(fx.main, menu);
+        QStringList expected;
+        for (int kind = 1; kind <= 4; ++kind) {
+            expected << MenuButtonNames[kind] + "_" + QString::number(menu);
+            if (kind == menu)
+                expected << activities[menu];
+        }
+        expected << "LblSettings"
+                 << "LblUtilities";
+        fx.main->findChild<QComboBox*>("CbMeet")->setFocus(Qt::TabFocusReason);
+        QStringList order;
+        while (order.size() < expected.size()) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(order, expected);
+        if (menu != 0)
+            openMenu(fx.main, menu);
+    }
+}
+
+void TestApp::menusLookAsBuiltWithTheWindow_data() {
+    QTest::addColumn<int>("menu");
+    QTest::addColumn<int>("activity");
+    QTest::newRow("main menu") << 0 << 0;
+    QTest::newRow("Administration") << 1 << 0;
+    QTest::newRow("Meet Setup") << 2 << 0;
+    QTest::newRow("Entry Booth") << 3 << 0;
+    QTest::newRow("Reports") << 4 << 0;
+    QTest::newRow("Riders selected") << 1 << 3;
+    QTest::newRow("Class Sheets selected") << 3 << 8;
+}
+
+// The sub-menus are built when first opened and each menu button and link carries its own
+// style sheet. The window looks as one whose every frame was built before it was first shown,
+// with the sheet on the whole window.
+void TestApp::menusLookAsBuiltWithTheWindow() {
+    QFETCH(int, menu);
+    QFETCH(int, activity);
+    AppFixture fx;
+    auto* button = fx.main->findChild<QPushButton*>("CmdAdmin_0");
+    auto* link = fx.main->findChild<QLabel*>("LblSettings");
+    QVERIFY(button && link);
+    MainWindow reference;
+    for (int m = 1; m <= 4; ++m) {
+        openMenu(&reference, m);
+        openMenu(&reference, m);
+    }
+    const QString sheet =
+        link->styleSheet() + Ui::get<QPushButton>(&reference, "CmdActivity_1")->styleSheet();
+    QVERIFY(sheet.contains("menuRole=\"link\"") && sheet.contains("menuRole=\"activity\""));
+    reference.setStyleSheet(sheet);
+    reference.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&reference));
+    for (MainWindow* main : {fx.main, &reference}) {
+        main->findChild<QComboBox*>("CbMeet")->setCurrentIndex(0);
+        if (menu != 0)
+            openMenu(main, menu);
+        if (activity != 0)
+            Ui::get<QPushButton>(main, "CmdActivity_" + QString::number(activity))->click();
+        QCOMPARE(main->currentMenu(), menu);
+        QCOMPARE(main->currentActivity(), activity);
+    }
+    const QImage expected = looks(&reference);
+    QVERIFY(!expected.isNull());
+    const QImage shown = looks(fx.main);
+    QCOMPARE(shown.size(), expected.size());
+    QVERIFY(shown == expected);
 }
 
 QTEST_MAIN(TestApp)

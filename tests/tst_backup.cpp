@@ -6,10 +6,13 @@
 
 #include "app/MainWindow.h"
 #include "app/Startup.h"
+#include "booth/ClassPlacings.h"
+#include "booth/EntrySave.h"
 #include "data/Db.h"
 #include "data/SeasonBackup.h"
 #include "data/SeasonRestore.h"
 #include "report/ReportConnection.h"
+#include "roster/RosterImport.h"
 #include "ui/Messages.h"
 
 #include <QDir>
@@ -47,13 +50,16 @@ class TestBackup : public QObject {
     Q_OBJECT
 private slots:
     void startCopiesTheSeasonIntoBackups();
-    void noBackupOfAFileMadeAtThisStart();
+    void firstStartCopiesTheNewSeason();
     void unchangedSeasonIsNotCopiedAgain();
     void takenNameGetsASuffixAndIsNeverOverwritten();
-    void rotationKeepsTheNewestTwentyOfThePatternOnly();
+    void rotationKeepsTheNewestTwentyAndEachEarlierDaysNewest();
     void failedBackupIsToldOnceAndStartGoesOn_data();
     void failedBackupIsToldOnceAndStartGoesOn();
     void backupBesideAReadingConnectionIsComplete();
+    void workIsCopiedEveryFifteenMinutes_data();
+    void workIsCopiedEveryFifteenMinutes();
+    void failedCopyAfterWorkIsToldOnceUntilOneSucceeds();
     void bothConnectionsKeepTheEngineDefaults();
 };
 
@@ -74,13 +80,18 @@ void TestBackup::startCopiesTheSeasonIntoBackups() {
     QVERIFY(SeasonRestore::inspect(copy, fx.databasePath()).ok());
 }
 
-void TestBackup::noBackupOfAFileMadeAtThisStart() {
+void TestBackup::firstStartCopiesTheNewSeason() {
     TestFixture fx(false);
     Seams seams;
     fx.storeSettings("7", "3");
     QCOMPARE(Startup::run(fx.folder(), QSize(1280, 1024)), Startup::Outcome::MainWindowShown);
     QVERIFY(QFileInfo(fx.databasePath()).isFile());
-    QVERIFY(!QFileInfo::exists(SeasonBackup::folder(fx.folder())));
+    // The first day has its copy from the start, before any work is done.
+    QCOMPARE(backupNames(fx.folder()), QStringList{FirstName});
+    endRun(fx);
+    const QStringList season = dumpFile(fx.databasePath());
+    QVERIFY(!season.isEmpty());
+    QCOMPARE(dumpFile(QDir(SeasonBackup::folder(fx.folder())).filePath(FirstName)), season);
 }
 
 void TestBackup::unchangedSeasonIsNotCopiedAgain() {
@@ -126,21 +137,27 @@ void TestBackup::takenNameGetsASuffixAndIsNeverOverwritten() {
     QCOMPARE(bytes(QDir(folder).filePath(FirstName)), QByteArray("someone's own file"));
 }
 
-void TestBackup::rotationKeepsTheNewestTwentyOfThePatternOnly() {
+void TestBackup::rotationKeepsTheNewestTwentyAndEachEarlierDaysNewest() {
     TestFixture fx;
     Seams seams;
     const QString folder = SeasonBackup::folder(fx.folder());
     QVERIFY(QDir().mkpath(folder));
-    // 24 older backups whose file times run against the times in their names.
+    // Older backups whose file times run against the times in their names: two on each of two
+    // earlier days, then 22 of today (the clock says Dec 18, 09:30:12), one with a suffix.
+    QList<QDateTime> times = {QDateTime(QDate(2026, 11, 3), QTime(8, 0)),
+                              QDateTime(QDate(2026, 11, 3), QTime(19, 0)),
+                              QDateTime(QDate(2026, 12, 17), QTime(8, 0)),
+                              QDateTime(QDate(2026, 12, 17), QTime(23, 59, 59))};
+    for (int i = 0; i < 22; ++i)
+        times << QDateTime(QDate(2026, 12, 18), QTime(0, 0)).addSecs(60 * i);
     QStringList older;
-    for (int day = 1; day <= 24; ++day) {
-        const QString name =
-            SeasonBackup::fileName(QDateTime(QDate(2026, 11, day), QTime(8, 0, 0)), day == 24);
+    for (int i = 0; i < times.size(); ++i) {
+        const QString name = SeasonBackup::fileName(times[i], i == times.size() - 1);
         const QString path = QDir(folder).filePath(name);
         touch(path);
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadWrite));
-        QVERIFY(f.setFileTime(QDateTime(QDate(2026, 12, 30 - day), QTime(8, 0)),
+        QVERIFY(f.setFileTime(QDateTime(QDate(2026, 12, 30), QTime(8, 0)).addSecs(-60 * i),
                               QFileDevice::FileModificationTime));
         older << name;
     }
@@ -155,8 +172,9 @@ void TestBackup::rotationKeepsTheNewestTwentyOfThePatternOnly() {
 
     QString made;
     QCOMPARE(SeasonBackup::takeNew(Db::main(), folder, &made), QString());
+    // The newest twenty: the new one and 19 of today's; of each earlier day its newest.
     QStringList expected = others;
-    expected << FirstName << older.mid(5);
+    expected << FirstName << older.mid(7) << older[1] << older[3];
     expected.sort();
     QCOMPARE(backupNames(fx.folder()), expected);
 }
@@ -243,6 +261,147 @@ void TestBackup::bothConnectionsKeepTheEngineDefaults() {
     QVERIFY(!QFileInfo::exists(fx.databasePath() + "-wal"));
     const QString copy = QDir(SeasonBackup::folder(fx.folder())).filePath(FirstName);
     QCOMPARE(int(bytes(copy)[18]), 1);
+}
+
+namespace {
+
+// One kind of work that ends in a save point; `step` 0, 1, 2 each write something new.
+using Work = std::function<bool(int step)>;
+
+bool placingsSave(int step) {
+    ClassPlacings::Picks picks;
+    picks[0] = QString::number(100 + step);
+    return ClassPlacings::save(1, 2, 1, picks).ok;
+}
+
+bool cardCheck(int) {
+    // The seeded placings of class 1 in ring 1, as the card has them.
+    ClassPlacings::Picks picks;
+    for (int i = 0; i < 8; ++i)
+        picks[i] = QString::number(100 + i);
+    return ClassPlacings::checkCard(1, 1, 1, picks).done == ClassPlacings::CheckDone::Checked;
+}
+
+bool undo(int) {
+    const ClassPlacings::UndoPlan plan = ClassPlacings::planUndo(1, 3, 1);
+    return plan.ok() && plan.any &&
+           ClassPlacings::undo(1, 3, 1, plan.lastNumber).done == ClassPlacings::UndoDone::PutBack;
+}
+
+bool entriesSave(int step) {
+    EntryRow row;
+    row.riderNumber = "100";
+    row.ticked[4 + step] = true;
+    return EntrySave::save(1, {row}).saved();
+}
+
+bool import(int step) {
+    const RosterImport::Plan plan =
+        RosterImport::plan("Team,Division,Rider Number,First Name,Last Name\r\nTeam 1,A," +
+                           QByteArray::number(300 + step) + ",Ann,Lee\r\n");
+    return plan.ok() && plan.added.size() == 1 && RosterImport::apply(plan).ok;
+}
+
+QDateTime minute(int m) {
+    return fixedTime().addSecs(60 * m);
+}
+
+} // namespace
+
+void TestBackup::workIsCopiedEveryFifteenMinutes_data() {
+    QTest::addColumn<Work>("work");
+    QTest::newRow("placings save") << Work(placingsSave);
+    QTest::newRow("card check") << Work(cardCheck);
+    QTest::newRow("undo") << Work(undo);
+    QTest::newRow("entries save") << Work(entriesSave);
+    QTest::newRow("roster import") << Work(import);
+}
+
+void TestBackup::workIsCopiedEveryFifteenMinutes() {
+    QFETCH(Work, work);
+    TestFixture fx;
+    Seams seams;
+    QString why;
+    QVERIFY2(seed(1, 8, &why), qPrintable(why));
+    const QString folder = SeasonBackup::folder(fx.folder());
+    QVERIFY(QDir().mkpath(folder));
+    // Two backups of an earlier day and 19 of this morning: the rotation has work to do.
+    const QString lastOfYesterday =
+        SeasonBackup::fileName(QDateTime(QDate(2026, 12, 17), QTime(17, 0)));
+    touch(
+        QDir(folder).filePath(SeasonBackup::fileName(QDateTime(QDate(2026, 12, 17), QTime(8, 0)))));
+    touch(QDir(folder).filePath(lastOfYesterday));
+    QStringList morning;
+    for (int i = 0; i < 19; ++i) {
+        morning << SeasonBackup::fileName(QDateTime(QDate(2026, 12, 18), QTime(6, i)));
+        touch(QDir(folder).filePath(morning.last()));
+    }
+    // An hour before: three saves for the undo to take back, copied once.
+    SeasonBackup::clock = [] { return minute(-60); };
+    for (int step = 0; step < 3; ++step) {
+        ClassPlacings::Picks picks;
+        picks[0] = QString::number(101 + step);
+        QVERIFY(ClassPlacings::save(1, 3, 1, picks).ok);
+    }
+    QStringList seasonAt;
+    for (int step = 0; step < 3; ++step) {
+        SeasonBackup::clock = [step] { return minute(10 * step); };
+        QVERIFY(work(step));
+        seasonAt << dump(Db::main()).join("\n");
+    }
+    QStringList expected = {SeasonBackup::fileName(minute(20)), SeasonBackup::fileName(minute(0)),
+                            SeasonBackup::fileName(minute(-60))};
+    expected << morning.mid(2) << lastOfYesterday;
+    expected.sort();
+    QCOMPARE(backupNames(fx.folder()), expected);
+    // Each copy holds the season as its save left it.
+    QCOMPARE(dumpFile(QDir(folder).filePath(SeasonBackup::fileName(minute(0)))).join("\n"),
+             seasonAt[0]);
+    QCOMPARE(dumpFile(QDir(folder).filePath(SeasonBackup::fileName(minute(20)))).join("\n"),
+             seasonAt[2]);
+    QVERIFY(seasonAt[1] != seasonAt[0] && seasonAt[2] != seasonAt[1]);
+    QCOMPARE(Messages::takeRecords().size(), 0);
+}
+
+void TestBackup::failedCopyAfterWorkIsToldOnceUntilOneSucceeds() {
+    TestFixture fx;
+    Seams seams;
+    fx.storeSettings("7", "3");
+    QCOMPARE(start(fx), Startup::Outcome::MainWindowShown);
+    QCOMPARE(backupNames(fx.folder()), QStringList{FirstName});
+    const QString folder = SeasonBackup::folder(fx.folder());
+    const QString aside = fx.path("Backups aside");
+    QVERIFY(QDir().rename(folder, aside));
+    touch(folder, "not a folder");
+    const auto saveAt = [](int m, const QString& rider) {
+        SeasonBackup::clock = [m] { return minute(m); };
+        ClassPlacings::Picks picks;
+        picks[0] = rider;
+        return ClassPlacings::save(1, 2, 1, picks).ok;
+    };
+    QVERIFY(saveAt(20, "100"));
+    const QList<Messages::Record> told = Messages::takeRecords();
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].text.startsWith("The season could not be backed up.\n"),
+             qPrintable(told[0].text));
+    QCOMPARE(told[0].icon, Messages::Icon::Exclamation);
+    // The save itself stands; the next failure is not told again.
+    QCOMPARE(
+        TestFixture::value("SELECT RiderNumber FROM TblPlacing WHERE ClassNumber = 2").toString(),
+        QString("100"));
+    QVERIFY(saveAt(40, "101"));
+    QCOMPARE(Messages::takeRecords().size(), 0);
+    // Once a copy succeeds, a later failure is told again.
+    QVERIFY(QFile::remove(folder));
+    QVERIFY(QDir().rename(aside, folder));
+    QVERIFY(saveAt(60, "102"));
+    QCOMPARE(Messages::takeRecords().size(), 0);
+    QCOMPARE(backupNames(fx.folder()),
+             (QStringList{FirstName, SeasonBackup::fileName(minute(60))}));
+    QVERIFY(QDir().rename(folder, aside));
+    touch(folder, "not a folder");
+    QVERIFY(saveAt(80, "103"));
+    QCOMPARE(Messages::takeRecords().size(), 1);
 }
 
 QTEST_MAIN(TestBackup)

@@ -2,11 +2,13 @@
 // backup, which moves the damaged file aside and rebuilds the season, or the program ends.
 #include "AppFixture.h"
 #include "BackupFixture.h"
+#include "LargeSeason.h"
 #include "TestFixture.h"
 #include "Ui.h"
 
 #include "app/MainWindow.h"
 #include "app/Startup.h"
+#include "data/DatabaseFile.h"
 #include "data/Db.h"
 #include "data/SeasonBackup.h"
 #include "data/SeasonCheck.h"
@@ -15,8 +17,10 @@
 #include "ui/Messages.h"
 #include "ui/RestoreListForm.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QTimer>
 #include <QtTest>
@@ -67,6 +71,42 @@ void damage(const QString& path, const QString& kind) {
     QCOMPARE(f.write(data), qint64(data.size()));
 }
 
+// The largest season started once, so a backup of it exists; closed afterwards.
+void largestSeasonWithBackup(TestFixture& fx) {
+    QVERIFY(LargeSeason::seed());
+    fx.storeSettings("7", "3");
+    endRun(fx);
+    QCOMPARE(Startup::run(fx.folder(), QSize(1280, 1024)), Startup::Outcome::MainWindowShown);
+    endRun(fx);
+    QCOMPARE(backupNames(fx.folder()), QStringList{BackupName});
+}
+
+// What the main window shows while start-up checks the season, seen from inside the wait.
+struct SeenWhileChecking {
+    bool seen = false;
+    QString note;
+    bool enabled = true;
+    bool closed = true;
+    bool trailTable = true;
+    QObject alive; // a look not taken by the end of the test is dropped with it
+    // Looks at the first chance the window thread has once start-up is waiting for the check.
+    void lookSoon() {
+        QTimer::singleShot(0, &alive, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* main = qobject_cast<MainWindow*>(w); main && main->isVisible()) {
+                    seen = true;
+                    auto* label = main->findChild<QLabel*>("LblChecking");
+                    note = label && label->isVisible() ? label->text() : QString();
+                    enabled = main->isEnabled();
+                    closed = main->close();
+                    trailTable = !Db::read("SELECT name FROM sqlite_master WHERE name = "
+                                           "'TblPlacingChange'")
+                                      .rows.isEmpty();
+                }
+        });
+    }
+};
+
 void damageKinds() {
     QTest::addColumn<QString>("kind");
     for (const char* kind : {"text", "schema page", "table page", "cut short"})
@@ -88,7 +128,66 @@ private slots:
     void theListAtStartNamesTheChosenBackup();
     void missingTableIsNoDamage();
     void theJournalGoesAsideWithTheFile();
+    void damagedLargestSeasonIsToldBeforeAnyWrite();
+    void largestSeasonIsWrittenOnlyOnceChecked();
 };
+
+// The check of the largest season runs while the window comes up: a damaged file is still
+// told before anything is written, and the window takes nothing meanwhile.
+void TestBackupCheck::damagedLargestSeasonIsToldBeforeAnyWrite() {
+    TestFixture fx;
+    Seams seams;
+    largestSeasonWithBackup(fx);
+    damage(fx.databasePath(), "table page");
+    const QByteArray damaged = bytes(fx.databasePath());
+    const QStringList files = filesIn(fx.folder());
+    SeenWhileChecking seen;
+    seen.lookSoon();
+    Messages::queueAnswers({false});
+    QCOMPARE(Startup::run(fx.folder(), QSize(1280, 1024)), Startup::Outcome::DamagedDeclined);
+    QVERIFY(seen.seen);
+    QCOMPARE(seen.note, QString("Checking the season..."));
+    QVERIFY(!seen.enabled);
+    QVERIFY(!seen.closed);
+    const QList<Messages::Record> boxes = Messages::takeRecords();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(
+        boxes[0].text.startsWith(QString("The season file %1 is damaged and will not be used.\n")
+                                     .arg(QDir::toNativeSeparators(fx.databasePath()))),
+        qPrintable(boxes[0].text));
+    QVERIFY(!QSqlDatabase::contains(Db::MainConnection));
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+    QCOMPARE(bytes(fx.databasePath()), damaged);
+    QCOMPARE(filesIn(fx.folder()), files);
+    QCOMPARE(backupNames(fx.folder()), QStringList{BackupName});
+}
+
+// A sound largest season from before the trail of placing changes: the table is added, and the
+// changed file backed up, only once the check has passed; the window is usable from then on.
+void TestBackupCheck::largestSeasonIsWrittenOnlyOnceChecked() {
+    TestFixture fx;
+    Seams seams;
+    largestSeasonWithBackup(fx);
+    QVERIFY(openDatabaseFile(fx.databasePath(), Db::MainConnection).isEmpty());
+    QVERIFY(Db::exec("DROP TABLE TblPlacingChange").ok);
+    fx.closeMainDb();
+    SeenWhileChecking seen;
+    seen.lookSoon();
+    QCOMPARE(Startup::run(fx.folder(), QSize(1280, 1024)), Startup::Outcome::MainWindowShown);
+    QVERIFY(seen.seen);
+    QCOMPARE(seen.note, QString("Checking the season..."));
+    QVERIFY(!seen.enabled);
+    QVERIFY(!seen.closed);
+    QVERIFY(!seen.trailTable);
+    QCOMPARE(Messages::takeRecords().size(), 0);
+    MainWindow* main = AppFixture::startedMain();
+    QVERIFY(main && main->isVisible() && main->isEnabled());
+    QVERIFY(!main->findChild<QLabel*>("LblChecking")->isVisible());
+    QVERIFY(
+        !Db::read("SELECT name FROM sqlite_master WHERE name = 'TblPlacingChange'").rows.isEmpty());
+    QCOMPARE(backupNames(fx.folder()).size(), 2);
+    endRun(fx);
+}
 
 void TestBackupCheck::damageIsFound() {
     QFETCH(QString, kind);
@@ -241,8 +340,9 @@ void TestBackupCheck::theListAtStartNamesTheChosenBackup() {
         Ui::click(list, "CmdRestore");
     });
     const QString chosen = RestoreListForm::chooseAtStart(fx.folder(), fx.databasePath());
-    QCOMPARE(shown, (QStringList{"2026-12-18 09:31:12    cannot be read",
-                                 "2026-12-18 09:30:12    0 teams, 0 riders, 0 placings"}));
+    QCOMPARE(shown, (QStringList{"Dec 18 09:31    cannot be read",
+                                 "Dec 18 09:30 - no placing changes    0 teams, 0 riders, 0 "
+                                 "placings"}));
     QCOMPARE(chosen, QDir(folder).filePath(BackupName));
     QCOMPARE(Ui::boxes(), QStringList{"Hoofline|The file " + QDir::toNativeSeparators(junk) +
                                       " is not a season file: it is not a database.\nNothing "

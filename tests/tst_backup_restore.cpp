@@ -336,10 +336,22 @@ void TestBackupRestore::restoreSeasonListsAndRestoresABackup() {
     QString why;
     QVERIFY2(seed(5, 3, &why), qPrintable(why));
     const QString folder = SeasonBackup::folder(fx.folder());
+    // The trail's times are stored in UTC and listed in the station's time.
+    const auto trailRow = [](const QDateTime& local, int ring, int classNumber) {
+        TestFixture::exec("INSERT INTO TblPlacingChange (ChangedAt, Week, Ring, ClassNumber, "
+                          "Place, RiderBefore, RiderAfter, Action, Station) VALUES (?, 1, ?, ?, "
+                          "1, NULL, '100', 'save', 'OFFICE-1')",
+                          {local.toUTC().toString(Qt::ISODate), ring, classNumber});
+    };
+    trailRow(QDateTime(QDate(2026, 12, 17), QTime(16, 40)), 1, 1);
     QCOMPARE(SeasonBackup::takeNew(Db::main(), folder), QString());
     const QStringList saved = dump(Db::main());
     SeasonBackup::clock = [] { return fixedTime().addSecs(3600); };
     changeSeason();
+    // The newest row by its number, though an older one carries a later time.
+    trailRow(QDateTime(QDate(2026, 12, 18), QTime(10, 5)), 2, 7);
+    trailRow(QDateTime(QDate(2026, 12, 18), QTime(10, 25)), 1, 3);
+    TestFixture::exec("UPDATE TblPlacingChange SET ChangeNumber = 9 WHERE ClassNumber = 7");
     QCOMPARE(SeasonBackup::takeNew(Db::main(), folder), QString());
     writeFile(QDir(folder).filePath(SeasonBackup::fileName(fixedTime().addSecs(-60))), "junk");
 
@@ -357,9 +369,16 @@ void TestBackupRestore::restoreSeasonListsAndRestoresABackup() {
     auto* backups = Ui::child<QListWidget>(list, "LbBackups");
     QVERIFY(backups);
     QCOMPARE(Ui::items(backups),
-             (QStringList{"2026-12-18 10:30:12    6 teams, 14 riders, 8 placings",
-                          "2026-12-18 09:30:12    5 teams, 15 riders, 8 placings",
-                          "2026-12-18 09:29:12    cannot be read"}));
+             (QStringList{"Dec 18 10:30 - last placing change 10:05, class 7 ring 2    6 "
+                          "teams, 14 riders, 8 placings",
+                          "Dec 18 09:30 - last placing change Dec 17 16:40, class 1 ring 1    "
+                          "5 teams, 15 riders, 8 placings",
+                          "Dec 18 09:29    cannot be read"}));
+    // Every row is shown whole, its counts too.
+    QVERIFY2(backups->viewport()->width() >= backups->sizeHintForColumn(0),
+             qPrintable(QString("%1 < %2")
+                            .arg(backups->viewport()->width())
+                            .arg(backups->sizeHintForColumn(0))));
 
     // Nothing chosen: told, and nothing happens.
     QVERIFY(Ui::click(list, "CmdRestore"));

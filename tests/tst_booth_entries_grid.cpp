@@ -68,6 +68,27 @@ QList<bool> enabledInClass(const EntryGridWindow* grid, int c) {
 void clickBox(QCheckBox* box) {
     QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
 }
+// The rows Submit would save, one text each: "03 00000000000000001 05".
+QStringList rowTexts(const QVector<EntryRow>& rows) {
+    QStringList out;
+    for (const EntryRow& row : rows) {
+        QString ticks;
+        for (int c = 1; c <= 17; ++c)
+            ticks += row.ticked[c] ? '1' : '0';
+        out << row.riderNumber + " " + ticks + " " + row.partner;
+    }
+    return out;
+}
+// The grid as it looks at a scroll position, with the keyboard on Cancel in both windows.
+QImage looks(EntryGridWindow* grid, int h, int v) {
+    EntriesFixture::bar(grid, "Chbhscroll")->setValue(h);
+    EntriesFixture::bar(grid, "Chbvscroll")->setValue(v);
+    grid->activateWindow();
+    if (!QTest::qWaitForWindowActive(grid))
+        return {};
+    button(grid, "CmdCancel")->setFocus(Qt::OtherFocusReason);
+    return grid->grab().toImage();
+}
 
 } // namespace
 
@@ -98,6 +119,9 @@ private slots:
     void failedWriteKeepsGridAndRows();
     void cancelAsksAndCloseBoxDoesNot();
     void tabWalksShownBoxesRowByRow();
+    void partnerMadeLateJoinsTabAfterItsRow();
+    void partnersMadeLateLookAndSaveAsMadeAtOnce_data();
+    void partnersMadeLateLookAndSaveAsMadeAtOnce();
     void olderGridIsRefused_data();
     void olderGridIsRefused();
 };
@@ -123,8 +147,8 @@ void TestBoothEntriesGrid::opensLaidOutForTheSmallestScreen() {
     QCOMPARE(riderLabel(grid, 3)->geometry(), QRect(24, 125 + 80, 145, 25));
     QCOMPARE(EntriesFixture::box(grid, 2, 3)->geometry(), QRect(184 + 80, 125 + 40, 25, 25));
     QCOMPARE(shownClasses(grid, 1), QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
-    QVERIFY(EntriesFixture::partner(grid, 1)->isHidden());
-    QVERIFY(!EntriesFixture::partner(grid, 1)->isEnabled());
+    // Column 18 is out of the window: no partner box is made yet.
+    QCOMPARE(EntriesFixture::partner(grid, 1), nullptr);
     QVERIFY(EntriesFixture::bar(grid, "Chbvscroll")->isHidden());
     QScrollBar* h = EntriesFixture::bar(grid, "Chbhscroll");
     QVERIFY(h->isVisible());
@@ -158,6 +182,7 @@ void TestBoothEntriesGrid::ridersInTextOrderWithTheirCaptions() {
     QCOMPARE(riderLabel(grid, 2)->toolTip(), QString("Cy Fox - (20)"));
     QCOMPARE(riderLabel(grid, 3)->toolTip(), QString("Ann Lee - (9)"));
     // Every partner list holds the team's riders in the same order, and nothing is chosen.
+    EntriesFixture::bar(grid, "Chbhscroll")->setValue(4);
     QComboBox* partner = EntriesFixture::partner(grid, 2);
     QStringList items;
     for (int i = 0; i < partner->count(); ++i)
@@ -238,7 +263,7 @@ void TestBoothEntriesGrid::seventeenColumnsShowThePartnerAfterOneStep() {
     QVERIFY(h->isVisible());
     QCOMPARE(h->maximum(), 1);
     QVERIFY(heading(grid, 18)->isHidden());
-    QVERIFY(EntriesFixture::partner(grid, 1)->isHidden());
+    QCOMPARE(EntriesFixture::partner(grid, 1), nullptr);
     h->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     QCOMPARE(h->value(), 1);
     QVERIFY(heading(grid, 1)->isHidden());
@@ -253,14 +278,15 @@ void TestBoothEntriesGrid::partnerBoxesStandUnderTheirHeadingScrolledRight() {
     EntriesFixture fx; // 800 x 600: VC 14
     EntryGridWindow* grid = EntriesFixture::openGrid(teamOf(10), 1);
     EntriesFixture::box(grid, 2, 17)->setChecked(true);
-    QComboBox* p2 = EntriesFixture::partner(grid, 2);
-    QVERIFY(p2->isEnabled());
-    // A ticked relay row keeps its partner box hidden until column 18 is in the window.
-    QVERIFY(p2->isHidden());
+    // A ticked relay row has no partner box until column 18 is in the window.
+    QCOMPARE(EntriesFixture::partner(grid, 2), nullptr);
     QScrollBar* h = EntriesFixture::bar(grid, "Chbhscroll");
     h->setValue(3);
-    QVERIFY(p2->isHidden());
+    QCOMPARE(EntriesFixture::partner(grid, 2), nullptr);
     h->setValue(4);
+    QComboBox* p2 = EntriesFixture::partner(grid, 2);
+    QVERIFY(p2);
+    QVERIFY(p2->isEnabled());
     QVERIFY(p2->isVisible());
     QCOMPARE(p2->x(), heading(grid, 18)->x());
     QCOMPARE(p2->y(), EntriesFixture::box(grid, 2, 5)->y());
@@ -439,7 +465,7 @@ void TestBoothEntriesGrid::emptyPartnerScrolledOutOfViewIsRefused() {
     EntriesFixture::addEntry("01", 1, 1);
     EntryGridWindow* grid = EntriesFixture::openGrid(team, 1);
     EntriesFixture::box(grid, 10, 17)->setChecked(true); // row 10, column 17: both out of view
-    QVERIFY(EntriesFixture::partner(grid, 10)->isHidden());
+    QCOMPARE(EntriesFixture::partner(grid, 10), nullptr);
     const QStringList before = EntriesFixture::everything();
     Messages::queueAnswers({true});
     QTest::mouseClick(button(grid, "CmdApply"), Qt::LeftButton);
@@ -558,6 +584,102 @@ void TestBoothEntriesGrid::tabWalksShownBoxesRowByRow() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QVERIFY(EntriesFixture::box(grid, 2, 1)->isChecked());
     QCOMPARE(grid->entryCount(1), 1);
+}
+
+void TestBoothEntriesGrid::partnerMadeLateJoinsTabAfterItsRow() {
+    EntriesFixture fx; // 800 x 600: VC 14, VR 8
+    EntryGridWindow* grid = EntriesFixture::openGrid(teamOf(12), 1);
+    grid->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(grid));
+    // The partner boxes of rows 5 to 12 are made before those of rows 1 to 4.
+    EntriesFixture::bar(grid, "Chbhscroll")->setValue(4);
+    EntriesFixture::bar(grid, "Chbvscroll")->setValue(4);
+    EntriesFixture::bar(grid, "Chbvscroll")->setValue(0);
+    for (int r : {3, 4})
+        EntriesFixture::box(grid, r, 17)->setChecked(true);
+    QCheckBox* from = EntriesFixture::box(grid, 3, 16);
+    from->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> walked;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked << QApplication::focusWidget();
+    }
+    QCOMPARE(walked,
+             QList<QWidget*>({EntriesFixture::box(grid, 3, 17), EntriesFixture::partner(grid, 3),
+                              EntriesFixture::box(grid, 4, 5), EntriesFixture::box(grid, 4, 6),
+                              EntriesFixture::box(grid, 4, 7)}));
+    // Back from the next row the keyboard reaches the partner box again.
+    EntriesFixture::box(grid, 5, 5)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), EntriesFixture::partner(grid, 4));
+}
+
+void TestBoothEntriesGrid::partnersMadeLateLookAndSaveAsMadeAtOnce_data() {
+    QTest::addColumn<int>("h");
+    QTest::addColumn<int>("v");
+    QTest::newRow("top left") << 0 << 0;
+    QTest::newRow("partners, top") << 4 << 0;
+    QTest::newRow("partners, bottom") << 4 << 4;
+    QTest::newRow("middle") << 2 << 2;
+}
+
+// One grid makes its partner boxes as they come into the window, holding what was stored for
+// them until then; the other has made every box before the same ticks and partners are set
+// on them. Both look the same and would save the same rows.
+void TestBoothEntriesGrid::partnersMadeLateLookAndSaveAsMadeAtOnce() {
+    QFETCH(int, h);
+    QFETCH(int, v);
+    EntriesFixture fx; // 800 x 600: VC 14, VR 8; 12 riders
+    const int team = teamOf(12);
+    struct Relay {
+        int row;
+        QString partner;
+    };
+    // Shown at the top, at the bottom, a relay without a partner, a partner without a relay.
+    const QList<Relay> relays = {{2, "05"}, {11, "03"}, {12, ""}, {6, ""}};
+    const QList<Relay> pairingsOnly = {{9, "04"}};
+    for (const Relay& r : relays) {
+        const QString rider = QString("%1").arg(r.row, 2, 10, QChar('0'));
+        EntriesFixture::addEntry(rider, 17, 1);
+        if (!r.partner.isEmpty())
+            EntriesFixture::addPairing(1, rider, r.partner, "First" + r.partner,
+                                       "Last" + r.partner);
+    }
+    EntriesFixture::addPairing(1, "09", "04", "First04", "Last04");
+    EntriesFixture::addEntry("07", 1, 1);
+
+    EntryGridWindow* late = EntriesFixture::openGrid(team, 1);
+    QCOMPARE(EntriesFixture::partner(late, 11), nullptr);
+    const QStringList saved = rowTexts(late->shownRows());
+    QCOMPARE(saved[1], QString("02 00000000000000001 05"));
+    QCOMPARE(saved[10], QString("11 00000000000000001 03"));
+    QCOMPARE(saved[8], QString("09 00000000000000000 04"));
+
+    // Meet 2 holds nothing: the same state is set on boxes that all exist already.
+    EntryGridWindow* atOnce = EntriesFixture::openGrid(team, 2);
+    for (int hv = 0; hv <= 4; ++hv)
+        for (int vv = 0; vv <= 4; ++vv) {
+            EntriesFixture::bar(atOnce, "Chbhscroll")->setValue(hv);
+            EntriesFixture::bar(atOnce, "Chbvscroll")->setValue(vv);
+        }
+    for (int r = 1; r <= 12; ++r)
+        QVERIFY(EntriesFixture::partner(atOnce, r));
+    EntriesFixture::box(atOnce, 7, 1)->setChecked(true);
+    for (const Relay& r : relays)
+        EntriesFixture::box(atOnce, r.row, 17)->setChecked(true);
+    for (const Relay& r : relays + pairingsOnly)
+        if (!r.partner.isEmpty())
+            EntriesFixture::partner(atOnce, r.row)->setEditText(r.partner);
+    QCOMPARE(rowTexts(atOnce->shownRows()), saved);
+
+    const QImage expected = looks(atOnce, h, v);
+    QVERIFY(!expected.isNull());
+    const QImage shown = looks(late, h, v);
+    QCOMPARE(shown.size(), expected.size());
+    QVERIFY(shown == expected);
+    QCOMPARE(rowTexts(late->shownRows()), saved);
+    late->close();
+    atOnce->close();
 }
 
 // The team box showed the end of a long name scrolled in, its beginning lost.

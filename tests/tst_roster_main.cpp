@@ -88,9 +88,9 @@ void TestRosterMain::activitiesOpenTheRosterScreens() {
     RosterFixture fx;
     fx.addTeam("Oakwood", "B");
     OpenMainWindow w;
+    QVERIFY(w.open(activity));
     QCOMPARE(Ui::get<QPushButton>(w.main, QString("CmdActivity_%1").arg(activity))->text(),
              caption);
-    QVERIFY(w.open(activity));
     ActivityScreen* open = w.main->openScreen();
     QVERIFY(open);
     QCOMPARE(open->objectName(), screen);

@@ -69,7 +69,18 @@ QStringList seasonRows() {
     return RosterFixture::column(
         "SELECT 'entry:' || RiderNumber FROM TblEntry "
         "UNION ALL SELECT 'pairing:' || RiderNumber || '>' || PartnerNumber FROM TblPairing "
-        "UNION ALL SELECT 'placing:' || RiderNumber FROM TblPlacing ORDER BY 1");
+        "UNION ALL SELECT 'placing:' || RiderNumber FROM TblPlacing "
+        "UNION ALL SELECT 'trail:' || ifnull(RiderBefore, '-') || '>' || ifnull(RiderAfter, '-') "
+        "FROM TblPlacingChange ORDER BY 1");
+}
+
+// A trail row of a save of class 1 in ring 1 at meet 1.
+void addTrailRow(const QString& before, const QString& after) {
+    TestFixture::exec("INSERT INTO TblPlacingChange (ChangedAt, Week, Ring, ClassNumber, Place, "
+                      "RiderBefore, RiderAfter, Action, Station) VALUES ('2026-12-19T14:02:00Z', "
+                      "1, 1, 1, 1, ?, ?, 'save', 'OFFICE-1')",
+                      {before.isEmpty() ? QVariant() : QVariant(before),
+                       after.isEmpty() ? QVariant() : QVariant(after)});
 }
 } // namespace
 
@@ -87,7 +98,9 @@ private slots:
     void duplicateNumberLeavesBothRiders();
     void editFillsFormAndSavesInPlace();
     void renumberingCarriesTheSeason();
+    void renumberingRefusesAMerge_data();
     void renumberingRefusesAMerge();
+    void failedRenumberingChangesNothing_data();
     void failedRenumberingChangesNothing();
     void failedWritesAreTold_data();
     void failedWritesAreTold();
@@ -364,6 +377,8 @@ void TestRosterRiders::renumberingCarriesTheSeason() {
             "PartnerLast) VALUES (2, '12', '13', 'Bo', 'Berg'), (2, '13', '12', 'Ann', 'Lee')");
     fx.exec("INSERT INTO TblPlacing (ClassNumber, Place, Ring, Week, RiderNumber, Points) "
             "VALUES (1, 1, 1, 1, '12', 7.0), (1, 2, 1, 1, '13', 5.0)");
+    addTrailRow("", "12");
+    addTrailRow("12", "13");
     auto* screen = fx.open<RidersScreen>();
     QVERIFY(runSearch(screen, 2, "12"));
     QVERIFY(Ui::choose(results(screen), 0));
@@ -374,18 +389,36 @@ void TestRosterRiders::renumberingCarriesTheSeason() {
     QCOMPARE(Ui::boxes(), QStringList({Confirm}));
     QCOMPARE(riderRow("12"), QString("<none>"));
     QCOMPARE(riderRow("21"), QString("21/Ann/Lee////%1").arg(oak));
-    QCOMPARE(seasonRows(), QStringList({"entry:13", "entry:21", "entry:21", "pairing:13>21",
-                                        "pairing:21>13", "placing:13", "placing:21"}));
+    QCOMPARE(seasonRows(),
+             QStringList({"entry:13", "entry:21", "entry:21", "pairing:13>21", "pairing:21>13",
+                          "placing:13", "placing:21", "trail:->21", "trail:21>13"}));
+}
+
+void TestRosterRiders::renumberingRefusesAMerge_data() {
+    QTest::addColumn<QString>("left"); // what a rider 21 deleted since left behind
+    QTest::addColumn<QString>("row");
+    QTest::newRow("a placing") << "placing"
+                               << "placing:21";
+    QTest::newRow("a place the trail had it leave") << "trail before"
+                                                    << "trail:21>-";
+    QTest::newRow("a place the trail gave it") << "trail after"
+                                               << "trail:->21";
 }
 
 void TestRosterRiders::renumberingRefusesAMerge() {
+    QFETCH(QString, left);
+    QFETCH(QString, row);
     RosterFixture fx;
     const int oak = fx.addTeam("Oakwood", "B");
     fx.addRider("12", "Ann", "Lee", oak);
     fx.exec("INSERT INTO TblEntry (ClassNumber, RiderNumber, Week) VALUES (1, '12', 1)");
-    // A placing left by a rider 21 deleted since.
-    fx.exec("INSERT INTO TblPlacing (ClassNumber, Place, Ring, Week, RiderNumber, Points) "
-            "VALUES (3, 1, 1, 1, '21', 7.0)");
+    if (left == "placing")
+        fx.exec("INSERT INTO TblPlacing (ClassNumber, Place, Ring, Week, RiderNumber, Points) "
+                "VALUES (3, 1, 1, 1, '21', 7.0)");
+    else if (left == "trail before")
+        addTrailRow("21", "");
+    else
+        addTrailRow("", "21");
     auto* screen = fx.open<RidersScreen>();
     QVERIFY(runSearch(screen, 0, "Lee"));
     QVERIFY(Ui::choose(results(screen), 0));
@@ -398,23 +431,33 @@ void TestRosterRiders::renumberingRefusesAMerge() {
     const auto shown = Messages::takeRecords();
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[1].title, Messages::AppTitle);
-    QVERIFY(shown[1].text.contains("21"));
+    QCOMPARE(shown[1].text, QString("The rider number 21 cannot be given to this rider: entries, "
+                                    "relay partners, placings or placing changes of an earlier "
+                                    "rider still carry it."));
     QCOMPARE(riderRow("12"), QString("12/Ann/Lee////%1").arg(oak));
     QCOMPARE(riderRow("21"), QString("<none>"));
-    QCOMPARE(seasonRows(), QStringList({"entry:12", "placing:21"}));
+    QCOMPARE(seasonRows(), QStringList({"entry:12", row}));
     Ui::settle();
     QVERIFY(form && form->isVisible());
 }
 
+void TestRosterRiders::failedRenumberingChangesNothing_data() {
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("the placings") << "TblPlacing";
+    QTest::newRow("the trail, written last") << "TblPlacingChange";
+}
+
 void TestRosterRiders::failedRenumberingChangesNothing() {
+    QFETCH(QString, refused);
     RosterFixture fx;
     const int oak = fx.addTeam("Oakwood", "B");
     fx.addRider("12", "Ann", "Lee", oak);
     fx.exec("INSERT INTO TblEntry (ClassNumber, RiderNumber, Week) VALUES (1, '12', 1)");
     fx.exec("INSERT INTO TblPlacing (ClassNumber, Place, Ring, Week, RiderNumber, Points) "
             "VALUES (1, 1, 1, 1, '12', 7.0)");
-    // The last of the carried tables refuses: the rider and its entries must stay as they were.
-    fx.refuse("UPDATE", "TblPlacing");
+    addTrailRow("", "12");
+    // A later carried table refuses: the rider, its entries, placings and trail stay as they were.
+    fx.refuse("UPDATE", refused);
     auto* screen = fx.open<RidersScreen>();
     QVERIFY(runSearch(screen, 0, "Lee"));
     QVERIFY(Ui::choose(results(screen), 0));
@@ -427,7 +470,7 @@ void TestRosterRiders::failedRenumberingChangesNothing() {
     QCOMPARE(shown[1].title, Messages::AppTitle);
     QVERIFY(shown[1].text.contains("disk full"));
     QCOMPARE(riderRow("12"), QString("12/Ann/Lee////%1").arg(oak));
-    QCOMPARE(seasonRows(), QStringList({"entry:12", "placing:12"}));
+    QCOMPARE(seasonRows(), QStringList({"entry:12", "placing:12", "trail:->12"}));
 }
 
 void TestRosterRiders::failedWritesAreTold_data() {

@@ -44,6 +44,7 @@ private slots:
     void newFileIsReadableLikeAnyNewFile();
     void aFolderThatIsNotThereFailsWithAReason_data();
     void aFolderThatIsNotThereFailsWithAReason();
+    void xlsxWithoutItsModuleIsToldAndKeepsTheOldFile();
 };
 
 void TestSpreadsheet::csvIsRfc4180WithCrlfAndMark() {
@@ -218,6 +219,33 @@ void TestSpreadsheet::aFolderThatIsNotThereFailsWithAReason() {
     QVERIFY(!QFile::exists(path));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
+}
+
+// The XLSX writer is a module loaded from beside the program: when it is not there the save is
+// refused with its name, the old file stays as it was and nothing is left beside it.
+void TestSpreadsheet::xlsxWithoutItsModuleIsToldAndKeepsTheOldFile() {
+    QTemporaryDir dir;
+    QTemporaryDir noModule;
+    const QString path = dir.filePath("sheet.xlsx");
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the old sheet");
+    }
+    SpreadsheetWriter::moduleFolder = [&] { return noModule.path(); };
+    QString error;
+    const bool written = SpreadsheetWriter::write(sample(), path, &error);
+    SpreadsheetWriter::moduleFolder = nullptr;
+    QVERIFY(!written);
+    const QString expected = QString("The spreadsheet writer %1 could not be loaded.\n")
+                                 .arg(QDir::toNativeSeparators(
+                                     QDir(noModule.path()).filePath("hoofline-spreadsheet.so")));
+    QVERIFY2(error.startsWith(expected), qPrintable(error));
+    QCOMPARE(readAll(path), QByteArray("the old sheet"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"sheet.xlsx"});
+    // Beside the program it is found, and the same call writes the sheet.
+    QVERIFY(SpreadsheetWriter::write(sample(), path, &error));
+    QCOMPARE(SpreadsheetFile::readXlsx(path).rows.size(), 4);
 }
 
 QTEST_GUILESS_MAIN(TestSpreadsheet)

@@ -72,6 +72,7 @@ private slots:
     void missingFileIsRecreatedWithSettingsKept();
     void imageFailureIsToldAndStartGoesOn();
     void oldSeasonFileIsGivenTheTrailTable();
+    void tableThatCannotBeAddedIsToldAndChangesNothing_data();
     void tableThatCannotBeAddedIsToldAndChangesNothing();
 };
 
@@ -246,11 +247,19 @@ void TestStartup::oldSeasonFileIsGivenTheTrailTable() {
     QCOMPARE(fileBytes(fx.databasePath()), file);
 }
 
+void TestStartup::tableThatCannotBeAddedIsToldAndChangesNothing_data() {
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("the first table") << "TblPlacingChange";
+    // The trail's table is added first; it must go again with the table that failed.
+    QTest::newRow("the second table, after the first was added") << "TblSheetMade";
+}
+
 void TestStartup::tableThatCannotBeAddedIsToldAndChangesNothing() {
+    QFETCH(QString, refused);
     TestFixture fx;
     makeOldSeason(fx);
     // A view holds the table's name: the engine refuses the table.
-    TestFixture::exec("CREATE VIEW TblPlacingChange AS SELECT 1 AS One");
+    TestFixture::exec(QString("CREATE VIEW %1 AS SELECT 1 AS One").arg(refused));
     fx.closeMainDb();
     const QByteArray file = fileBytes(fx.databasePath());
     fx.storeSettings("7", "2");
@@ -260,8 +269,8 @@ void TestStartup::tableThatCannotBeAddedIsToldAndChangesNothing() {
     QCOMPARE(boxes[0].icon, Messages::Icon::Critical);
     QVERIFY2(boxes[0].text.startsWith(
                  QString("The database file %1 could not be made ready for this version of the "
-                         "program.\n\nThe table TblPlacingChange could not be added.\n")
-                     .arg(QDir::toNativeSeparators(fx.databasePath()))),
+                         "program.\n\nThe table %2 could not be added.\n")
+                     .arg(QDir::toNativeSeparators(fx.databasePath()), refused)),
              qPrintable(boxes[0].text));
     QVERIFY(!QSqlDatabase::contains(Db::MainConnection));
     QVERIFY(!AppFixture::startedMain());

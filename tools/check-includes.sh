@@ -4,50 +4,51 @@
 #   data <- report <- standings, ui <- app and the subsystem folders
 # Subsystem folders never include each other or app; the composition root and main.cpp see
 # everything. Usage: tools/check-includes.sh [src folder]
+# One awk pass reads every file, so the check costs the same however many includes there are.
 set -euo pipefail
 src="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/src}"
+src="${src%/}"
 
-allowed() { # the folders a folder may include, its own among them
-    case "$1" in
-    data) echo "data" ;;
-    report) echo "data report" ;;
-    standings) echo "data report standings" ;;
-    ui) echo "data report ui" ;;
-    app) echo "data report ui app" ;;
-    roster | meet | booth | export) echo "data report ui $1" ;;
-    results | web) echo "data report standings ui $1" ;;
-    *) echo "" ;;
-    esac
-}
-
-status=0
-while IFS= read -r -d '' file; do
-    rel="${file#"$src"/}"
-    case "$rel" in
-    main.cpp | CompositionRoot.*) continue ;;
-    */*) folder="${rel%%/*}" ;;
-    *)
-        echo "$rel: a file of src/ outside every layer" >&2
-        status=1
-        continue
-        ;;
-    esac
-    permitted=" $(allowed "$folder") "
-    if [ "$permitted" = "  " ]; then
-        echo "$rel: the folder $folder has no place among the layers" >&2
-        status=1
-        continue
-    fi
-    while IFS= read -r line; do
-        target="$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/' <<<"$line")"
-        case "$target" in
-        */*) to="${target%%/*}" ;;
-        *) to="$folder" ;; # a header beside the file
-        esac
-        if [[ "$permitted" != *" $to "* ]]; then
-            echo "$rel: forbidden include \"$target\" ($folder may not include $to)" >&2
-            status=1
-        fi
-    done < <(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
-done < <(find "$src" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z)
-exit $status
+find "$src" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z |
+    xargs -0 -r awk -v src="$src/" '
+    BEGIN {
+        # The folders a folder may include, its own among them.
+        allow["data"] = "data"
+        allow["report"] = "data report"
+        allow["standings"] = "data report standings"
+        allow["ui"] = "data report ui"
+        allow["app"] = "data report ui app"
+        split("roster meet booth export", subsystems, " ")
+        for (i in subsystems) allow[subsystems[i]] = "data report ui " subsystems[i]
+        allow["results"] = "data report standings ui results"
+        allow["web"] = "data report standings ui web"
+        status = 0
+    }
+    FNR == 1 {
+        rel = substr(FILENAME, length(src) + 1)
+        skip = 0
+        if (rel == "main.cpp" || rel ~ /^CompositionRoot\./) { skip = 1; next }
+        if (index(rel, "/") == 0) {
+            print rel ": a file of src/ outside every layer" > "/dev/stderr"
+            status = 1; skip = 1; next
+        }
+        folder = substr(rel, 1, index(rel, "/") - 1)
+        if (!(folder in allow)) {
+            print rel ": the folder " folder " has no place among the layers" > "/dev/stderr"
+            status = 1; skip = 1; next
+        }
+        permitted = " " allow[folder] " "
+    }
+    skip { next }
+    /^[[:space:]]*#[[:space:]]*include[[:space:]]*"/ {
+        target = $0
+        sub(/^[[:space:]]*#[[:space:]]*include[[:space:]]*"/, "", target)
+        sub(/".*/, "", target)
+        to = (index(target, "/") > 0) ? substr(target, 1, index(target, "/") - 1) : folder
+        if (index(permitted, " " to " ") == 0) {
+            print rel ": forbidden include \"" target "\" (" folder " may not include " to ")" > "/dev/stderr"
+            status = 1
+        }
+    }
+    END { exit status }
+'

@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -33,18 +34,20 @@ const std::array<QString, 5> FrameNames = {"FraMainMenu", "FraAdmin", "FraMeetSe
 
 // Light grey normally, grey while open. A style sheet, because Fusion paints palette
 // backgrounds as gradients; the focus frame keeps the keyboard position visible.
-// One sheet for the whole window, parsed once: the buttons and links it styles carry the
-// property MenuRole, and Selected while open, so a selection re-polishes only its own widget.
+// Set on the buttons and links it styles alone, not on the window: a sheet on the window
+// would polish every child, embedded screens included. They carry the property MenuRole, and
+// Selected while open, so a selection re-polishes only its own widget.
 const char* const MenuRole = "menuRole";
 const char* const Selected = "selected";
-const QString MenuStyle = QStringLiteral(
+const QString ActivityStyle = QStringLiteral(
     "QPushButton[menuRole=\"activity\"] { background-color: rgb(192, 192, 192); color: black; "
     "border: 1px solid rgb(64, 64, 64); padding: 4px; }"
     "QPushButton[menuRole=\"activity\"][selected=\"true\"] { background-color: rgb(128, 128, "
     "128); }"
     "QPushButton[menuRole=\"activity\"]:focus { border: 2px solid rgb(0, 0, 160); }"
     "QPushButton[menuRole=\"activity\"]:disabled { color: rgb(96, 96, 96); border-color: "
-    "rgb(150, 150, 150); }"
+    "rgb(150, 150, 150); }");
+const QString LinkStyle = QStringLiteral(
     "QLabel[menuRole=\"link\"] { background-color: rgb(192, 192, 192); color: rgb(0, 0, 96); "
     "text-decoration: underline; padding: 2px 8px; border: 1px solid rgb(192, 192, 192); }"
     "QLabel[menuRole=\"link\"][selected=\"true\"] { background-color: rgb(128, 128, 128); "
@@ -76,7 +79,6 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     setObjectName("FrmMain");
     setWindowTitle("Main");
     setFixedSize(WindowWidth, WindowHeight);
-    setStyleSheet(MenuStyle);
     Placement::centreOnFirstShow(this, RaiseTwips);
     buildWindow();
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::focusWindowChanged);
@@ -117,13 +119,29 @@ void MainWindow::buildWindow() {
     rule->setFrameShadow(QFrame::Sunken);
     rule->setGeometry(10, 94, WindowWidth - 20, 4);
 
-    for (int menu = 0; menu <= 4; ++menu)
-        m_frames[menu] = buildFrame(menu);
+    // The sub-menus are built when first opened (frame()).
+    m_frames[0] = buildFrame(0);
 
     m_settingsLink = buildLink(Activities::Settings, 420);
     m_settingsLink->setObjectName("LblSettings");
     m_utilitiesLink = buildLink(Activities::DataExport, 456);
     m_utilitiesLink->setObjectName("LblUtilities");
+}
+
+QFrame* MainWindow::frame(int menu) {
+    if (!m_frames[menu]) {
+        m_frames[menu] = buildFrame(menu);
+        // Tab walks the frames in menu order before the links, as if built with the window.
+        QWidget* before = nullptr;
+        for (int earlier = menu - 1; earlier >= 0 && !before; --earlier)
+            if (m_frames[earlier])
+                before = m_menuButtons[4][earlier];
+        for (QPushButton* button : m_frames[menu]->findChildren<QPushButton*>()) {
+            QWidget::setTabOrder(before, button);
+            before = button;
+        }
+    }
+    return m_frames[menu];
 }
 
 // Every frame repeats the four menu buttons; a sub-menu shows its three activities under
@@ -172,6 +190,7 @@ QPushButton* MainWindow::buildActivityButton(int activity, QWidget* parent) {
     button->setMinimumHeight(28);
     button->setProperty(MenuRole, "activity");
     button->setProperty(Selected, false);
+    button->setStyleSheet(ActivityStyle);
     connect(button, &QPushButton::clicked, this, [this, activity] { selectActivity(activity); });
     m_activityButtons[activity] = button;
     return button;
@@ -181,9 +200,27 @@ LinkLabel* MainWindow::buildLink(int activity, int top) {
     auto* link = new LinkLabel(Activities::traits(activity).caption, this);
     link->setProperty(MenuRole, "link");
     link->setProperty(Selected, false);
+    link->setStyleSheet(LinkStyle);
     link->setGeometry(20, top, 100, 26);
     link->setAction([this, activity] { openLinkWindow(activity); });
     return link;
+}
+
+void MainWindow::setChecking(bool checking) {
+    m_checking = checking;
+    if (checking && !m_checkingNote) {
+        m_checkingNote = new QLabel("Checking the season...", this);
+        m_checkingNote->setObjectName("LblChecking");
+        m_checkingNote->setGeometry(ActivityLeft, ActivityTop, ActivityWidth, 26);
+        // Read as a message, not greyed with the window it stands in.
+        QPalette shown = m_checkingNote->palette();
+        shown.setColor(QPalette::Disabled, QPalette::WindowText,
+                       shown.color(QPalette::Active, QPalette::WindowText));
+        m_checkingNote->setPalette(shown);
+    }
+    if (m_checkingNote)
+        m_checkingNote->setVisible(checking);
+    setEnabled(!checking);
 }
 
 // --- the protocol ---
@@ -196,7 +233,8 @@ void MainWindow::formInitialize() {
         closeActivity(m_currentActivity);
     }
     for (int menu = 0; menu <= 4; ++menu)
-        m_frames[menu]->setVisible(menu == 0);
+        if (m_frames[menu])
+            m_frames[menu]->setVisible(menu == 0);
     {
         const QSignalBlocker blocker(m_meet);
         m_meet->clear();
@@ -229,15 +267,15 @@ void MainWindow::menuButtonClicked(int kind) {
 
 void MainWindow::showMenu(int menu) {
     if (menu == m_currentMenu) {
-        m_frames[menu]->hide();
-        m_frames[0]->show();
+        frame(menu)->hide();
+        frame(0)->show();
         selectActivity(0);
         m_currentMenu = 0;
         updatePanels();
         return;
     }
-    m_frames[m_currentMenu]->hide();
-    m_frames[menu]->show();
+    frame(m_currentMenu)->hide();
+    frame(menu)->show();
     selectActivity(m_remembered[menu]);
     m_currentMenu = menu;
     updatePanels();
@@ -314,12 +352,12 @@ void MainWindow::closeActivity(int activity) {
 }
 
 void MainWindow::selectButton(int activity) {
-    if (menuOf(activity) != 0)
+    if (menuOf(activity) != 0 && m_activityButtons[activity])
         setSelected(m_activityButtons[activity], true);
 }
 
 void MainWindow::deselectButton(int activity) {
-    if (menuOf(activity) != 0)
+    if (menuOf(activity) != 0 && m_activityButtons[activity])
         setSelected(m_activityButtons[activity], false);
 }
 
@@ -390,6 +428,11 @@ void MainWindow::setLinkSelected(int activity, bool selected) {
 // --- window events ---
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // Start-up is still checking the season and decides what follows.
+    if (m_checking) {
+        event->ignore();
+        return;
+    }
     event->accept();
     // The program ends with the main window, whatever previews or forms are still open.
     // exit() rather than quit(): quit() would first ask every other window to close, and

@@ -46,6 +46,11 @@ public:
     // window is enabled and shown again, and initialised again when the window says so.
     Activities::ReturnStep returnStep(int activity);
 
+    // While start-up checks the season the window is shown but takes no input, saying
+    // "Checking the season..." where the activities open, and cannot be closed.
+    void setChecking(bool checking);
+    bool checking() const { return m_checking; }
+
     int currentMenu() const { return m_currentMenu; }
     int currentActivity() const { return m_currentActivity; }
     int rememberedActivity(int menu) const;
@@ -60,6 +65,8 @@ protected:
 
 private:
     void buildWindow();
+    // The frame of a menu, built on first use: most starts never open most sub-menus.
+    QFrame* frame(int menu);
     QFrame* buildFrame(int menu);
     QPushButton* buildMenuButton(int kind, int frame, QWidget* parent);
     QPushButton* buildActivityButton(int activity, QWidget* parent);
@@ -100,4 +107,6 @@ private:
     // Since the window lost the focus, another window of the program (not a message box)
     // was in front: coming back then refreshes the open screen.
     bool m_visitedOtherWindow = false;
+    bool m_checking = false;
+    QLabel* m_checkingNote = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "data/ClassCatalogue.h"
 #include "data/Globals.h"
 #include "ui/Confirm.h"
+#include "ui/Form.h"
 #include "ui/Messages.h"
 #include "ui/Placement.h"
 #include "ui/Title.h"
@@ -99,6 +100,7 @@ void SettingsWindow::buildWindow() {
     m_submit->setObjectName("CmdSubmit");
     m_cancel = new QPushButton("Cancel", this);
     m_cancel->setObjectName("CmdCancel");
+    Form::cancelOnEscape(this);
     for (QPushButton* button : {m_submit, m_cancel}) {
         button->setAutoDefault(true);
         button->setMinimumWidth(90);

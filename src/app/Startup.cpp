@@ -19,7 +19,9 @@
 #include "ui/RestoreListForm.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QSqlDatabase>
+#include <QThread>
 
 namespace Startup {
 
@@ -68,16 +70,16 @@ void closeSeason() {
     }
 }
 
-// Opens the season as MainDb and runs the quick check; a damaged file is left closed.
-SeasonOpen openSeason(const QString& path) {
-    const QString openError = openDatabaseFile(path, Db::MainConnection);
-    if (!openError.isEmpty()) {
-        const SeasonCheck::Verdict v = SeasonCheck::inspectFile(path);
-        if (v.damaged())
-            return {Opened::Damaged, v.detail};
-        return {Opened::Failed, openError};
-    }
-    const SeasonCheck::Verdict check = SeasonCheck::quickCheck(Db::main());
+// What a file that could not be opened as the season is.
+SeasonOpen inspectUnopened(const QString& path, const QString& openError) {
+    const SeasonCheck::Verdict v = SeasonCheck::inspectFile(path);
+    if (v.damaged())
+        return {Opened::Damaged, v.detail};
+    return {Opened::Failed, openError};
+}
+
+// A check's verdict on the open season; a damaged or unreadable file is left closed.
+SeasonOpen judged(const QString& path, const SeasonCheck::Verdict& check) {
     if (check.sound())
         return {};
     closeSeason();
@@ -85,6 +87,41 @@ SeasonOpen openSeason(const QString& path) {
         return {Opened::Damaged, check.detail};
     return {Opened::Failed, QString("The database file %1 could not be read.\n\n%2")
                                 .arg(QDir::toNativeSeparators(path), check.detail)};
+}
+
+// Opens the season as MainDb and runs the quick check; a damaged file is left closed.
+SeasonOpen openSeason(const QString& path) {
+    const QString openError = openDatabaseFile(path, Db::MainConnection);
+    if (!openError.isEmpty())
+        return inspectUnopened(path, openError);
+    return judged(path, SeasonCheck::quickCheck(Db::main()));
+}
+
+struct CheckedAtStart {
+    SeasonOpen opened;
+    SeasonBackup::Outcome backup;
+};
+
+// The quick check and then, when backupFolder is given, the backup at start, on a thread and
+// a read-only connection of their own, while the window thread paints the window that is
+// coming up. No click or key is handled meanwhile, and nothing writes the season.
+CheckedAtStart checkAtStart(const QString& path, const QString& backupFolder) {
+    CheckedAtStart out;
+    SeasonCheck::Verdict verdict;
+    QThread* worker = QThread::create([&] {
+        verdict = SeasonCheck::inspectFile(path, [&](const QSqlDatabase& season) {
+            if (!backupFolder.isEmpty())
+                out.backup = SeasonBackup::atStart(season, path, backupFolder);
+        });
+    });
+    QEventLoop waiting;
+    QObject::connect(worker, &QThread::finished, &waiting, &QEventLoop::quit);
+    worker->start();
+    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    delete worker;
+    out.opened = judged(path, verdict);
+    return out;
 }
 
 // The damaged file is never written to: it is moved aside and the season rebuilt beside it.
@@ -125,9 +162,7 @@ bool rebuildDamaged(const QString& appFolder, const QString& path, const QString
 }
 
 // A failed backup is told once and start-up goes on: the season itself is unharmed.
-void backUpAtStart(const QString& appFolder, const QString& path) {
-    const SeasonBackup::Outcome backup =
-        SeasonBackup::atStart(Db::main(), path, SeasonBackup::folder(appFolder));
+void tellBackup(const SeasonBackup::Outcome& backup) {
     if (!backup.ok())
         Messages::tell(nullptr, Messages::AppTitle,
                        "The season could not be backed up.\n" + backup.error,
@@ -163,21 +198,53 @@ Outcome run(const QString& appFolder, QSize screenPixels) {
     for (const QString& warning : built.warnings)
         Messages::tell(nullptr, Messages::AppTitle, warning, Messages::Icon::Exclamation);
 
-    const SeasonOpen opened = openSeason(path);
-    bool restored = false;
+    // The main window comes up while the season is checked and backed up beside it; it takes
+    // no input, so nothing is written, until the check has passed.
+    MainWindow* early = nullptr;
+    SeasonOpen opened;
+    SeasonBackup::Outcome backup;
+    if (const QString openError = openDatabaseFile(path, Db::MainConnection);
+        !openError.isEmpty()) {
+        opened = inspectUnopened(path, openError);
+    } else {
+        if (settings.valid) {
+            Global::DistrictNum = settings.district;
+            Global::NumRings = settings.rings;
+            early = new MainWindow;
+            early->setChecking(true);
+            early->show();
+        }
+        // A new season is copied at once too, so the first day has its copy.
+        const CheckedAtStart checked = checkAtStart(path, SeasonBackup::folder(appFolder));
+        opened = checked.opened;
+        backup = checked.backup;
+        if (opened.state != Opened::Sound) {
+            delete early;
+            early = nullptr;
+            Global::DistrictNum = QString("");
+            Global::NumRings = 0;
+        }
+    }
     if (opened.state == Opened::Damaged) {
         if (!rebuildDamaged(appFolder, path, opened.text))
             return Outcome::DamagedDeclined;
-        restored = true;
     } else if (opened.state == Opened::Failed) {
         Messages::tell(nullptr, Messages::AppTitle, opened.text, Messages::Icon::Critical);
         return Outcome::DatabaseFailed;
     }
-    // A file made or rebuilt at this start is a copy of nothing new.
-    if (!built.created && !restored)
-        backUpAtStart(appFolder, path);
+    // The copies made as the work goes on say so when they fail, as the one at start does.
+    SeasonBackup::workBackupFailed = [](const QString& error) {
+        Messages::tell(nullptr, Messages::AppTitle, "The season could not be backed up.\n" + error,
+                       Messages::Icon::Exclamation);
+    };
+    // The backup at start was taken after the check, beside the window coming up; told only
+    // now. A file rebuilt at this start is a copy of a backup and was not backed up again.
+    tellBackup(backup);
     // After the backup, so the copy is the file as this version found it.
     if (const QString added = addMissingTables(Db::main()); !added.isEmpty()) {
+        delete early;
+        Global::DistrictNum = QString("");
+        Global::NumRings = 0;
         closeSeason();
         Messages::tell(nullptr, Messages::AppTitle,
                        QString("The database file %1 could not be made ready for this version "
@@ -191,7 +258,8 @@ Outcome run(const QString& appFolder, QSize screenPixels) {
     if (settings.valid) {
         Global::DistrictNum = settings.district;
         Global::NumRings = settings.rings;
-        auto* main = new MainWindow;
+        MainWindow* main = early ? early : new MainWindow;
+        main->setChecking(false);
         main->show();
         main->unsetCursor();
         return Outcome::MainWindowShown;

@@ -8,6 +8,7 @@
 #include "data/Twips.h"
 #include "ui/Confirm.h"
 #include "ui/Elided.h"
+#include "ui/Form.h"
 #include "ui/Messages.h"
 #include "ui/SeasonWindows.h"
 
@@ -198,10 +199,11 @@ void EntryGridWindow::buildRows() {
         numbers << r.number;
     // One list shared by every partner box: the team's rider numbers in rider-number order.
     m_partnerList = new QStringListModel(numbers, this);
-    const int partnerLength = Schema::maxLength("TblPerson", "RiderNumber");
+    m_partnerLength = Schema::maxLength("TblPerson", "RiderNumber");
     m_riderLabels.reserve(n);
     m_boxes.reserve(n * ClassCatalogue::ClassCount);
-    m_partners.reserve(n);
+    m_partners.fill(nullptr, n);
+    m_pendingPartners.fill({}, n);
     // Created row by row, so Tab walks the shown boxes in that order.
     for (int r = 1; r <= n; ++r) {
         const Rider& rider = m_riders[r - 1];
@@ -222,20 +224,63 @@ void EntryGridWindow::buildRows() {
                     [this, r, c](bool ticked) { boxToggled(r, c, ticked); });
             m_boxes.append(tick);
         }
-        auto* partner = new QComboBox(this);
-        partner->setObjectName(QString("Cbpartner_%1").arg(r));
-        partner->setEditable(true);
-        // The typed text is the partner's number: no completing "2" to "20", no new items.
-        partner->setCompleter(nullptr);
-        partner->setInsertPolicy(QComboBox::NoInsert);
-        partner->lineEdit()->setMaxLength(partnerLength);
-        partner->setModel(m_partnerList);
-        partner->setCurrentIndex(-1);
-        partner->setAccessibleName("Relay partner of " + caption);
-        partner->setEnabled(false);
-        m_partners.append(partner);
         placeRow(r);
     }
+}
+
+QComboBox* EntryGridWindow::partnerBox(int row) {
+    if (QComboBox* made = m_partners[row - 1])
+        return made;
+    const Rider& rider = m_riders[row - 1];
+    auto* partner = new QComboBox(this);
+    partner->setObjectName(QString("Cbpartner_%1").arg(row));
+    partner->setEditable(true);
+    // The typed text is the partner's number: no completing "2" to "20", no new items.
+    partner->setCompleter(nullptr);
+    partner->setInsertPolicy(QComboBox::NoInsert);
+    partner->lineEdit()->setMaxLength(m_partnerLength);
+    partner->setModel(m_partnerList);
+    partner->setCurrentIndex(-1);
+    partner->setAccessibleName("Relay partner of " +
+                               riderCaption(rider.first, rider.last, rider.number));
+    const PendingPartner pending = m_pendingPartners[row - 1];
+    partner->setEnabled(pending.enabled);
+    // The list is filled, so the text set now is kept (see loadEntries).
+    if (!pending.text.isEmpty())
+        partner->setEditText(pending.text);
+    // Tab reaches it after the row's last tick box, as if it had been made with the row.
+    setTabOrder(box(row, ClassCatalogue::ClassCount), partner);
+    m_partners[row - 1] = partner;
+    m_pendingPartners[row - 1] = {};
+    return partner;
+}
+
+QString EntryGridWindow::partnerText(int row) const {
+    const QComboBox* made = m_partners[row - 1];
+    return made ? made->currentText() : m_pendingPartners[row - 1].text;
+}
+
+void EntryGridWindow::setPartnerText(int row, const QString& text) {
+    if (QComboBox* made = m_partners[row - 1])
+        made->setEditText(text);
+    else
+        m_pendingPartners[row - 1].text = text;
+}
+
+void EntryGridWindow::setPartnerEnabled(int row, bool enabled) {
+    QComboBox* made = m_partners[row - 1];
+    if (!made) {
+        PendingPartner& pending = m_pendingPartners[row - 1];
+        pending.enabled = enabled;
+        if (!enabled)
+            pending.text.clear();
+        return;
+    }
+    if (!enabled) {
+        made->setCurrentIndex(-1);
+        made->clearEditText();
+    }
+    made->setEnabled(enabled);
 }
 
 void EntryGridWindow::placeButtons() {
@@ -243,6 +288,7 @@ void EntryGridWindow::placeButtons() {
     m_apply->setObjectName("CmdApply");
     m_cancel = new QPushButton("Cancel", this);
     m_cancel->setObjectName("CmdCancel");
+    Form::cancelOnEscape(this);
     for (QPushButton* b : {m_apply, m_cancel})
         b->setAutoDefault(true);
     put(m_apply, m_layout->apply, true);
@@ -284,7 +330,7 @@ bool EntryGridWindow::loadEntries() {
     // editable box afterwards would replace its text with the first rider.
     for (const Db::Row& pairing : pairings.rows)
         if (const int r = rowOf.value(pairing.text("RiderNum")); r > 0)
-            m_partners[r - 1]->setEditText(pairing.text("PartnerNumber"));
+            setPartnerText(r, pairing.text("PartnerNumber"));
     return true;
 }
 
@@ -313,19 +359,10 @@ void EntryGridWindow::paintEvent(QPaintEvent* event) {
 }
 
 void EntryGridWindow::boxToggled(int row, int classNumber, bool ticked) {
-    QComboBox* partner = m_partners[row - 1];
-    if (ticked) {
-        ++m_count[classNumber];
-        if (classNumber == ClassCatalogue::RelayClass)
-            partner->setEnabled(true);
-    } else {
-        --m_count[classNumber];
-        if (classNumber == ClassCatalogue::RelayClass) {
-            partner->setCurrentIndex(-1);
-            partner->clearEditText();
-            partner->setEnabled(false);
-        }
-    }
+    m_count[classNumber] += ticked ? 1 : -1;
+    // An unticked relay clears its partner.
+    if (classNumber == ClassCatalogue::RelayClass)
+        setPartnerEnabled(row, ticked);
     checkLimit(classNumber);
 }
 
@@ -372,7 +409,9 @@ void EntryGridWindow::placeRow(int row) {
     }
     // The partner box stands under its heading, wherever scrolling has moved column 18.
     const int partnerSlot = g.columnSlot(EntryGridLayout::PartnerColumn, m_hValue);
-    put(m_partners[row - 1], g.partner(partnerSlot, rowSlot), rowSlot > 0 && partnerSlot > 0);
+    const bool partnerShown = rowSlot > 0 && partnerSlot > 0;
+    if (partnerShown || m_partners[row - 1])
+        put(partnerBox(row), g.partner(partnerSlot, rowSlot), partnerShown);
 }
 
 void EntryGridWindow::put(QWidget* widget, const QRect& twips, bool shown) {
@@ -393,7 +432,7 @@ QVector<EntryRow> EntryGridWindow::shownRows() const {
         row.riderNumber = m_riders[r - 1].number;
         for (int c = 1; c <= ClassCatalogue::ClassCount; ++c)
             row.ticked[c] = box(r, c)->isChecked();
-        row.partner = m_partners[r - 1]->currentText();
+        row.partner = partnerText(r);
     }
     return rows;
 }

@@ -69,6 +69,13 @@ private:
     void scrollRows(int value);
     void placeHeadings();
     void placeRow(int row);
+    // A row's partner box is made when its row and column 18 first come into the window:
+    // most rows of a large team are never scrolled to. Until then the row keeps its text and
+    // whether it is enabled.
+    QComboBox* partnerBox(int row);
+    QString partnerText(int row) const;
+    void setPartnerText(int row, const QString& text);
+    void setPartnerEnabled(int row, bool enabled);
     void onApplyClicked();
     void onCancelClicked();
 
@@ -93,7 +100,13 @@ private:
     std::array<QLabel*, EntryGridLayout::Columns + 1> m_headings{}; // 1 to 18
     QVector<QLabel*> m_riderLabels;                                 // row r at r - 1
     QVector<QCheckBox*> m_boxes;                                    // box (r, c) at 17(r-1)+c-1
-    QVector<QComboBox*> m_partners;                                 // row r at r - 1
+    QVector<QComboBox*> m_partners;                                 // row r at r - 1, or null
+    struct PendingPartner {
+        QString text;
+        bool enabled = false;
+    };
+    QVector<PendingPartner> m_pendingPartners; // row r at r - 1, while its box is not made
+    int m_partnerLength = 0;
     QStringListModel* m_partnerList = nullptr;
     QScrollBar* m_vbar = nullptr;
     QScrollBar* m_hbar = nullptr;

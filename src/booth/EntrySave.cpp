@@ -3,6 +3,7 @@
 #include "data/ClassCatalogue.h"
 #include "data/Db.h"
 #include "data/PlacingTrail.h"
+#include "data/SeasonBackup.h"
 
 #include <QHash>
 #include <QSet>
@@ -296,5 +297,6 @@ EntrySave::Outcome EntrySave::save(int meet, const QVector<EntryRow>& rows, cons
         return refused;
     if (!written.ok)
         return {Kind::WriteFailed, written.message()};
+    SeasonBackup::afterWork(written);
     return {};
 }

@@ -1,6 +1,7 @@
 #include "data/SeasonBackup.h"
 
 #include "data/Db.h"
+#include "data/Globals.h"
 
 #include <QDir>
 #include <QFile>
@@ -229,8 +230,16 @@ QString onDemand(const QSqlDatabase& season, const QString& seasonPath, const QS
 
 void rotate(const QString& backupFolder) {
     const QList<Entry> all = list(backupFolder);
-    for (int i = Kept; i < all.size(); ++i)
-        QFile::remove(all[i].path);
+    const QDate today = now().date();
+    QDate lastDay;
+    for (int i = 0; i < all.size(); ++i) {
+        // Newest first: the first of each day seen is that day's newest.
+        const QDate day = all[i].at.date();
+        const bool newestOfEarlierDay = day < today && day != lastDay;
+        lastDay = day;
+        if (i >= Kept && !newestOfEarlierDay)
+            QFile::remove(all[i].path);
+    }
 }
 
 Outcome atStart(const QSqlDatabase& season, const QString& seasonPath,
@@ -246,6 +255,36 @@ Outcome atStart(const QSqlDatabase& season, const QString& seasonPath,
     }
     out.error = takeNew(season, backupFolder, &out.made, file.lastModified());
     return out;
+}
+
+bool due(const QString& backupFolder, const QDateTime& at) {
+    for (const Entry& e : list(backupFolder)) {
+        if (e.at.secsTo(at) <= -3600)
+            continue;
+        return e.at.secsTo(at) >= WorkMinutes * 60;
+    }
+    return true;
+}
+
+Outcome whenDue(const QSqlDatabase& season, const QString& backupFolder) {
+    Outcome out;
+    if (due(backupFolder, now()))
+        out.error = takeNew(season, backupFolder, &out.made);
+    return out;
+}
+
+void afterWork(const Db::Result& written) {
+    static bool failureTold = false;
+    if (!written.ok || Global::AppFolder.isEmpty())
+        return;
+    const Outcome out = whenDue(Db::main(), folder(Global::AppFolder));
+    if (out.ok()) {
+        failureTold = out.made.isEmpty() && failureTold;
+        return;
+    }
+    if (!failureTold && workBackupFailed)
+        workBackupFailed(out.error);
+    failureTold = true;
 }
 
 } // namespace SeasonBackup

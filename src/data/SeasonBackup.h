@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Db.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
@@ -67,7 +69,8 @@ void syncFolder(const QString& folder);
 // True when both paths name one file on disk (also through another path or a link).
 bool sameFile(const QString& a, const QString& b);
 
-// Removes the oldest automatic backups beyond Kept; other files are never touched.
+// Removes the automatic backups that are neither among the newest Kept nor the newest of a day
+// before today; other files are never touched.
 void rotate(const QString& backupFolder);
 
 // The backup at start: none when the newest backup has the season file's size and
@@ -79,6 +82,20 @@ struct Outcome {
     bool ok() const { return error.isEmpty(); }
 };
 Outcome atStart(const QSqlDatabase& season, const QString& seasonPath, const QString& backupFolder);
+
+// A copy as the work goes on, not only at start: after a placings save, a check, an undo, an
+// entries save or an import, a backup is due when the newest is older than WorkMinutes.
+inline constexpr int WorkMinutes = 15;
+// True when no backup in the folder was made in the WorkMinutes before `at`. A backup named an
+// hour or more after `at` (a clock set wrong once) is not counted, so it never stops the copies.
+bool due(const QString& backupFolder, const QDateTime& at);
+// A new backup when one is due; `made` stays empty when none was.
+Outcome whenDue(const QSqlDatabase& season, const QString& backupFolder);
+// The one call of every save point, once its write is committed: nothing when `written`
+// failed; otherwise a backup of MainDb into the Backups folder beside the program when due. A
+// failure goes to workBackupFailed, told once until a backup succeeds again.
+void afterWork(const Db::Result& written);
+inline std::function<void(const QString& error)> workBackupFailed;
 
 // Test seam: the time the names are made from.
 inline std::function<QDateTime()> clock;

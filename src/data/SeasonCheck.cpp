@@ -47,7 +47,8 @@ Verdict integrityCheck(const QSqlDatabase& db) {
     return run(db, "PRAGMA integrity_check");
 }
 
-Verdict inspectFile(const QString& path) {
+Verdict inspectFile(const QString& path,
+                    const std::function<void(const QSqlDatabase&)>& whenSound) {
     Verdict v;
     if (!QFileInfo(path).isFile()) {
         v.state = State::Unreadable;
@@ -64,6 +65,8 @@ Verdict inspectFile(const QString& path) {
             v.detail = db.lastError().text();
         } else {
             v = quickCheck(db);
+            if (v.sound() && whenSound)
+                whenSound(db);
         }
         db.close();
     }

@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 
 // Whether a season file is sound: the engine's quick check, read only. A missing table is not
 // damage; a file that is no database, or whose pages or indexes are broken, is.
@@ -24,8 +25,11 @@ Verdict quickCheck(const QSqlDatabase& db);
 // Runs the full integrity check on an open connection.
 Verdict integrityCheck(const QSqlDatabase& db);
 
-// For a file that could not be opened as the season: opens it read-only on a connection of
-// its own (which creates nothing and rolls nothing back) and runs the quick check there.
-Verdict inspectFile(const QString& path);
+// Opens the file read-only on a connection of its own (which creates nothing and rolls
+// nothing back) and runs the quick check there: for a file that could not be opened as the
+// season, or on a thread of its own while the window comes up. whenSound, when given, runs on
+// that connection once the check has passed.
+Verdict inspectFile(const QString& path,
+                    const std::function<void(const QSqlDatabase&)>& whenSound = {});
 
 } // namespace SeasonCheck

@@ -2,6 +2,7 @@
 
 #include "data/DatabaseFile.h"
 #include "data/Db.h"
+#include "data/PlacingTrail.h"
 #include "data/Schema.h"
 #include "data/SeasonBackup.h"
 #include "data/SeasonCheck.h"
@@ -96,6 +97,29 @@ bool readCounts(const QSqlDatabase& db, Candidate& c, QString* error) {
     c.teams = counts.rows.first().value(0).toInt();
     c.riders = counts.rows.first().value(1).toInt();
     c.placings = counts.rows.first().value(2).toInt();
+    // A file made before the trail was kept has no table of it: no change to tell.
+    const Db::Read trail =
+        Db::read("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",
+                 {QString(PlacingTrail::Table)}, db);
+    if (!trail.ok()) {
+        *error = trail.message();
+        return false;
+    }
+    if (trail.rows.isEmpty())
+        return true;
+    const Db::Read last = Db::read(QString("SELECT ChangedAt, Ring, ClassNumber FROM %1 ORDER BY "
+                                           "ChangeNumber DESC LIMIT 1")
+                                       .arg(PlacingTrail::Table),
+                                   {}, db);
+    if (!last.ok()) {
+        *error = last.message();
+        return false;
+    }
+    if (!last.rows.isEmpty()) {
+        c.lastChangeAt = last.rows.first().value(0).toString();
+        c.lastChangeRing = last.rows.first().value(1).toInt();
+        c.lastChangeClass = last.rows.first().value(2).toInt();
+    }
     return true;
 }
 

@@ -15,6 +15,11 @@ struct Candidate {
     int teams = 0;
     int riders = 0;
     int placings = 0;
+    // The newest row of the placing trail: when (UTC, as stored) and which class in which
+    // ring; lastChangeAt is empty when the file has no placing change.
+    QString lastChangeAt;
+    int lastChangeRing = 0;
+    int lastChangeClass = 0;
     bool ok() const { return refusal.isEmpty(); }
 };
 

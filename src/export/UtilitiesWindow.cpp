@@ -286,7 +286,7 @@ void UtilitiesWindow::wheelEvent(QWheelEvent* event) {
 
 void UtilitiesWindow::onCancelClicked() {
     // A backup, a restore or an import is written as it is done; only the ticks are lost.
-    if (!tickedTeams().isEmpty() && !Confirm::ask(this, CancelExportQuestion))
+    if (!tickedTeams().isEmpty() && !Confirm::askBeforeLoss(this, CancelExportQuestion))
         return;
     close();
 }

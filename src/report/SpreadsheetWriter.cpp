@@ -1,17 +1,19 @@
 #include "report/SpreadsheetWriter.h"
 
+#include "report/SpreadsheetWorkbook.h"
 #include "report/ZipParts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <algorithm>
 #include <filesystem>
-#include <xlsxwriter.h>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -107,51 +109,26 @@ QFileDevice::Permissions finishedPermissions(const QString& path) {
     return all;
 }
 
+// The module beside the program, loaded on first use and kept loaded.
+SpreadsheetWorkbook::Write workbookWriter(QString* error) {
+    const QString folder = moduleFolder ? moduleFolder() : QCoreApplication::applicationDirPath();
+    QLibrary module(QDir(folder).filePath(SpreadsheetWorkbook::ModuleFile));
+    const auto write = reinterpret_cast<SpreadsheetWorkbook::Write>(
+        module.resolve(SpreadsheetWorkbook::EntryPoint));
+    if (!write)
+        setError(error,
+                 QString("The spreadsheet writer %1 could not be loaded.\n%2")
+                     .arg(QDir::toNativeSeparators(module.fileName()), module.errorString()));
+    return write;
+}
+
 bool writeWorkbook(const Report::Table& table, const QString& file, QString* error) {
-    lxw_workbook* book = workbook_new(QFile::encodeName(file).constData());
-    if (!book) {
-        setError(error, "The file could not be created.");
+    const SpreadsheetWorkbook::Write write = workbookWriter(error);
+    if (!write)
         return false;
-    }
-    const QByteArray name = sheetName(table.title);
-    lxw_worksheet* sheet = workbook_add_worksheet(book, name.constData());
-    lxw_format* bold = workbook_add_format(book);
-    format_set_bold(bold);
-
-    const QByteArray title = table.title.toUtf8();
-    lxw_doc_properties properties{};
-    properties.title = const_cast<char*>(title.constData());
-    lxw_error failed = workbook_set_properties(book, &properties);
-
-    const QVector<double> widths = columnWidths(table);
-    for (int c = 0; c < table.columnCount() && !failed; ++c) {
-        failed = worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
-        if (!failed)
-            failed = worksheet_write_string(sheet, 0, lxw_col_t(c),
-                                            table.headings[c].toUtf8().constData(), bold);
-    }
-    if (table.columnCount() > 0)
-        worksheet_freeze_panes(sheet, 1, 0);
-
-    for (int r = 0; r < table.rows.size() && !failed; ++r) {
-        const Report::TableRow& row = table.rows[r];
-        for (int c = 0; c < row.size() && !failed; ++c) {
-            const Report::Cell& cell = row[c];
-            const lxw_row_t at = lxw_row_t(r + 1);
-            if (cell.kind() == Report::Cell::Kind::Number)
-                failed =
-                    worksheet_write_number(sheet, at, lxw_col_t(c), cell.numberValue(), nullptr);
-            else if (cell.kind() == Report::Cell::Kind::Text)
-                // A string cell: a spreadsheet shows "=..." as the text it is.
-                failed = worksheet_write_string(sheet, at, lxw_col_t(c),
-                                                cell.textValue().toUtf8().constData(), nullptr);
-        }
-    }
-    const lxw_error closed = workbook_close(book);
-    if (!failed)
-        failed = closed;
-    if (failed) {
-        setError(error, QString::fromUtf8(lxw_strerror(failed)));
+    QString failed;
+    if (!write({&table, sheetName(table.title), columnWidths(table), file}, &failed)) {
+        setError(error, failed);
         return false;
     }
     // The library writes each part into a temporary file first and does not notice when

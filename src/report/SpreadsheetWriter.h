@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 // Writes a sheet's table as a spreadsheet file: XLSX, or CSV when the name ends in ".csv".
 // Either file is written under a temporary name beside the target and renamed over it only
@@ -27,7 +28,11 @@ QByteArray csv(const Report::Table& table);
 bool write(const Report::Table& table, const QString& path, QString* error = nullptr);
 bool writeCsv(const Report::Table& table, const QString& path, QString* error = nullptr);
 // A bold, frozen heading row, columns as wide as their texts, text cells as strings (never
-// formulas) and numbers as numbers, the table's title in the document properties.
+// formulas) and numbers as numbers, the table's title in the document properties. Written by
+// the spreadsheet module (SpreadsheetWorkbook) loaded from beside the program.
 bool writeXlsx(const Report::Table& table, const QString& path, QString* error = nullptr);
+
+// Test seam: the folder the spreadsheet module is loaded from; by default the program's own.
+inline std::function<QString()> moduleFolder;
 
 } // namespace SpreadsheetWriter

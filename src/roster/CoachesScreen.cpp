@@ -172,8 +172,9 @@ void CoachesScreen::onDeleteCoachClicked() {
         Messages::tell(this, "Delete Error", "You must select a coach to delete");
         return;
     }
-    if (!Confirm::ask(this, "Clicking OK will delete the selected Coach and cannot be undone. Are "
-                            "you sure you want to continue?"))
+    if (!Confirm::askBeforeLoss(
+            this, "Clicking OK will delete the selected Coach and cannot be undone. Are "
+                  "you sure you want to continue?"))
         return;
     const Db::Result result =
         Db::exec("DELETE FROM TblCoach WHERE CoachCode = ?", {m_selectedCoach});

@@ -191,8 +191,8 @@ bool RiderForm::saveRider() {
     case Outcome::NumberInUse:
         Messages::tell(this, Messages::AppTitle,
                        "The rider number " + m_boxes[0]->text() +
-                           " cannot be given to this rider: entries, relay partners or "
-                           "placings of an earlier rider still carry it.");
+                           " cannot be given to this rider: entries, relay partners, "
+                           "placings or placing changes of an earlier rider still carry it.");
         break;
     case Outcome::Gone:
         Messages::tell(this, Messages::AppTitle,
@@ -268,14 +268,17 @@ RiderForm::Outcome RiderForm::writeRider(QString* failure) {
     return Outcome::Saved;
 }
 
-// A renumbered rider keeps its season: its entries, relay pairings and placings follow it.
-// Rows already under the new number belong to an earlier rider and must not merge in.
+// A renumbered rider keeps its season: its entries, relay pairings, placings and the placing
+// trail follow it, so an undo puts back the rider and not a number nobody has. Rows already
+// under the new number belong to an earlier rider and must not merge in.
 RiderForm::Outcome RiderForm::renumber(const QString& from, const QString& to, QString* failure) {
-    const Db::Read taken =
-        Db::read("SELECT 1 FROM TblEntry WHERE RiderNumber = ? "
-                 "UNION ALL SELECT 1 FROM TblPairing WHERE RiderNumber = ? OR PartnerNumber = ? "
-                 "UNION ALL SELECT 1 FROM TblPlacing WHERE RiderNumber = ? LIMIT 1",
-                 {Db::text(to), Db::text(to), Db::text(to), Db::text(to)});
+    const Db::Read taken = Db::read(
+        "SELECT 1 FROM TblEntry WHERE RiderNumber = ? "
+        "UNION ALL SELECT 1 FROM TblPairing WHERE RiderNumber = ? OR PartnerNumber = ? "
+        "UNION ALL SELECT 1 FROM TblPlacing WHERE RiderNumber = ? "
+        "UNION ALL SELECT 1 FROM TblPlacingChange WHERE RiderBefore = ? OR RiderAfter = ? "
+        "LIMIT 1",
+        {Db::text(to), Db::text(to), Db::text(to), Db::text(to), Db::text(to), Db::text(to)});
     if (!taken.ok()) {
         failWith(failure, taken.result);
         return Outcome::Failed;
@@ -285,7 +288,9 @@ RiderForm::Outcome RiderForm::renumber(const QString& from, const QString& to, Q
     for (const char* sql : {"UPDATE TblEntry SET RiderNumber = ? WHERE RiderNumber = ?",
                             "UPDATE TblPairing SET RiderNumber = ? WHERE RiderNumber = ?",
                             "UPDATE TblPairing SET PartnerNumber = ? WHERE PartnerNumber = ?",
-                            "UPDATE TblPlacing SET RiderNumber = ? WHERE RiderNumber = ?"}) {
+                            "UPDATE TblPlacing SET RiderNumber = ? WHERE RiderNumber = ?",
+                            "UPDATE TblPlacingChange SET RiderBefore = ? WHERE RiderBefore = ?",
+                            "UPDATE TblPlacingChange SET RiderAfter = ? WHERE RiderAfter = ?"}) {
         const Db::Result r = Db::exec(sql, {Db::text(to), Db::text(from)});
         if (!r.ok) {
             failWith(failure, r);

@@ -154,8 +154,9 @@ void RidersScreen::onDeleteClicked() {
                        "You may not delete a rider who is entered in a class.");
         return;
     }
-    if (!Confirm::ask(this, "You are about to delete the selected rider. This action cannot be "
-                            "undone. Are you sure you want to continue?"))
+    if (!Confirm::askBeforeLoss(this,
+                                "You are about to delete the selected rider. This action cannot be "
+                                "undone. Are you sure you want to continue?"))
         return;
     const Db::Result result =
         Db::exec("DELETE FROM TblPerson WHERE RiderNumber = ?", {Db::text(number)});

@@ -1,6 +1,7 @@
 #include "roster/RosterImport.h"
 
 #include "data/Schema.h"
+#include "data/SeasonBackup.h"
 #include "roster/CarriedRecords.h"
 
 #include <QDir>
@@ -629,6 +630,7 @@ Db::Result RosterImport::apply(const Plan& plan) {
         if (outcome.error.text().trimmed().isEmpty())
             outcome.error = QSqlError({}, "The changes could not be committed.");
     }
+    SeasonBackup::afterWork(outcome);
     return outcome;
 }
 

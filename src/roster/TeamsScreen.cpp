@@ -142,8 +142,9 @@ void TeamsScreen::onDeleteTeamClicked() {
                        "You cannot delete a team that currently has riders belonging to it");
         return;
     }
-    if (!Confirm::ask(this, "You are about to delete the selected team and coaches assigned to it. "
-                            "This action cannot be undone. Are you sure you want to continue?"))
+    if (!Confirm::askBeforeLoss(
+            this, "You are about to delete the selected team and coaches assigned to it. "
+                  "This action cannot be undone. Are you sure you want to continue?"))
         return;
     if (!deleteTeam(m_selectedTeam))
         return;

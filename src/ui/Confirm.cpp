@@ -8,12 +8,16 @@ bool ask(QWidget* parent, const QString& text) {
     return Messages::ask(parent, Title, text);
 }
 
+bool askBeforeLoss(QWidget* parent, const QString& text) {
+    return Messages::ask(parent, Title, text, Messages::Default::No);
+}
+
 bool save(QWidget* parent) {
     return ask(parent, SaveQuestion);
 }
 
 bool cancel(QWidget* parent) {
-    return ask(parent, CancelQuestion);
+    return askBeforeLoss(parent, CancelQuestion);
 }
 
 } // namespace Confirm

@@ -13,9 +13,14 @@ inline const QString SaveQuestion = QStringLiteral(
 inline const QString CancelQuestion = QStringLiteral(
     "Cancelling will result in a loss of all changes. Are you sure you want to continue?");
 
-// A Yes/No box titled "Confirm Cancel" with the exclamation icon; true for Yes.
+// A Yes/No box titled "Confirm Cancel" with the exclamation icon; true for Yes. Yes is the
+// default button.
 bool ask(QWidget* parent, const QString& text);
+// The same box for a question whose Yes throws work away (a cancel, a delete): No is the
+// default button, so Enter keeps the work.
+bool askBeforeLoss(QWidget* parent, const QString& text);
 bool save(QWidget* parent);
+// The cancel question, asked before loss.
 bool cancel(QWidget* parent);
 
 } // namespace Confirm

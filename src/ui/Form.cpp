@@ -9,15 +9,49 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 const QString Form::SubmitError = QStringLiteral("Submit Error");
 
+namespace {
+// Sees the Escape a control of the window left unused (a list or a drop-down that is open
+// takes its own) and passes it to Cancel.
+class EscapeToCancel : public QObject {
+public:
+    explicit EscapeToCancel(QWidget* window) : QObject(window), m_window(window) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != m_window || event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier)
+            return false;
+        auto* cancel = m_window->findChild<QPushButton*>("CmdCancel");
+        if (!cancel || !cancel->isVisible() || !cancel->isEnabled())
+            return false;
+        cancel->click();
+        return true;
+    }
+
+private:
+    QWidget* m_window;
+};
+} // namespace
+
 Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) {
     setAttribute(Qt::WA_DeleteOnClose);
     Placement::centreOnFirstShow(this);
+    cancelOnEscape(this);
+}
+
+void Form::cancelOnEscape(QWidget* window) {
+    new EscapeToCancel(window);
 }
 
 void Form::closeEvent(QCloseEvent* event) {

@@ -29,6 +29,9 @@ public:
     void present();
     // Asks first; Yes closes the form without writing. What Cancel does.
     void cancelAsked();
+    // Escape in window presses its Cancel button (CmdCancel) when it is there and enabled, so
+    // Escape asks first wherever Cancel does. Every form has it; other windows call it.
+    static void cancelOnEscape(QWidget* window);
 
 signals:
     // The form has been closed by Submit/Save, Cancel or its close box.

@@ -14,10 +14,15 @@ namespace Messages {
 
 enum class Icon { None, Exclamation, Critical, Information, Question };
 
+// The button Enter presses. A question whose Yes throws work away has No.
+enum class Default { Yes, No };
+
 // Yes/No with the exclamation icon; true for Yes.
-bool ask(QWidget* parent, const QString& title, const QString& text);
+bool ask(QWidget* parent, const QString& title, const QString& text,
+         Default byDefault = Default::Yes);
 // Yes/No without an icon; true for Yes. Answered from the same script as ask().
-bool askWithoutIcon(QWidget* parent, const QString& title, const QString& text);
+bool askWithoutIcon(QWidget* parent, const QString& title, const QString& text,
+                    Default byDefault = Default::Yes);
 // OK only.
 void tell(QWidget* parent, const QString& title, const QString& text, Icon icon = Icon::None);
 // "The <what> could not be <done>." and the reason on the next line, in a box titled
@@ -32,7 +37,8 @@ struct Record {
     QString text;
     Icon icon = Icon::None;
     bool yesNo = false;
-    bool answer = false; // Yes for a question; always true for an OK box
+    bool answer = false;              // Yes for a question; always true for an OK box
+    Default byDefault = Default::Yes; // of a question; Yes stands for OK in an OK box
 };
 
 // --- test seam ---

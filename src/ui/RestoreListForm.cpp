@@ -16,12 +16,30 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
 QString counts(const SeasonRestore::Candidate& c) {
     return QString("%1 teams, %2 riders, %3 placings").arg(c.teams).arg(c.riders).arg(c.placings);
+}
+
+// "last placing change 14:02, class 7 ring 1", with the day when it was not the backup's day:
+// two copies with the same counts are told apart by the placings they hold.
+QString lastChange(const SeasonRestore::Candidate& c, const QDateTime& backupAt) {
+    if (c.lastChangeAt.isEmpty())
+        return "no placing changes";
+    const QDateTime at = QDateTime::fromString(c.lastChangeAt, Qt::ISODate).toLocalTime();
+    const QString when = !at.isValid()                  ? c.lastChangeAt
+                         : at.date() == backupAt.date() ? at.toString("HH:mm")
+                                                        : at.toString("MMM d HH:mm");
+    return QString("last placing change %1, class %2 ring %3")
+        .arg(when)
+        .arg(c.lastChangeClass)
+        .arg(c.lastChangeRing);
 }
 
 } // namespace
@@ -65,13 +83,19 @@ RestoreListForm::RestoreListForm(Mode mode, const QString& appFolder, const QStr
 void RestoreListForm::loadBackups() {
     m_list->clear();
     m_paths.clear();
-    // "2026-12-18 09:30:12    12 teams, 40 riders, 16 placings"
+    // "Dec 19 14:05 - last placing change 14:02, class 7 ring 1    12 teams, 40 riders, 16
+    // placings"
     for (const SeasonBackup::Entry& e : SeasonBackup::list(SeasonBackup::folder(m_appFolder))) {
         const SeasonRestore::Candidate c = SeasonRestore::summarize(e.path);
-        m_list->addItem(e.at.toString("yyyy-MM-dd HH:mm:ss") + "    " +
-                        (c.ok() ? counts(c) : QString("cannot be read")));
+        m_list->addItem(e.at.toString("MMM d HH:mm") +
+                        (c.ok() ? " - " + lastChange(c, e.at) + "    " + counts(c)
+                                : QString("    cannot be read")));
         m_paths << e.path;
     }
+    // Each row whole, with its counts, up to a width that fits any screen the program runs on.
+    const int rows = m_list->sizeHintForColumn(0) + 2 * m_list->frameWidth() +
+                     m_list->verticalScrollBar()->sizeHint().width();
+    m_list->setMinimumWidth(std::clamp(rows, 440, 760));
 }
 
 void RestoreListForm::onRestoreClicked() {
@@ -119,7 +143,8 @@ bool RestoreListForm::restore(const QString& path, const QString& described) {
         QString("This will replace the current season (%1) with the season in %2 (%3). The "
                 "current season is backed up first. Are you sure you want to continue?")
             .arg(current, QDir::toNativeSeparators(path), described);
-    if (!SeasonWindows::closeAsked(this, "the season is restored") || !Confirm::ask(this, question))
+    if (!SeasonWindows::closeAsked(this, "the season is restored") ||
+        !Confirm::askBeforeLoss(this, question))
         return false;
     // The reporting connection lets go of the file while its pages are replaced.
     ReportConnection::instance().setDataSource(m_seasonPath);

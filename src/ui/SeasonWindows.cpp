@@ -64,7 +64,7 @@ bool closeAsked(QWidget* parent, const QString& replacing) {
                 "What is chosen or typed in them and not saved will be lost:\n\n%2\n\n"
                 "Close them and go on?")
             .arg(replacing, "- " + openWindows().join("\n- "));
-    if (!Confirm::ask(parent, question))
+    if (!Confirm::askBeforeLoss(parent, question))
         return false;
     for (const Joined& j : windows)
         if (j.window)
