@@ -792,9 +792,10 @@ void TestResultsStatus::firstMeetOfTheSeason() {
     QCOMPARE(PageText::classSection(ring1, 7).value(1), classSeven);
     QCOMPARE(PageText::classSection(ring1, 9).value(1), QString("[checked]"));
     QCOMPARE(PageText::classSection(ring1, 1),
-             QStringList({"# Class 1: Western Fitting and Showing", "(No placings yet.)"}));
-    QCOMPARE(PageText::classSection(PageText::html(site.pages, "/meet-2-ring-1.html"), 5).value(1),
-             QString("[not yet checked]"));
+             QStringList({"- Class 1: Western Fitting and Showing - no placings yet"}));
+    // Entered at meet 2 and not yet ridden: one line, which the ring's own mark names.
+    QCOMPARE(PageText::classSection(PageText::html(site.pages, "/meet-2-ring-1.html"), 5),
+             QStringList{"- Class 5: Saddle Seat Pattern - no placings yet"});
 
     TeamStandingsSheet meet1(1), meet2(2);
     RiderResultsSheet results;
@@ -845,8 +846,8 @@ void TestResultsStatus::notHeldCountsAsDone() {
     const ResultsPages::Rendered site = ResultsPages::render(options);
     const QString ring1 = PageText::html(site.pages, "/meet-1-ring-1.html");
     QVERIFY(ring1.contains("<span class=\"status\">Final (class 16 not held)</span>"));
-    QCOMPARE(PageText::classSection(ring1, 16).mid(1),
-             QStringList({"[not held]", "(No placings yet.)"}));
+    QCOMPARE(PageText::classSection(ring1, 16),
+             QStringList({"- Class 16: Timed Event - not held"}));
     // Placed after all: entered again, so not yet checked.
     ResultsFixture::place("102", 16, 1, 1, 1);
     fx.addChange(1, 1, 16, 1, QVariant(), "102", "save");

@@ -1,8 +1,11 @@
 #include "PageText.h"
 #include "ResultsFixture.h"
 
+#include "data/ClassCatalogue.h"
 #include "data/Globals.h"
 #include "data/SeasonBackup.h"
+#include "standings/MeetStandings.h"
+#include "standings/OverallStandings.h"
 #include "web/Html.h"
 #include "web/ResultsPages.h"
 
@@ -18,6 +21,9 @@ private slots:
     void relayPairsListBothRiders();
     void everyStoredTextIsEscapedOnEveryPage();
     void meetStandingsHaveTheSheetsRowsByDivision();
+    void indexListsEachTeamWithItsRingAtEachMeet();
+    void teamPageRowsAreTheMeetStandingsRows();
+    void ringPageStartsWithItsClassesAndShortLines();
     void ringPagesListThePlacesOfEveryClass();
     void overallStandingsBySeason();
     void indexLinksEveryPageRelatively();
@@ -54,6 +60,38 @@ WebPages::PageSetPtr render(bool names = false) {
 // first with smaller totals, Elm above Aspen by points against the name order, and Birch
 // above Cedar on equal points by name against the order they were added in.
 QString markOn(const WebPages::PageSetPtr& pages, const QString& path);
+
+int teamCode(const QString& name) {
+    const Db::Read r = Db::read("SELECT TeamCode FROM TblTeam WHERE TeamName = ?", {name});
+    return r.ok() && r.rows.size() == 1 ? r.rows.first().toInt("TeamCode") : -1;
+}
+
+QString teamPage(const WebPages::PageSetPtr& pages, int code) {
+    return PageText::html(pages, ResultsPages::teamPath(code));
+}
+
+// The outline from the heading `from` to the next heading of the same kind ("# Meet ").
+QStringList section(const QStringList& outline, const QString& from, const QString& kind) {
+    QStringList out;
+    bool in = false;
+    for (const QString& line : outline) {
+        if (line.startsWith(kind))
+            in = line == from;
+        if (in)
+            out << line;
+    }
+    return out;
+}
+
+// Every link of a fragment, in order.
+QStringList hrefsIn(const QString& html) {
+    static const QRegularExpression hrefs("href=\"([^\"]*)\"");
+    QStringList links;
+    auto it = hrefs.globalMatch(html);
+    while (it.hasNext())
+        links << it.next().captured(1);
+    return links;
+}
 
 void seedSeason(ResultsFixture& fx) {
     const int oak = fx.addTeam("Oakwood", "B");
@@ -102,6 +140,204 @@ void TestWebPages::meetStandingsHaveTheSheetsRowsByDivision() {
     QVERIFY(page.contains("<a href=\"meet-1-ring-2.html\">Ring 2</a>"));
 }
 
+// A parent finds the team on the index, with the ring it rides in at each meet: by the
+// team's own rows of the ring assignments, two teams of one name apart.
+void TestWebPages::indexListsEachTeamWithItsRingAtEachMeet() {
+    ResultsFixture fx;
+    const int oakB = fx.addTeam("Oak", "B");
+    const int elm = fx.addTeam("Elm", "A");
+    const int oakA = fx.addTeam("Oak", "A");
+    fx.addTeam("Ash", "B"); // no ring anywhere
+    fx.assignRing(oakB, 1, 1);
+    fx.assignRing(oakB, 2, 2);
+    fx.assignRing(oakA, 2, 1);
+    fx.assignRing(elm, 1, 1);
+    fx.assignRing(elm, 2, 3);
+    fx.assignRing(elm, 1, 3);  // two rings at one meet
+    fx.assignRing(oakA, 5, 3); // beyond the district's rings, with no page of its own
+    const WebPages::PageSetPtr pages = render();
+    const QString index = PageText::html(pages, "/index.html");
+    QCOMPARE(section(PageText::outline(index), "# Teams", "# "),
+             QStringList({"# Teams", "Ash Division B | - | - | -",
+                          "Elm Division A | Ring 1 | - | Ring 1 , Ring 2",
+                          "Oak Division B | Ring 1 | Ring 2 | -",
+                          "Oak Division A | Ring 2 | - | Ring 5"}));
+    const QString teams = index.mid(index.indexOf("<h2 id=\"teams\">"));
+    QCOMPARE(
+        hrefsIn(teams),
+        QStringList({QString("team-%1.html").arg(teamCode("Ash")), QString("team-%1.html").arg(elm),
+                     "meet-1-ring-1.html", "meet-3-ring-1.html", "meet-3-ring-2.html",
+                     QString("team-%1.html").arg(oakB), "meet-1-ring-1.html", "meet-2-ring-2.html",
+                     QString("team-%1.html").arg(oakA), "meet-1-ring-2.html"}));
+    // The team's own page says it too, meet by meet.
+    const QStringList oakPage = PageText::outline(teamPage(pages, oakA));
+    QCOMPARE(oakPage.first(), QString("# Oak"));
+    QVERIFY(teamPage(pages, oakA)
+                .contains("<p>Rides in <a href=\"meet-1-ring-2.html\">Ring "
+                          "2</a>. <a href=\"meet-1.html\">Team Standings</a>"));
+    QVERIFY(teamPage(pages, oakA).contains("<p>No ring assigned yet. <a href=\"meet-2.html\">"));
+    QVERIFY(teamPage(pages, oakA).contains("<p>Rides in Ring 5. <a href=\"meet-3.html\">"));
+}
+
+// A team's page has its row of each meet's standings as the printed sheet has it: the team by
+// its code (another team has its name), every ring's places (one won outside the team's ring),
+// each meet's own (another meet's are not), a rider counting for the team he rides for now.
+void TestWebPages::teamPageRowsAreTheMeetStandingsRows() {
+    ResultsFixture fx;
+    const int oakB = fx.addTeam("Oak", "B");
+    const int oakA = fx.addTeam("Oak", "A");
+    const int elm = fx.addTeam("Elm", "B");
+    fx.addRider("101", "Ona", "Oak", oakB);
+    fx.addRider("102", "Ben", "Oak", oakB);
+    fx.addRider("103", "Cal", "Moss", elm);
+    fx.addRider("201", "Ada", "Oak", oakA);
+    fx.addRider("301", "Di", "Elm", elm);
+    fx.assignRing(oakB, 1, 1);
+    fx.assignRing(oakA, 2, 1);
+    fx.assignRing(elm, 1, 1);
+    fx.assignRing(oakB, 2, 2);
+    fx.place("102", 5, 4, 1, 1);
+    fx.place("101", 5, 2, 1, 1);
+    fx.place("101", 3, 1, 1, 2); // outside the team's ring
+    fx.place("201", 5, 1, 1, 2);
+    fx.place("301", 5, 3, 1, 1);
+    fx.place("103", 7, 5, 1, 1);
+    fx.moveRider("103", oakB); // placed for Elm, rides for Oak now
+    fx.place("101", 5, 1, 2, 2);
+    fx.place("102", 9, 6, 2, 2);
+    fx.place("301", 9, 2, 2, 2);
+    const WebPages::PageSetPtr pages = render();
+    QVERIFY(pages);
+
+    QMap<int, QString> names;
+    const Db::Read classes = Db::read("SELECT ClassNumber, ClassName FROM TblClass");
+    QVERIFY(classes.ok());
+    for (const Db::Row& c : classes.rows)
+        names.insert(c.toInt("ClassNumber"), c.text("ClassName"));
+    int compared = 0;
+    for (int meet = 1; meet <= 3; ++meet) {
+        const MeetStandings::Result standings = MeetStandings::buildMeetStandings(meet);
+        QVERIFY(standings.ok());
+        QCOMPARE(standings.teams.size(), standings.rows.size());
+        for (int row = 0; row < standings.rows.size(); ++row) {
+            const int code = standings.teams.at(row).teamCode;
+            QStringList expected;
+            for (int k = 1; k <= ClassCatalogue::ClassCount; ++k) {
+                const QString places =
+                    standings.rows.value(row, QString("Placings%1").arg(k)).toString();
+                if (places.trimmed().isEmpty())
+                    continue;
+                QStringList each;
+                const QStringList placeList = places.split(',');
+                for (int i = 0; i < placeList.size(); ++i)
+                    each << placeList.at(i) + " - " +
+                                standings.teams.at(row).riders[k - 1].value(i);
+                expected
+                    << QString("Class %1: %2 | %3 | %4")
+                           .arg(k)
+                           .arg(names.value(k), each.join(' '),
+                                standings.rows.value(row, QString("Points%1").arg(k)).toString());
+            }
+            QStringList shown;
+            QString standing;
+            for (const QString& line : section(PageText::outline(teamPage(pages, code)),
+                                               QString("# Meet %1").arg(meet), "# ")) {
+                if (line.startsWith("Class "))
+                    shown << line;
+                else if (line.startsWith("= "))
+                    standing = line;
+            }
+            QCOMPARE(shown, expected);
+            const int total = standings.rows.value(row, "TotalPoints").toInt();
+            QVERIFY2(total == 0 ? standing.startsWith("= No points yet")
+                                : standing.endsWith(QString(" with %1 points").arg(total)),
+                     qPrintable(standing));
+            compared += int(expected.size());
+        }
+        // Every row of the meet's standings links to its own team's page, in the sheet's order.
+        QStringList links;
+        for (const QString& href : hrefsIn(PageText::html(pages, ResultsPages::meetPath(meet))))
+            if (href.startsWith("team-"))
+                links << href;
+        QStringList codes;
+        for (const MeetStandings::RowTeam& t : standings.teams)
+            codes << QString("team-%1.html").arg(t.teamCode);
+        QCOMPARE(links, codes);
+    }
+    QCOMPARE(compared, 8);
+    // What those rows are, as the sheet prints them.
+    const QStringList oak = PageText::outline(teamPage(pages, oakB));
+    QCOMPARE(section(oak, "# Meet 1", "# ").mid(2),
+             QStringList({"= 1st of 2 teams in Division B with 24 points",
+                          "Class 3: Hunt Seat Fitting and Showing | 1 - 101 | 8",
+                          "Class 5: Saddle Seat Pattern | 2 - 101 4 - 102 | 12",
+                          "Class 7: Hunt Seat Equitation | 5 - 103 | 4"}));
+    QCOMPARE(section(oak, "# Season", "# "),
+             QStringList({"# Season", "= 1st of 2 teams in Division B with 35 points"}));
+    QCOMPARE(section(PageText::outline(teamPage(pages, elm)), "# Meet 2", "# ").mid(2),
+             QStringList({"= 2nd of 2 teams in Division B with 7 points",
+                          "Class 9: Hunt Seat Over Fences | 2 - 301 | 7"}));
+    QCOMPARE(section(PageText::outline(teamPage(pages, oakA)), "# Meet 3", "# ").mid(1),
+             QStringList({"[Not yet ridden]", "(No placings yet.)"}));
+    // The overall standings link each row to its team the same way.
+    const OverallStandings::Result overall = OverallStandings::buildOverallStandings();
+    QStringList links;
+    for (const QString& href : hrefsIn(PageText::html(pages, "/overall.html")))
+        if (href.startsWith("team-"))
+            links << href;
+    QCOMPARE(links,
+             QStringList({QString("team-%1.html").arg(oakA), QString("team-%1.html").arg(oakB),
+                          QString("team-%1.html").arg(elm)}));
+    QCOMPARE(overall.teamCodes, QVector<int>({oakA, oakB, elm}));
+}
+
+// A ring's page starts with its classes, each a jump to its place; a class without placings
+// is one line: "no placings yet", or "not held" for one closed so.
+void TestWebPages::ringPageStartsWithItsClassesAndShortLines() {
+    ResultsFixture fx;
+    const int oak = fx.addTeam("Oakwood", "B");
+    fx.addRider("101", "Ona", "Oak", oak);
+    fx.assignRing(oak, 1, 1);
+    fx.addEntry("101", 7, 1);  // entered, not yet placed
+    fx.addEntry("101", 16, 1); // closed as not held
+    fx.addChange(1, 1, 16, 0, QVariant(), QVariant(), "close");
+    fx.place("101", 5, 1, 1, 1);
+    fx.place("101", 17, 2, 1, 1);
+    const QString ring = PageText::html(render(), "/meet-1-ring-1.html");
+    static const QRegularExpression items("<li><a href=\"(#[^\"]*)\">([^<]*)</a></li>");
+    QStringList anchors;
+    QStringList captions;
+    auto it = items.globalMatch(ring);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        anchors << m.captured(1);
+        captions << PageText::plain(m.captured(2));
+    }
+    QStringList expected;
+    for (int k = 1; k <= ClassCatalogue::ClassCount; ++k)
+        expected << QString("#class-%1").arg(k);
+    QCOMPARE(anchors, expected);
+    QCOMPARE(captions.value(4), QString("Class 5: Saddle Seat Pattern"));
+    QCOMPARE(captions.value(16), QString("Class 17: Two Person Relay"));
+    // The list stands first, and each jump lands on exactly one place further down.
+    const int list = int(ring.indexOf("<ul class=\"toc\" id=\"classes\">"));
+    QVERIFY(list > 0 && list < ring.indexOf("<h2"));
+    for (const QString& anchor : anchors)
+        QCOMPARE(ring.count("id=\"" + anchor.mid(1) + "\""), 1);
+    QVERIFY(ring.indexOf("id=\"class-17\"") > ring.indexOf("id=\"class-5\""));
+    // Sections for the placed classes alone, each with a way back to the list.
+    QCOMPARE(ring.count("<h2"), 2);
+    QCOMPARE(ring.count("<a href=\"#classes\">"), 2);
+    QCOMPARE(
+        PageText::classSection(ring, 5),
+        QStringList({"# Class 5: Saddle Seat Pattern", "[not yet checked]", "1 | 101 | Oakwood"}));
+    QCOMPARE(PageText::classSection(ring, 7),
+             QStringList({"- Class 7: Hunt Seat Equitation - no placings yet"}));
+    QCOMPARE(PageText::classSection(ring, 16), QStringList({"- Class 16: Timed Event - not held"}));
+    QCOMPARE(PageText::classSection(ring, 1),
+             QStringList({"- Class 1: Western Fitting and Showing - no placings yet"}));
+}
+
 void TestWebPages::ringPagesListThePlacesOfEveryClass() {
     ResultsFixture fx;
     seedSeason(fx);
@@ -112,21 +348,21 @@ void TestWebPages::ringPagesListThePlacesOfEveryClass() {
              QStringList({"# Class 5: Saddle Seat Pattern", "[not yet checked]",
                           "1 | 101 | Oakwood", "2 | 301 | Birch", "4 | 102 | Oakwood"}));
     QCOMPARE(PageText::classSection(ring1, 7),
-             QStringList({"# Class 7: Hunt Seat Equitation", "(No placings yet.)"}));
+             QStringList({"- Class 7: Hunt Seat Equitation - no placings yet"}));
     const QString ring2 = PageText::html(pages, "/meet-1-ring-2.html");
     QCOMPARE(
         PageText::classSection(ring2, 7),
         QStringList({"# Class 7: Hunt Seat Equitation", "[not yet checked]", "7 | 102 | Oakwood"}));
     QCOMPARE(PageText::classSection(ring2, 17),
              QStringList({"# Class 17: Two Person Relay", "[not yet checked]", "1 | 401 | Aspen"}));
-    // Every class of the line-up has its heading, in class order.
+    // Every class of the line-up has its heading or its line, in class order.
     QStringList headings;
     for (const QString& line : PageText::outline(ring2))
-        if (line.startsWith("# Class "))
-            headings << line.section(':', 0, 0);
+        if (line.startsWith("# Class ") || line.startsWith("- Class "))
+            headings << line.mid(2).section(':', 0, 0);
     QStringList expected;
     for (int k = 1; k <= 17; ++k)
-        expected << QString("# Class %1").arg(k);
+        expected << QString("Class %1").arg(k);
     QCOMPARE(headings, expected);
     // A ring beyond the district's shows where a placing was stored in it.
     QCOMPARE(PageText::classSection(PageText::html(pages, "/meet-2-ring-3.html"), 1),
@@ -156,10 +392,17 @@ void TestWebPages::indexLinksEveryPageRelatively() {
     auto it = hrefs.globalMatch(index);
     while (it.hasNext())
         links << it.next().captured(1);
-    QCOMPARE(links, QStringList({"overall.html", "meet-1.html", "meet-1-ring-1.html",
+    // The teams last, in name order, each by its code.
+    QStringList teams;
+    for (const char* name : {"Aspen", "Birch", "Cedar", "Elm", "Oakwood", "Pine"})
+        teams << QString("team-%1.html").arg(teamCode(name));
+    QCOMPARE(links, QStringList({"overall.html", "#teams", "meet-1.html", "meet-1-ring-1.html",
                                  "meet-1-ring-2.html", "meet-2.html", "meet-2-ring-1.html",
                                  "meet-2-ring-2.html", "meet-2-ring-3.html", "meet-3.html",
-                                 "meet-3-ring-1.html", "meet-3-ring-2.html"}));
+                                 "meet-3-ring-1.html", "meet-3-ring-2.html"}) +
+                        teams);
+    QVERIFY(index.contains("<h2 id=\"teams\">Teams</h2>"));
+    links.removeAll("#teams");
     // Every page the index names is in the set, and every page of the set links back to it.
     QCOMPARE(pages->pages.size(), links.size() + 1);
     for (const QString& link : links) {
@@ -258,7 +501,13 @@ void TestWebPages::aSeasonWithoutPlacingsSaysSo() {
              QStringList({"# Overall Standings", "(No placings yet.)"}));
     QCOMPARE(PageText::outline(PageText::html(pages, "/index.html")),
              QStringList({"# District 7 Results", "# Meet 1", "[Not yet ridden]", "# Meet 2",
-                          "[Not yet ridden]", "# Meet 3", "[Not yet ridden]"}));
+                          "[Not yet ridden]", "# Meet 3", "[Not yet ridden]", "# Teams",
+                          "Oakwood Division B | - | - | -"}));
+    QCOMPARE(
+        PageText::outline(teamPage(pages, teamCode("Oakwood"))),
+        QStringList({"# Oakwood", "# Season", "(No placings yet.)", "# Meet 1", "[Not yet ridden]",
+                     "(No placings yet.)", "# Meet 2", "[Not yet ridden]", "(No placings yet.)",
+                     "# Meet 3", "[Not yet ridden]", "(No placings yet.)"}));
     QCOMPARE(markOn(pages, "/index.html"), QString("Not yet ridden"));
     QCOMPARE(markOn(pages, "/meet-2.html"), QString("Not yet ridden"));
 }
@@ -284,7 +533,12 @@ void TestWebPages::unchangedPagesKeepTheirBytesAndTag() {
             QCOMPARE(before.body, it->body);
     }
     changed.sort();
-    QCOMPARE(changed, QStringList({"/meet-2-ring-3.html", "/meet-2.html", "/overall.html"}));
+    // Oakwood's own page, and Cedar's, whose place in the season Oakwood took.
+    QStringList expected{"/meet-2-ring-3.html", "/meet-2.html", "/overall.html",
+                         ResultsPages::teamPath(teamCode("Oakwood")),
+                         ResultsPages::teamPath(teamCode("Cedar"))};
+    expected.sort();
+    QCOMPARE(changed, expected);
     QVERIFY(PageText::html(second.pages, "/meet-2.html").contains("Updated 3:06:09 PM"));
     QVERIFY(PageText::html(second.pages, "/meet-1.html").contains("Updated 3:05:09 PM"));
 }
@@ -445,6 +699,11 @@ void TestWebPages::relayPairsListBothRiders() {
                           "1 | 201 & 205 | Cy Elm & Di Elm | Elm",
                           "2 | 301 & 999 | Ed Oak & Gone Rider | Oakwood"}));
     QCOMPARE(PageText::classSection(with, 5).value(2), QString("1 | 201 | Cy Elm | Elm"));
+    // The team's page says the same of its pair.
+    QVERIFY(PageText::outline(teamPage(render(false), elm))
+                .contains("Class 17: Two Person Relay | 1 - 201 & 205 | 8"));
+    QVERIFY(PageText::outline(teamPage(render(true), oak))
+                .contains("Class 17: Two Person Relay | 2 - 301 & 999 Ed Oak & Gone Rider | 7"));
 }
 
 // No stored text reaches any page as markup: team, division, rider number and names, relay
@@ -460,6 +719,7 @@ void TestWebPages::everyStoredTextIsEscapedOnEveryPage() {
     fx.place("<b>", 17, 1, 1, 1);
     fx.place("<q>", 13, 1, 1, 1);
     fx.place("<b>", 13, 2, 2, 1);
+    fx.assignRing(team, 1, 1);
     ResultsPages::Options o = options(true);
     o.district = "<7>";
     const ResultsPages::Rendered r = ResultsPages::render(o);
@@ -469,7 +729,7 @@ void TestWebPages::everyStoredTextIsEscapedOnEveryPage() {
         "</?(html|head|meta|title|style|body|a|p|span|h1|h2|ul|li|table|thead|tbody|tr|th|td|"
         "noscript)( [^<>]*)?>");
     const QString reload = "<script>setTimeout(function(){location.reload()},30000)</script>";
-    QCOMPARE(r.pages->pages.size(), 11);
+    QCOMPARE(r.pages->pages.size(), 12); // the index, overall, 3 meets, 6 rings, 1 team
     for (auto it = r.pages->pages.constBegin(); it != r.pages->pages.constEnd(); ++it) {
         QString page = QString::fromUtf8(it->body);
         page.remove("<!DOCTYPE html>").remove(reload).remove(own);
@@ -482,6 +742,15 @@ void TestWebPages::everyStoredTextIsEscapedOnEveryPage() {
     QVERIFY(meet.contains("<h2>Division &lt;</h2>"));
     QVERIFY(PageText::outline(PageText::html(r.pages, "/meet-1-ring-1.html"))
                 .contains("1 | <b> & <q> | <i>Ann <s>Lee & <em>Bo Hart | <u>Oak</u>"));
+    // The team's page and its line on the index, among them.
+    const QStringList teamOutline = PageText::outline(teamPage(r.pages, team));
+    QCOMPARE(teamOutline.first(), QString("# <u>Oak</u>"));
+    QVERIFY(teamOutline.contains("Class 17: <sup>Relay</sup> | 1 - <b> & <q> <i>Ann <s>Lee & "
+                                 "<em>Bo Hart | 8"));
+    QVERIFY(teamOutline.contains("Class 13: </h2><h1>Trail | 2 - <b> <i>Ann <s>Lee | 7"));
+    QVERIFY(teamPage(r.pages, team).contains("<p class=\"team\">Division &lt;</p>"));
+    QVERIFY(PageText::outline(PageText::html(r.pages, "/index.html"))
+                .contains("<u>Oak</u> Division < | Ring 1 | - | -"));
 }
 
 QTEST_MAIN(TestWebPages)

@@ -9,6 +9,7 @@
 #include "ui/FileChooser.h"
 #include "ui/Messages.h"
 #include "web/ResultsPages.h"
+#include "web/ResultsSite.h"
 #include "web/SiteFolder.h"
 #include "web/WebSettings.h"
 
@@ -30,6 +31,8 @@ private slots:
     void aSiteThatCannotBeRenamedIntoPlaceKeepsTheOld();
     void savedFromTheUtilitiesScreen();
     void riderNamesAreTheDistrictsChoice();
+    void turningRiderNamesOnAsksFirst_data();
+    void turningRiderNamesOnAsksFirst();
 };
 
 namespace {
@@ -209,6 +212,17 @@ void TestWebSite::savedFromTheUtilitiesScreen() {
                          "as it is."});
     const auto site = tree(target);
     QVERIFY(site.contains("index.html") && site.contains("meet-1-ring-1.html"));
+    // The team's page too, by its code, linked from the index and the standings.
+    const QString teamFile = QString("team-%1.html").arg(oak);
+    QVERIFY(site.contains(teamFile));
+    QCOMPARE(PageText::outline(QString::fromUtf8(site.value(teamFile))).mid(0, 7),
+             QStringList({"# Oakwood", "# Season", "= 1st of 1 team in Division B with 8 points",
+                          "# Meet 1", "[Provisional: class 5 in ring 1 not yet checked]",
+                          "= 1st of 1 team in Division B with 8 points",
+                          "Class 5: Saddle Seat Pattern | 1 - 101 | 8"}));
+    for (const char* page : {"index.html", "meet-1.html", "overall.html"})
+        QVERIFY2(site.value(page).contains("<a href=\"" + teamFile.toUtf8() + "\">Oakwood</a>"),
+                 page);
     QCOMPARE(PageText::outline(QString::fromUtf8(site.value("meet-1.html"))),
              QStringList({"# Meet 1 Team Standings", "# Division B",
                           "Oakwood Class 5: place 1, 8 points | 8"}));
@@ -270,7 +284,9 @@ void TestWebSite::riderNamesAreTheDistrictsChoice() {
                                         5),
                  QStringList(
                      {"# Class 5: Saddle Seat Pattern", "[not yet checked]", "1 | 101 | Oakwood"}));
+        Messages::queueAnswers({true});
         names->click();
+        QCOMPARE(Ui::boxes().size(), 1); // the question
         QCOMPARE(SettingsStore::read(WebSettings::RiderNamesKey), QString("Yes"));
     }
     // Remembered: a new screen shows it on, and the pages carry the names.
@@ -284,6 +300,43 @@ void TestWebSite::riderNamesAreTheDistrictsChoice() {
     QCOMPARE(PageText::classSection(QString::fromUtf8(page.readAll()), 5),
              QStringList({"# Class 5: Saddle Seat Pattern", "[not yet checked]",
                           "1 | 101 | Ona Oak | Oakwood"}));
+}
+
+void TestWebSite::turningRiderNamesOnAsksFirst_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes") << true;
+    QTest::newRow("No") << false;
+}
+
+// Riders are often minors: names go to every phone and into the saved site only once the
+// district has said Yes to what that means. Turning them off asks nothing.
+void TestWebSite::turningRiderNamesOnAsksFirst() {
+    QFETCH(bool, yes);
+    ResultsFixture fx;
+    CompositionRoot::registerResultsPages();
+    const int oak = fx.addTeam("Oakwood", "B");
+    fx.addRider("101", "Ona", "Oak", oak);
+    fx.place("101", 5, 1, 1, 1);
+    UtilitiesWindow screen;
+    auto* names = Ui::child<QCheckBox>(&screen, "ChkResultsRiderNames");
+    QVERIFY(names);
+    Messages::queueAnswers({yes});
+    names->click();
+    QCOMPARE(Ui::boxes(), QStringList{"Show rider names on the results pages|Rider names will be "
+                                      "shown to everyone on the show's network and in the saved "
+                                      "site."});
+    QCOMPARE(names->isChecked(), yes);
+    QCOMPARE(SettingsStore::read(WebSettings::RiderNamesKey) == "Yes", yes);
+    const ResultsPages::Rendered pages = ResultsPages::render(ResultsSite::currentOptions());
+    QVERIFY(pages.ok());
+    QCOMPARE(PageText::classSection(PageText::html(pages.pages, "/meet-1-ring-1.html"), 5).last(),
+             QString(yes ? "1 | 101 | Ona Oak | Oakwood" : "1 | 101 | Oakwood"));
+    if (!yes)
+        return;
+    names->click();
+    QVERIFY(Ui::boxes().isEmpty());
+    QVERIFY(!names->isChecked());
+    QCOMPARE(SettingsStore::read(WebSettings::RiderNamesKey), QString("No"));
 }
 
 QTEST_MAIN(TestWebSite)

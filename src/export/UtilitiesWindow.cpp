@@ -30,6 +30,9 @@ namespace {
 
 namespace Layout = ExportListLayout;
 
+const QString RiderNamesQuestion = QStringLiteral(
+    "Rider names will be shown to everyone on the show's network and in the saved site.");
+
 // A rectangle given in twips of the window, converted once.
 QRect twips(int left, int top, int width, int height) {
     const int x = Twips::toPixels(left);
@@ -173,6 +176,12 @@ void UtilitiesWindow::buildResultsControls() {
     names->setGeometry(twips(FrameLeft, 7600, FrameWidth, 400));
     names->setChecked(results->riderNames());
     connect(names, &QCheckBox::toggled, this, [this, names, set = results->setRiderNames](bool on) {
+        // Riders are often minors: names go out to every phone only once the district agrees.
+        if (on && !Messages::ask(this, names->text(), RiderNamesQuestion)) {
+            const QSignalBlocker quiet(names);
+            names->setChecked(false);
+            return;
+        }
         if (set(on))
             return;
         const QSignalBlocker quiet(names);

@@ -13,6 +13,7 @@ namespace {
 
 struct ClassCell {
     QStringList places;
+    QStringList riders; // beside places
     qint64 points = 0;
 };
 
@@ -39,7 +40,10 @@ bool standsBefore(const TeamRow& a, const TeamRow& b) {
     return a.teamCode < b.teamCode;
 }
 
-void addRow(Report::RecordSet& rs, const TeamRow& team) {
+void addRow(Result& out, const TeamRow& team) {
+    Report::RecordSet& rs = out.rows;
+    RowTeam& beside = out.teams.emplace_back();
+    beside.teamCode = team.teamCode;
     const int row = rs.addRow();
     rs.set(row, "TeamName", team.name);
     rs.set(row, "Division", team.division);
@@ -47,6 +51,8 @@ void addRow(Report::RecordSet& rs, const TeamRow& team) {
     for (int k = 1; k <= ClassCatalogue::ClassCount; ++k) {
         const ClassCell* cell = team.tally ? &team.tally->classes[k - 1] : nullptr;
         const bool placed = cell && !cell->places.isEmpty();
+        if (placed)
+            beside.riders[k - 1] = cell->riders;
         // A class without a place stays blank, never 0.
         rs.set(row, QString("Placings%1").arg(k), placed ? cell->places.join(',') : " ");
         rs.set(row, QString("Points%1").arg(k), placed ? QString::number(cell->points) : " ");
@@ -76,11 +82,12 @@ Result buildMeetStandings(int meet, const QSqlDatabase& db) {
     }
     const Db::Read placings = Db::read(
         "SELECT TblPerson.TeamCode AS teamident, TblPlacing.ClassNumber AS ClassNumber, "
-        "TblPlacing.Place AS Place, " +
+        "TblPlacing.Place AS Place, TblPlacing.RiderNumber AS RiderNumber, " +
             Points::wholeSql("TblPlacing.Points") +
             " AS WholePoints FROM (TblPlacing INNER JOIN TblPerson ON TblPerson.RiderNumber = "
             "TblPlacing.RiderNumber) INNER JOIN TblTeam ON TblTeam.TeamCode = TblPerson.TeamCode "
-            "WHERE TblPlacing.Week = ? ORDER BY TblPlacing.ClassNumber, TblPlacing.Place",
+            "WHERE TblPlacing.Week = ? ORDER BY TblPlacing.ClassNumber, TblPlacing.Place, "
+            "TblPlacing.RiderNumber",
         {meet}, db);
     out.read = placings.result;
     if (!placings.ok())
@@ -100,6 +107,7 @@ Result buildMeetStandings(int meet, const QSqlDatabase& db) {
         ClassCell& cell = tally.classes[k - 1];
         const qint64 points = p.value("WholePoints").toLongLong();
         cell.places << Report::displayText(p.value("Place"));
+        cell.riders << p.text("RiderNumber");
         cell.points += points;
         tally.total += points;
     }
@@ -113,8 +121,9 @@ Result buildMeetStandings(int meet, const QSqlDatabase& db) {
                      it == tallies.constEnd() ? nullptr : &*it});
     }
     std::stable_sort(rows.begin(), rows.end(), standsBefore);
+    out.teams.reserve(rows.size());
     for (const TeamRow& team : rows)
-        addRow(out.rows, team);
+        addRow(out, team);
     return out;
 }
 

@@ -76,9 +76,11 @@ Result buildOverallStandings(const QSqlDatabase& db) {
         rows.append({code, t.text("TeamName"), t.text("Division"), sums.value(code)});
     }
     std::stable_sort(rows.begin(), rows.end(), standsBefore);
-    for (const TeamRow& team : rows)
+    for (const TeamRow& team : rows) {
         out.rows.addRow({team.division, team.name, int(team.sums.meets[0]), int(team.sums.meets[1]),
                          int(team.sums.meets[2]), int(team.sums.total)});
+        out.teamCodes.append(team.teamCode);
+    }
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include "report/ReportData.h"
 
 #include <QStringList>
+#include <QVector>
 
 // The season table: every team's points at each of the three meets and in total.
 namespace OverallStandings {
@@ -13,7 +14,8 @@ const QStringList& fields();
 
 struct Result {
     Report::RecordSet rows{fields()};
-    Db::Result read; // a failed read carries the engine's error
+    QVector<int> teamCodes; // the team of each row, in the rows' order (names may repeat)
+    Db::Result read;        // a failed read carries the engine's error
     bool ok() const { return read.ok; }
 };
 

@@ -33,6 +33,14 @@ const char* const StyleSheet =
     ".classes{display:block;font-weight:400;font-size:.95rem;margin-top:.15rem}"
     ".total{font-weight:700;font-size:1.25rem}"
     ".none{font-style:italic}"
+    // The ring page's list of classes: close together, each line still a finger wide.
+    "ul.toc{list-style:none;padding:0;margin:.25rem 0 .75rem;border-top:1px solid #767676}"
+    "ul.toc li{border-bottom:1px solid #767676}"
+    "ul.toc a{display:block;padding:.4rem .2rem}"
+    ".short{margin:.4rem 0;padding:.2rem 0;font-size:1rem;border-bottom:1px solid #767676}"
+    ".up{margin:0 0 .5rem;font-size:1rem}"
+    ".place{display:block}"
+    ".standing{font-weight:700}"
     ".state{display:inline-block;font-weight:700;font-size:1rem;border:1px solid #000;"
     "padding:0 .35rem;margin:0 0 .3rem}";
 

@@ -13,6 +13,8 @@
 #include <QSet>
 #include <QVector>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace ResultsPages {
@@ -31,9 +33,21 @@ struct Placed {
     QString partnerName;
 };
 
+// A team as the index and its own page list it: the rings it rides in at each meet.
+struct Team {
+    int code = 0;
+    QString name;
+    QString division;
+    std::array<QList<int>, Meets> rings;
+};
+
 // Everything the pages show, read in one go.
 struct Season {
-    QMap<int, QString> classNames; // by class number
+    QMap<int, QString> classNames;      // by class number
+    QVector<Team> teams;                // in name order
+    QHash<QString, QString> riderNames; // by rider number, of every rider placed
+    // (meet, rider) -> the relay partner's number and name
+    QHash<QPair<int, QString>, QPair<QString, QString>> partners;
     std::array<MeetStandings::Result, Meets> meets;
     OverallStandings::Result overall;
     // What each page says of its results: a ring's page its own classes', a meet's page the
@@ -84,6 +98,31 @@ QString readPartners(const QSqlDatabase& db,
     return {};
 }
 
+QString readTeams(const QSqlDatabase& db, Season& season) {
+    const Db::Read teams = Db::read("SELECT TeamCode, TeamName, Division FROM TblTeam "
+                                    "ORDER BY TeamName COLLATE NAMEORDER, TeamCode",
+                                    {}, db);
+    if (!teams.ok())
+        return teams.message();
+    QHash<int, int> byCode;
+    for (const Db::Row& t : teams.rows) {
+        byCode.insert(t.toInt("TeamCode"), int(season.teams.size()));
+        season.teams.append({t.toInt("TeamCode"), t.text("TeamName"), t.text("Division"), {}});
+    }
+    const Db::Read rings = Db::read(
+        "SELECT DISTINCT Week, RingNumber, TeamCode FROM TblRing ORDER BY Week, RingNumber", {},
+        db);
+    if (!rings.ok())
+        return rings.message();
+    for (const Db::Row& r : rings.rows) {
+        const int meet = r.toInt("Week");
+        const auto team = byCode.constFind(r.toInt("TeamCode"));
+        if (meet >= 1 && meet <= Meets && team != byCode.constEnd())
+            season.teams[*team].rings[meet - 1].append(r.toInt("RingNumber"));
+    }
+    return {};
+}
+
 QString readSeason(const QSqlDatabase& db, Season& season) {
     const Db::Read classes =
         Db::read("SELECT ClassNumber, ClassName FROM TblClass ORDER BY ClassNumber", {}, db);
@@ -110,7 +149,7 @@ QString readSeason(const QSqlDatabase& db, Season& season) {
         {}, db);
     if (!placings.ok())
         return placings.message();
-    QHash<QPair<int, QString>, QPair<QString, QString>> partners;
+    QHash<QPair<int, QString>, QPair<QString, QString>>& partners = season.partners;
     const QString unread = readPartners(db, partners);
     if (!unread.isEmpty())
         return unread;
@@ -120,6 +159,7 @@ QString readSeason(const QSqlDatabase& db, Season& season) {
         placed.rider = p.text("RiderNumber");
         placed.name = (p.text("FirstName") + " " + p.text("LastName")).trimmed();
         placed.team = p.text("TeamName");
+        season.riderNames.insert(placed.rider, placed.name);
         if (p.toInt("ClassNumber") == ClassCatalogue::RelayClass) {
             const auto partner = partners.value({p.toInt("Week"), placed.rider});
             placed.partner = partner.first;
@@ -127,6 +167,9 @@ QString readSeason(const QSqlDatabase& db, Season& season) {
         }
         season.placings[p.toInt("Week")][p.toInt("Ring")][p.toInt("ClassNumber")].append(placed);
     }
+    const QString teams = readTeams(db, season);
+    if (!teams.isEmpty())
+        return teams;
     return readMarks(db, season);
 }
 
@@ -161,8 +204,53 @@ QString plural(qint64 n, const QString& one, const QString& many) {
     return QString::number(n) + " " + (n == 1 ? one : many);
 }
 
+QString className(const Season& season, int k) {
+    const QString name = season.classNames.value(k);
+    return QString("Class %1").arg(k) + (name.isEmpty() ? QString() : ": " + name);
+}
+
+// "Ring 2" linked to its page, or as text where the meet has no page of that ring.
+QString ringLinks(const Season& season, int meet, const QList<int>& rings, int districtRings) {
+    if (rings.isEmpty())
+        return "&ndash;";
+    const QList<int> paged = ringsOf(season, meet, districtRings);
+    QStringList out;
+    for (int ring : rings) {
+        const QString caption = QString("Ring %1").arg(ring);
+        out << (paged.contains(ring) ? Html::link(relative(ringPath(meet, ring)), caption)
+                                     : Html::text(caption));
+    }
+    return out.join(", ");
+}
+
+QString teamLink(int code, const QString& name) {
+    return Html::link(relative(teamPath(code)), name);
+}
+
+// Each team with the ring it rides in at each meet, for a parent to find theirs.
+QString teamsIndex(const Season& season, const Options& o) {
+    QString body = "<h2 id=\"teams\">Teams</h2>\n";
+    if (season.teams.isEmpty())
+        return body + "<p class=\"none\">No teams yet.</p>\n";
+    body += "<table><thead><tr><th>Team</th>";
+    for (int meet = 1; meet <= Meets; ++meet)
+        body += QString("<th>Meet %1</th>").arg(meet);
+    body += "</tr></thead><tbody>\n";
+    for (const Team& t : season.teams) {
+        body += "<tr><td><span class=\"team\">" + teamLink(t.code, t.name) +
+                "</span><span class=\"classes\">Division " + Html::text(t.division) +
+                "</span></td>";
+        for (int meet = 1; meet <= Meets; ++meet)
+            body += "<td>" + ringLinks(season, meet, t.rings[meet - 1], o.rings) + "</td>";
+        body += "</tr>\n";
+    }
+    return body + "</tbody></table>\n";
+}
+
 QString indexBody(const Season& season, const Options& o) {
-    QString body = navList({{OverallPath, "Overall Standings"}});
+    QString body = "<ul class=\"nav\">\n<li>" +
+                   Html::link(relative(OverallPath), "Overall Standings") +
+                   "</li>\n<li><a href=\"#teams\">Teams</a></li>\n</ul>\n";
     for (int meet = 1; meet <= Meets; ++meet) {
         body += QString("<h2>Meet %1</h2>\n").arg(meet);
         body +=
@@ -172,7 +260,7 @@ QString indexBody(const Season& season, const Options& o) {
             links.append({ringPath(meet, ring), QString("Ring %1 Results").arg(ring)});
         body += navList(links);
     }
-    return body;
+    return body + teamsIndex(season, o);
 }
 
 // The places and points of one class cell of the standings, as the sheet shows them.
@@ -192,6 +280,7 @@ QString meetBody(const Season& season, int meet, const Options& o) {
     if (!ringLinks.isEmpty())
         body += "<p>Results by ring: " + ringLinks.join(" &middot; ") + "</p>\n";
     const Report::RecordSet& rows = season.meets[meet - 1].rows;
+    const QVector<MeetStandings::RowTeam>& teams = season.meets[meet - 1].teams;
     if (rows.size() == 0)
         return body + "<p class=\"none\">No placings yet.</p>\n";
     // The sheet's rows in the sheet's order; each run of one division under its heading.
@@ -217,13 +306,34 @@ QString meetBody(const Season& season, int meet, const Options& o) {
                        classCell(k, places, rows.value(i, QString("Points%1").arg(k)).toString()) +
                        "</span>";
         }
-        body += "<tr><td><span class=\"team\">" + Html::text(rows.value(i, "TeamName").toString()) +
-                "</span>" + classes + "</td><td class=\"n total\">" +
+        body += "<tr><td><span class=\"team\">" +
+                teamLink(teams.at(i).teamCode, rows.value(i, "TeamName").toString()) + "</span>" +
+                classes + "</td><td class=\"n total\">" +
                 Html::text(Report::displayText(rows.value(i, "TotalPoints"))) + "</td></tr>\n";
     }
     return body + "</tbody></table>\n";
 }
 
+QString placingsTable(const QVector<Placed>& placed, const Options& o) {
+    QString body = "<table><thead><tr><th class=\"n\">Place</th><th>Rider</th>";
+    if (o.riderNames)
+        body += "<th>Name</th>";
+    body += "<th>Team</th></tr></thead><tbody>\n";
+    for (const Placed& p : placed) {
+        // Both riders of a relay pair rode: "201 & 205".
+        const bool pair = !p.partner.isEmpty();
+        body += "<tr><td class=\"n\">" + QString::number(p.place) + "</td><td>" +
+                Html::text(pair ? p.rider + " & " + p.partner : p.rider) + "</td>";
+        if (o.riderNames)
+            body += "<td>" + Html::text(pair ? p.name + " & " + p.partnerName : p.name) + "</td>";
+        body +=
+            "<td>" + (p.team.isEmpty() ? QString("&ndash;") : Html::text(p.team)) + "</td></tr>\n";
+    }
+    return body + "</tbody></table>\n";
+}
+
+// The list of classes first, each a jump to its own place below: on a phone the last class
+// stands thousands of pixels down. A class without placings is one line, not a section.
 QString ringBody(const Season& season, int meet, int ring, const Options& o) {
     const QMap<int, QVector<Placed>> classes = season.placings.value(meet).value(ring);
     QList<int> numbers = season.classNames.keys();
@@ -231,36 +341,165 @@ QString ringBody(const Season& season, int meet, int ring, const Options& o) {
         if (!season.classNames.contains(k))
             numbers.append(k);
     std::sort(numbers.begin(), numbers.end());
+    QString list = "<ul class=\"toc\" id=\"classes\">\n";
     QString body;
     for (int k : numbers) {
-        const QString name = season.classNames.value(k);
-        body += QString("<h2 id=\"class-%1\">Class %1").arg(k) +
-                (name.isEmpty() ? QString() : ": " + Html::text(name)) + "</h2>\n";
+        const QString anchor = QString("class-%1").arg(k);
+        const QString heading = Html::text(className(season, k));
+        list += "<li><a href=\"#" + anchor + "\">" + heading + "</a></li>\n";
         const QString state = ResultsStatus::classStateText(season.classes[meet - 1], ring, k);
-        if (!state.isEmpty())
-            body += "<p class=\"state\">" + Html::text(state) + "</p>\n";
         const QVector<Placed> placed = classes.value(k);
         if (placed.isEmpty()) {
-            body += "<p class=\"none\">No placings yet.</p>\n";
+            body += "<p class=\"short\" id=\"" + anchor + "\">" + heading + " &ndash; " +
+                    (state == QLatin1String("not held") ? QString("not held")
+                                                        : QString("no placings yet")) +
+                    "</p>\n";
             continue;
         }
-        body += "<table><thead><tr><th class=\"n\">Place</th><th>Rider</th>";
-        if (o.riderNames)
-            body += "<th>Name</th>";
-        body += "<th>Team</th></tr></thead><tbody>\n";
-        for (const Placed& p : placed) {
-            // Both riders of a relay pair rode: "201 & 205".
-            const bool pair = !p.partner.isEmpty();
-            body += "<tr><td class=\"n\">" + QString::number(p.place) + "</td><td>" +
-                    Html::text(pair ? p.rider + " & " + p.partner : p.rider) + "</td>";
-            if (o.riderNames)
-                body +=
-                    "<td>" + Html::text(pair ? p.name + " & " + p.partnerName : p.name) + "</td>";
-            body += "<td>" + (p.team.isEmpty() ? QString("&ndash;") : Html::text(p.team)) +
-                    "</td></tr>\n";
-        }
-        body += "</tbody></table>\n";
+        body += "<h2 id=\"" + anchor + "\">" + heading + "</h2>\n";
+        if (!state.isEmpty())
+            body += "<p class=\"state\">" + Html::text(state) + "</p>\n";
+        body += placingsTable(placed, o) +
+                "<p class=\"up\"><a href=\"#classes\">&uarr; Classes</a></p>\n";
     }
+    return list + "</ul>\n" + body;
+}
+
+QString ordinal(qint64 n) {
+    const qint64 tens = n % 100;
+    const char* suffix = "th";
+    if (tens < 11 || tens > 13) {
+        switch (n % 10) {
+        case 1:
+            suffix = "st";
+            break;
+        case 2:
+            suffix = "nd";
+            break;
+        case 3:
+            suffix = "rd";
+            break;
+        }
+    }
+    return QString::number(n) + suffix;
+}
+
+// Each team's place in one standings table, worked out once for every team page.
+struct Places {
+    QHash<int, int> rowOf; // by team code
+    QVector<QString> text; // by row
+    int row(int code) const { return rowOf.value(code, -1); }
+};
+
+// "2nd of 5 teams in Division B with 15 points": equal totals share a place. A team without
+// points has no place to speak of yet.
+Places placesIn(const Report::RecordSet& rows, const QVector<int>& codes, const char* total) {
+    Places out;
+    QHash<QString, QVector<qint64>> totals; // by division, highest first
+    for (int i = 0; i < rows.size(); ++i)
+        totals[rows.value(i, "Division").toString()].append(rows.value(i, total).toLongLong());
+    for (QVector<qint64>& t : totals)
+        std::sort(t.begin(), t.end(), std::greater<>());
+    for (int i = 0; i < rows.size(); ++i) {
+        if (i < codes.size())
+            out.rowOf.insert(codes.at(i), i);
+        const QString division = rows.value(i, "Division").toString();
+        const qint64 points = rows.value(i, total).toLongLong();
+        const QVector<qint64>& t = totals.value(division);
+        const QString teams = plural(t.size(), "team", "teams") + " in Division " + division;
+        if (points == 0) {
+            out.text.append("No points yet (" + teams + ")");
+            continue;
+        }
+        const auto [first, last] = std::equal_range(t.begin(), t.end(), points, std::greater<>());
+        out.text.append(ordinal(first - t.begin() + 1) + (last - first > 1 ? " (tied)" : "") +
+                        " of " + teams + " with " + plural(points, "point", "points"));
+    }
+    return out;
+}
+
+// The places of each meet's standings, then the season's.
+using TeamPlaces = std::array<Places, Meets + 1>;
+
+// "1 - 201 Cy Elm": the place, the rider (both of a relay pair), the name when names are on.
+QString placeLine(const Season& season, int meet, int k, const QString& place, const QString& rider,
+                  const Options& o) {
+    QString riders = rider;
+    QString names = season.riderNames.value(rider);
+    if (k == ClassCatalogue::RelayClass) {
+        const auto partner = season.partners.value({meet, rider});
+        if (!partner.first.isEmpty()) {
+            riders += " & " + partner.first;
+            names += " & " + partner.second;
+        }
+    }
+    QString line = place + " &ndash; " + Html::text(riders);
+    if (o.riderNames && !names.trimmed().isEmpty())
+        line += " " + Html::text(names);
+    return "<span class=\"place\">" + line + "</span>";
+}
+
+// The team's row of the meet's standings, as the printed sheet has it, class by class.
+QString teamMeet(const Season& season, const Team& team, int meet, const TeamPlaces& places,
+                 const Options& o) {
+    QString body = QString("<h2 id=\"meet-%1\">Meet %1</h2>\n").arg(meet);
+    body += "<p class=\"state\">" + Html::text(season.meetStates[meet - 1].pageText()) + "</p>\n";
+    const QList<int>& rings = team.rings[meet - 1];
+    body += (rings.isEmpty() ? QString("<p>No ring assigned yet. ")
+                             : "<p>Rides in " + ringLinks(season, meet, rings, o.rings) + ". ") +
+            Html::link(relative(meetPath(meet)), "Team Standings") + "</p>\n";
+    const MeetStandings::Result& standings = season.meets[meet - 1];
+    const int row = places[meet - 1].row(team.code);
+    if (row < 0)
+        return body + "<p class=\"none\">No placings yet.</p>\n";
+    body += "<p class=\"standing\">" + Html::text(places[meet - 1].text.at(row)) + "</p>\n";
+    QString rows;
+    for (int k = 1; k <= ClassCatalogue::ClassCount; ++k) {
+        const QString won = standings.rows.value(row, QString("Placings%1").arg(k)).toString();
+        if (won.trimmed().isEmpty())
+            continue;
+        const QStringList each = won.split(',');
+        const QStringList& riders = standings.teams.at(row).riders[k - 1];
+        QString cell;
+        for (int i = 0; i < each.size(); ++i)
+            cell += placeLine(season, meet, k, Html::text(each.at(i)), riders.value(i), o);
+        rows += "<tr><td>" + Html::text(className(season, k)) + "</td><td>" + cell +
+                "</td><td class=\"n\">" +
+                Html::text(standings.rows.value(row, QString("Points%1").arg(k)).toString()) +
+                "</td></tr>\n";
+    }
+    if (rows.isEmpty())
+        return body + "<p class=\"none\">No places won yet.</p>\n";
+    return body +
+           "<table><thead><tr><th>Class</th><th>Places</th><th class=\"n\">Points</th></tr>"
+           "</thead><tbody>\n" +
+           rows + "</tbody></table>\n";
+}
+
+TeamPlaces teamPlaces(const Season& season) {
+    TeamPlaces out;
+    for (int meet = 1; meet <= Meets; ++meet) {
+        QVector<int> codes;
+        for (const MeetStandings::RowTeam& t : season.meets[meet - 1].teams)
+            codes << t.teamCode;
+        out[meet - 1] = placesIn(season.meets[meet - 1].rows, codes, "TotalPoints");
+    }
+    out[Meets] = placesIn(season.overall.rows, season.overall.teamCodes, "Total");
+    return out;
+}
+
+QString teamBody(const Season& season, const Team& team, const TeamPlaces& places,
+                 const Options& o) {
+    QString body = "<p class=\"team\">Division " + Html::text(team.division) + "</p>\n";
+    body += "<h2 id=\"season\">Season</h2>\n";
+    const int row = places[Meets].row(team.code);
+    if (row < 0)
+        body += "<p class=\"none\">No placings yet.</p>\n";
+    else
+        body += "<p class=\"standing\">" + Html::text(places[Meets].text.at(row)) + "</p>\n";
+    body += "<p>" + Html::link(relative(OverallPath), "Overall Standings") + "</p>\n";
+    for (int meet = 1; meet <= Meets; ++meet)
+        body += teamMeet(season, team, meet, places, o);
     return body;
 }
 
@@ -293,7 +532,9 @@ QString overallBody(const Season& season) {
             division = d;
             open = true;
         }
-        body += "<tr><td class=\"team\">" + Html::text(rows.value(i, "Team").toString()) + "</td>";
+        body += "<tr><td class=\"team\">" +
+                teamLink(season.overall.teamCodes.at(i), rows.value(i, "Team").toString()) +
+                "</td>";
         for (const char* meet : {"Meet1", "Meet2", "Meet3"})
             body +=
                 "<td class=\"n\">" + Html::text(Report::displayText(rows.value(i, meet))) + "</td>";
@@ -356,6 +597,10 @@ QString ringPath(int meet, int ring) {
     return QString("/meet-%1-ring-%2.html").arg(meet).arg(ring);
 }
 
+QString teamPath(int teamCode) {
+    return QString("/team-%1.html").arg(teamCode);
+}
+
 QByteArray etagOf(const QByteArray& body) {
     const QByteArray hash = QCryptographicHash::hash(body, QCryptographicHash::Sha256);
     return '"' + hash.left(16).toHex() + '"';
@@ -393,6 +638,10 @@ Rendered render(const Options& options, const QSqlDatabase& db, const Rendered* 
             pages.add(ringPath(meet, ring), QString("Meet %1 Ring %2 Results").arg(meet).arg(ring),
                       ringMark(season, meet, ring), ringBody(season, meet, ring, options));
     }
+    const TeamPlaces places = teamPlaces(season);
+    for (const Team& team : season.teams)
+        pages.add(teamPath(team.code), team.name, seasonMark,
+                  teamBody(season, team, places, options));
     return pages.finish();
 }
 

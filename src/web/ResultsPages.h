@@ -8,8 +8,9 @@
 #include <QString>
 
 // The one renderer of the results pages, for the live board and the saved site alike: an
-// index of the meets, the team standings of each meet by division (the rows of the printed
-// sheet), the places of every class in every ring, and the overall standings. Small
+// index of the meets and of the teams with their rings, the team standings of each meet by
+// division (the rows of the printed sheet), the places of every class in every ring, the
+// overall standings, and a page per team (its places in every class, its standing). Small
 // self-contained HTML5 pages with relative links; every stored text escaped.
 namespace ResultsPages {
 
@@ -17,6 +18,7 @@ inline const QString IndexPath = QStringLiteral("/index.html");
 inline const QString OverallPath = QStringLiteral("/overall.html");
 QString meetPath(int meet);           // "/meet-1.html"
 QString ringPath(int meet, int ring); // "/meet-1-ring-2.html"
+QString teamPath(int teamCode);       // "/team-12.html": by code, never by name
 
 struct Options {
     QString district;        // shown in every title; empty shows none

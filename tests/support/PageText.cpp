@@ -23,7 +23,8 @@ QString plain(const QString& fragment) {
 QStringList outline(const QString& html) {
     static const QRegularExpression parts(
         "<(h[12])[^>]*>(.*?)</\\1>|<tr>(.*?)</tr>|<p class=\"none\">(.*?)</p>|"
-        "<p class=\"state\">(.*?)</p>",
+        "<p class=\"state\">(.*?)</p>|<p class=\"short\"[^>]*>(.*?)</p>|"
+        "<p class=\"standing\">(.*?)</p>",
         QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression cells("<td[^>]*>(.*?)</td>",
                                           QRegularExpression::DotMatchesEverythingOption);
@@ -37,6 +38,10 @@ QStringList outline(const QString& html) {
             out << "(" + plain(m.captured(4)) + ")";
         } else if (!m.captured(5).isEmpty()) {
             out << "[" + plain(m.captured(5)) + "]";
+        } else if (!m.captured(6).isEmpty()) {
+            out << "- " + plain(m.captured(6));
+        } else if (!m.captured(7).isEmpty()) {
+            out << "= " + plain(m.captured(7));
         } else {
             QStringList row;
             auto c = cells.globalMatch(m.captured(3));
@@ -55,8 +60,11 @@ QStringList classSection(const QString& html, int k) {
     const QString heading = QString("# Class %1").arg(k);
     bool in = false;
     for (const QString& line : all) {
-        if (line.startsWith("# Class ")) {
-            in = line == heading || line.startsWith(heading + ":");
+        // A class without placings is one line: "- Class 7: Trail - no placings yet".
+        if (line.startsWith("# Class ") || line.startsWith("- Class ")) {
+            const QString name = line.mid(2);
+            in = name == heading.mid(2) || name.startsWith(heading.mid(2) + ":") ||
+                 name.startsWith(heading.mid(2) + " -");
             if (in)
                 out << line;
             continue;
