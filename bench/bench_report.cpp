@@ -1,12 +1,20 @@
-// A rider list of 500 pages (one team per page, a ruled grid on every row) laid out and
-// painted into a PDF. Prints the median of the layout, the PDF and both together.
-//   bench_report [runs] [pdf path to keep]
+// A rider list (one team of 30 riders a page, a ruled grid on every row) of 50, 500 and 2,000
+// pages laid out and painted into a PDF, against its floor: the same pages drawn by hand
+// straight onto a QPdfWriter. Runs of the engine and of the floor alternate; prints the
+// medians of the layout, the PDF, both together and the floor, and the ratio to the floor
+// (the median of each run's ratio to the floor's run beside it, which the machine's other
+// work disturbs least).
+// Fails when the two PDFs differ anywhere but in their creation date.
+//   bench_report [runs] [pages] [pdf path to keep]
+#include "RiderListFloor.h"
+#include "SheetPdf.h"
+
 #include "report/Report.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QTemporaryDir>
+#include <QFile>
 #include <algorithm>
 #include <cstdio>
 
@@ -14,56 +22,77 @@ using namespace Report;
 
 namespace {
 
-constexpr int Teams = 500;
-constexpr int RidersPerTeam = 30;
-
-Definition riderList() {
-    const Font title = Font::bolded("Times New Roman", 14.25);
-    const Font heading = Font::boldItalic("Times New Roman", 12);
-    const Font body = Font::regular("Times New Roman", 12);
-    Definition d("RptRiderList");
-    d.setWidth(9360).setMargins(1440, 1440, 1440, 1440).setDefaultFont(body);
-    d.pageHeader("PageHeader", 500)
-        .label("LblHead", {0, 0, 9360, 0}, "Rider's List", title, Align::Centre)
-        .hline("LnHead", 0, 9360, 420);
-    d.groupHeader("RiderListReports_Grouping_Header", 800, 0)
-        .label("LblTeam", {0, 0, 800, 0}, "Team:", title)
-        .field("TxtDivision", {900, 0, 300, 0}, "Division", title)
-        .label("LblDash", {1250, 0, 200, 0}, "-", title)
-        .field("TxtTeamName", {1500, 0, 5000, 0}, "TeamName", title)
-        .label("LblRider", {0, 450, 1400, 0}, "Rider #:", heading)
-        .label("LblFirst", {1500, 450, 2000, 0}, "FirstName:", heading)
-        .label("LblLast", {4000, 450, 2000, 0}, "LastName:", heading)
-        .hline("LnColumns", 0, 9360, 760);
-    d.detail("RiderListReports_Detail", 330)
-        .field("TxtRiderNumber", {0, 0, 1400, 0}, "RiderNumber", body, Align::Centre)
-        .field("TxtFirstName", {1500, 0, 2400, 0}, "FirstName")
-        .field("TxtLastName", {4000, 0, 2400, 0}, "LastName")
-        .vrule("LnA", 1450)
-        .vrule("LnB", 3950)
-        .hline("LnRow", 0, 9360, 315);
-    d.groupFooter("RiderListReports_Grouping_Footer", 200, 0)
-        .hline("LnTeam", 0, 9360, 100)
-        .setPageBreakAfter();
-    d.pageFooter("PageFooter", 300)
-        .label("LblPage", {5000, 0, 4360, 0}, "Page %p of %P",
-               Font::bolded("Times New Roman", 8.25), Align::Right);
-    return d;
-}
-
-Data riders() {
-    RecordSet rs({"Division", "TeamName", "RiderNumber", "FirstName", "LastName"});
-    for (int t = 0; t < Teams; ++t)
-        for (int r = 0; r < RidersPerTeam; ++r)
-            rs.addRow({QString(QChar('A' + t % 4)), QString("Team number %1").arg(t + 1),
-                       QString::number(r + 1), QString("Firstname%1").arg(r),
-                       QString("Lastname of rider %1").arg(t * RidersPerTeam + r)});
-    return Data::grouped(rs.rows(), {"Division", "TeamName"});
-}
-
-qint64 median(QVector<qint64> v) {
+double median(QVector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+double msSince(const QElapsedTimer& timer) {
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// One size: false when the engine's PDF is not the floor's.
+bool measure(int teams, int runs, const QString& keep) {
+    const RiderListFloor::Riders riders = RiderListFloor::riders(teams);
+    const Definition definition = RiderListFloor::definition();
+    const Data data = RiderListFloor::data(riders);
+
+    QVector<double> layoutMs, pdfMs, totalMs, floorMs, ratios;
+    QByteArray enginePdf, floorPdf;
+    int pages = 0;
+    // The first pair only loads the fonts and fills Qt's caches for both: it is not counted.
+    for (int i = -1; i < runs; ++i) {
+        {
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            QElapsedTimer timer;
+            timer.start();
+            const Document doc = layout(definition, data);
+            const double laidOut = msSince(timer);
+            QString error;
+            if (!writePdf(doc, &buffer, &error)) {
+                std::fprintf(stderr, "PDF failed: %s\n", qPrintable(error));
+                return false;
+            }
+            const double total = msSince(timer);
+            pages = doc.pageCount();
+            enginePdf = buffer.data();
+            if (i >= 0) {
+                layoutMs << laidOut;
+                pdfMs << total - laidOut;
+                totalMs << total;
+            }
+        }
+        {
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            QElapsedTimer timer;
+            timer.start();
+            if (!RiderListFloor::draw(riders, &buffer)) {
+                std::fprintf(stderr, "the floor's PDF failed\n");
+                return false;
+            }
+            const double drawn = msSince(timer);
+            floorPdf = buffer.data();
+            if (i >= 0) {
+                floorMs << drawn;
+                ratios << totalMs.last() / drawn;
+            }
+        }
+    }
+    if (!keep.isEmpty()) {
+        QFile file(keep);
+        if (!file.open(QIODevice::WriteOnly) || file.write(enginePdf) != enginePdf.size())
+            std::fprintf(stderr, "could not keep %s\n", qPrintable(keep));
+    }
+    const bool same = SheetPdf::maskCreationDate(enginePdf) == SheetPdf::maskCreationDate(floorPdf);
+    std::printf("%5d pages, %d runs: layout %6.1f ms, PDF %6.1f ms, together %6.1f ms, floor "
+                "%6.1f ms (medians): %.2fx of the floor; file %lld kB, %s\n",
+                pages, runs, median(layoutMs), median(pdfMs), median(totalMs), median(floorMs),
+                median(ratios), qint64(enginePdf.size() / 1024),
+                same ? "the same bytes as the floor" : "NOT the floor's bytes");
+    std::fflush(stdout);
+    return same;
 }
 
 } // namespace
@@ -71,32 +100,11 @@ qint64 median(QVector<qint64> v) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-    QTemporaryDir dir;
-    const QString path = argc > 2 ? QString(argv[2]) : dir.filePath("bench.pdf");
-    const Definition definition = riderList();
-    const Data data = riders();
-
-    QVector<qint64> layoutMs, pdfMs, totalMs;
-    int pages = 0;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        const Document doc = layout(definition, data);
-        const qint64 laidOut = timer.elapsed();
-        QString error;
-        if (!writePdf(doc, path, &error)) {
-            std::fprintf(stderr, "PDF failed: %s\n", qPrintable(error));
-            return 1;
-        }
-        const qint64 total = timer.elapsed();
-        pages = doc.pageCount();
-        layoutMs << laidOut;
-        pdfMs << total - laidOut;
-        totalMs << total;
-    }
-    std::printf("%d pages, %d runs: layout %lld ms, PDF %lld ms, together %lld ms (median); "
-                "file %lld kB\n",
-                pages, runs, median(layoutMs), median(pdfMs), median(totalMs),
-                QFileInfo(path).size() / 1024);
-    return 0;
+    const QList<int> sizes =
+        argc > 2 ? QList<int>{std::max(1, atoi(argv[2]))} : QList<int>{50, 500, 2000};
+    const QString keep = argc > 3 ? QString(argv[3]) : QString();
+    bool ok = true;
+    for (int teams : sizes)
+        ok = measure(teams, runs, keep) && ok;
+    return ok ? 0 : 1;
 }

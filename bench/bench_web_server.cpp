@@ -1,16 +1,26 @@
-// The live results board under a show ground's load: 300 phones polling a page every 10 s with
-// the tag they hold, and 50 clients opening pages as fast as they can, while the booth saves
-// placings. The same bytes are served by nginx with one worker in the same run. Prints the
-// requests per second and the response times of both, and the time of a placings save without
-// and with the board's load.
-//   bench_web_server [seconds per server, 20] [port for nginx, 18080]
+// The live results board beside nginx with one worker serving the same bytes, in one run and
+// under the same conditions: the loads alternate between the two, round after round, while
+// the booth saves placings and the pages are made and published again in a tight loop the
+// whole time. Loads: phones polling a page every 10 s with the tag they hold (300 and 1,000,
+// each poll on a connection of its own or on the one the phone keeps) beside 50 clients
+// opening pages as fast as they can, and 16 or 50 fast clients from one address. Then the
+// attacks of a hostile laptop on the board alone, with the program's memory before, at peak
+// and after each, and whether an ordinary phone is still answered. Prints requests per second,
+// p50 and p99 of both and the board's ratio to nginx (the floor), the time of a placings save
+// alone and under the load, and the longest call on the window thread.
+//   bench_web_server [seconds per turn, 5] [rounds, 3] [port for nginx, 18080]
+//   bench_web_server serve [seconds, 60]: the board alone with the pages, its port printed,
+//       for wrk or perf from outside (perf record -g -t <the thread ResultsServer>)
+// nginx comes from Debian (apt-get install -y nginx); it runs as root's child on 127.0.0.1.
 #include "BenchSession.h"
 
 #include "booth/ClassPlacings.h"
+#include "web/PageAnswer.h"
 #include "web/ResultsPages.h"
 #include "web/ResultsServer.h"
 #include "web/ResultsSite.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,11 +37,14 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -59,14 +72,24 @@ WebPages::PageSetPtr renderPages(ResultsPages::Rendered& last) {
 
 struct Tally {
     std::vector<int> fastUs; // response times of the fast clients
-    std::vector<int> pollUs; // of the pollers, connect included
+    std::vector<int> pollUs; // of the pollers, connect included when a poll opens one
     long notModified = 0;
-    long errors = 0;
+    long errors = 0;  // an answer other than 200 or 304, or a connection cut while asking
+    long refused = 0; // a connection cut before its first answer
+};
+
+struct Shape {
+    const char* name;
+    int fast = 50;
+    int pollers = 300;
+    bool keep = false;       // a phone keeps its connection between polls
+    bool oneAddress = false; // every fast client from the same address
 };
 
 struct Client {
     int fd = -1;
     bool poller = false;
+    bool answeredHere = false; // an answer came on this connection
     sockaddr_in from{};
     Clock::time_point due;   // a poller's next poll
     Clock::time_point asked; // when the request went out (or the connect began)
@@ -80,16 +103,15 @@ struct Client {
 
 class Load {
 public:
-    Load(quint16 port, QStringList paths, int fast, int pollers, int threads)
-        : m_port(port), m_paths(std::move(paths)), m_fast(fast), m_pollers(pollers),
-          m_threads(threads) {}
+    Load(quint16 port, QStringList paths, Shape shape, int threads)
+        : m_port(port), m_paths(std::move(paths)), m_shape(shape), m_threads(threads) {}
 
     Tally run(int seconds) {
         std::vector<std::thread> threads;
-        std::vector<Tally> tallies(m_threads);
+        std::vector<Tally> tallies(static_cast<std::size_t>(m_threads));
         m_stop = false;
         for (int t = 0; t < m_threads; ++t)
-            threads.emplace_back([this, t, &tallies] { loop(t, tallies[t]); });
+            threads.emplace_back([this, t, &tallies] { loop(t, tallies[std::size_t(t)]); });
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
         m_stop = true;
         for (auto& thread : threads)
@@ -100,24 +122,25 @@ public:
             all.pollUs.insert(all.pollUs.end(), t.pollUs.begin(), t.pollUs.end());
             all.notModified += t.notModified;
             all.errors += t.errors;
+            all.refused += t.refused;
         }
         return all;
     }
 
     std::atomic<bool> m_stop = false;
-    std::atomic<bool> m_paused = false; // no new request while set
 
 private:
     void loop(int thread, Tally& tally) {
         const int epoll = epoll_create1(0);
         std::vector<Client> clients;
-        const int total = m_fast + m_pollers;
+        const int total = m_shape.fast + m_shape.pollers;
         for (int i = thread; i < total; i += m_threads) {
             Client c;
-            c.poller = i >= m_fast;
+            c.poller = i >= m_shape.fast;
             c.from.sin_family = AF_INET;
             // Eight clients to an address, as if from phones of their own.
-            c.from.sin_addr.s_addr = htonl((127u << 24) | ((1 + i / 8) << 8) | (1 + i % 8));
+            const int a = c.poller || !m_shape.oneAddress ? i : 0;
+            c.from.sin_addr.s_addr = htonl((127u << 24) | ((1 + a / 8) << 8) | (1 + a % 8));
             c.due = Clock::now() + std::chrono::milliseconds(c.poller ? (i * 10'000 / total) : 0);
             clients.push_back(c);
         }
@@ -127,13 +150,15 @@ private:
             const auto now = Clock::now();
             for (std::size_t k = 0; k < clients.size(); ++k) {
                 Client& c = clients[k];
-                if (!c.busy && now >= c.due && !m_paused)
+                if (!c.busy && now >= c.due)
                     ask(epoll, c, int(k), random);
             }
             const int n = epoll_wait(epoll, events.data(), int(events.size()), 2);
             for (int e = 0; e < n; ++e) {
-                Client& c = clients[events[e].data.u32];
-                if (events[e].events & (EPOLLERR | EPOLLHUP))
+                Client& c = clients[events[std::size_t(e)].data.u32];
+                if (c.fd < 0)
+                    continue;
+                if (events[std::size_t(e)].events & (EPOLLERR | EPOLLHUP))
                     fail(epoll, c, tally);
                 else
                     progress(epoll, c, tally);
@@ -162,6 +187,7 @@ private:
         ev.events = EPOLLIN | EPOLLOUT | EPOLLET;
         ev.data.u32 = quint32(index);
         epoll_ctl(epoll, EPOLL_CTL_ADD, c.fd, &ev);
+        c.answeredHere = false;
     }
 
     void ask(int epoll, Client& c, int index, QRandomGenerator& random) {
@@ -185,8 +211,9 @@ private:
     // False while the socket takes no more (still connecting, or its buffer full).
     bool sendRequest(Client& c) {
         while (c.sent < c.out.size()) {
-            const ssize_t n = ::send(c.fd, c.out.constData() + c.sent, c.out.size() - c.sent,
-                                     MSG_NOSIGNAL | MSG_DONTWAIT);
+            const ssize_t n =
+                ::send(c.fd, c.out.constData() + c.sent, std::size_t(c.out.size() - c.sent),
+                       MSG_NOSIGNAL | MSG_DONTWAIT);
             if (n < 0)
                 return false;
             c.sent += n;
@@ -233,15 +260,17 @@ private:
             ++tally.errors;
         tally.notModified += status == 304;
         c.busy = false;
+        c.answeredHere = true;
         if (c.poller) {
             tally.pollUs.push_back(us);
             if (!tag.isEmpty())
                 c.tags.insert(c.path, tag);
             c.due = Clock::now() + std::chrono::seconds(10);
-            // A phone's browser drops the connection between polls; the board would anyway.
-            epoll_ctl(epoll, EPOLL_CTL_DEL, c.fd, nullptr);
-            ::close(c.fd);
-            c.fd = -1;
+            if (!m_shape.keep) {
+                epoll_ctl(epoll, EPOLL_CTL_DEL, c.fd, nullptr);
+                ::close(c.fd);
+                c.fd = -1;
+            }
         } else {
             tally.fastUs.push_back(us);
             c.due = Clock::now();
@@ -258,19 +287,27 @@ private:
     }
 
     void fail(int epoll, Client& c, Tally& tally) {
-        if (c.busy)
-            ++tally.errors;
+        const bool reused = c.answeredHere && c.in.isEmpty();
         epoll_ctl(epoll, EPOLL_CTL_DEL, c.fd, nullptr);
         ::close(c.fd);
         c.fd = -1;
+        if (c.busy && reused) {
+            // A kept connection closed as the request went out: a browser asks again on a
+            // new one, unnoticed.
+            c.busy = false;
+            c.due = Clock::now();
+            return;
+        }
+        if (c.busy)
+            ++(c.answeredHere ? tally.errors : tally.refused);
         c.busy = false;
-        c.due = Clock::now() + std::chrono::milliseconds(c.poller ? 10'000 : 10);
+        // A refused fast client comes straight back, as wrk does.
+        c.due = Clock::now() + std::chrono::milliseconds(c.poller ? 10'000 : 0);
     }
 
     quint16 m_port;
     QStringList m_paths;
-    int m_fast;
-    int m_pollers;
+    Shape m_shape;
     int m_threads;
 };
 
@@ -281,15 +318,38 @@ double percentile(std::vector<int> us, double p) {
     return us[std::min(us.size() - 1, std::size_t(p * double(us.size())))] / 1000.0;
 }
 
-void report(const char* name, const Tally& tally, int seconds) {
-    const std::size_t requests = tally.fastUs.size() + tally.pollUs.size();
+struct Figures {
+    double perSecond = 0, p50 = 0, p99 = 0;
+    long polls = 0, errors = 0, refused = 0;
+};
+
+Figures figuresOf(const Tally& tally, int seconds) {
     std::vector<int> all = tally.fastUs;
     all.insert(all.end(), tally.pollUs.begin(), tally.pollUs.end());
-    std::printf("%-24s %8.0f req/s  p50 %6.2f ms  p99 %6.2f ms  | fast p99 %6.2f ms  polls %zu "
-                "(304: %ld) p99 %6.2f ms  errors %ld\n",
-                name, double(requests) / seconds, percentile(all, 0.5), percentile(all, 0.99),
-                percentile(tally.fastUs, 0.99), tally.pollUs.size(), tally.notModified,
-                percentile(tally.pollUs, 0.99), tally.errors);
+    return {double(all.size()) / seconds, percentile(all, 0.5), percentile(all, 0.99),
+            long(tally.pollUs.size()),    tally.errors,         tally.refused};
+}
+
+template <typename T> T medianOf(std::vector<T> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? T{} : values[values.size() / 2];
+}
+
+Figures medianFigures(const std::vector<Figures>& runs) {
+    std::vector<double> rate, p50, p99;
+    Figures out;
+    for (const Figures& f : runs) {
+        rate.push_back(f.perSecond);
+        p50.push_back(f.p50);
+        p99.push_back(f.p99);
+        out.polls += f.polls;
+        out.errors += f.errors;
+        out.refused += f.refused;
+    }
+    out.perSecond = medianOf(rate);
+    out.p50 = medianOf(p50);
+    out.p99 = medianOf(p99);
+    return out;
 }
 
 // The booth's save of class 15 in ring 1 at meet 2, the places turned by one each time so
@@ -316,14 +376,9 @@ private:
     int m_turn = 0;
 };
 
-double median(QList<double> ms) {
+double ninetieth(std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
-    return ms.isEmpty() ? 0 : ms[ms.size() / 2];
-}
-
-double ninetieth(QList<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    return ms.isEmpty() ? 0 : ms[std::min(ms.size() - 1, qsizetype(ms.size() * 0.9))];
+    return ms.empty() ? 0 : ms[std::min(ms.size() - 1, std::size_t(double(ms.size()) * 0.9))];
 }
 
 quint16 freePort(quint16 from) {
@@ -359,12 +414,14 @@ bool writeSite(const QString& folder, const WebPages::PageSet& pages, quint16 po
     if (!conf.open(QIODevice::WriteOnly))
         return false;
     const QString text =
-        QString("user root;\nworker_processes 1;\ndaemon off;\npid %1/nginx.pid;\n"
-                "error_log %1/error.log;\nevents { worker_connections 4096; }\nhttp {\n"
+        QString("user root;\nworker_processes 1;\nworker_rlimit_nofile 16384;\ndaemon off;\n"
+                "pid %1/nginx.pid;\nerror_log %1/error.log;\n"
+                "events { worker_connections 8192; }\nhttp {\n"
                 "  access_log off;\n  types { }\n  default_type \"text/html; charset=utf-8\";\n"
                 "  sendfile on;\n  tcp_nopush on;\n  tcp_nodelay on;\n  keepalive_timeout 15s;\n"
                 "  keepalive_requests 1000000;\n  client_body_temp_path %1/body;\n"
                 "  proxy_temp_path %1/proxy;\n  fastcgi_temp_path %1/fastcgi;\n"
+                "  uwsgi_temp_path %1/uwsgi;\n  scgi_temp_path %1/scgi;\n"
                 "  server {\n    listen 127.0.0.1:%2;\n    root %1/site;\n"
                 "    index index.html;\n    add_header Cache-Control no-cache;\n  }\n}\n")
             .arg(folder)
@@ -382,90 +439,240 @@ qint64 residentKb() {
     return -1;
 }
 
+// The kernel's memory for TCP of the whole machine, in kB (its pages of socket buffers).
+qint64 tcpKernelKb() {
+    QFile stat("/proc/net/sockstat");
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : stat.readAll().split('\n'))
+        if (line.startsWith("TCP:")) {
+            const QByteArrayList words = line.simplified().split(' ');
+            const qsizetype at = words.indexOf("mem");
+            if (at >= 0)
+                return words.value(at + 1).toLongLong() * 4;
+        }
+    return -1;
+}
+
+// ---- The attacks: sockets on a thread of their own, bounded in count and time ----
+
+int openFrom(quint32 address, quint16 port, int receiveBuffer = 0) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    const int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (receiveBuffer)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = htonl(address);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    return fd;
+}
+
+// Whether the socket was cut by the server (EOF or reset), reading whatever came.
+bool cutOff(int fd, qint64 maxBytes = 1 << 30) {
+    char chunk[4096];
+    const ssize_t n =
+        ::recv(fd, chunk, std::size_t(std::min<qint64>(maxBytes, sizeof chunk)), MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != ENOTCONN);
+}
+
+// An ordinary phone's GET on a new connection from an address of its own: answered 200 within
+// two seconds or not.
+bool phoneAnswered(quint16 port, quint32 address) {
+    QTcpSocket socket;
+    socket.bind(QHostAddress(address));
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(2000))
+        return false;
+    socket.write("GET /index.html HTTP/1.1\r\nHost: board\r\n\r\n");
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray in;
+    while (clock.elapsed() < 2000 && !in.contains("\r\n\r\n"))
+        if (socket.waitForReadyRead(100))
+            in += socket.readAll();
+    return in.startsWith("HTTP/1.1 200");
+}
+
+struct AttackOutcome {
+    qint64 beforeKb = 0, peakKb = 0, afterKb = 0;
+    qint64 kernelBeforeKb = 0, kernelPeakKb = 0, kernelAfterKb = 0;
+    int phones = 0, answered = 0;
+};
+
+// Runs the attack on a thread for its time while a phone asks once a second, sampling memory;
+// then measures again once the attack has stopped and its connections have been cut.
+AttackOutcome attack(quint16 port, int seconds,
+                     const std::function<void(std::atomic<bool>&)>& body) {
+    AttackOutcome out;
+    out.beforeKb = out.peakKb = residentKb();
+    out.kernelBeforeKb = out.kernelPeakKb = tcpKernelKb();
+    std::atomic<bool> stop = false;
+    std::thread attacker([&] { body(stop); });
+    QElapsedTimer clock;
+    clock.start();
+    quint32 phone = (127u << 24) | (200u << 16) | 1;
+    qint64 nextPhone = 1000;
+    while (clock.elapsed() < seconds * 1000) {
+        out.peakKb = std::max(out.peakKb, residentKb());
+        out.kernelPeakKb = std::max(out.kernelPeakKb, tcpKernelKb());
+        if (clock.elapsed() >= nextPhone) {
+            ++out.phones;
+            out.answered += phoneAnswered(port, phone++);
+            nextPhone += 1000;
+        }
+        QThread::msleep(50);
+    }
+    stop = true;
+    attacker.join();
+    QThread::msleep(3000); // past the board's first-request deadline and its sweep
+    out.afterKb = residentKb();
+    out.kernelAfterKb = tcpKernelKb();
+    return out;
+}
+
+void printAttack(const char* name, const AttackOutcome& a) {
+    std::printf("%-52s memory %6lld -> peak %6lld -> after %6lld kB; kernel TCP %6lld -> %6lld "
+                "-> %6lld kB; phones answered %d of %d\n",
+                name, qlonglong(a.beforeKb), qlonglong(a.peakKb), qlonglong(a.afterKb),
+                qlonglong(a.kernelBeforeKb), qlonglong(a.kernelPeakKb), qlonglong(a.kernelAfterKb),
+                a.answered, a.phones);
+}
+
+quint32 attacker(int address) {
+    return (127u << 24) | ((100u + quint32(address) / 250) << 16) |
+           ((1 + quint32(address) % 250) << 8) | 1;
+}
+
+// Connections from many addresses that send a byte every few seconds and never finish their
+// request, opening again whenever cut.
+void slowloris(quint16 port, int addresses, int perAddress, int byteEveryMs,
+               std::atomic<bool>& stop) {
+    struct Held {
+        int fd;
+        quint32 from;
+        qint64 nextByte;
+    };
+    std::vector<Held> held;
+    QElapsedTimer clock;
+    clock.start();
+    for (int a = 0; a < addresses; ++a)
+        for (int k = 0; k < perAddress; ++k)
+            held.push_back({openFrom(attacker(a), port), attacker(a), byteEveryMs});
+    const QByteArray request = "GET /index.html HTTP/1.1\r\nHost: board\r\nX-Wait: ";
+    std::vector<int> sentOf(held.size(), 0);
+    while (!stop) {
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            Held& h = held[i];
+            if (cutOff(h.fd)) {
+                ::close(h.fd);
+                h.fd = openFrom(h.from, port);
+                sentOf[i] = 0;
+                continue;
+            }
+            if (byteEveryMs > 0 && clock.elapsed() >= h.nextByte) {
+                const char c = request[sentOf[i] % request.size()];
+                if (::send(h.fd, &c, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1)
+                    ++sentOf[i];
+                h.nextByte = clock.elapsed() + byteEveryMs;
+            }
+        }
+        QThread::msleep(20);
+    }
+    for (Held& h : held)
+        ::close(h.fd);
+}
+
+// Connections that ask for the largest page again and again and read it at a trickle or not.
+void slowReaders(quint16 port, const QByteArray& largest, int addresses, int perAddress,
+                 std::atomic<bool>& stop) {
+    std::vector<int> fds;
+    for (int a = 0; a < addresses; ++a)
+        for (int k = 0; k < perAddress; ++k)
+            fds.push_back(openFrom(attacker(a), port, 4096));
+    QThread::msleep(100);
+    const QByteArray ask = "GET " + largest + " HTTP/1.1\r\nHost: board\r\n\r\n";
+    QByteArray many;
+    for (int i = 0; i < 40; ++i)
+        many += ask;
+    for (int fd : fds)
+        ::send(fd, many.constData(), std::size_t(many.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 nextRead = 0;
+    while (!stop) {
+        if (clock.elapsed() >= nextRead) {
+            // Half of them read 64 bytes a second; the others nothing.
+            for (std::size_t i = 0; i < fds.size(); i += 2) {
+                char chunk[64];
+                ::recv(fds[i], chunk, sizeof chunk, MSG_DONTWAIT);
+            }
+            nextRead += 1000;
+        }
+        QThread::msleep(20);
+    }
+    for (int fd : fds)
+        ::close(fd);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     BenchSession session(argc, argv);
-    const int seconds = session.runs(20);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const bool serveOnly = session.argument(1, "") == "serve";
+    const int seconds = serveOnly ? 5 : session.runs(5);
+    const int rounds = std::max(1, session.argument(2, "3").toInt());
     LargeSeason::Counts counts;
     if (!session.openSeason({}, &counts))
         return 1;
-    constexpr int fast = 50, pollers = 300, threads = 4;
+    constexpr int threads = 4;
 
     QElapsedTimer clock;
     clock.start();
     ResultsPages::Rendered last;
     WebPages::PageSetPtr pages = renderPages(last);
     const double renderMs = double(clock.nsecsElapsed()) / 1e6;
-    qint64 bytes = 0;
-    for (const WebPages::Page& page : pages->pages)
-        bytes += page.body.size();
-    std::printf("%d teams, %d riders, %d entries, %d placings; %lld pages, %lld kB in all "
-                "(largest %lld kB), made in %.0f ms; %d s per server, %d fast clients and %d "
-                "pollers every 10 s\n",
+    qint64 bytes = 0, packed = 0;
+    QString largestPath;
+    qint64 largest = 0, largestPacked = 0;
+    for (auto it = pages->pages.cbegin(); it != pages->pages.cend(); ++it) {
+        const qint64 zipped = PageAnswer::gzip(it->body).size();
+        bytes += it->body.size();
+        packed += zipped;
+        if (it->body.size() > largest) {
+            largest = it->body.size();
+            largestPacked = zipped;
+            largestPath = it.key();
+        }
+    }
+    std::printf("%d teams, %d riders, %d entries, %d placings; %lld pages, %lld kB in all, %lld "
+                "kB with gzip (largest %s %lld kB, %lld kB with gzip: %.2f s and %.2f s on a "
+                "phone's share of 1 Mbit/s); made in %.0f ms\n",
                 counts.teams, counts.riders, counts.entries, counts.placings,
-                qlonglong(pages->pages.size()), qlonglong(bytes / 1024),
-                qlonglong(std::max_element(pages->pages.cbegin(), pages->pages.cend(),
-                                           [](const auto& a, const auto& b) {
-                                               return a.body.size() < b.body.size();
-                                           })
-                              ->body.size() /
-                          1024),
-                renderMs, seconds, fast, pollers);
+                qlonglong(pages->pages.size()), qlonglong(bytes / 1024), qlonglong(packed / 1024),
+                qPrintable(largestPath), qlonglong(largest / 1024), qlonglong(largestPacked / 1024),
+                double(largest) * 8 / 1e6, double(largestPacked) * 8 / 1e6, renderMs);
     const QStringList paths = pages->pages.keys();
 
-    // The booth alone: a save, then the pages made and published again, as after every save.
     Booth booth;
     ResultsServer board;
     board.publish(pages);
     for (int i = 0; i < 5; ++i) // the first saves warm the file's pages
         booth.save();
-
     const QString error = board.start(0, {QHostAddress::LocalHost});
     if (!error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    const qint64 memoryBefore = residentKb();
-    Tally boardTally;
-    int savesUnderLoad = 0;
-    {
-        Load load(board.port(), paths, fast, pollers, threads);
-        std::thread runner([&] { boardTally = load.run(seconds); });
-        QElapsedTimer elapsed;
-        elapsed.start();
-        for (; elapsed.elapsed() < (seconds - 1) * 1000; ++savesUnderLoad) {
-            booth.save();
-            board.publish(renderPages(last));
-        }
-        runner.join();
-    }
-    const qint64 memoryAfter = residentKb();
 
-    // The save timed in turns of a second with the load and a second without, so the other
-    // work of the computer weighs on both alike.
-    QList<double> quiet, loaded;
-    {
-        Load load(board.port(), paths, fast, pollers, threads);
-        std::thread runner([&] { load.run(seconds); });
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (elapsed.elapsed() < (seconds - 1) * 1000) {
-            const bool paused = (elapsed.elapsed() / 1000) % 2 == 1;
-            load.m_paused = paused;
-            if (paused)
-                QThread::msleep(50); // the answers under way finish
-            const qint64 turn = elapsed.elapsed() / 1000;
-            while (elapsed.elapsed() / 1000 == turn) {
-                (paused ? quiet : loaded) << booth.save();
-                board.publish(renderPages(last));
-            }
-        }
-        runner.join();
-    }
-    board.stop();
-
-    const quint16 nginxPort = freePort(quint16(session.argument(2, "18080").toInt()));
+    const quint16 nginxPort = freePort(quint16(session.argument(3, "18080").toInt()));
     const QString site = session.folder() + "/nginx";
     QDir().mkpath(site);
     if (!writeSite(site, *pages, nginxPort)) {
@@ -474,37 +681,140 @@ int main(int argc, char* argv[]) {
     }
     QProcess nginx;
     nginx.setProcessChannelMode(QProcess::ForwardedChannels);
-    nginx.start("nginx", {"-p", site, "-c", site + "/nginx.conf"});
+    // nginx ends with the benchmark, however the benchmark ends.
+    nginx.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    // At the niceness of the board's server thread, which yields to the booth on purpose:
+    // the same share of a busy machine for both.
+    nginx.start("nice", {"-n", "10", "nginx", "-p", site, "-c", site + "/nginx.conf"});
     if (!nginx.waitForStarted() || !waitForPort(nginxPort)) {
-        std::fprintf(stderr, "nginx did not start on port %d\n", nginxPort);
+        std::fprintf(stderr, "nginx did not start on port %d (apt-get install -y nginx)\n",
+                     nginxPort);
         return 1;
     }
-    Tally nginxTally = Load(nginxPort, paths, fast, pollers, threads).run(seconds);
+
+    if (serveOnly) {
+        std::printf("board on port %d, nginx on port %d, pid %lld\n", board.port(), nginxPort,
+                    qlonglong(QCoreApplication::applicationPid()));
+        QThread::sleep(std::max(1, session.argument(2, "60").toInt()));
+        nginx.terminate();
+        nginx.waitForFinished(5000);
+        return 0;
+    }
+
+    // The booth alone first, then under the loads; every call on this thread is timed.
+    std::vector<double> alone, loaded;
+    double worstSaveMs = 0, worstPublishMs = 0;
+    long calls = 0;
+    // The save and the publish are the window thread's part; the rendering runs here only
+    // for the benchmark (the program renders on a thread of its own).
+    auto boothTurn = [&](std::vector<double>& saves) {
+        saves.push_back(booth.save());
+        WebPages::PageSetPtr next = renderPages(last);
+        QElapsedTimer call;
+        call.start();
+        board.publish(next);
+        worstPublishMs = std::max(worstPublishMs, double(call.nsecsElapsed()) / 1e6);
+        worstSaveMs = std::max(worstSaveMs, saves.back());
+        calls += 2;
+    };
+    for (QElapsedTimer quiet; !quiet.isValid() || quiet.elapsed() < 3000;) {
+        if (!quiet.isValid())
+            quiet.start();
+        boothTurn(alone);
+    }
+    const double worstSaveAlone = worstSaveMs;
+    worstSaveMs = worstPublishMs = 0;
+
+    const std::vector<Shape> shapes = {
+        {"300 phones, a connection per poll", 50, 300, false, false},
+        {"300 phones keeping their connections", 50, 300, true, false},
+        {"1,000 phones, a connection per poll", 50, 1000, false, false},
+        {"1,000 phones keeping their connections", 50, 1000, true, false},
+        {"16 fast clients from one address", 16, 0, true, true},
+        {"50 fast clients from one address", 50, 0, true, true},
+    };
+    std::vector<std::vector<Figures>> boardRuns(shapes.size()), nginxRuns(shapes.size());
+    const qint64 memoryBefore = residentKb();
+    qint64 memoryPeak = memoryBefore;
+    std::atomic<bool> loadsDone = false;
+    std::thread conductor([&] {
+        for (int round = 0; round < rounds; ++round)
+            for (std::size_t s = 0; s < shapes.size(); ++s) {
+                // Alternating, the first of the pair turn about, so neither always goes first.
+                for (int turn = 0; turn < 2; ++turn) {
+                    const bool onBoard = (turn == 0) == (round % 2 == 0);
+                    const Tally tally =
+                        Load(onBoard ? board.port() : nginxPort, paths, shapes[s], threads)
+                            .run(seconds);
+                    const Figures f = figuresOf(tally, seconds);
+                    (onBoard ? boardRuns : nginxRuns)[s].push_back(f);
+                    std::printf("  round %d, %-40s %-6s %9.0f req/s  p50 %6.2f  p99 %6.2f ms  "
+                                "errors %ld  refused %ld\n",
+                                round + 1, shapes[s].name, onBoard ? "board" : "nginx", f.perSecond,
+                                f.p50, f.p99, f.errors, f.refused);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                }
+            }
+        loadsDone = true;
+    });
+    while (!loadsDone) {
+        boothTurn(loaded);
+        memoryPeak = std::max(memoryPeak, residentKb());
+        QCoreApplication::processEvents();
+    }
+    conductor.join();
+    const qint64 memoryAfter = residentKb();
+
+    std::printf("\n%d rounds of %d s per server and load, alternating, renders and saves running "
+                "throughout (medians of the rounds)\n",
+                rounds, seconds);
+    std::printf("%-40s | %28s | %28s | %s\n", "load", "board req/s   p50    p99 ms",
+                "nginx req/s   p50    p99 ms", "board / nginx (floor 1)");
+    for (std::size_t s = 0; s < shapes.size(); ++s) {
+        const Figures b = medianFigures(boardRuns[s]);
+        const Figures n = medianFigures(nginxRuns[s]);
+        std::printf("%-40s | %9.0f %7.2f %7.2f      | %9.0f %7.2f %7.2f      | %.2fx of the "
+                    "floor   (board: %ld polls, %ld errors, %ld refused; nginx: %ld polls, %ld "
+                    "errors, %ld refused)\n",
+                    shapes[s].name, b.perSecond, b.p50, b.p99, n.perSecond, n.p50, n.p99,
+                    b.perSecond / std::max(1.0, n.perSecond), b.polls, b.errors, b.refused, n.polls,
+                    n.errors, n.refused);
+    }
+    std::printf("placings saves: %.2f ms median, %.2f ms 90th (%zu saves) alone; %.2f ms median, "
+                "%.2f ms 90th (%zu saves) under the loads: %+.0f%%\n",
+                medianOf(alone), ninetieth(alone), alone.size(), medianOf(loaded),
+                ninetieth(loaded), loaded.size(),
+                100.0 * (medianOf(loaded) / std::max(1e-9, medianOf(alone)) - 1));
+    std::printf("window thread: %ld timed calls under the loads: the longest save %.1f ms (%.1f "
+                "ms alone), the longest publish %.3f ms\n",
+                calls, worstSaveMs, worstSaveAlone, worstPublishMs);
+    {
+        const Figures sixteen = medianFigures(boardRuns[4]);
+        const Figures fifty = medianFigures(boardRuns[5]);
+        std::printf("the 16 admitted from one address beside 34 refused again and again: %.0f "
+                    "req/s, %.2fx of their pace alone\n",
+                    fifty.perSecond, fifty.perSecond / std::max(1.0, sixteen.perSecond));
+    }
+    std::printf("program memory under the loads: %lld kB before, %lld kB at peak, %lld kB after\n",
+                qlonglong(memoryBefore), qlonglong(memoryPeak), qlonglong(memoryAfter));
     nginx.terminate();
     nginx.waitForFinished(5000);
 
-    report("board (Qt HttpServer)", boardTally, seconds);
-    report("nginx, one worker", nginxTally, seconds);
-    const double ratio =
-        double(boardTally.fastUs.size() + boardTally.pollUs.size()) /
-        double(std::max<std::size_t>(1, nginxTally.fastUs.size() + nginxTally.pollUs.size()));
-    std::printf("board / nginx requests per second: %.2f (aim at least 0.5); board p99 %.2f ms "
-                "(aim under 50)\n",
-                ratio,
-                percentile(
-                    [&] {
-                        std::vector<int> all = boardTally.fastUs;
-                        all.insert(all.end(), boardTally.pollUs.begin(), boardTally.pollUs.end());
-                        return all;
-                    }(),
-                    0.99));
-    std::printf("placings saves while the board served: %d; in turns: %.2f ms median, %.2f ms "
-                "90th (%lld saves) alone, %.2f ms median, %.2f ms 90th (%lld saves) under the "
-                "board's load: %+.0f%% (aim under +10%%)\n",
-                savesUnderLoad, median(quiet), ninetieth(quiet), qlonglong(quiet.size()),
-                median(loaded), ninetieth(loaded), qlonglong(loaded.size()),
-                100.0 * (median(loaded) / median(quiet) - 1));
-    std::printf("program memory while serving: %lld kB before, %lld kB after\n",
-                qlonglong(memoryBefore), qlonglong(memoryAfter));
+    // The attacks, on the board alone with its pages published, each for a fixed time.
+    const int attackSeconds = std::max(6, seconds * 2);
+    std::printf("\nattacks of %d s each (a phone asks once a second from an address of its own)\n",
+                attackSeconds);
+    printAttack("slowloris: 32 addresses x 16, a byte every 3 s",
+                attack(board.port(), attackSeconds, [&](std::atomic<bool>& stop) {
+                    slowloris(board.port(), 32, 16, 3000, stop);
+                }));
+    printAttack("idle: 2,000 connections from 500 addresses",
+                attack(board.port(), attackSeconds,
+                       [&](std::atomic<bool>& stop) { slowloris(board.port(), 500, 4, 0, stop); }));
+    printAttack("slow readers: 16 addresses x 16, largest page x 40",
+                attack(board.port(), attackSeconds, [&](std::atomic<bool>& stop) {
+                    slowReaders(board.port(), largestPath.toUtf8(), 16, 16, stop);
+                }));
+    board.stop();
     return 0;
 }

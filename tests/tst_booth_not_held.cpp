@@ -131,6 +131,21 @@ void TestBoothNotHeld::closedAfterAskingAndUndoneLikeAnyChange() {
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         shown << list->topLevelItem(i)->text(1) + "|" + list->topLevelItem(i)->text(4);
     QCOMPARE(shown, QStringList({"|not held taken back", "|closed as not held"}));
+    screen->changesWindow()->close();
+
+    // Redo closes it again, as the change it repeats.
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(screen, "CmdRedo"));
+    QCOMPARE(BoothFixture::plainBoxes(),
+             QStringList("Redo|Close class 15 in ring 1 as not held again? It then counts as "
+                         "done. [question] [icon]"));
+    QCOMPARE(fx.placingChanges(15, 1, 2),
+             QStringList({"0:->-:close", "0:->-:undo", "0:->-:close"}));
+    QCOMPARE(stateOf(screen), QString("15 - Cloverleaf Race: not held"));
+    QVERIFY(!leftToCheck());
+    QVERIFY(Ui::click(screen, "CmdShowChanges"));
+    list = screen->changesWindow()->findChild<QTreeWidget*>();
+    QCOMPARE(list->topLevelItem(0)->text(4), QString("closed as not held (redo)"));
 }
 
 void TestBoothNotHeld::placingsSavedLaterOpenItAgain() {

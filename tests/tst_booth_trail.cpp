@@ -217,6 +217,13 @@ private slots:
     void undoRefusedWhenSavedBetweenQuestionAndAnswer();
     void unchangedSaveAfterCheckChangesNothing();
     void trailReadsKeepToTheirRingAndMeet();
+    void redoPutsBackWhatUndoTookBack();
+    void redoRefusedAfterAnotherChange_data();
+    void redoRefusedAfterAnotherChange();
+    void cardPlacesSavedInOneStep_data();
+    void cardPlacesSavedInOneStep();
+    void cardPlacesRefusedWhenTheClassMoved();
+    void boothKeepsTheChosenRingAndClass();
 };
 
 void TestBoothTrail::undoWalksBackThroughTheSavesToNone() {
@@ -335,6 +342,22 @@ void TestBoothTrail::undoRefusesANumberNoRiderHas() {
                          "number now. Nothing was put back. [icon]"));
     QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:7:8", "2:9:7"}));
     QCOMPARE(fx.placingChanges(15, 1, 2), trail);
+
+    // Nor does a redo: Nia Nine moved up, undone, and gone from the season since.
+    save(screen, {"9"});
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(screen, "CmdUndo"));
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:7:8", "2:9:7"}));
+    Messages::takeRecords();
+    fx.exec("DELETE FROM TblPerson WHERE RiderNumber = '9'");
+    const QStringList undone = fx.placingChanges(15, 1, 2);
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(screen, "CmdRedo"));
+    QCOMPARE(BoothFixture::plainBoxes(),
+             QStringList("Hoofline|Redo cannot put back 9 in 1st place: no rider has that "
+                         "number now. Nothing was put back. [icon]"));
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:7:8", "2:9:7"}));
+    QCOMPARE(fx.placingChanges(15, 1, 2), undone);
 }
 
 void TestBoothTrail::checkAgainstTheCard() {
@@ -550,32 +573,38 @@ void TestBoothTrail::cardTakesEitherRiderOfARelayPair_data() {
     QTest::addColumn<QStringList>("card");
     QTest::addColumn<QStringList>("results");
     QTest::addColumn<QString>("told");
+    // The placings after "Save the Card's Places"; none where the card is not offered.
+    QTest::addColumn<QStringList>("fromCard");
     const QString checked = Checked.arg("17 - Two Person Relay", "");
     // Saved: 12 (with 7) first, 9 (with 3) second. 5 rides with 8 in ring 2.
     QTest::newRow("the riders who hold the entries")
-        << QStringList({"12", "9"}) << markedAt(0, {}) << checked;
+        << QStringList({"12", "9"}) << markedAt(0, {}) << checked << QStringList();
     QTest::newRow("a partner for the first pair")
-        << QStringList({"7", "9"}) << markedAt(0, {}) << checked;
-    QTest::newRow("both partners") << QStringList({"7", "3"}) << markedAt(0, {}) << checked;
+        << QStringList({"7", "9"}) << markedAt(0, {}) << checked << QStringList();
+    QTest::newRow("both partners")
+        << QStringList({"7", "3"}) << markedAt(0, {}) << checked << QStringList();
     QTest::newRow("partners at each other's place")
         << QStringList({"3", "7"})
         << QStringList({"Saved: 12 - Ann Lee; typed: 3 - Cy Three (relay with 9)",
                         "Saved: 9 - Nia Nine; typed: 7 - Bo Hart (relay with 12)", "", "", "", "",
                         "", ""})
         << "Hoofline|The card differs from the saved placings at 2 places; nothing was marked "
-           "checked. Correct the placings, or type the card again.";
+           "checked. Correct the placings, or type the card again."
+        << QStringList({"1:9:8", "2:12:7"});
     QTest::newRow("one pair by both its riders")
         << QStringList({"12", "7"}) << markedAt(2, "12 - Ann Lee is placed both 1st and 2nd.")
-        << TypedTwice;
+        << TypedTwice << QStringList();
     QTest::newRow("the partner of a pair in another ring")
         << QStringList({"8", "9"})
-        << markedAt(1, "8 - Ola Eight is not entered in class 17 in ring 1.") << NotRiders;
+        << markedAt(1, "8 - Ola Eight is not entered in class 17 in ring 1.") << NotRiders
+        << QStringList();
 }
 
 void TestBoothTrail::cardTakesEitherRiderOfARelayPair() {
     QFETCH(QStringList, card);
     QFETCH(QStringList, results);
     QFETCH(QString, told);
+    QFETCH(QStringList, fromCard);
     BoothFixture fx;
     seed(fx);
     fx.addRider("3", "Cy", "Three", 1);
@@ -603,6 +632,15 @@ void TestBoothTrail::cardTakesEitherRiderOfARelayPair() {
     if (checked)
         QCOMPARE(fx.placingChanges(17, 1, 2).mid(2, 2),
                  QStringList({"1:12>12:check", "2:9>9:check"}));
+    // Saved from the card, a partner's number stores its pair under the entry's rider.
+    if (form)
+        QCOMPARE(Ui::get<QPushButton>(form, "CmdSaveCardPlaces")->isVisible(), !fromCard.isEmpty());
+    if (!fromCard.isEmpty()) {
+        Messages::queueAnswers({true});
+        QVERIFY(Ui::click(form, "CmdSaveCardPlaces"));
+        QCOMPARE(BoothFixture::plainBoxes().size(), 2);
+        QCOMPARE(BoothFixture::placings(17, 1, 2), fromCard);
+    }
     Ui::settle();
     QCOMPARE(states(screen)[16],
              QString("17 - Two Person Relay: ") + (checked ? "checked" : "entered"));
@@ -1116,6 +1154,317 @@ void TestBoothTrail::trailReadsKeepToTheirRingAndMeet() {
     QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:9:8"}));
     QCOMPARE(BoothFixture::placings(15, 2, 2), QStringList({"1:5:8"}));
     QCOMPARE(BoothFixture::placings(15, 1, 1), QStringList({"1:9:8"}));
+}
+
+// Undo of a correction after its check, then Redo: each question says what it puts back, the
+// redo goes through the trail as the change it repeats, and undo and redo walk several steps.
+void TestBoothTrail::redoPutsBackWhatUndoTookBack() {
+    BoothFixture fx;
+    seed(fx);
+    PlacingsScreen* screen = openScreen(fx);
+    save(screen, {"12", "7"});
+    save(screen, {"7", "12"}); // the correction
+    QCOMPARE(int(ClassPlacings::checkCard(1, 15, 2, {"7", "12"}).done),
+             int(ClassPlacings::CheckDone::Checked));
+    const QString corrected = "1st: 7 - Bo Hart, 2nd: 12 - Ann Lee";
+    const QString wrong = "1st: 12 - Ann Lee, 2nd: 7 - Bo Hart";
+
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(screen, "CmdUndo"));
+    QCOMPARE(BoothFixture::plainBoxes(),
+             QStringList(UndoTitle + "|Put back " + wrong + " in place of " + corrected +
+                         "?\n\nThe class is checked against the card now; after this it will "
+                         "need a new check. [question] [icon]"));
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:12:8", "2:7:7"}));
+    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: entered"));
+
+    // Answered No, the redo writes nothing.
+    const int rows = trailRows();
+    Messages::queueAnswers({false});
+    QVERIFY(Ui::click(screen, "CmdRedo"));
+    QCOMPARE(BoothFixture::plainBoxes(),
+             QStringList("Redo|Put back " + corrected + " in place of " + wrong +
+                         "? [question] [icon]"));
+    QCOMPARE(trailRows(), rows);
+
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(screen, "CmdRedo"));
+    QCOMPARE(BoothFixture::plainBoxes().size(), 1);
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:7:8", "2:12:7"}));
+    // Written as the save it repeats; the class needs a new check.
+    QCOMPARE(fx.placingChanges(15, 1, 2).mid(12),
+             QStringList({"1:7>12:undo", "2:12>7:undo", "1:12>7:save", "2:7>12:save"}));
+    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: entered"));
+    // Show Changes tells the redo from the save it repeats.
+    QVERIFY(Ui::click(screen, "CmdShowChanges"));
+    QStringList madeBy;
+    for (const QString& row : changeRows(screen->changesWindow()))
+        madeBy << row.section('|', 1, 1) + " " + row.section('|', 4, 4);
+    QCOMPARE(madeBy, QStringList({"2nd save (redo)", "1st save (redo)", "2nd undo", "1st undo",
+                                  " checked against the card", "2nd save", "1st save", "2nd save",
+                                  "1st save"}));
+    screen->changesWindow()->close();
+
+    // Two undos, then two redos, bring the class back where it was; a third has nothing.
+    const struct {
+        const char* button;
+        QStringList placings;
+    } steps[] = {{"CmdUndo", {"1:12:8", "2:7:7"}},
+                 {"CmdUndo", {}},
+                 {"CmdRedo", {"1:12:8", "2:7:7"}},
+                 {"CmdRedo", {"1:7:8", "2:12:7"}}};
+    for (const auto& step : steps) {
+        Messages::queueAnswers({true});
+        QVERIFY(Ui::click(screen, step.button));
+        QCOMPARE(BoothFixture::plainBoxes().size(), 1);
+        QCOMPARE(BoothFixture::placings(15, 1, 2), step.placings);
+    }
+    const int walked = trailRows();
+    QVERIFY(Ui::click(screen, "CmdRedo"));
+    QCOMPARE(BoothFixture::plainBoxes(),
+             QStringList("Hoofline|No change of class 15 in ring 1 was undone, so there is "
+                         "nothing to redo."));
+    QCOMPARE(trailRows(), walked);
+    // Undo after a redo takes the redo back.
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(screen, "CmdUndo"));
+    QCOMPARE(BoothFixture::plainBoxes(),
+             QStringList(UndoTitle + "|Put back " + wrong + " in place of " + corrected +
+                         "? [question] [icon]"));
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:12:8", "2:7:7"}));
+}
+
+void TestBoothTrail::redoRefusedAfterAnotherChange_data() {
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("a save") << "save"
+                            << "changed at TIME (station OFFICE-1) after the last undo.";
+    QTest::newRow("a check against the card")
+        << "check"
+        << "checked against the card at TIME (station OFFICE-1) after the last undo.";
+    QTest::newRow("a save between the question and its answer")
+        << "while asked"
+        << "changed at TIME (station OFFICE-1) after Redo was asked. Nothing was put back. "
+           "Press Redo again to see what it would put back now.";
+    // The same class in ring 2 keeps a trail of its own.
+    QTest::newRow("a save of the class in another ring") << "other ring"
+                                                         << "";
+}
+
+// Redo puts back only the change undone last while nothing else changed since; otherwise it
+// writes nothing and says what changed when.
+void TestBoothTrail::redoRefusedAfterAnotherChange() {
+    QFETCH(QString, after);
+    QFETCH(QString, told);
+    BoothFixture fx;
+    seed(fx);
+    TrailClock at;
+    PlacingsScreen* screen = openScreen(fx);
+    save(screen, {"12", "7"});
+    save(screen, {"7", "12"});
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(screen, "CmdUndo"));
+    Messages::takeRecords();
+
+    auto another = [&] {
+        at.minute = 21;
+        at.station = "OFFICE-1";
+        if (after == "check")
+            QCOMPARE(int(ClassPlacings::checkCard(1, 15, 2, {"12", "7"}).done),
+                     int(ClassPlacings::CheckDone::Checked));
+        else if (after == "other ring")
+            QVERIFY(ClassPlacings::save(2, 15, 2, {"5"}).ok);
+        else
+            QVERIFY(ClassPlacings::save(1, 15, 2, {"9"}).ok);
+    };
+    if (after == "while asked")
+        Messages::whileNextAsked(another);
+    else
+        another();
+    QStringList placed = BoothFixture::placings(15, 1, 2);
+    QStringList trail = fx.placingChanges(15, 1, 2);
+    if (after == "while asked") {
+        // As the other window's save leaves the class.
+        placed = QStringList({"1:9:8"});
+        trail << "1:12>9:save"
+              << "2:7>-:save";
+    }
+
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(screen, "CmdRedo"));
+    QStringList boxes = BoothFixture::plainBoxes();
+    if (after == "while asked")
+        QCOMPARE(boxes.takeFirst(),
+                 QString("Redo|Put back 1st: 7 - Bo Hart, 2nd: 12 - Ann Lee in place of 1st: 12 "
+                         "- Ann Lee, 2nd: 7 - Bo Hart? [question] [icon]"));
+    if (told.isEmpty()) {
+        QCOMPARE(boxes.size(), 1); // the question, answered Yes
+        QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:7:8", "2:12:7"}));
+        return;
+    }
+    const QString refused =
+        after == "while asked"
+            ? "Hoofline|The placings of class 15 in ring 1 were " + told
+            : "Hoofline|The placings of class 15 in ring 1 were " + told +
+                  " Redo puts back only the change undone last, while nothing else has changed "
+                  "since. Nothing was put back.";
+    QCOMPARE(boxes, QStringList(QString(refused).replace("TIME", TrailClock::shown(21))));
+    QCOMPARE(BoothFixture::placings(15, 1, 2), placed);
+    QCOMPARE(fx.placingChanges(15, 1, 2), trail);
+}
+
+void TestBoothTrail::cardPlacesSavedInOneStep_data() {
+    QTest::addColumn<QStringList>("card");
+    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<QStringList>("placings");
+    QTest::addColumn<QStringList>("trail");
+    // Saved: 12 first, 7 second, 9 fourth.
+    QTest::newRow("two places swapped")
+        << QStringList{"7", "12", "", "9"}
+        << QStringList{"1st: 7 - Bo Hart in place of 12 - Ann Lee",
+                       "2nd: 12 - Ann Lee in place of 7 - Bo Hart"}
+        << QStringList{"1:7:8", "2:12:7", "4:9:5"} << QStringList{"1:12>7:save", "2:7>12:save"};
+    QTest::newRow("a rider where none was placed, one left out")
+        << QStringList{"12", "7", "3", ""}
+        << QStringList{"3rd: 3 - Cy Three in place of none", "4th: none in place of 9 - Nia Nine"}
+        << QStringList{"1:12:8", "2:7:7", "3:3:6"} << QStringList{"3:->3:save", "4:9>-:save"};
+}
+
+// A card that differs is saved as the placings from the check form, asking first; the class
+// is then entered and needs the card typed again to be checked.
+void TestBoothTrail::cardPlacesSavedInOneStep() {
+    QFETCH(QStringList, card);
+    QFETCH(QStringList, changes);
+    QFETCH(QStringList, placings);
+    QFETCH(QStringList, trail);
+    BoothFixture fx;
+    seed(fx);
+    fx.addRider("3", "Cy", "Three", 1);
+    fx.addEntry("3", 15, 2);
+    PlacingsScreen* screen = openScreen(fx);
+    save(screen, {"12", "7", "", "9"});
+    const int saved = trailRows();
+    QVERIFY(Ui::click(screen, "CmdCheckCard"));
+    QPointer<CheckCardForm> form = screen->checkForm();
+    QVERIFY(form);
+    auto* saveCard = Ui::get<QPushButton>(form, "CmdSaveCardPlaces");
+    QVERIFY(saveCard && !saveCard->isVisible());
+    checkCard(form, card);
+    Messages::takeRecords();
+    QVERIFY(saveCard->isVisible());
+    QCOMPARE(saveCard->text(), QString("Save the Card's Places"));
+
+    const QString question =
+        "Save the Card's Places|Save the card's places as the placings of Class 15 - Cloverleaf "
+        "Race in ring 1?\n\n" +
+        changes.join("\n") +
+        "\n\nThe class will then need a new check: the card typed once is not its own check. "
+        "[question] [icon]";
+    Messages::queueAnswers({false});
+    QVERIFY(Ui::click(form, "CmdSaveCardPlaces"));
+    QCOMPARE(BoothFixture::plainBoxes(), QStringList(question));
+    QCOMPARE(trailRows(), saved);
+
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(form, "CmdSaveCardPlaces"));
+    QCOMPARE(BoothFixture::plainBoxes(),
+             QStringList({question, "Hoofline|The card's places are saved as the placings of "
+                                    "Class 15 - Cloverleaf Race in ring 1. Type the card again to "
+                                    "check them. [icon]"}));
+    QCOMPARE(BoothFixture::placings(15, 1, 2), placings);
+    QCOMPARE(fx.placingChanges(15, 1, 2).mid(3), trail);
+    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: entered"));
+    // The card typed once is not its own check: the places are empty to be typed again.
+    QVERIFY(form && form->isVisible());
+    QVERIFY(!saveCard->isVisible());
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(Ui::text(form, QString("TxtCard_%1").arg(i)), QString());
+    QCOMPARE(cardResults(form), QStringList(8, QString()));
+
+    // Typed again, the card checks the places it saved.
+    checkCard(form, card);
+    Ui::settle();
+    QCOMPARE(BoothFixture::plainBoxes().size(), 1);
+    QVERIFY(!form);
+    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: checked"));
+    QCOMPARE(BoothFixture::placings(15, 1, 2), placings);
+}
+
+// The card's places are a save like any other: refused, writing nothing, when the class moved
+// since the check form opened; a number typed again takes the offer away until checked.
+void TestBoothTrail::cardPlacesRefusedWhenTheClassMoved() {
+    BoothFixture fx;
+    seed(fx);
+    TrailClock at;
+    PlacingsScreen* screen = openScreen(fx);
+    save(screen, {"12", "7"});
+    QVERIFY(Ui::click(screen, "CmdCheckCard"));
+    QPointer<CheckCardForm> form = screen->checkForm();
+    QVERIFY(form);
+    auto* saveCard = Ui::get<QPushButton>(form, "CmdSaveCardPlaces");
+    checkCard(form, {"7", "12"});
+    Messages::takeRecords();
+    QVERIFY(saveCard->isVisible());
+    QTest::keyClicks(Ui::get<QLineEdit>(form, "TxtCard_2"), "9");
+    QVERIFY(!saveCard->isVisible());
+    QVERIFY(Ui::type(form, "TxtCard_2", ""));
+    QVERIFY(Ui::click(form, "CmdCheck"));
+    Messages::takeRecords();
+    QVERIFY(saveCard->isVisible());
+
+    at.minute = 21;
+    at.station = "OFFICE-1";
+    QVERIFY(ClassPlacings::save(1, 15, 2, {"9", "12"}).ok);
+    const QStringList trail = fx.placingChanges(15, 1, 2);
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(form, "CmdSaveCardPlaces"));
+    const QStringList boxes = BoothFixture::plainBoxes();
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes[1], "Hoofline|The placings of class 15 in ring 1 were changed at " +
+                           TrailClock::shown(21) +
+                           " (station OFFICE-1) after this form was opened. Close it and open the "
+                           "class again.");
+    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:9:8", "2:12:7"}));
+    QCOMPARE(fx.placingChanges(15, 1, 2), trail);
+    QVERIFY(form->isVisible());
+    QVERIFY(!saveCard->isVisible());
+    form->close();
+}
+
+// Leaving the Entry Booth for another activity and coming back finds the ring and class
+// chosen, for the placings form and the check alike.
+void TestBoothTrail::boothKeepsTheChosenRingAndClass() {
+    BoothFixture fx;
+    seed(fx);
+    Global::NumRings = 2;
+    QPointer<PlacingsScreen> screen = fx.open<PlacingsScreen>();
+    screen->setMeet(2);
+    QVERIFY(Ui::choose(Ui::get<QComboBox>(screen, "CbRing"), 1));
+    QVERIFY(Ui::choose(Ui::get<QComboBox>(screen, "CbClass"), 13));
+    delete screen; // another activity was chosen
+    screen = fx.open<PlacingsScreen>();
+    screen->setMeet(2);
+    QCOMPARE(Ui::get<QComboBox>(screen, "CbRing")->currentText(), QString("2"));
+    QCOMPARE(Ui::get<QComboBox>(screen, "CbClass")->currentText(), QString("14 - Flag Race"));
+    QVERIFY(Ui::click(screen, "CmdAddPlacings"));
+    QVERIFY(screen->form());
+    QCOMPARE(screen->form()->ring(), 2);
+    QCOMPARE(screen->form()->classNumber(), 14);
+    screen->form()->close();
+    Ui::settle();
+
+    // A class chosen from the list of the ring's classes is kept too.
+    Ui::get<QListWidget>(screen, "LbClassStates")->item(14)->setSelected(true);
+    delete screen;
+    screen = fx.open<PlacingsScreen>();
+    screen->setMeet(2);
+    QVERIFY(Ui::click(screen, "CmdCheckCard"));
+    QVERIFY(screen->checkForm());
+    QCOMPARE(screen->checkForm()->ring(), 2);
+    QCOMPARE(screen->checkForm()->classNumber(), 15);
+    screen->checkForm()->close();
+    Ui::settle();
+    BoothFixture::plainBoxes();
 }
 
 QTEST_MAIN(TestBoothTrail)

@@ -80,6 +80,7 @@ private slots:
     void slotSheetOfThreeRiders();
     void slotSheetHeadingsStandInTheirColumns();
     void slotSheetsForAllOrOneTeam();
+    void slotSheetsHoldEachHeadingOnce();
     void slotSheetWithoutHeadingImagePrintsTheName();
     void sheetsReadInPdf();
 };
@@ -428,6 +429,22 @@ void TestMeetSheets::slotSheetsForAllOrOneTeam() {
             none.error(),
             QString("The team %1 has no riders, so there is no slot sheet to print.").arg(name));
     }
+}
+
+// Every page shows the seventeen headings; the saved file holds each picture once, not a
+// copy for every page.
+void TestMeetSheets::slotSheetsHoldEachHeadingOnce() {
+    MeetFixture fx(3);
+    const RosterFixture::ThreeTeams season = fx.addThreeTeams();
+    const std::optional<Document> doc = SlotSheet(3, "7", labelFolder(fx)).build();
+    QVERIFY(doc);
+    QCOMPARE(doc->pageCount(), 2);
+    QCOMPARE(doc->pages[1].images.size(), 17);
+    const QString path = fx.path("slots.pdf");
+    QVERIFY(Report::writePdf(*doc, path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().count("/Subtype /Image"), 17);
 }
 
 void TestMeetSheets::slotSheetWithoutHeadingImagePrintsTheName() {

@@ -1,4 +1,6 @@
 #include "PdfText.h"
+#include "RiderListFloor.h"
+#include "SheetPdf.h"
 #include "TestFixture.h"
 
 #include "data/Db.h"
@@ -6,6 +8,7 @@
 #include "ui/FileChooser.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QImage>
@@ -178,6 +181,9 @@ private slots:
     void landscapeTurnsThePage();
     void recordSetSortsByColumnList();
     void pdfHoldsTheTexts();
+    void pdfIsTheRiderListDrawnByHand_data();
+    void pdfIsTheRiderListDrawnByHand();
+    void aPictureIsStoredOncePerShownSize();
     void printGoesToTheChosenPrinter();
     void previewIsOneWindowPerDefinition();
     void previewGeometryFollowsTheScreen_data();
@@ -608,6 +614,117 @@ void TestReport::pdfHoldsTheTexts() {
     for (const char* expected : {"Complete Rider's List", "Team 1", "Rider2x2", "Page 1 of 1"})
         QVERIFY2(text.contains(expected), qPrintable(QString(expected) + " missing in:\n" + text));
     QVERIFY(PdfText::info(path).contains("612 x 792 pts (letter)"));
+}
+
+void TestReport::pdfIsTheRiderListDrawnByHand_data() {
+    QTest::addColumn<int>("teams");
+    QTest::addColumn<QString>("longName"); // the last name of the first rider, when given
+    QTest::newRow("one page") << 1 << QString();
+    QTest::newRow("pages of four divisions") << 9 << QString();
+    QTest::newRow("a name cut at its box")
+        << 2 << QString("Lastname of a rider far too long for the box");
+}
+
+// The engine's PDF, byte for byte apart from its creation date, is the same pages drawn by
+// hand with the same fonts and positions: any moved text, changed font or lost clip shows.
+void TestReport::pdfIsTheRiderListDrawnByHand() {
+    QFETCH(int, teams);
+    QFETCH(QString, longName);
+    RiderListFloor::Riders riders = RiderListFloor::riders(teams);
+    if (!longName.isEmpty())
+        riders[0].riders[0].lastName = longName;
+    const Document doc = layout(RiderListFloor::definition(), RiderListFloor::data(riders));
+    QCOMPARE(doc.pageCount(), teams);
+    const TextItem* first = doc.pages[0].findElement("TxtLastName");
+    QVERIFY(first);
+    QCOMPARE(first->clipped, !longName.isEmpty());
+
+    QBuffer engine, floor;
+    QVERIFY(engine.open(QIODevice::WriteOnly) && floor.open(QIODevice::WriteOnly));
+    QVERIFY(writePdf(doc, &engine));
+    QVERIFY(RiderListFloor::draw(riders, &floor));
+    const QByteArray a = SheetPdf::maskCreationDate(engine.data());
+    const QByteArray b = SheetPdf::maskCreationDate(floor.data());
+    QVERIFY(a.contains("/CreationDate ()"));
+    qsizetype at = 0;
+    while (at < qMin(a.size(), b.size()) && a[at] == b[at])
+        ++at;
+    QVERIFY2(a == b, qPrintable(QString("the PDFs part at byte %1 of %2: engine \"%3\", by hand "
+                                        "\"%4\"")
+                                    .arg(at)
+                                    .arg(a.size())
+                                    .arg(QString::fromLatin1(a.mid(at, 16).toHex(' ')),
+                                         QString::fromLatin1(b.mid(at, 16).toHex(' ')))));
+}
+
+namespace {
+
+int imageObjects(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? int(file.readAll().count("/Subtype /Image")) : -1;
+}
+
+// The words of the file with their boxes (pdftotext -bbox), its creation date left out.
+QString wordBoxes(const QString& path) {
+    QStringList lines = PdfText::run("pdftotext", {"-bbox", path, "-"}).split('\n');
+    lines.removeIf([](const QString& line) { return line.contains("CreationDate"); });
+    return lines.join('\n');
+}
+
+QImage pageAt60Dpi(const QString& path, int page, const QString& prefix) {
+    PdfText::run("pdftoppm", {"-r", "60", "-png", "-singlefile", "-f", QString::number(page), "-l",
+                              QString::number(page), path, prefix});
+    return QImage(prefix + ".png");
+}
+
+} // namespace
+
+// A picture the box shows whole is the picture itself on every page, one cut to its box is
+// one cut shared by its uses: the PDF holds each once, and reads and looks exactly as with
+// a copy of it for every use.
+void TestReport::aPictureIsStoredOncePerShownSize() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("heading.png");
+    QImage picture(25, 105, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 10, y * 2, (x * y) % 256));
+    QVERIFY(picture.save(file));
+    // In a band of its own on every page, as the class headings of the slot sheets.
+    Definition d = riderList();
+    d.section("TeamHeader")
+        .setHeight(1605)
+        .image("Whole", {6000, 0, 660, 1575}, file)
+        .image("Cut", {7000, 0, 660, 600}, file)
+        .setPageBreakAfter(false);
+    d.section("TeamFooter").setPageBreakAfter(true);
+    const Document doc = layout(d, riderData(4, 3));
+    QCOMPARE(doc.pageCount(), 4);
+    for (const Page& page : doc.pages) {
+        QCOMPARE(page.images.size(), 2);
+        QCOMPARE(page.images[0].image.size(), QSize(25, 105));
+        QCOMPARE(page.images[1].image.size(), QSize(25, 40));
+        QCOMPARE(page.images[1].image, picture.copy(0, 0, 25, 40));
+    }
+    QCOMPARE(doc.pages[3].images[0].image.cacheKey(), doc.pages[0].images[0].image.cacheKey());
+    QCOMPARE(doc.pages[3].images[1].image.cacheKey(), doc.pages[0].images[1].image.cacheKey());
+
+    Document copies = doc;
+    for (Page& page : copies.pages)
+        for (ImageItem& image : page.images)
+            image.image = image.image.copy();
+    const QString shared = dir.filePath("shared.pdf"), copied = dir.filePath("copied.pdf");
+    QVERIFY(writePdf(doc, shared) && writePdf(copies, copied));
+    QCOMPARE(imageObjects(copied), 8);
+    QCOMPARE(imageObjects(shared), 2);
+    QVERIFY(wordBoxes(shared).contains("Rider1x1"));
+    QCOMPARE(wordBoxes(shared), wordBoxes(copied));
+    for (int page = 1; page <= doc.pageCount(); ++page) {
+        const QImage a = pageAt60Dpi(shared, page, dir.filePath("shared"));
+        const QImage b = pageAt60Dpi(copied, page, dir.filePath("copied"));
+        QCOMPARE(a.size(), QSize(510, 660));
+        QVERIFY2(a == b, qPrintable(QString("page %1 differs").arg(page)));
+    }
 }
 
 void TestReport::printGoesToTheChosenPrinter() {

@@ -256,6 +256,8 @@ private slots:
     void noteThatCannotBeStoredIsTold();
     void outOfDateText_data();
     void outOfDateText();
+    void outOfDateCountsThePlacesThatDiffer_data();
+    void outOfDateCountsThePlacesThatDiffer();
     void firstMeetOfTheSeason_data();
     void firstMeetOfTheSeason();
     void notHeldCountsAsDone();
@@ -652,6 +654,67 @@ void TestResultsStatus::outOfDateText() {
     late.changes = changes;
     late.madeAt = madeAt.toUTC();
     QCOMPARE(late.text(QDateTime(QDate(2026, 6, 13), QTime(18, 0))), text);
+}
+
+void TestResultsStatus::outOfDateCountsThePlacesThatDiffer_data() {
+    QTest::addColumn<QStringList>("changes"); // "meet ring class place before after action"
+    QTest::addColumn<int>("standings");       // counted on meet 2's Team Standings
+    QTest::addColumn<int>("overall");         // counted on the Overall Standings
+    // Printed: 10 first and 20 second in classes 1 and 2 at meet 1 and 5 and 6 at meet 2.
+    QTest::newRow("a place changed and changed back")
+        << QStringList{"2 1 5 1 10 20 save", "2 1 5 1 20 10 save"} << 0 << 0;
+    QTest::newRow("changed back by an undo")
+        << QStringList{"2 1 5 1 10 20 save", "2 1 5 1 20 10 undo"} << 0 << 0;
+    QTest::newRow("one place saved twice")
+        << QStringList{"2 1 5 3 - 10 save", "2 1 5 3 10 20 save"} << 1 << 1;
+    QTest::newRow("two places swapped")
+        << QStringList{"2 1 5 1 10 20 save", "2 1 5 2 20 10 save"} << 2 << 2;
+    QTest::newRow("a changed place checked")
+        << QStringList{"2 1 5 1 10 20 save", "2 1 5 1 20 20 check"} << 1 << 1;
+    // The same place of another ring, class or meet is a place of its own.
+    QTest::newRow("the place in another ring")
+        << QStringList{"2 1 5 1 10 20 save", "2 2 5 1 20 10 save"} << 2 << 2;
+    QTest::newRow("the place in another class")
+        << QStringList{"2 1 5 1 10 20 save", "2 1 6 1 20 10 save"} << 2 << 2;
+    QTest::newRow("the place at another meet")
+        << QStringList{"1 1 1 1 10 20 save", "2 1 1 1 20 10 save"} << 1 << 2;
+}
+
+// "n placings changed since" counts the places that differ now from the sheet, not the saves.
+void TestResultsStatus::outOfDateCountsThePlacesThatDiffer() {
+    QFETCH(QStringList, changes);
+    QFETCH(int, standings);
+    QFETCH(int, overall);
+    ResultsFixture fx;
+    seedPlacings({});
+    using SheetsMade::Sheet;
+    // The standings made first: the list gives the oldest making first.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QVERIFY(SheetsMade::note(Sheet::TeamStandings, 2, lastChange(), Report::Output::Print,
+                             now.addSecs(-2))
+                .ok);
+    QVERIFY(SheetsMade::note(Sheet::OverallStandings, 0, lastChange(), Report::Output::Pdf,
+                             now.addSecs(-1))
+                .ok);
+    for (const QString& change : changes) {
+        const QStringList w = change.split(' ');
+        auto rider = [](const QString& r) { return r == "-" ? QVariant() : QVariant(r); };
+        fx.addChange(w[0].toInt(), w[1].toInt(), w[2].toInt(), w[3].toInt(), rider(w[4]),
+                     rider(w[5]), w[6]);
+    }
+    auto counted = [](int n) {
+        return n == 0
+                   ? QString()
+                   : QString(": %1 %2 changed since").arg(n).arg(n == 1 ? "placing" : "placings");
+    };
+    QStringList expected;
+    if (standings > 0)
+        expected << "Team Standings, Meet 2, printed " + madeAtOf(Sheet::TeamStandings, 2) +
+                        counted(standings);
+    if (overall > 0)
+        expected << "Overall Standings, saved " + madeAtOf(Sheet::OverallStandings) +
+                        counted(overall);
+    QCOMPARE(outOfDateTexts(), expected);
 }
 
 void TestResultsStatus::firstMeetOfTheSeason_data() {

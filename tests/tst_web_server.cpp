@@ -1,3 +1,4 @@
+#include "web/PageAnswer.h"
 #include "web/ResultsServer.h"
 
 #include <QElapsedTimer>
@@ -6,6 +7,8 @@
 #include <QTcpServer>
 #include <QThread>
 #include <QtTest>
+
+#include <vector>
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -21,8 +24,10 @@ namespace {
 // A client on a plain socket, so nothing between the test and the server tidies a request.
 class RawClient {
 public:
-    explicit RawClient(quint16 port, const char* from = "127.0.0.1") {
+    explicit RawClient(quint16 port, const char* from = "127.0.0.1", int receiveBuffer = 0) {
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (receiveBuffer)
+            setReceiveBuffer(receiveBuffer);
         sockaddr_in local{};
         local.sin_family = AF_INET;
         inet_pton(AF_INET, from, &local.sin_addr);
@@ -91,6 +96,39 @@ public:
     }
     QByteArray pending() const { return m_buffer; }
 
+    enum class End { Open, Closed, Reset };
+    // How the server ended the connection, as far as has been read.
+    End end() const { return m_end; }
+    // Reads what has come without waiting; true once the server has ended the connection.
+    bool ended() {
+        while (m_end == End::Open) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, 0) <= 0)
+                break;
+            char chunk[65536];
+            const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
+            noteEnd(n);
+            if (n <= 0)
+                break;
+            m_buffer.append(chunk, n);
+        }
+        return m_end != End::Open;
+    }
+    // Half-closes: the server reads no more from this side.
+    void shutdownSending() { ::shutdown(m_fd, SHUT_WR); }
+    // Reads at most the bytes now, waiting up to the time for some to come.
+    qsizetype readUpTo(qsizetype bytes, int waitMs) {
+        pollfd p{m_fd, POLLIN, 0};
+        if (::poll(&p, 1, waitMs) <= 0)
+            return 0;
+        QByteArray chunk(bytes, Qt::Uninitialized);
+        const ssize_t n = ::recv(m_fd, chunk.data(), std::size_t(bytes), MSG_DONTWAIT);
+        noteEnd(n);
+        if (n > 0)
+            m_buffer.append(chunk.constData(), n);
+        return std::max<qsizetype>(0, n);
+    }
+
 private:
     // False when the connection has ended.
     bool readSome(int waitMs) {
@@ -99,16 +137,23 @@ private:
             return true;
         char chunk[65536];
         const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        noteEnd(n);
         if (n <= 0)
             return n < 0 && errno == EAGAIN;
         m_buffer.append(chunk, n);
         return true;
     }
+    void noteEnd(ssize_t n) {
+        if (n == 0 && m_end == End::Open)
+            m_end = End::Closed;
+        else if (n < 0 && errno == ECONNRESET)
+            m_end = End::Reset;
+    }
     bool answerComplete(bool headOnly) const {
         const qsizetype end = m_buffer.indexOf("\r\n\r\n");
         if (end < 0)
             return false;
-        if (headOnly || m_buffer.startsWith("HTTP/1.1 304"))
+        if (headOnly || m_buffer.startsWith("HTTP/1.1 304") || m_buffer.startsWith("HTTP/1.0 304"))
             return true;
         static const QRegularExpression length("\r\nContent-Length: (\\d+)\r\n",
                                                QRegularExpression::CaseInsensitiveOption);
@@ -124,6 +169,7 @@ private:
     int m_fd = -1;
     bool m_connected = false;
     QByteArray m_buffer;
+    End m_end = End::Open;
 };
 
 struct Answer {
@@ -167,6 +213,28 @@ Answer ask(quint16 port, const QByteArray& request, bool headOnly = false) {
     client.send(request);
     return parse(client.receive(3000, headOnly));
 }
+
+// Sockets the kernel still holds for closed ones, to send what was queued on them (over the
+// whole machine).
+int orphanedSockets() {
+    QFile stat("/proc/net/sockstat");
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : stat.readAll().split('\n'))
+        if (line.startsWith("TCP:")) {
+            const QByteArrayList words = line.simplified().split(' ');
+            return words.value(words.indexOf("orphan") + 1).toInt();
+        }
+    return -1;
+}
+
+// AddressSanitizer keeps freed memory resident in its quarantine, so under it the resident
+// size tells nothing of what the server holds; the plain build measures it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool residentSizeTells = false;
+#else
+constexpr bool residentSizeTells = true;
+#endif
 
 // The program's resident memory in kB: the server runs inside this process.
 qint64 residentKb() {
@@ -223,6 +291,19 @@ private slots:
     void hugeBodyIsNotHeld();
     void clientThatNeverReadsIsAborted();
     void connectionsPastTheCapsAreRefused();
+
+    void crowdKeepingConnectionsIsEveryOneAnswered_data();
+    void crowdKeepingConnectionsIsEveryOneAnswered();
+    void unfinishedRequestsFromManyAddressesGiveWay();
+    void refusalsPastTheAddressCapLeaveTheAdmittedAtTheirPace();
+    void unsentInAllIsCappedAndTheCutAreReset();
+    void answersAsBrowsersExpect_data();
+    void answersAsBrowsersExpect();
+    void halfClosedClientIsAnswered();
+    void pipelinedLargePagesReachAReadingClient();
+    void gzipIsSentWhenAccepted();
+    void defaultLimitsHold_data();
+    void defaultLimitsHold();
 
 private:
     std::unique_ptr<ResultsServer> m_server;
@@ -284,6 +365,7 @@ void TestWebServer::answersOnlyPlainPathsOfThePublishedSet_data() {
     QTest::newRow("encoded backslash") << get("/meet1%5Cstandings.html") << 400 << QByteArray();
     QTest::newRow("encoded NUL") << get("/index.html%00.txt") << 400 << QByteArray();
     QTest::newRow("double slash") << get("//index.html") << 400 << QByteArray();
+    QTest::newRow("triple slash") << get("///index.html") << 400 << QByteArray();
 }
 
 void TestWebServer::answersOnlyPlainPathsOfThePublishedSet() {
@@ -484,6 +566,8 @@ void TestWebServer::oversizedRequestIsClosedAtItsDeadline() {
 }
 
 void TestWebServer::hugeBodyIsNotHeld() {
+    if (!residentSizeTells)
+        QSKIP("AddressSanitizer's quarantine holds freed memory resident");
     ConnectionLimits limits = quickLimits();
     limits.requestMs = 1500;
     const quint16 port = startServer(limits);
@@ -515,6 +599,8 @@ void TestWebServer::hugeBodyIsNotHeld() {
 }
 
 void TestWebServer::clientThatNeverReadsIsAborted() {
+    if (!residentSizeTells)
+        QSKIP("AddressSanitizer's quarantine holds freed memory resident");
     ConnectionLimits limits = quickLimits();
     limits.idleMs = 5000; // the unsent limit, not the idle time, must cut it
     const quint16 port = startServer(limits, 200 * 1024);
@@ -544,34 +630,484 @@ void TestWebServer::connectionsPastTheCapsAreRefused() {
     limits.maxPerAddress = 3;
     limits.maxConnections = 5;
     const quint16 port = startServer(limits);
+    // Three from one address and two from another fill the server.
     std::vector<std::unique_ptr<RawClient>> held;
     for (int i = 0; i < 3; ++i)
         held.push_back(std::make_unique<RawClient>(port, "127.0.0.1"));
-    QTest::qWait(100);
-    // A fourth from the same address is refused; the three held stay open.
+    held.push_back(std::make_unique<RawClient>(port, "127.0.0.2"));
+    held.push_back(std::make_unique<RawClient>(port, "127.0.0.2"));
+    // A fourth from the first address is refused, and so is a sixth from a third address
+    // while every place is held by a client that has only just connected.
     RawClient fourth(port, "127.0.0.1");
-    QVERIFY(fourth.closedWithin(1000));
-    for (auto& client : held)
-        QVERIFY(!client->closedWithin(10));
-    // Two from another address fill the server; a sixth from a third address is refused.
-    held.push_back(std::make_unique<RawClient>(port, "127.0.0.2"));
-    held.push_back(std::make_unique<RawClient>(port, "127.0.0.2"));
-    QTest::qWait(100);
     RawClient sixth(port, "127.0.0.3");
-    QVERIFY(sixth.closedWithin(1000));
-    // The held connections are served, and a place freed is taken again.
+    QVERIFY(fourth.closedWithin(1500));
+    QVERIFY(sixth.closedWithin(10));
+    QCOMPARE(fourth.pending(), QByteArray());
+    for (auto& client : held)
+        QVERIFY(!client->ended());
+    // Once they have sat without a request a while, a newcomer takes the place of the oldest
+    // from the address holding the most.
+    QTest::qWait(ConnectionRegister::openerGraceMs + 100);
+    RawClient seventh(port, "127.0.0.3");
+    seventh.send(get("/index.html"));
+    QCOMPARE(parse(seventh.receive()).status, 200);
+    QVERIFY(held[0]->closedWithin(1000));
+    for (std::size_t i = 1; i < held.size(); ++i)
+        QVERIFY(!held[i]->ended());
     held[4]->send(get("/index.html"));
     QCOMPARE(parse(held[4]->receive()).status, 200);
-    held[0]->close();
-    QTest::qWait(300);
-    RawClient again(port, "127.0.0.1");
-    again.send(get("/index.html"));
-    QCOMPARE(parse(again.receive()).status, 200);
     // Stopping ends every connection still open.
     m_server->stop();
-    QVERIFY(again.closedWithin(1000));
+    QVERIFY(seventh.closedWithin(1000));
     for (std::size_t i = 1; i < held.size(); ++i)
         QVERIFY(held[i]->closedWithin(1000));
+}
+
+namespace {
+
+// The n-th address of a crowd, each phone from one of its own (127.1.x.y).
+QByteArray crowdAddress(int n) {
+    return "127.1." + QByteArray::number(n / 250) + "." + QByteArray::number(1 + n % 250);
+}
+
+// A phone's browser: asks on the connection it keeps, and on a new one when the server has
+// closed that one in between, as a browser does unnoticed.
+Answer poll(std::unique_ptr<RawClient>& phone, quint16 port, const QByteArray& from) {
+    if (!phone || phone->ended())
+        phone = std::make_unique<RawClient>(port, from.constData());
+    phone->send(get("/index.html"));
+    return parse(phone->receive());
+}
+
+} // namespace
+
+void TestWebServer::crowdKeepingConnectionsIsEveryOneAnswered_data() {
+    QTest::addColumn<int>("phones");
+    QTest::addColumn<int>("cap"); // 0: the default limits
+    QTest::newRow("1,000 phones, the default limits") << 1000 << 0;
+    QTest::newRow("300 phones past a cap of 100") << 300 << 100;
+}
+
+void TestWebServer::crowdKeepingConnectionsIsEveryOneAnswered() {
+    QFETCH(int, phones);
+    QFETCH(int, cap);
+    ConnectionLimits limits;
+    if (cap)
+        limits.maxConnections = cap;
+    const quint16 port = startServer(limits);
+    QVERIFY(port);
+    std::vector<std::unique_ptr<RawClient>> crowd(static_cast<std::size_t>(phones));
+    // Every phone opens the board and keeps its connection; then all of them look again.
+    for (int round = 0; round < 2; ++round) {
+        int answered = 0;
+        for (int i = 0; i < phones; ++i)
+            answered += poll(crowd[std::size_t(i)], port, crowdAddress(i)).status == 200;
+        QCOMPARE(answered, phones);
+    }
+    int kept = 0;
+    for (auto& phone : crowd)
+        kept += !phone->ended();
+    QCOMPARE(kept, cap ? cap : phones);
+}
+
+void TestWebServer::unfinishedRequestsFromManyAddressesGiveWay() {
+    ConnectionLimits limits;
+    limits.maxConnections = 64;
+    limits.firstRequestMs = 1500;
+    const quint16 port = startServer(limits);
+    // 32 addresses x 4 connections, each sending the start of a request and no more: twice
+    // the places there are.
+    std::vector<std::unique_ptr<RawClient>> held;
+    for (int a = 0; a < 32; ++a)
+        for (int k = 0; k < 4; ++k) {
+            held.push_back(std::make_unique<RawClient>(port, crowdAddress(a).constData()));
+            held.back()->send("GET /index.html HTTP/1.1\r\nX-Wait: ");
+        }
+    QTest::qWait(ConnectionRegister::openerGraceMs + 100);
+    // Ordinary phones are answered all the same, each from an address of its own.
+    for (int i = 0; i < 10; ++i) {
+        RawClient phone(port, crowdAddress(100 + i).constData());
+        phone.send(get("/index.html"));
+        QCOMPARE(parse(phone.receive()).status, 200);
+    }
+    // The unfinished ones never got an answer, and none is left past its first deadline.
+    QTest::qWait(limits.firstRequestMs + 600);
+    int left = 0;
+    for (auto& client : held) {
+        left += !client->ended();
+        QCOMPARE(client->pending(), QByteArray());
+    }
+    QCOMPARE(left, 0);
+}
+
+void TestWebServer::refusalsPastTheAddressCapLeaveTheAdmittedAtTheirPace() {
+    const quint16 port = startServer();
+    RawClient admitted(port, "127.0.0.5");
+    auto pace = [&] {
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < 400; ++i) {
+            admitted.send(get("/meet1/ring2.html"));
+            if (parse(admitted.receive()).status != 200)
+                return qint64(-1);
+        }
+        return clock.elapsed();
+    };
+    const qint64 alone = pace();
+    QVERIFY(alone >= 0);
+
+    // One address takes its 16 places, and opens more again and again as fast as it can.
+    std::vector<std::unique_ptr<RawClient>> held;
+    for (int i = 0; i < ConnectionLimits().maxPerAddress; ++i)
+        held.push_back(std::make_unique<RawClient>(port, "127.0.0.6"));
+    std::atomic<bool> done = false;
+    std::atomic<int> refused = 0, answered = 0;
+    std::vector<std::thread> storm;
+    for (int t = 0; t < 16; ++t)
+        storm.emplace_back([&] {
+            while (!done) {
+                RawClient extra(port, "127.0.0.6");
+                extra.send(get("/index.html"));
+                const QByteArray got = extra.receive(2000);
+                if (got.isEmpty() && extra.end() == RawClient::End::Reset)
+                    ++refused;
+                else
+                    ++answered;
+            }
+        });
+    const qint64 stormed = pace();
+    QElapsedTimer clock;
+    clock.start();
+    while (refused < 16 && clock.elapsed() < 3000)
+        QThread::msleep(20);
+    done = true;
+    for (auto& thread : storm)
+        thread.join();
+    QVERIFY(stormed >= 0);
+    // Every one past the cap is reset unanswered.
+    QVERIFY(refused >= 16);
+    QCOMPARE(int(answered), 0);
+    // The admitted client's pace: the same but for the machine's own share of the storm.
+    QVERIFY2(stormed <= 3 * alone + 300,
+             qPrintable(QString("%1 ms alone, %2 ms beside the refusals").arg(alone).arg(stormed)));
+    for (auto& client : held)
+        QVERIFY(!client->ended());
+}
+
+void TestWebServer::unsentInAllIsCappedAndTheCutAreReset() {
+    ConnectionLimits limits;
+    limits.maxUnsentBytes = 64 * 1024 * 1024; // one client alone is never cut here
+    limits.maxUnsentTotal = 4 * 1024 * 1024;
+    limits.idleMs = 20'000;
+    const quint16 port = startServer(limits, 1024 * 1024);
+    // Eight clients from addresses of their own each ask for 10 MB and read nothing.
+    QByteArray tenPages;
+    for (int i = 0; i < 10; ++i)
+        tenPages += get("/index.html");
+    const int orphansBefore = orphanedSockets();
+    std::vector<std::unique_ptr<RawClient>> stalled;
+    for (int i = 0; i < 8; ++i) {
+        stalled.push_back(std::make_unique<RawClient>(port, crowdAddress(i).constData(), 4096));
+        QVERIFY(stalled.back()->send(tenPages));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    int cut = 0, reset = 0;
+    while (clock.elapsed() < 5000 && cut < 4) {
+        QTest::qWait(100);
+        cut = reset = 0;
+        for (auto& client : stalled)
+            if (client->end() != RawClient::End::Open || client->ended()) {
+                ++cut;
+                reset += client->end() == RawClient::End::Reset;
+            }
+    }
+    // Cut long before their idle time, by a reset: no queue is left to the kernel to send.
+    QVERIFY2(cut >= 4, QByteArray::number(cut).constData());
+    QCOMPARE(reset, cut);
+    const int orphans = orphanedSockets() - orphansBefore;
+    QVERIFY2(orphans < cut, qPrintable(QString("%1 sockets left to the kernel").arg(orphans)));
+    // A phone that reads is answered beside them.
+    QCOMPARE(ask(port, get("/meet1/standings.html")).status, 200);
+}
+
+void TestWebServer::answersAsBrowsersExpect_data() {
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("version"); // of the answer's status line
+    QTest::addColumn<bool>("closes");        // the server ends the connection after it
+
+    auto fields = [](int count) {
+        QByteArray out;
+        for (int i = 0; i < count; ++i)
+            out += "X-Field-" + QByteArray::number(i) + ": " + QByteArray::number(i) + "\r\n";
+        return out;
+    };
+    const QByteArray plain = get("/index.html");
+    QTest::newRow("HTTP/1.1 keeps the connection")
+        << plain << 200 << QByteArray("HTTP/1.1") << false;
+    QTest::newRow("Connection: close") << get("/index.html", "GET", "Connection: close\r\n") << 200
+                                       << QByteArray("HTTP/1.1") << true;
+    QTest::newRow("Connection: keep-alive, close")
+        << get("/index.html", "GET", "Connection: keep-alive, Close\r\n") << 200
+        << QByteArray("HTTP/1.1") << true;
+    QTest::newRow("HTTP/1.0") << QByteArray("GET /index.html HTTP/1.0\r\n\r\n") << 200
+                              << QByteArray("HTTP/1.0") << true;
+    QTest::newRow("HTTP/1.0 not found") << QByteArray("GET /nothing.html HTTP/1.0\r\n\r\n") << 404
+                                        << QByteArray("HTTP/1.0") << true;
+    QTest::newRow("HTTP/2.0") << QByteArray("GET /index.html HTTP/2.0\r\nHost: x\r\n\r\n") << 505
+                              << QByteArray("HTTP/1.1") << true;
+    QTest::newRow("HTTP/9.9") << QByteArray("GET /index.html HTTP/9.9\r\nHost: x\r\n\r\n") << 505
+                              << QByteArray("HTTP/1.1") << true;
+    QTest::newRow("HTTPXXXX") << QByteArray("GET /index.html HTTPXXXX\r\nHost: x\r\n\r\n") << 505
+                              << QByteArray("HTTP/1.1") << true;
+    QTest::newRow("target of 2,048 bytes with a query")
+        << get("/index.html?" + QByteArray(2048 - 12, 'q')) << 200 << QByteArray("HTTP/1.1")
+        << false;
+    QTest::newRow("target of 2,049 bytes with a query")
+        << get("/index.html?" + QByteArray(2049 - 12, 'q')) << 414 << QByteArray("HTTP/1.1")
+        << false;
+    QTest::newRow("3,000 bytes of %71") << get("/index.html?" + QByteArray("%71").repeated(1000))
+                                        << 414 << QByteArray("HTTP/1.1") << false;
+    QTest::newRow("100 header fields")
+        << get("/index.html", "GET", fields(99)) << 200 << QByteArray("HTTP/1.1") << false;
+    QTest::newRow("101 header fields")
+        << get("/index.html", "GET", fields(100)) << 431 << QByteArray("HTTP/1.1") << true;
+    QTest::newRow("a header line without a colon")
+        << get("/index.html", "GET", "Broken line\r\n") << 400 << QByteArray("HTTP/1.1") << true;
+}
+
+void TestWebServer::answersAsBrowsersExpect() {
+    QFETCH(QByteArray, request);
+    QFETCH(int, status);
+    QFETCH(QByteArray, version);
+    QFETCH(bool, closes);
+    const quint16 port = startServer(quickLimits());
+    RawClient client(port);
+    QVERIFY(client.send(request));
+    const QByteArray raw = client.receive();
+    const Answer answer = parse(raw);
+    QCOMPARE(answer.status, status);
+    QCOMPARE(raw.left(8), version);
+    QCOMPARE(answer.value("Content-Length").toLongLong(), answer.body.size());
+    QCOMPARE(answer.value("Connection"), closes ? QByteArray("close") : QByteArray());
+    // The end comes right after the answer, not at the idle deadline.
+    if (closes)
+        QVERIFY(client.closedWithin(300));
+    else
+        QVERIFY(!client.closedWithin(300));
+}
+
+void TestWebServer::halfClosedClientIsAnswered() {
+    const quint16 port = startServer();
+    RawClient client(port);
+    QVERIFY(client.send(get("/meet1/standings.html") + get("/index.html", "HEAD")));
+    client.shutdownSending();
+    QVERIFY(client.closedWithin(2000));
+    const QByteArray raw = client.pending();
+    const Answer first = parse(raw);
+    QCOMPARE(first.status, 200);
+    const QByteArray page = pageSet("A")->pages.value("/meet1/standings.html").body;
+    QVERIFY(first.body.startsWith(page));
+    // The HEAD asked after it is answered too, before the end.
+    const Answer second = parse(first.body.mid(page.size()));
+    QCOMPARE(second.status, 200);
+    QCOMPARE(second.value("ETag"), QByteArray("\"A/index.html\""));
+    QCOMPARE(client.end(), RawClient::End::Closed);
+}
+
+void TestWebServer::pipelinedLargePagesReachAReadingClient() {
+    // Thirty asks for a page of 400 kB at once: 12 MB, far past what one client may have
+    // waiting, read at a steady pace.
+    const quint16 port = startServer({}, 400 * 1024);
+    const QByteArray page = pageSet("A", 400 * 1024)->pages.value("/index.html").body;
+    RawClient client(port, "127.0.0.1", 64 * 1024);
+    QByteArray asks;
+    for (int i = 0; i < 30; ++i)
+        asks += get("/index.html");
+    QVERIFY(client.send(asks));
+    const qsizetype answerBytes = [&] {
+        RawClient one(port, "127.0.0.2");
+        one.send(get("/index.html"));
+        return one.receive().size();
+    }();
+    QElapsedTimer clock;
+    clock.start();
+    qsizetype got = 0;
+    while (clock.elapsed() < 20'000 && client.end() == RawClient::End::Open &&
+           got < 30 * answerBytes) {
+        got += client.readUpTo(32 * 1024, 50);
+        QThread::msleep(1);
+    }
+    QCOMPARE(client.end(), RawClient::End::Open);
+    // Thirty whole answers, one after the other, each with the page whole.
+    const QByteArray all = client.pending();
+    QCOMPARE(all.size(), 30 * answerBytes);
+    for (int i = 0; i < 30; ++i) {
+        const QByteArrayView one = QByteArrayView(all).sliced(i * answerBytes, answerBytes);
+        QVERIFY(one.startsWith("HTTP/1.1 200 OK\r\n"));
+        QVERIFY(one.endsWith(page));
+    }
+}
+
+void TestWebServer::gzipIsSentWhenAccepted() {
+    const quint16 port = startServer({}, 20000);
+    const QByteArray page = pageSet("A", 20000)->pages.value("/index.html").body;
+    const Answer packed =
+        ask(port, get("/index.html", "GET", "Accept-Encoding: gzip, deflate, br\r\n"));
+    QCOMPARE(packed.status, 200);
+    QCOMPARE(packed.value("Content-Encoding"), QByteArray("gzip"));
+    QCOMPARE(packed.value("Vary"), QByteArray("Accept-Encoding"));
+    QVERIFY(packed.body.size() < page.size() / 10);
+    // Unpacked it is the page itself (qUncompress reads zlib: the gzip wrapper is swapped).
+    QCOMPARE(packed.body.left(2), QByteArray("\x1f\x8b"));
+    QCOMPARE(PageAnswer::gzip(page), packed.body);
+    // Its own tag answers 304 in gzip; a client that refuses gzip gets the page as it is.
+    const QByteArray tag = packed.value("ETag");
+    QVERIFY(tag != "\"A/index.html\"");
+    const Answer again = ask(
+        port, get("/index.html", "GET", "Accept-Encoding: gzip\r\nIf-None-Match: " + tag + "\r\n"));
+    QCOMPARE(again.status, 304);
+    QCOMPARE(again.value("ETag"), tag);
+    const Answer refused = ask(port, get("/index.html", "GET", "Accept-Encoding: gzip;q=0\r\n"));
+    QCOMPARE(refused.value("Content-Encoding"), QByteArray());
+    QCOMPARE(refused.body, page);
+    const Answer head = ask(port, get("/index.html", "HEAD", "Accept-Encoding: gzip\r\n"), true);
+    QCOMPARE(head.value("Content-Length").toLongLong(), packed.body.size());
+    QCOMPARE(head.body, QByteArray());
+}
+
+namespace {
+
+enum class Probe { PerAddress, InAll, FirstRequest, LaterRequest, Idle, UnsentOne, UnsentAll };
+
+// How long the server keeps the connection, the client having done what is given.
+qint64 msUntilCut(RawClient& client) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 30'000 && !client.ended())
+        QThread::msleep(20);
+    return clock.elapsed();
+}
+
+constexpr int probePage = 256 * 1024;
+
+// Clients from addresses of their own, each asking for the page `pages` times and reading
+// nothing; returns whether each is still connected after the server's sweeps.
+std::vector<bool> keptWaiting(quint16 port, const std::vector<int>& pages, int firstAddress) {
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        clients.push_back(std::make_unique<RawClient>(
+            port, crowdAddress(firstAddress + int(i)).constData(), 4096));
+        clients.back()->send(get("/index.html").repeated(pages[i]));
+    }
+    QThread::msleep(3000); // past the time a client with too much waiting may read nothing
+    std::vector<bool> kept;
+    for (auto& client : clients)
+        kept.push_back(!client->ended());
+    return kept;
+}
+
+} // namespace
+
+void TestWebServer::defaultLimitsHold_data() {
+    QTest::addColumn<int>("probe");
+    QTest::addColumn<qint64>("expected");
+    QTest::addColumn<qint64>("tolerance");
+    QTest::newRow("16 connections from one address")
+        << int(Probe::PerAddress) << qint64(16) << qint64(0);
+    QTest::newRow("4,096 connections in all") << int(Probe::InAll) << qint64(4096) << qint64(0);
+    QTest::newRow("3 s to send the first request")
+        << int(Probe::FirstRequest) << qint64(3000) << qint64(600);
+    QTest::newRow("10 s to finish a later request")
+        << int(Probe::LaterRequest) << qint64(10'000) << qint64(600);
+    QTest::newRow("15 s idle after an answer") << int(Probe::Idle) << qint64(15'000) << qint64(600);
+    QTest::newRow("1 MB waiting for one client")
+        << int(Probe::UnsentOne) << qint64(1024 * 1024) << qint64(200 * 1024);
+    QTest::newRow("16 MB waiting in all")
+        << int(Probe::UnsentAll) << qint64(16 * 1024 * 1024) << qint64(2 * 1024 * 1024);
+}
+
+// The limits a show runs with, as a client meets them: each measured from outside.
+void TestWebServer::defaultLimitsHold() {
+    QFETCH(int, probe);
+    QFETCH(qint64, expected);
+    QFETCH(qint64, tolerance);
+    const quint16 port = startServer({}, probePage);
+    QVERIFY(port);
+    qint64 observed = -1;
+    switch (Probe(probe)) {
+    case Probe::PerAddress: {
+        std::vector<std::unique_ptr<RawClient>> clients;
+        for (int i = 0; i < 24; ++i)
+            clients.push_back(std::make_unique<RawClient>(port, "127.0.0.7"));
+        QTest::qWait(1200); // a refusal is reset after a moment
+        observed = 0;
+        for (auto& client : clients)
+            observed += !client->ended();
+        break;
+    }
+    case Probe::InAll: {
+        // Each sends the start of a request, as fast as the connections open.
+        std::vector<std::unique_ptr<RawClient>> clients;
+        const int tried = int(expected) + 64;
+        for (int i = 0; i < tried; ++i) {
+            clients.push_back(std::make_unique<RawClient>(port, crowdAddress(i / 16).constData()));
+            clients.back()->send("GET /index.html HTTP/1.1\r\n");
+        }
+        QTest::qWait(1200); // a refusal is reset after a moment
+        observed = 0;
+        for (auto& client : clients)
+            observed += !client->ended();
+        break;
+    }
+    case Probe::FirstRequest: {
+        RawClient client(port);
+        client.send("GET /index.html HTTP/1.1\r\n");
+        observed = msUntilCut(client);
+        break;
+    }
+    case Probe::LaterRequest: {
+        RawClient client(port);
+        client.send(get("/index.html"));
+        QCOMPARE(parse(client.receive()).status, 200);
+        client.send("GET /index.html HTTP/1.1\r\n");
+        observed = msUntilCut(client);
+        break;
+    }
+    case Probe::Idle: {
+        RawClient client(port);
+        client.send(get("/index.html"));
+        QCOMPARE(parse(client.receive()).status, 200);
+        observed = msUntilCut(client);
+        break;
+    }
+    case Probe::UnsentOne: {
+        // One client each asking 1 to 6 times: the cap lies between the most kept waiting
+        // and the least cut.
+        const std::vector<bool> kept = keptWaiting(port, {1, 2, 3, 4, 5, 6}, 0);
+        int most = 0;
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            if (kept[i])
+                most = int(i) + 1;
+        for (std::size_t i = std::size_t(most); i < kept.size(); ++i)
+            QVERIFY(!kept[i]);
+        observed = qint64((most + 0.5) * probePage);
+        break;
+    }
+    case Probe::UnsentAll: {
+        // Thirty clients, each within its own cap: the clients holding the most are cut
+        // until the rest fit.
+        const std::vector<bool> kept = keptWaiting(port, std::vector<int>(30, 3), 0);
+        observed = 0;
+        for (bool k : kept)
+            observed += k ? 3 * probePage : 0;
+        observed += 3 * probePage / 2;
+        break;
+    }
+    }
+    QVERIFY2(qAbs(observed - expected) <= tolerance,
+             qPrintable(QString("observed %1, expected %2").arg(observed).arg(expected)));
 }
 
 QTEST_GUILESS_MAIN(TestWebServer)

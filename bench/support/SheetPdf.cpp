@@ -20,4 +20,15 @@ bool write(Report::Sheet& sheet, const QString& path, int* pages) {
     return true;
 }
 
+QByteArray maskCreationDate(QByteArray pdf) {
+    const QByteArray key = "/CreationDate (";
+    const qsizetype at = pdf.indexOf(key);
+    if (at < 0)
+        return pdf;
+    const qsizetype end = pdf.indexOf(')', at + key.size());
+    if (end > at)
+        pdf.remove(at + key.size(), end - at - key.size());
+    return pdf;
+}
+
 } // namespace SheetPdf

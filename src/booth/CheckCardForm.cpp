@@ -75,6 +75,16 @@ CheckCardForm::CheckCardForm(QWidget* parent) : Form(parent) {
     outer->addLayout(grid);
     m_check = addButtons(outer, "CmdCheck", "Check");
     connect(m_check, &QPushButton::clicked, this, &CheckCardForm::onCheckClicked);
+    m_saveCard = new QPushButton("Save the Card's Places", this);
+    m_saveCard->setObjectName("CmdSaveCardPlaces");
+    m_saveCard->setAutoDefault(true);
+    m_saveCard->hide();
+    if (auto* row = qobject_cast<QBoxLayout*>(outer->itemAt(outer->count() - 1)->layout()))
+        row->insertWidget(1, m_saveCard);
+    connect(m_saveCard, &QPushButton::clicked, this, &CheckCardForm::onSaveCardClicked);
+    // A number typed again is no longer the card that was compared.
+    for (QLineEdit* box : m_places)
+        connect(box, &QLineEdit::textEdited, m_saveCard, &QWidget::hide);
     m_places[0]->setFocus();
 }
 
@@ -132,8 +142,70 @@ void CheckCardForm::onCheckClicked() {
     showOutcome(outcome);
 }
 
+namespace {
+
+// "2nd: 12 - Ann Lee in place of 7 - Bo Hart" for each place where the card differs.
+QStringList cardChanges(const ClassPlacings::CheckOutcome& outcome) {
+    QStringList out;
+    for (int i = 0; i < ClassPlacings::Places; ++i)
+        if (outcome.places[i].status == ClassPlacings::CardPlace::Status::Differs)
+            out << QString("%1: %2 in place of %3")
+                       .arg(ClassPlacings::ordinal(i + 1), outcome.places[i].typedText,
+                            outcome.places[i].savedText);
+    return out;
+}
+
+} // namespace
+
+void CheckCardForm::onSaveCardClicked() {
+    const QStringList changes = cardChanges(m_differs);
+    if (!Messages::ask(this, "Save the Card's Places",
+                       QString("Save the card's places as the placings of %1 in ring %2?\n\n%3"
+                               "\n\nThe class will then need a new check: the card typed once is "
+                               "not its own check.")
+                           .arg(m_classText->text())
+                           .arg(m_ring)
+                           .arg(changes.join("\n"))))
+        return;
+    const ClassPlacings::SaveOutcome saved =
+        ClassPlacings::saveOver(m_basis, m_ring, m_classNumber, m_meet, m_differs.placed);
+    switch (saved.done) {
+    case ClassPlacings::SaveDone::Saved:
+    case ClassPlacings::SaveDone::Unchanged:
+        break;
+    case ClassPlacings::SaveDone::ChangedMeanwhile:
+        m_saveCard->hide();
+        Messages::tell(this, Messages::AppTitle, saved.told);
+        return;
+    case ClassPlacings::SaveDone::Failed:
+        Messages::tellFailure(this, "placings", "saved", saved.result.message());
+        return;
+    }
+    // The saved card is what the next check compares with.
+    const Db::Result read = PlacingTrail::readBasis({m_meet, m_ring, m_classNumber}, m_basis);
+    m_saveCard->hide();
+    for (int i = 0; i < ClassPlacings::Places; ++i) {
+        m_places[i]->clear();
+        m_results[i]->clear();
+    }
+    if (!read.ok) {
+        m_check->setEnabled(false);
+        Messages::tellFailure(this, "placing changes", "read", read.message());
+        return;
+    }
+    Messages::tell(this, Messages::AppTitle,
+                   QString("The card's places are saved as the placings of %1 in ring %2. Type the "
+                           "card again to check them.")
+                       .arg(m_classText->text())
+                       .arg(m_ring),
+                   Messages::Icon::Information);
+    m_places[0]->setFocus();
+}
+
 void CheckCardForm::showOutcome(const ClassPlacings::CheckOutcome& outcome) {
     using Done = ClassPlacings::CheckDone;
+    m_differs = outcome;
+    m_saveCard->setVisible(outcome.done == Done::Differs);
     for (int i = 0; i < ClassPlacings::Places; ++i)
         m_results[i]->setText(outcome.done == Done::Differs ||
                                       outcome.done == Done::InvalidRiders ||

@@ -30,6 +30,9 @@ protected:
 
 private:
     void onCheckClicked();
+    // Saves the card that differs as the class's placings, asking first; the class then needs
+    // a new check, so the places are emptied to be typed again.
+    void onSaveCardClicked();
     void showOutcome(const ClassPlacings::CheckOutcome& outcome);
     ClassPlacings::Picks typed() const;
 
@@ -39,6 +42,8 @@ private:
     std::array<QLineEdit*, ClassPlacings::Places> m_places{};
     std::array<QLabel*, ClassPlacings::Places> m_results{};
     QPushButton* m_check = nullptr;
+    QPushButton* m_saveCard = nullptr;     // shown while the card as compared differs
+    ClassPlacings::CheckOutcome m_differs; // that comparison
     int m_ring = 0;
     int m_classNumber = 0;
     int m_meet = 0;

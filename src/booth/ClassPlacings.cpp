@@ -283,18 +283,23 @@ bool isClosing(const QVector<PlacingTrail::Change>& changes) {
     return changes.size() == 1 && changes.first().place == 0;
 }
 
-struct UndoStep {
+// What an undo or a redo puts back: the placings of now with the places of one change as
+// they were before it (undo) or after it (redo), and the trail rows it writes.
+struct PutBackStep {
     bool any = false;
     Picks restored{};
     QVector<PlacingTrail::Change> changes;
+    QString action; // written to the trail
     int lastNumber = 0;
-    QString refusal; // why it cannot be put back; empty when it can
+    bool checked = false; // the class is checked now: putting back takes the check away
+    QString refusal;      // why it cannot be put back; empty when it can
     Db::Result result;
 };
 
-// An undo never puts back a number no rider has (the rider was deleted since): the place
-// would name nobody and the team would lose its points unseen.
-QString unknownRefusal(const QVector<PlacingTrail::Change>& changes, Db::Result& result) {
+// Neither undo nor redo puts back a number no rider has (the rider was deleted since): the
+// place would name nobody and the team would lose its points unseen.
+QString unknownRefusal(const QString& button, const QVector<PlacingTrail::Change>& changes,
+                       Db::Result& result) {
     QStringList numbers;
     for (const PlacingTrail::Change& c : changes)
         numbers << c.after;
@@ -305,47 +310,88 @@ QString unknownRefusal(const QVector<PlacingTrail::Change>& changes, Db::Result&
             unknown << c.after + " in " + ordinal(c.place) + " place";
     if (!result.ok || unknown.isEmpty())
         return {};
-    return QString("Undo cannot put back %1: no rider has %2 now. Nothing was put back.")
-        .arg(unknown.join(" and "), unknown.size() == 1 ? "that number" : "those numbers");
+    return QString("%1 cannot put back %2: no rider has %3 now. Nothing was put back.")
+        .arg(button, unknown.join(" and "),
+             unknown.size() == 1 ? QString("that number") : QString("those numbers"));
 }
 
-// The placings an undo puts back: those of now with the places of the latest save not yet
-// undone as they were before it.
-UndoStep undoStep(const PlacingTrail::Key& key) {
-    UndoStep step;
+QString redoRefusal(const PlacingTrail::Key& key, const PlacingTrail::Redoable& redoable) {
+    const QString whose = QString("class %1 in ring %2").arg(key.classNumber).arg(key.ring);
+    if (!redoable.endedByChange)
+        return QString("No change of %1 was undone, so there is nothing to redo.").arg(whose);
+    const PlacingTrail::Row& r = redoable.endedBy;
+    const QString what = r.action == PlacingTrail::Check     ? "checked against the card"
+                         : r.action == PlacingTrail::NotHeld ? "closed as not held"
+                                                             : "changed";
+    const QString where = r.station.isEmpty() ? QString() : QString(" (station %1)").arg(r.station);
+    return QString("The placings of %1 were %2 at %3%4 after the last undo. Redo puts back only "
+                   "the change undone last, while nothing else has changed since. Nothing was put "
+                   "back.")
+        .arg(whose, what, PlacingTrail::clockText(r.changedAt), where);
+}
+
+// Undo takes back the latest change not yet undone; redo repeats the change undone last.
+PutBackStep putBackStep(const PlacingTrail::Key& key, bool redo) {
+    PutBackStep step;
     Picks current;
     step.result = PlacingTrail::readPlaced(key, current);
     if (!step.result.ok)
         return step;
-    const PlacingTrail::Undoable undoable = PlacingTrail::lastUndoable(key);
-    step.result = undoable.result;
-    step.lastNumber = undoable.lastNumber;
-    step.any = undoable.ok() && undoable.any;
+    QString last;
+    step.result = PlacingTrail::lastAction(key, last);
+    if (!step.result.ok)
+        return step;
+    step.checked = last == PlacingTrail::Check && current != Picks{};
+    QVector<PlacingTrail::Change> change;
+    if (redo) {
+        const PlacingTrail::Redoable redoable = PlacingTrail::lastRedoable(key);
+        step.result = redoable.result;
+        step.lastNumber = redoable.lastNumber;
+        step.any = redoable.ok() && redoable.any;
+        if (redoable.ok() && !step.any)
+            step.refusal = redoRefusal(key, redoable);
+        change = redoable.changes;
+        step.action = redoable.action;
+    } else {
+        const PlacingTrail::Undoable undoable = PlacingTrail::lastUndoable(key);
+        step.result = undoable.result;
+        step.lastNumber = undoable.lastNumber;
+        step.any = undoable.ok() && undoable.any;
+        change = undoable.changes;
+        step.action = PlacingTrail::Undo;
+    }
     if (!step.any)
         return step;
     step.restored = current;
-    if (isClosing(undoable.changes)) {
-        // A closing as not held changed no place: its undo is one row of its own kind.
-        step.changes = undoable.changes;
+    if (isClosing(change)) {
+        // A closing as not held changed no place: its undo, or its redo, is one row of its
+        // own kind.
+        step.changes = change;
         return step;
     }
-    for (const PlacingTrail::Change& c : undoable.changes)
-        step.restored[c.place - 1] = c.before;
-    step.changes = PlacingTrail::differences(current, step.restored);
-    if (step.changes.isEmpty())
-        // The save put nothing new (a save over checked placings): its undo still takes it
-        // off the trail, as rows of the places as they stand.
-        for (const PlacingTrail::Change& c : undoable.changes)
-            step.changes.append({c.place, current[c.place - 1], current[c.place - 1]});
-    step.refusal = unknownRefusal(step.changes, step.result);
+    for (const PlacingTrail::Change& c : change)
+        if (c.place >= 1 && c.place <= Places)
+            step.restored[c.place - 1] = redo ? c.after : c.before;
+    if (redo) {
+        // The rows of the change again, so the trail reads the redo as that change.
+        for (const PlacingTrail::Change& c : change)
+            if (c.place >= 1 && c.place <= Places)
+                step.changes.append({c.place, current[c.place - 1], c.after});
+    } else {
+        step.changes = PlacingTrail::differences(current, step.restored);
+        if (step.changes.isEmpty())
+            // The save put nothing new (a save over checked placings): its undo still takes
+            // it off the trail, as rows of the places as they stand.
+            for (const PlacingTrail::Change& c : change)
+                step.changes.append({c.place, current[c.place - 1], current[c.place - 1]});
+    }
+    step.refusal = unknownRefusal(redo ? "Redo" : "Undo", step.changes, step.result);
     return step;
 }
 
-} // namespace
-
-UndoPlan planUndo(int ring, int classNumber, int meet) {
+UndoPlan planPutBack(int ring, int classNumber, int meet, bool redo) {
     UndoPlan plan;
-    const UndoStep step = undoStep({meet, ring, classNumber});
+    const PutBackStep step = putBackStep({meet, ring, classNumber}, redo);
     plan.result = step.result;
     plan.any = step.any;
     plan.changes = step.changes;
@@ -355,10 +401,14 @@ UndoPlan planUndo(int ring, int classNumber, int meet) {
         return plan;
     plan.notHeld = isClosing(step.changes);
     if (plan.notHeld) {
-        plan.question = QString("Take back \"Not Held\" for class %1 in ring %2? It then counts "
-                                "as not yet checked again.")
-                            .arg(classNumber)
-                            .arg(ring);
+        plan.question =
+            redo ? QString("Close class %1 in ring %2 as not held again? It then counts as done.")
+                       .arg(classNumber)
+                       .arg(ring)
+                 : QString("Take back \"Not Held\" for class %1 in ring %2? It then counts "
+                           "as not yet checked again.")
+                       .arg(classNumber)
+                       .arg(ring);
         return plan;
     }
     QStringList numbers;
@@ -368,11 +418,15 @@ UndoPlan planUndo(int ring, int classNumber, int meet) {
     plan.question =
         QString("Put back %1 in place of %2?")
             .arg(placeList(step.changes, true, texts), placeList(step.changes, false, texts));
+    if (step.checked)
+        plan.question += "\n\nThe class is checked against the card now; after this it will need "
+                         "a new check.";
     return plan;
 }
 
-UndoOutcome undo(int ring, int classNumber, int meet, int plannedNumber) {
+UndoOutcome putBack(int ring, int classNumber, int meet, int plannedNumber, bool redo) {
     const PlacingTrail::Key key{meet, ring, classNumber};
+    const QString button = redo ? QString("Redo") : QString("Undo Last Change");
     UndoOutcome out;
     out.done = UndoDone::PutBack;
     out.result = Db::replaceGroupPlanned([&](Db::Group& group) {
@@ -380,26 +434,28 @@ UndoOutcome undo(int ring, int classNumber, int meet, int plannedNumber) {
         // before this or waits for it.
         const PlacingTrail::Stale stale = PlacingTrail::staleSince(
             key, PlacingTrail::Basis{plannedNumber, {}, {}, {}, std::nullopt},
-            "Undo Last Change was asked");
+            button + " was asked");
         if (!stale.ok())
             return stale.result;
-        const UndoStep step = undoStep(key);
+        const PutBackStep step = putBackStep(key, redo);
         if (!step.result.ok)
             return step.result;
         Db::Result stop;
         if (stale.stale) {
             out.done = UndoDone::ChangedMeanwhile;
-            out.told = stale.told +
-                       " Nothing was put back. Press Undo Last Change again to see what it would "
-                       "put back now.";
-        } else if (!step.any)
+            out.told =
+                stale.told + QString(" Nothing was put back. Press %1 again to see what it would "
+                                     "put back now.")
+                                 .arg(button);
+        } else if (!step.any) {
             out.done = UndoDone::NothingToUndo;
-        else if (!step.refusal.isEmpty()) {
+            out.told = step.refusal;
+        } else if (!step.refusal.isEmpty()) {
             out.done = UndoDone::UnknownRider;
             out.told = step.refusal;
         } else {
             replacePlacings(key, step.restored, group);
-            return PlacingTrail::appendRows(key, PlacingTrail::Undo, step.changes, group.inserts);
+            return PlacingTrail::appendRows(key, step.action, step.changes, group.inserts);
         }
         stop.error = QSqlError(QString(), "Nothing was put back.", QSqlError::UnknownError);
         return stop;
@@ -408,6 +464,24 @@ UndoOutcome undo(int ring, int classNumber, int meet, int plannedNumber) {
         out.done = UndoDone::Failed;
     SeasonBackup::afterWork(out.result);
     return out;
+}
+
+} // namespace
+
+UndoPlan planUndo(int ring, int classNumber, int meet) {
+    return planPutBack(ring, classNumber, meet, false);
+}
+
+UndoOutcome undo(int ring, int classNumber, int meet, int plannedNumber) {
+    return putBack(ring, classNumber, meet, plannedNumber, false);
+}
+
+UndoPlan planRedo(int ring, int classNumber, int meet) {
+    return planPutBack(ring, classNumber, meet, true);
+}
+
+UndoOutcome redo(int ring, int classNumber, int meet, int plannedNumber) {
+    return putBack(ring, classNumber, meet, plannedNumber, true);
 }
 
 namespace {
@@ -662,6 +736,7 @@ CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed,
                        p.status == CardPlace::Status::Duplicate;
             out.differing += p.status == CardPlace::Status::Differs;
         }
+        out.placed = placed;
         if (invalid)
             out.done = CheckDone::InvalidRiders;
         else if (!anyPlaced)

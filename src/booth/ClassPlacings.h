@@ -105,11 +105,16 @@ struct UndoPlan {
     int lastNumber = 0;                    // the trail as read, to see a change made since
     QString question;                      // "Put back 1st: 12 - Ann Lee in place of 1st: ...?"
     bool notHeld = false;                  // the change is a closing as not held
-    QString refusal; // not empty: it would put back a number no rider has, and says so
+    // Not empty: it cannot be put back, and says why (a number no rider has; for a redo, no
+    // change undone, or another change since the undo).
+    QString refusal;
     Db::Result result;
     bool ok() const { return result.ok; }
 };
 UndoPlan planUndo(int ring, int classNumber, int meet);
+// What "Redo" would do now: put back the change undone last, while nothing else changed
+// since; otherwise `refusal` says why not.
+UndoPlan planRedo(int ring, int classNumber, int meet);
 
 enum class UndoDone { PutBack, NothingToUndo, ChangedMeanwhile, UnknownRider, Failed };
 struct UndoOutcome {
@@ -123,6 +128,9 @@ struct UndoOutcome {
 // written when the trail has moved on from `plannedNumber` (another window saved since the
 // question was asked).
 UndoOutcome undo(int ring, int classNumber, int meet, int plannedNumber);
+// Repeats the change undone last, written to the trail as that change, under the same rule;
+// NothingToUndo (with `told`) when another change came after the undo.
+UndoOutcome redo(int ring, int classNumber, int meet, int plannedNumber);
 
 // One place of the judge's card against the saved placings.
 struct CardPlace {
@@ -141,6 +149,9 @@ struct CheckOutcome {
     QString told; // for ChangedMeanwhile: who changed the class when, and what to do
     std::array<CardPlace, Places> places;
     int differing = 0;
+    // The rider each place of the card stands for (a relay partner's number is the pair's
+    // rider): what "Save the Card's Places" saves when the card differs.
+    Picks placed{};
     Db::Result result;
 };
 // Compares the rider numbers typed from the card (index place - 1, empty for none) with the

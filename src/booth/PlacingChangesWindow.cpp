@@ -93,7 +93,9 @@ void PlacingChangesWindow::fill() {
             // A closing as not held, or its undo: a row of no place.
             m_list->addTopLevelItem(new QTreeWidgetItem(
                 {localTime(r.changedAt), QString(), QString(), QString(),
-                 r.action == PlacingTrail::NotHeld ? "closed as not held" : "not held taken back",
+                 r.action == PlacingTrail::NotHeld
+                     ? (r.redo ? "closed as not held (redo)" : "closed as not held")
+                     : "not held taken back",
                  r.station}));
             continue;
         }
@@ -101,8 +103,8 @@ void PlacingChangesWindow::fill() {
             check ? QStringList{localTime(r.changedAt), QString(), QString(), QString(),
                                 "checked against the card", r.station}
                   : QStringList{localTime(r.changedAt), ClassPlacings::ordinal(r.place),
-                                riderShown(r.beforeText), riderShown(r.afterText), r.action,
-                                r.station}));
+                                riderShown(r.beforeText), riderShown(r.afterText),
+                                r.redo ? r.action + " (redo)" : r.action, r.station}));
     }
     m_none->setVisible(trail.rows.isEmpty());
 }

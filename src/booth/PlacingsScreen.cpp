@@ -39,12 +39,14 @@ PlacingsScreen::PlacingsScreen(QWidget* parent) : ActivityScreen(parent) {
     QPushButton* add = layout.button("CmdAddPlacings", "Add Placings");
     QPushButton* check = layout.button("CmdCheckCard", "Check Against Card");
     QPushButton* undo = layout.button("CmdUndo", "Undo Last Change");
+    QPushButton* redo = layout.button("CmdRedo", "Redo");
     QPushButton* changes = layout.button("CmdShowChanges", "Show Changes");
     QPushButton* notHeld = layout.button("CmdNotHeld", "Not Held");
     layout.finish();
     connect(add, &QPushButton::clicked, this, &PlacingsScreen::onAddPlacingsClicked);
     connect(check, &QPushButton::clicked, this, &PlacingsScreen::onCheckCardClicked);
     connect(undo, &QPushButton::clicked, this, &PlacingsScreen::onUndoClicked);
+    connect(redo, &QPushButton::clicked, this, &PlacingsScreen::onRedoClicked);
     connect(changes, &QPushButton::clicked, this, &PlacingsScreen::onShowChangesClicked);
     connect(notHeld, &QPushButton::clicked, this, &PlacingsScreen::onNotHeldClicked);
     connect(m_ring, &QComboBox::activated, this, &PlacingsScreen::refreshStates);
@@ -57,9 +59,21 @@ PlacingsScreen::PlacingsScreen(QWidget* parent) : ActivityScreen(parent) {
 
     RingClassBoxes::fillRings(m_ring);
     RingClassBoxes::fillClasses(m_class, this);
+    // Back in the booth, the secretary finds the ring and class left there.
+    if (remembered.ring > 0 && remembered.ring <= m_ring->count())
+        m_ring->setCurrentIndex(remembered.ring - 1);
+    m_class->setCurrentIndex(m_class->findData(remembered.classNumber));
+}
+
+PlacingsScreen::Choice PlacingsScreen::remembered;
+
+void PlacingsScreen::forgetChoice() {
+    remembered = {};
 }
 
 PlacingsScreen::~PlacingsScreen() {
+    remembered = {m_ring->currentIndex() < 0 ? 0 : ring(),
+                  m_class->currentIndex() < 0 ? 0 : classNumber()};
     // The trail shown belongs to this choice of meet; the forms live on by themselves.
     if (m_changes)
         m_changes->close();
@@ -156,28 +170,40 @@ void PlacingsScreen::onCheckCardClicked() {
 }
 
 void PlacingsScreen::onUndoClicked() {
+    putBack(false);
+}
+
+void PlacingsScreen::onRedoClicked() {
+    putBack(true);
+}
+
+void PlacingsScreen::putBack(bool redo) {
     if (!chosen())
         return;
-    const ClassPlacings::UndoPlan plan = ClassPlacings::planUndo(ring(), classNumber(), m_meet);
+    const ClassPlacings::UndoPlan plan =
+        redo ? ClassPlacings::planRedo(ring(), classNumber(), m_meet)
+             : ClassPlacings::planUndo(ring(), classNumber(), m_meet);
     if (!plan.ok()) {
         Messages::tellFailure(this, "placing changes", "read", plan.result.message());
         return;
     }
     if (!plan.any) {
         Messages::tell(this, Messages::AppTitle,
-                       QString("There is no earlier state of %1 in ring %2 to put back.")
-                           .arg(classText())
-                           .arg(ring()));
+                       redo ? plan.refusal
+                            : QString("There is no earlier state of %1 in ring %2 to put back.")
+                                  .arg(classText())
+                                  .arg(ring()));
         return;
     }
     if (!plan.refusal.isEmpty()) {
         Messages::tell(this, Messages::AppTitle, plan.refusal, Messages::Icon::Exclamation);
         return;
     }
-    if (!Messages::ask(this, "Undo Last Change", plan.question))
+    if (!Messages::ask(this, redo ? "Redo" : "Undo Last Change", plan.question))
         return;
     const ClassPlacings::UndoOutcome outcome =
-        ClassPlacings::undo(ring(), classNumber(), m_meet, plan.lastNumber);
+        redo ? ClassPlacings::redo(ring(), classNumber(), m_meet, plan.lastNumber)
+             : ClassPlacings::undo(ring(), classNumber(), m_meet, plan.lastNumber);
     switch (outcome.done) {
     case ClassPlacings::UndoDone::PutBack:
         break;
@@ -186,8 +212,12 @@ void PlacingsScreen::onUndoClicked() {
         break;
     case ClassPlacings::UndoDone::NothingToUndo:
         Messages::tell(this, Messages::AppTitle,
-                       "The placings were changed in another window meanwhile; nothing was put "
-                       "back. Press Undo Last Change again to see what it would put back now.");
+                       !outcome.told.isEmpty()
+                           ? outcome.told
+                           : "The placings were changed in another window meanwhile; nothing was "
+                             "put back. Press " +
+                                 QString(redo ? "Redo" : "Undo Last Change") +
+                                 " again to see what it would put back now.");
         break;
     case ClassPlacings::UndoDone::UnknownRider:
         Messages::tell(this, Messages::AppTitle, outcome.told, Messages::Icon::Exclamation);

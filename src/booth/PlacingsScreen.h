@@ -26,6 +26,9 @@ public:
     // The placings form it opened, while that is open.
     PlacingsForm* form() const { return m_form; }
     CheckCardForm* checkForm() const { return m_check; }
+    // The ring and class chosen are kept for the run, for the next visit to the screen;
+    // tests start from none.
+    static void forgetChoice();
     PlacingChangesWindow* changesWindow() const { return m_changes; }
 
 private:
@@ -38,6 +41,9 @@ private:
     void waitFor(Form* form);
     void onAddPlacingsClicked();
     void onUndoClicked();
+    void onRedoClicked();
+    // Undo (false) or redo (true) of the chosen class: its question, then the write.
+    void putBack(bool redo);
     void onShowChangesClicked();
     void onCheckCardClicked();
     void onNotHeldClicked();
@@ -49,4 +55,10 @@ private:
     QPointer<CheckCardForm> m_check;
     QPointer<PlacingChangesWindow> m_changes;
     int m_meet = 0;
+
+    struct Choice {
+        int ring = 0; // 0: none chosen
+        int classNumber = 0;
+    };
+    static Choice remembered;
 };

@@ -1,5 +1,6 @@
 #include "data/PlacingTrail.h"
 
+#include <QSet>
 #include <QSysInfo>
 
 namespace PlacingTrail {
@@ -74,6 +75,91 @@ Db::Result appendRows(const Key& key, const QString& action, const QVector<Chang
     return read;
 }
 
+namespace {
+
+// One change of the trail: the rows of one run of consecutive numbers.
+struct Step {
+    QString action;
+    QVector<Change> changes;
+    QVector<int> numbers;
+    Row last; // its newest row
+};
+
+// The changes an undo can take back (oldest first) and those a redo can put back (the one
+// undone last at the end), after walking the class's trail from its start.
+struct Walk {
+    QVector<Step> done;
+    QVector<Step> undone;
+    std::optional<Row> endedBy; // the step after which nothing undone could be redone
+    QSet<int> redoRows;         // the numbers of the rows of redos
+    int lastNumber = 0;
+    Db::Result result;
+};
+
+void take(Walk& walk, const Step& step) {
+    if (step.action == Undo) {
+        if (!walk.done.isEmpty())
+            walk.undone.append(walk.done.takeLast());
+        walk.endedBy.reset();
+        return;
+    }
+    // A step that repeats the change undone last is its redo: the change is done again and
+    // the changes undone before it stay to be redone.
+    if (!walk.undone.isEmpty() && walk.undone.last().action == step.action &&
+        walk.undone.last().changes == step.changes && step.action != Check) {
+        walk.done.append(walk.undone.takeLast());
+        for (int number : step.numbers)
+            walk.redoRows.insert(number);
+        return;
+    }
+    if (!walk.undone.isEmpty()) {
+        walk.undone.clear();
+        walk.endedBy = step.last;
+    }
+    if (step.action != Check)
+        walk.done.append(step);
+}
+
+Walk walk(const Key& key, const QSqlDatabase& db) {
+    Walk out;
+    const Db::Read read =
+        Db::read("SELECT ChangeNumber, ChangedAt, Place, RiderBefore, RiderAfter, Action, Station "
+                 "FROM TblPlacingChange WHERE Week = ? AND Ring = ? AND ClassNumber = ? "
+                 "ORDER BY ChangeNumber",
+                 {key.meet, key.ring, key.classNumber}, db);
+    out.result = read.result;
+    if (!read.ok())
+        return out;
+    Step step;
+    int previous = 0;
+    for (const Db::Row& r : read.rows) {
+        const int number = r.toInt("ChangeNumber");
+        if (number != previous + 1 && !step.changes.isEmpty()) {
+            take(out, step);
+            step = {};
+        }
+        step.action = r.text("Action");
+        step.changes.append({r.toInt("Place"), r.text("RiderBefore"), r.text("RiderAfter")});
+        step.numbers.append(number);
+        step.last = Row{number,
+                        r.text("ChangedAt"),
+                        r.toInt("Place"),
+                        r.text("RiderBefore"),
+                        r.text("RiderAfter"),
+                        {},
+                        {},
+                        r.text("Action"),
+                        r.text("Station")};
+        previous = number;
+    }
+    if (!step.changes.isEmpty())
+        take(out, step);
+    out.lastNumber = previous;
+    return out;
+}
+
+} // namespace
+
 Trail read(const Key& key, const QSqlDatabase& db) {
     Trail out;
     const Db::Read read = Db::read(
@@ -92,46 +178,41 @@ Trail read(const Key& key, const QSqlDatabase& db) {
                          riderText(r, "RiderBefore", "BeforeFirst", "BeforeLast"),
                          riderText(r, "RiderAfter", "AfterFirst", "AfterLast"), r.text("Action"),
                          r.text("Station")});
+    if (!out.ok())
+        return out;
+    const Walk steps = walk(key, db);
+    out.result = steps.result;
+    for (Row& row : out.rows)
+        row.redo = steps.redoRows.contains(row.number);
     return out;
 }
 
 Undoable lastUndoable(const Key& key, const QSqlDatabase& db) {
+    const Walk w = walk(key, db);
     Undoable out;
-    const Db::Read read =
-        Db::read("SELECT ChangeNumber, Place, RiderBefore, RiderAfter, Action "
-                 "FROM TblPlacingChange WHERE Week = ? AND Ring = ? AND ClassNumber = ? "
-                 "ORDER BY ChangeNumber",
-                 {key.meet, key.ring, key.classNumber}, db);
-    out.result = read.result;
-    if (!read.ok())
-        return out;
-    // The saves not undone, oldest first; each undo takes the newest off.
-    QVector<QVector<Change>> saves;
-    QVector<Change> step;
-    QString stepAction;
-    int previous = 0;
-    auto endStep = [&] {
-        if (step.isEmpty())
-            return;
-        if (stepAction == Save || stepAction == NotHeld)
-            saves.append(step);
-        else if (stepAction == Undo && !saves.isEmpty())
-            saves.removeLast();
-        step.clear();
-    };
-    for (const Db::Row& r : read.rows) {
-        const int number = r.toInt("ChangeNumber");
-        if (number != previous + 1)
-            endStep();
-        stepAction = r.text("Action");
-        step.append({r.toInt("Place"), r.text("RiderBefore"), r.text("RiderAfter")});
-        previous = number;
+    out.result = w.result;
+    out.lastNumber = w.lastNumber;
+    out.any = !w.done.isEmpty();
+    if (out.any) {
+        out.changes = w.done.last().changes;
+        out.action = w.done.last().action;
     }
-    endStep();
-    out.lastNumber = previous;
-    out.any = !saves.isEmpty();
-    if (out.any)
-        out.changes = saves.last();
+    return out;
+}
+
+Redoable lastRedoable(const Key& key, const QSqlDatabase& db) {
+    const Walk w = walk(key, db);
+    Redoable out;
+    out.result = w.result;
+    out.lastNumber = w.lastNumber;
+    out.any = !w.undone.isEmpty();
+    if (out.any) {
+        out.changes = w.undone.last().changes;
+        out.action = w.undone.last().action;
+    }
+    out.endedByChange = !out.any && w.endedBy.has_value();
+    if (out.endedByChange)
+        out.endedBy = *w.endedBy;
     return out;
 }
 

@@ -71,6 +71,7 @@ struct Row {
     QString afterText;
     QString action;
     QString station;
+    bool redo = false; // a row of a redo, which is written as the change it repeats
 };
 
 struct Trail {
@@ -79,19 +80,39 @@ struct Trail {
     bool ok() const { return result.ok; }
 };
 
-// The trail of one class, newest first.
+// The trail of one class, newest first, its redos marked.
 Trail read(const Key& key, const QSqlDatabase& db = Db::main());
 
-// The change an undo puts back: the latest save not yet undone. Each undo takes back one save,
-// so undo after undo walks back through the saves instead of undoing itself.
+// The change an undo puts back: the latest change not yet undone. Each undo takes back one
+// change, so undo after undo walks back through the changes instead of undoing itself. A
+// check is no change; every other kind of step (a save, a redo) is.
 struct Undoable {
     bool any = false;
-    QVector<Change> changes; // of that save: before is what an undo puts back
+    QVector<Change> changes; // of that change: before is what an undo puts back
     int lastNumber = 0;      // the highest trail number read, to see a change made meanwhile
+    QString action;          // of that change
     Db::Result result;
     bool ok() const { return result.ok; }
 };
 Undoable lastUndoable(const Key& key, const QSqlDatabase& db = Db::main());
+
+// The change a redo puts back: the one undone last, while nothing but undos and redos came
+// after it. A redo is written as the change it repeats (same action, same places), so the
+// class's state after it is that change's; any other step after an undo (a save, a check,
+// another kind) ends what can be redone.
+struct Redoable {
+    bool any = false;
+    QVector<Change> changes; // of the change undone: after is what a redo puts back
+    QString action;          // of the change undone, written again by the redo
+    int lastNumber = 0;
+    // When an undone change can no longer be redone: the newest trail row of the step that
+    // came after the undo.
+    bool endedByChange = false;
+    Row endedBy;
+    Db::Result result;
+    bool ok() const { return result.ok; }
+};
+Redoable lastRedoable(const Key& key, const QSqlDatabase& db = Db::main());
 
 // The action of the newest trail row of a class; empty when it has none.
 [[nodiscard]] Db::Result lastAction(const Key& key, QString& action,

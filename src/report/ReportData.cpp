@@ -110,10 +110,12 @@ QString displayText(const QVariant& value) {
 }
 
 QVariant fieldValue(const Db::Row& row, const QString& field) {
-    if (!row.has(field))
+    // A missing field reads as NULL: only then is the row asked whether it has it.
+    QVariant value = row.value(field);
+    if (value.isNull() && !row.has(field))
         fail(
             QString("The row has no field %1 (it has %2)").arg(field, row.fieldNames().join(", ")));
-    return row.value(field);
+    return value;
 }
 
 Data Data::flat(const Db::Rows& rows, const QString& levelName) {

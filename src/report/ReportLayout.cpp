@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
+#include <algorithm>
 #include <cmath>
 
 namespace Report {
@@ -14,8 +15,9 @@ namespace {
     throw NameError(message.toStdString());
 }
 
-QString fontKey(const Font& f) {
-    return QString("%1|%2|%3|%4").arg(f.family).arg(f.points).arg(f.bold).arg(f.italic);
+// The cheap members first: most fonts of a sheet share their family.
+bool sameFont(const Font& a, const Font& b) {
+    return a.points == b.points && a.bold == b.bold && a.italic == b.italic && a.family == b.family;
 }
 
 bool hasPageNumbers(const QString& text) {
@@ -51,15 +53,20 @@ private:
     // Building band content
     BandContent build(const Section* section, const QVector<const Node*>& chain, int level);
     void addText(BandContent& band, const Element& e, const QString& text);
-    QRect boxOf(const Element& e) const;
+    void addLine(BandContent& band, const Element& e, const TextMetrics::Face& face,
+                 const QRect& box, int line, QString text);
+    QRect boxOf(const Element& e, const TextMetrics::Face& face) const;
+    double widthOf(const TextMetrics::Face& face, const QString& text);
     QVariant aggregate(const Element& e, const QVector<const Node*>& chain, int bandLevel) const;
     QImage picture(const QString& file);
+    QImage shown(const QString& file, const QImage& image, const QSize& size);
 
     // Flow
     void walk(const QVector<Node>& nodes, int level, QVector<const Node*>& chain);
     void flow(BandContent band);
-    void place(const BandContent& band);
-    void placeSlice(const BandContent& band, int from, int to);
+    void place(BandContent& band);
+    // `take`: the band is placed for the last time, so its items are moved onto the page.
+    void placeSlice(BandContent& band, int from, int to, bool take = false);
     int cutAbove(const BandContent& band, int from, int to);
     bool showsBelow(const BandContent& band, int from) const;
     void newPage();
@@ -71,6 +78,13 @@ private:
     TextMetrics& m_tm;
     Document m_doc;
     QHash<QString, QImage> m_pictures;
+    QHash<QString, QVector<QImage>> m_cuts; // the pictures cut to a box, by file
+    // Widths measured so far, by font and text: a sheet repeats most of its texts.
+    struct Widths {
+        const TextMetrics::Face* face;
+        QHash<QString, double> byText;
+    };
+    std::vector<Widths> m_widths;
 
     const Section* m_pageHeader = nullptr;
     const Section* m_pageFooter = nullptr;
@@ -92,7 +106,7 @@ private:
     QVector<PageNumberLabel> m_pageNumberLabels;
 };
 
-QRect Layouter::boxOf(const Element& e) const {
+QRect Layouter::boxOf(const Element& e, const TextMetrics::Face& face) const {
     int width = e.box.width;
     if (width <= 0) {
         const int reportWidth =
@@ -102,42 +116,60 @@ QRect Layouter::boxOf(const Element& e) const {
     }
     int height = e.box.height;
     if (height <= 0)
-        height = int(std::ceil(m_tm.lineHeight(e.font)));
+        height = int(std::ceil(face.lineHeight));
     return QRect(e.box.x, e.box.y, width, height);
 }
 
+double Layouter::widthOf(const TextMetrics::Face& face, const QString& text) {
+    auto widths = std::find_if(m_widths.begin(), m_widths.end(),
+                               [&](const Widths& w) { return w.face == &face; });
+    if (widths == m_widths.end())
+        widths = m_widths.insert(m_widths.end(), Widths{&face, {}});
+    auto it = widths->byText.constFind(text);
+    if (it == widths->byText.constEnd())
+        it = widths->byText.insert(text, face.metrics.horizontalAdvance(text));
+    return *it;
+}
+
 void Layouter::addText(BandContent& band, const Element& e, const QString& text) {
-    const QRect box = boxOf(e);
-    const double lineHeight = m_tm.lineHeight(e.font);
-    const double spacing = m_tm.metrics(e.font).lineSpacing();
-    const double ascent = m_tm.ascent(e.font);
-    const QStringList lines = m_tm.breakLines(e.font, text, box.width(), box.height());
-    for (int i = 0; i < lines.size(); ++i) {
-        TextItem t;
-        t.section = band.section->name();
-        t.element = e.name;
-        t.text = lines[i];
-        t.font = e.font;
-        t.align = e.align;
-        t.box = box;
-        t.top = box.y() + i * spacing;
-        t.baseline = t.top + ascent;
-        t.width = m_tm.width(e.font, lines[i]);
-        switch (e.align) {
-        case Align::Left:
-            t.x = box.x();
-            break;
-        case Align::Centre:
-            t.x = box.x() + (box.width() - t.width) / 2.0;
-            break;
-        case Align::Right:
-            t.x = box.x() + box.width() - t.width;
-            break;
-        }
-        t.clipped =
-            t.width > box.width() + 0.5 || t.top + lineHeight > box.y() + box.height() + 0.5;
-        band.texts.append(t);
+    const TextMetrics::Face& face = m_tm.face(e.font);
+    const QRect box = boxOf(e, face);
+    if (box.height() < 1.5 * face.lineHeight) {
+        // One line: the text up to its first line break.
+        const qsizetype end = text.indexOf(QChar('\n'));
+        addLine(band, e, face, box, 0, end < 0 ? text : text.left(end));
+        return;
     }
+    const QStringList lines = TextMetrics::breakLines(face, text, box.width(), box.height());
+    for (int i = 0; i < lines.size(); ++i)
+        addLine(band, e, face, box, i, lines[i]);
+}
+
+void Layouter::addLine(BandContent& band, const Element& e, const TextMetrics::Face& face,
+                       const QRect& box, int line, QString text) {
+    TextItem& t = band.texts.emplace_back();
+    t.section = band.section->name();
+    t.element = e.name;
+    t.font = e.font;
+    t.align = e.align;
+    t.box = box;
+    t.top = box.y() + line * face.lineSpacing;
+    t.baseline = t.top + face.ascent;
+    t.width = widthOf(face, text);
+    t.text = std::move(text);
+    switch (e.align) {
+    case Align::Left:
+        t.x = box.x();
+        break;
+    case Align::Centre:
+        t.x = box.x() + (box.width() - t.width) / 2.0;
+        break;
+    case Align::Right:
+        t.x = box.x() + box.width() - t.width;
+        break;
+    }
+    t.clipped =
+        t.width > box.width() + 0.5 || t.top + face.lineHeight > box.y() + box.height() + 0.5;
 }
 
 QImage Layouter::picture(const QString& file) {
@@ -149,6 +181,19 @@ QImage Layouter::picture(const QString& file) {
         image = QImageReader(file).read();
     m_pictures.insert(file, image);
     return image;
+}
+
+// The part of a picture a box shows: the picture itself when nothing is cut off, else one
+// cut per size, so that every use shares one image (which a PDF then holds once).
+QImage Layouter::shown(const QString& file, const QImage& image, const QSize& size) {
+    if (size == image.size())
+        return image;
+    QVector<QImage>& cuts = m_cuts[file];
+    for (const QImage& cut : cuts)
+        if (cut.size() == size)
+            return cut;
+    cuts.append(image.copy(QRect(QPoint(0, 0), size)));
+    return cuts.last();
 }
 
 // Rows of `level` under the band's current row; the whole report for report and page bands.
@@ -242,7 +287,7 @@ BandContent Layouter::build(const Section* section, const QVector<const Node*>& 
             item.section = section->name();
             item.element = e.name;
             item.rect = QRect(e.box.x, e.box.y, w, h);
-            item.image = image.copy(0, 0, (w + 14) / 15, (h + 14) / 15);
+            item.image = shown(e.picture, image, QSize((w + 14) / 15, (h + 14) / 15));
             band.images.append(item);
             break;
         }
@@ -272,7 +317,7 @@ void Layouter::newPage() {
     m_bodyBottom = pageHeight - m_def.bottomMargin() - (m_pageFooter ? m_pageFooterBand.height : 0);
     if (m_doc.pages.size() == 1) {
         if (const Section* rh = m_def.find(SectionKind::ReportHeader); rh && rh->visible()) {
-            const BandContent band = build(rh, {}, -1);
+            BandContent band = build(rh, {}, -1);
             placeSlice(band, 0, qMin(band.height, qMax(0, m_bodyBottom - m_y)));
             m_y += qMin(band.height, qMax(0, m_bodyBottom - m_y));
             m_hasContent = !band.blank || band.height > 0;
@@ -298,7 +343,7 @@ void Layouter::finishPage() {
     m_pageOpen = false;
 }
 
-void Layouter::placeSlice(const BandContent& band, int from, int to) {
+void Layouter::placeSlice(BandContent& band, int from, int to, bool take) {
     Page& page = m_doc.pages.last();
     const int pageIndex = int(m_doc.pages.size()) - 1;
     const int dx = m_def.leftMargin();
@@ -306,24 +351,24 @@ void Layouter::placeSlice(const BandContent& band, int from, int to) {
     page.bands.append(BandItem{band.section->name(), m_y, to - from});
     const bool last = to >= band.height;
     auto inSlice = [&](double top) { return top >= from && (top < to || (last && top <= to)); };
-    for (const TextItem& t : band.texts) {
+    for (TextItem& t : band.texts) {
         if (!inSlice(t.top))
             continue;
-        TextItem moved = t;
+        TextItem moved = take ? std::move(t) : t;
         moved.box.translate(dx, dy);
         moved.x += dx;
         moved.top += dy;
         moved.baseline += dy;
-        page.texts.append(moved);
+        page.texts.append(std::move(moved));
     }
-    for (const ImageItem& i : band.images) {
+    for (ImageItem& i : band.images) {
         if (!inSlice(i.rect.top()))
             continue;
-        ImageItem moved = i;
+        ImageItem moved = take ? std::move(i) : i;
         moved.rect.translate(dx, dy);
-        page.images.append(moved);
+        page.images.append(std::move(moved));
     }
-    for (const LineItem& l : band.lines) {
+    for (LineItem& l : band.lines) {
         int y1 = qMin(l.from.y(), l.to.y()), y2 = qMax(l.from.y(), l.to.y());
         if (y1 == y2) {
             if (!inSlice(y1))
@@ -335,21 +380,22 @@ void Layouter::placeSlice(const BandContent& band, int from, int to) {
             y1 = qMax(y1, from);
             y2 = qMin(y2, to);
         }
-        LineItem moved = l;
-        if (l.from.y() == l.to.y()) {
+        const QPoint lineFrom = l.from, lineTo = l.to;
+        LineItem moved = take ? std::move(l) : l;
+        if (lineFrom.y() == lineTo.y()) {
             moved.from += QPoint(dx, dy);
             moved.to += QPoint(dx, dy);
         } else {
-            const bool down = l.from.y() <= l.to.y();
+            const bool down = lineFrom.y() <= lineTo.y();
             const auto xAt = [&](int y) {
-                const double t = double(y - l.from.y()) / double(l.to.y() - l.from.y());
-                return int(std::lround(l.from.x() + t * (l.to.x() - l.from.x())));
+                const double t = double(y - lineFrom.y()) / double(lineTo.y() - lineFrom.y());
+                return int(std::lround(lineFrom.x() + t * (lineTo.x() - lineFrom.x())));
             };
             const int ya = down ? y1 : y2, yb = down ? y2 : y1;
             moved.from = QPoint(xAt(ya) + dx, ya + dy);
             moved.to = QPoint(xAt(yb) + dx, yb + dy);
         }
-        page.lines.append(moved);
+        page.lines.append(std::move(moved));
     }
     if (from == 0)
         for (const Element* e : band.pageNumberLabels)
@@ -392,16 +438,16 @@ bool Layouter::showsBelow(const BandContent& band, int from) const {
     return false;
 }
 
-void Layouter::place(const BandContent& band) {
+void Layouter::place(BandContent& band) {
     const int h = band.height;
     if (h <= 0) {
         if (!band.blank)
-            placeSlice(band, 0, 0);
+            placeSlice(band, 0, 0, true);
         return;
     }
     const int room = bodyBottom() - m_y;
     if (h <= room) {
-        placeSlice(band, 0, h);
+        placeSlice(band, 0, h, true);
         m_y += h;
         m_hasContent = true;
         return;
@@ -421,7 +467,7 @@ void Layouter::place(const BandContent& band) {
         finishPage();
         newPage();
         if (h <= bodyBottom() - m_y) {
-            placeSlice(band, 0, h);
+            placeSlice(band, 0, h, true);
             m_y += h;
             m_hasContent = true;
             return;
@@ -470,7 +516,7 @@ void Layouter::flow(BandContent band) {
             finishPage();
             newPage();
         }
-        for (const BandContent& d : m_deferred)
+        for (BandContent& d : m_deferred)
             place(d);
         m_deferred.clear();
     }
@@ -539,12 +585,12 @@ Document Layouter::run() {
         Section fake(SectionKind::PageFooter, l.section, 0, 0, {});
         band.section = &fake;
         addText(band, *l.element, resolvePageNumbers(l.element->text, l.page + 1, pages));
-        for (TextItem t : band.texts) {
+        for (TextItem& t : band.texts) {
             t.box.translate(l.origin);
             t.x += l.origin.x();
             t.top += l.origin.y();
             t.baseline += l.origin.y();
-            m_doc.pages[l.page].texts.append(t);
+            m_doc.pages[l.page].texts.append(std::move(t));
         }
     }
     return m_doc;
@@ -568,11 +614,18 @@ QFont qtFont(const Font& font, double dpi) {
     return f;
 }
 
-const QFontMetricsF& TextMetrics::metrics(const Font& font) {
-    const QString key = fontKey(font);
-    const auto it = m_cache.find(key);
-    if (it != m_cache.end())
-        return it->second;
+TextMetrics::Face::Face(const Font& f, const QFontMetricsF& m)
+    : font(f), metrics(m), lineHeight(m.height()), lineSpacing(m.lineSpacing()),
+      ascent(m.ascent()) {}
+
+const TextMetrics::Face& TextMetrics::face(const Font& font) {
+    if (m_last && sameFont(m_last->font, font))
+        return *m_last;
+    for (const std::unique_ptr<Face>& f : m_faces)
+        if (sameFont(f->font, font)) {
+            m_last = f.get();
+            return *f;
+        }
     // A 1440 dpi surface: one pixel is one twip, the same on every device.
     static QImage surface = [] {
         QImage image(1, 1, QImage::Format_RGB32);
@@ -580,13 +633,15 @@ const QFontMetricsF& TextMetrics::metrics(const Font& font) {
         image.setDotsPerMeterY(int(std::lround(1440 / 0.0254)));
         return image;
     }();
-    return m_cache.try_emplace(key, qtFont(font, 1440), &surface).first->second;
+    m_faces.push_back(std::make_unique<Face>(font, QFontMetricsF(qtFont(font, 1440), &surface)));
+    m_last = m_faces.back().get();
+    return *m_last;
 }
 
-QStringList TextMetrics::breakLines(const Font& font, const QString& text, double width,
+QStringList TextMetrics::breakLines(const Face& face, const QString& text, double width,
                                     int height) {
-    const double lineHeight = this->lineHeight(font);
-    const double spacing = metrics(font).lineSpacing();
+    const double lineHeight = face.lineHeight;
+    const double spacing = face.lineSpacing;
     const bool wraps = height >= 1.5 * lineHeight;
     QStringList out;
     const QStringList paragraphs = text.split('\n');
@@ -599,7 +654,7 @@ QStringList TextMetrics::breakLines(const Font& font, const QString& text, doubl
         QString current;
         for (const QString& word : words) {
             const QString candidate = current.isEmpty() ? word : current + ' ' + word;
-            if (!current.isEmpty() && this->width(font, candidate) > width) {
+            if (!current.isEmpty() && face.metrics.horizontalAdvance(candidate) > width) {
                 out.append(current);
                 current = word;
             } else {

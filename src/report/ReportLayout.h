@@ -7,7 +7,8 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QString>
-#include <unordered_map>
+#include <memory>
+#include <vector>
 
 // Lays a definition over its data into pages. Text is measured at one fixed resolution
 // (1440 dpi, unhinted) so the document, the preview, the printer and the PDF break lines
@@ -21,24 +22,40 @@ Document layout(const Definition& definition, const Data& data);
 // Measures text in twips for a report font.
 class TextMetrics {
 public:
+    // A font's metrics with the figures a layout reads for every text, read once.
+    struct Face {
+        Face(const Font& font, const QFontMetricsF& metrics);
+        Font font;
+        QFontMetricsF metrics;
+        double lineHeight;
+        double lineSpacing;
+        double ascent;
+    };
+
     static TextMetrics& instance();
 
-    const QFontMetricsF& metrics(const Font& font);
+    const Face& face(const Font& font);
+    const QFontMetricsF& metrics(const Font& font) { return face(font).metrics; }
     double width(const Font& font, const QString& text) {
         return metrics(font).horizontalAdvance(text);
     }
-    double lineHeight(const Font& font) { return metrics(font).height(); }
-    double ascent(const Font& font) { return metrics(font).ascent(); }
+    double lineHeight(const Font& font) { return face(font).lineHeight; }
+    double ascent(const Font& font) { return face(font).ascent; }
 
     // Breaks text into the lines of a box: one line unless the box holds two or more,
     // then at words (a word wider than the box stands alone and is clipped).
-    QStringList breakLines(const Font& font, const QString& text, double width, int height);
+    QStringList breakLines(const Font& font, const QString& text, double width, int height) {
+        return breakLines(face(font), text, width, height);
+    }
+    static QStringList breakLines(const Face& face, const QString& text, double width, int height);
 
 private:
     TextMetrics() = default;
-    // Held by value: the cache lives as long as the program and frees its metrics with it.
-    // A node-based map keeps the references handed out valid while it grows.
-    std::unordered_map<QString, QFontMetricsF> m_cache;
+    // A report uses a handful of fonts: found by value in a short list, most recent first
+    // to look at. Held by pointer so the references handed out stay valid while it grows;
+    // it lives as long as the program.
+    std::vector<std::unique_ptr<Face>> m_faces;
+    const Face* m_last = nullptr;
 };
 
 // The QFont for a report font, sized in points for a device of `dpi`.

@@ -48,17 +48,22 @@ Report::Output outputStored(const QString& stored) {
     return Report::Output::Print;
 }
 
-// A sheet of one meet counts the changes of that meet, a season sheet those of every meet.
-// A trail row that leaves its place as it was (a check) changes nothing printed.
-const QString Late =
-    QStringLiteral("SELECT Sheet, Week, MadeAt, Output, Changes FROM ("
-                   " SELECT Sheet, Week, MadeAt, Output,"
-                   " (SELECT count(*) FROM TblPlacingChange WHERE TblPlacingChange.ChangeNumber >"
-                   " TblSheetMade.ChangeNumber AND TblPlacingChange.Action <> ?"
-                   " AND TblPlacingChange.RiderBefore IS NOT TblPlacingChange.RiderAfter"
-                   " AND (TblSheetMade.Week IS NULL OR TblPlacingChange.Week = TblSheetMade.Week))"
-                   " AS Changes FROM TblSheetMade)"
-                   " WHERE Changes > 0 ORDER BY MadeAt, Sheet, Week");
+// A sheet of one meet counts the places of that meet, a season sheet those of every meet,
+// that differ now from what it shows: for each place changed since, the rider before its
+// first change against the rider after its last. A place changed and changed back counts
+// nothing; a check changes no place.
+const QString Late = QStringLiteral(
+    "SELECT Sheet, Week, MadeAt, Output, Changes FROM ("
+    " SELECT Sheet, Week, MadeAt, Output,"
+    " (SELECT count(*) FROM (SELECT min(c.ChangeNumber) AS FirstNumber,"
+    " max(c.ChangeNumber) AS LastNumber FROM TblPlacingChange c"
+    " WHERE c.ChangeNumber > TblSheetMade.ChangeNumber AND c.Action <> ?"
+    " AND (TblSheetMade.Week IS NULL OR c.Week = TblSheetMade.Week)"
+    " GROUP BY c.Week, c.Ring, c.ClassNumber, c.Place) g"
+    " WHERE (SELECT f.RiderBefore FROM TblPlacingChange f WHERE f.ChangeNumber = g.FirstNumber)"
+    " IS NOT (SELECT l.RiderAfter FROM TblPlacingChange l WHERE l.ChangeNumber = g.LastNumber))"
+    " AS Changes FROM TblSheetMade)"
+    " WHERE Changes > 0 ORDER BY MadeAt, Sheet, Week");
 
 } // namespace
 

@@ -45,7 +45,7 @@ struct OutOfDate {
     int meet = 0;
     QDateTime madeAt; // UTC
     Report::Output how = Report::Output::Print;
-    int changes = 0; // placings changed since, over the meets the sheet shows
+    int changes = 0; // places that differ now from the sheet, over the meets it shows
     // "Team Standings, Meet 2, printed 10:42: 3 placings changed since"; the time is local,
     // with its date when it is not of the day of `now`.
     QString text(const QDateTime& now = QDateTime::currentDateTime()) const;
@@ -56,8 +56,8 @@ struct List {
     Db::Result read;
     bool ok() const { return read.ok; }
 };
-// The sheets made before a later change of the placings they show. A check against the card
-// changes no placing and puts no sheet out of date.
+// The sheets made before a later change of the placings they show, while a place differs
+// from them. A check against the card changes no placing and puts no sheet out of date.
 List outOfDate();
 
 } // namespace SheetsMade

@@ -1,111 +1,154 @@
 #include "web/ConnectionGuard.h"
 
-#include <QTcpSocket>
-
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <tuple>
+#include <unistd.h>
 
-// Sits on a socket as its child: the socket's end, however it comes and whoever deletes it, is
-// its end too, with no signal of the socket to rely on.
-class ConnectionWatch : public QObject {
-public:
-    ConnectionWatch(ConnectionRegister* connections, QTcpSocket* socket, qint64 deadline)
-        : QObject(socket), socket(socket), address(socket->peerAddress()), deadline(deadline),
-          m_connections(connections) {}
-    ~ConnectionWatch() override { m_connections->forget(this); }
-
-    QTcpSocket* socket;
-    QHostAddress address;
-    qint64 deadline;       // on the register's clock
-    qint64 lastUnsent = 0; // at the last sweep: a shrinking queue is a client reading
-    bool finished = false; // aborted here, waiting to be deleted
-
-private:
-    ConnectionRegister* m_connections;
-};
+std::size_t AddressKeyHash::operator()(const AddressKey& key) const {
+    quint64 high = 0, low = 0;
+    std::memcpy(&high, key.data(), 8);
+    std::memcpy(&low, key.data() + 8, 8);
+    return std::size_t(high * 0x9e3779b97f4a7c15ull ^ (low + 0x632be59bd9b4e019ull + (high << 6)));
+}
 
 ConnectionRegister::ConnectionRegister(const ConnectionLimits& limits, int capacity)
-    : m_limits(limits), m_capacity(std::min(limits.maxConnections, capacity)) {
-    m_clock.start();
-    m_sweep.setInterval(std::clamp(std::min(limits.requestMs, limits.idleMs) / 4, 10, 1000));
-    connect(&m_sweep, &QTimer::timeout, this, &ConnectionRegister::sweep);
-    m_sweep.start();
+    : m_limits(limits), m_capacity(std::max(1, std::min(limits.maxConnections, capacity))) {
+    m_list.reserve(std::size_t(m_capacity));
+    m_perAddress.reserve(std::size_t(std::min(m_capacity, 4096)));
 }
 
-bool ConnectionRegister::admit(QTcpSocket* socket) {
-    const QHostAddress address = socket->peerAddress();
-    if (live() >= m_capacity || m_perAddress.value(address) >= m_limits.maxPerAddress)
-        return false;
-    m_watches.insert(socket,
-                     new ConnectionWatch(this, socket, m_clock.elapsed() + m_limits.requestMs));
-    ++m_perAddress[address];
-    return true;
+ConnectionRegister::~ConnectionRegister() {
+    for (Connection* connection : m_list)
+        delete connection;
 }
 
-void ConnectionRegister::answered(QTcpSocket* socket) {
-    if (!socket)
-        return;
-    ConnectionWatch* watch = m_watches.value(socket);
-    if (!watch || watch->finished)
-        return;
-    watch->deadline = m_clock.elapsed() + m_limits.idleMs;
-    watch->lastUnsent = socket->bytesToWrite();
-    if (watch->lastUnsent > m_limits.maxUnsentBytes) {
-        // Deleted by the sweep, not here: the server still uses the socket after its handler.
-        watch->finished = true;
-        socket->abort();
-    }
-}
-
-void ConnectionRegister::forget(ConnectionWatch* watch) {
-    if (!m_watches.remove(watch->socket))
-        return;
-    auto it = m_perAddress.find(watch->address);
-    if (it != m_perAddress.end() && --it.value() <= 0)
-        m_perAddress.erase(it);
-}
-
-void ConnectionRegister::sweep() {
-    const qint64 now = m_clock.elapsed();
-    const QList<ConnectionWatch*> watches = m_watches.values();
-    for (ConnectionWatch* watch : watches) {
-        QTcpSocket* socket = watch->socket;
-        if (watch->finished || socket->state() == QAbstractSocket::UnconnectedState) {
-            // Closed by either side: deleted here too, in case no one else does.
-            watch->finished = true;
-            socket->deleteLater();
+ConnectionRegister::Admission ConnectionRegister::admit(const AddressKey& address,
+                                                        qint64 now) const {
+    const auto held = m_perAddress.find(address);
+    if (held != m_perAddress.end() && held->second >= m_limits.maxPerAddress)
+        return {};
+    if (live() < m_capacity)
+        return {true, nullptr};
+    // Full: a phone that was answered reopens its connection unnoticed, and an opener that
+    // has sent nothing for a while is no phone; one still sending or being answered stays.
+    // Ranked: lingering first, then the address holding the most, an opener before an idle
+    // one, the oldest first.
+    using Rank = std::tuple<int, int, int, qint64>;
+    Connection* best = nullptr;
+    Rank bestRank;
+    for (Connection* c : m_list) {
+        if (c->gone)
             continue;
-        }
-        const qint64 unsent = socket->bytesToWrite();
-        if (unsent > m_limits.maxUnsentBytes) {
-            watch->finished = true;
-            socket->abort();
+        Rank rank;
+        if (c->lingering)
+            rank = {0, 0, 0, c->opened};
+        else if (!c->answeredOnce && c->queued == 0 && now - c->opened >= openerGraceMs)
+            rank = {1, -*c->perAddress, 0, c->opened};
+        else if (c->idleSince >= 0)
+            rank = {1, -*c->perAddress, 1, c->idleSince};
+        else
             continue;
-        }
-        if (unsent > 0 && unsent < watch->lastUnsent)
-            watch->deadline = std::max(watch->deadline, now + m_limits.idleMs);
-        watch->lastUnsent = unsent;
-        if (now >= watch->deadline) {
-            watch->finished = true;
-            socket->abort();
+        if (!best || rank < bestRank) {
+            best = c;
+            bestRank = rank;
         }
     }
+    return {best != nullptr, best};
 }
 
-ConnectionGuard::ConnectionGuard(ConnectionRegister* connections, qint64 readBufferBytes,
-                                 QObject* parent)
-    : QTcpServer(parent), m_connections(connections), m_readBufferBytes(readBufferBytes) {}
+Connection* ConnectionRegister::add(int fd, const AddressKey& address, qint64 now) {
+    auto* connection = new Connection;
+    connection->fd = fd;
+    connection->address = address;
+    connection->perAddress = &m_perAddress[address];
+    ++*connection->perAddress;
+    connection->opened = now;
+    connection->progressAt = now;
+    connection->deadline = now + std::min(m_limits.firstRequestMs, m_limits.requestMs);
+    connection->slot = int(m_list.size());
+    m_list.push_back(connection);
+    return connection;
+}
 
-QTcpSocket* ConnectionGuard::nextPendingConnection() {
-    while (QTcpSocket* socket = QTcpServer::nextPendingConnection()) {
-        if (m_connections->admit(socket)) {
-            socket->setReadBufferSize(m_readBufferBytes);
-            // An answer leaves in several writes: without this its last piece waits for the
-            // client's delayed acknowledgement, 40 ms a page.
-            socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-            return socket;
-        }
-        socket->abort();
-        socket->deleteLater();
+std::unique_ptr<Connection> ConnectionRegister::remove(Connection* connection) {
+    std::unique_ptr<Connection> owned(connection);
+    const int slot = connection->slot;
+    if (slot < 0 || slot >= int(m_list.size()) || m_list[std::size_t(slot)] != connection)
+        return owned;
+    m_list[std::size_t(slot)] = m_list.back();
+    m_list[std::size_t(slot)]->slot = slot;
+    m_list.pop_back();
+    connection->slot = -1;
+    if (--*connection->perAddress <= 0)
+        m_perAddress.erase(connection->address);
+    connection->perAddress = nullptr;
+    return owned;
+}
+
+void ConnectionRegister::answered(Connection* connection, qint64 now) const {
+    connection->answeredOnce = true;
+    connection->deadline = now + m_limits.idleMs;
+}
+
+void ConnectionRegister::requestBegun(Connection* connection, qint64 now) const {
+    connection->idleSince = -1;
+    connection->deadline = now + m_limits.requestMs;
+}
+
+ConnectionGuard::~ConnectionGuard() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+int ConnectionGuard::listen(const QHostAddress& address, quint16 port) {
+    const bool v6 = address.protocol() == QAbstractSocket::IPv6Protocol;
+    m_fd = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (m_fd < 0)
+        return errno;
+    const int one = 1;
+    ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_storage storage{};
+    socklen_t length = 0;
+    if (v6) {
+        auto* in6 = reinterpret_cast<sockaddr_in6*>(&storage);
+        in6->sin6_family = AF_INET6;
+        in6->sin6_port = htons(port);
+        const Q_IPV6ADDR raw = address.toIPv6Address();
+        std::memcpy(&in6->sin6_addr, &raw, 16);
+        in6->sin6_scope_id = address.scopeId().toUInt();
+        length = sizeof(sockaddr_in6);
+    } else {
+        auto* in4 = reinterpret_cast<sockaddr_in*>(&storage);
+        in4->sin_family = AF_INET;
+        in4->sin_port = htons(port);
+        in4->sin_addr.s_addr = htonl(address.toIPv4Address());
+        length = sizeof(sockaddr_in);
     }
-    return nullptr;
+    if (::bind(m_fd, reinterpret_cast<sockaddr*>(&storage), length) != 0 ||
+        ::listen(m_fd, 4096) != 0) {
+        const int error = errno;
+        ::close(m_fd);
+        m_fd = -1;
+        return error;
+    }
+    length = sizeof storage;
+    ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&storage), &length);
+    m_port = ntohs(v6 ? reinterpret_cast<sockaddr_in6*>(&storage)->sin6_port
+                      : reinterpret_cast<sockaddr_in*>(&storage)->sin_port);
+    return 0;
+}
+
+void closeSocket(int fd, bool reset) {
+    if (fd < 0)
+        return;
+    if (reset) {
+        const linger now{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    }
+    ::close(fd);
 }

@@ -1,68 +1,123 @@
 #pragma once
 
-#include <QElapsedTimer>
-#include <QHash>
+#include <QByteArray>
 #include <QHostAddress>
-#include <QObject>
-#include <QTcpServer>
-#include <QTimer>
+#include <QString>
 
-class QTcpSocket;
+#include <array>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
-// The limits that keep the results board's connections small: the HTTP server holds no limits
-// of its own (it reads whole requests, keeps idle connections and queues answers forever).
+// The limits that keep the results board's connections small and every phone answered.
 struct ConnectionLimits {
-    int maxConnections = 256;            // live at once, over every address listened on
-    int maxPerAddress = 16;              // live at once from one peer address
-    qint64 readBufferBytes = 8 * 1024;   // a request larger than this never completes
-    int requestMs = 10'000;              // to send a whole request after connecting
-    int idleMs = 15'000;                 // after an answer, to read it and ask again
-    qint64 maxUnsentBytes = 1024 * 1024; // answers queued for a client that does not read
+    int maxConnections = 4096;                // live at once, over every address listened on
+    int maxPerAddress = 16;                   // live at once from one peer address
+    qint64 readBufferBytes = 8 * 1024;        // a request head larger than this is not read
+    int firstRequestMs = 3'000;               // to send the first request after connecting
+    int requestMs = 10'000;                   // to send a whole request once it has begun
+    int idleMs = 15'000;                      // after an answer, to read it and ask again
+    qint64 maxUnsentBytes = 1024 * 1024;      // answers queued for one client: past this its next
+                                              // requests wait unread until it reads
+    qint64 maxUnsentTotal = 16 * 1024 * 1024; // over every connection, kernel queues included
 };
 
-class ConnectionWatch;
+// A peer address as 16 bytes (IPv4 mapped), for counting connections per address cheaply.
+using AddressKey = std::array<unsigned char, 16>;
 
-// The live connections of one server, shared by its listening guards: who is connected from
-// where, and when each must have done its part. A sweep aborts the ones past their time or
-// with too much unsent; the watches sit on the sockets, so a socket deleted by anyone leaves.
-class ConnectionRegister : public QObject {
-    Q_OBJECT
+struct AddressKeyHash {
+    std::size_t operator()(const AddressKey& key) const;
+};
+
+// One client connection of the board as the server keeps it.
+struct Connection {
+    int fd = -1;
+    AddressKey address{};
+    int* perAddress = nullptr; // the live count of its address, kept by the register
+    qint64 opened = 0;         // on the server's clock, in ms
+    qint64 deadline = 0;       // to send its request, or to read its answer and ask again
+    qint64 idleSince = -1;     // answered and asking nothing since then; -1 otherwise
+    bool answeredOnce = false;
+    bool ending = false;      // Connection: close or a refusal: no more requests are read
+    bool lingering = false;   // all sent and the sending side shut: reads are discarded
+    bool readShut = false;    // the client sent all it will (half-closed)
+    bool readPending = false; // more may wait in the socket: reading stopped for the queue
+    bool gone = false;        // closed; freed once the events at hand are handled
+    QByteArray in;            // the part of a request read so far
+    // Answers queued: each piece's bytes shared with the prepared answers, never copied.
+    struct Piece {
+        QByteArray bytes;
+        qsizetype sent = 0;
+    };
+    std::vector<Piece> out;
+    qint64 queued = 0;     // bytes of out not yet handed to the kernel
+    qint64 unsent = 0;     // queued and what the kernel still holds, at the last look
+    qint64 lastUnsent = 0; // at the sweep before
+    qint64 handed = 0;     // bytes handed to the kernel in all
+    qint64 delivered = 0;  // of those, taken by the client, at the sweep before
+    qint64 progressAt = 0; // when the client last took any of its answers
+    int slot = -1;         // index in the register's list
+};
+
+// The live connections of one server: who is connected from where, when each must have done
+// its part, and which gives its place up when the server is full. Plain bookkeeping: the
+// server loop does the reading and writing and closes what this names.
+class ConnectionRegister {
 public:
     // capacity: the most live connections; the limits' own cap when it is lower.
     ConnectionRegister(const ConnectionLimits& limits, int capacity);
+    ~ConnectionRegister();
 
-    // Takes the socket in or refuses it (false) when the server or its address is full.
-    bool admit(QTcpSocket* socket);
-    // An answer was queued on the socket: the client has the idle time to read it and ask
-    // again, and is aborted at once when too much waits unsent.
-    void answered(QTcpSocket* socket);
+    struct Admission {
+        bool admitted = false;
+        Connection* evict = nullptr; // to close first, making room
+    };
+    // Whether a connection from the address is taken. Past the per-address cap it is refused
+    // at the cost of a lookup; when the server is full a place is made by closing (in order)
+    // an opener that has sent no request for a while or the connection idle longest after its
+    // answer, from the address holding the most.
+    Admission admit(const AddressKey& address, qint64 now) const;
+    Connection* add(int fd, const AddressKey& address, qint64 now);
+    // Forgets the connection; the caller closes its socket and frees it.
+    std::unique_ptr<Connection> remove(Connection* connection);
 
-    int live() const { return int(m_watches.size()); }
+    // The request was answered: the idle time starts once its answer has left.
+    void answered(Connection* connection, qint64 now) const;
+    // A request has begun arriving on a connection that had answered.
+    void requestBegun(Connection* connection, qint64 now) const;
+
+    const std::vector<Connection*>& all() const { return m_list; }
+    int live() const { return int(m_list.size()); }
+    const ConnectionLimits& limits() const { return m_limits; }
+    // An opener younger than this is never closed to make room: it is still sending.
+    static constexpr qint64 openerGraceMs = 500;
 
 private:
-    friend class ConnectionWatch;
-    void forget(ConnectionWatch* watch);
-    void sweep();
-
     ConnectionLimits m_limits;
     int m_capacity;
-    QHash<QTcpSocket*, ConnectionWatch*> m_watches; // a watch leaves with its socket
-    QHash<QHostAddress, int> m_perAddress;
-    QElapsedTimer m_clock;
-    QTimer m_sweep;
+    std::vector<Connection*> m_list; // owned
+    std::unordered_map<AddressKey, int, AddressKeyHash> m_perAddress;
 };
 
-// A listening socket of the results board that hands the HTTP server only connections the
-// register admits, each with a small read buffer.
-class ConnectionGuard : public QTcpServer {
-    Q_OBJECT
+// A listening socket of the results board. Its connections are taken by accept() into the
+// register or refused with a reset before any object is made for them.
+class ConnectionGuard {
 public:
-    ConnectionGuard(ConnectionRegister* connections, qint64 readBufferBytes,
-                    QObject* parent = nullptr);
+    ConnectionGuard() = default;
+    ~ConnectionGuard();
+    ConnectionGuard(const ConnectionGuard&) = delete;
+    ConnectionGuard& operator=(const ConnectionGuard&) = delete;
 
-    QTcpSocket* nextPendingConnection() override;
+    // errno of the failure, 0 once listening.
+    int listen(const QHostAddress& address, quint16 port);
+    int descriptor() const { return m_fd; }
+    quint16 port() const { return m_port; }
 
 private:
-    ConnectionRegister* m_connections;
-    qint64 m_readBufferBytes;
+    int m_fd = -1;
+    quint16 m_port = 0;
 };
+
+// Closing: `reset` discards whatever is queued (SO_LINGER 0) so the kernel holds nothing for
+// a client cut off; without it the socket ends after what was sent.
+void closeSocket(int fd, bool reset);

@@ -1,30 +1,56 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
-class QUrl;
-
-// What a request for a results page asks for, judged before any page is looked up. Only a
-// plain path of decoded segments names a page; dot segments, encoded slashes, backslashes and
-// NUL are refused outright, so no request can be read as a way to a file.
+// What a request for a results page asks for, read from the bytes a client sent. Only a plain
+// path of decoded segments names a page; dot segments, encoded slashes, backslashes and NUL are
+// refused outright, so no request can be read as a way to a file.
 namespace PageRequest {
 
 // The longest request target (path and query, as sent) answered with a page.
 constexpr int maxTargetBytes = 2048;
+// More header fields than this are answered 431 rather than read in part.
+constexpr int maxHeaderFields = 100;
 
 enum class Verdict { Page, BadRequest, TargetTooLong };
 
 struct Judgement {
     Verdict verdict = Verdict::BadRequest;
-    QString path; // the page asked for, "/index.html" for "/"; set only for Verdict::Page
+    QByteArray path; // the page asked for (decoded UTF-8), "/index.html" for "/"; for Page only
 };
 
-// url: the request's URL as the server parsed it (decoded path, host from the Host header);
-// only its encoded path and query are read.
-Judgement judge(const QUrl& url);
+// target: the request target as sent: origin form ("/a.html?q") or absolute ("http://h/a.html").
+Judgement judge(QByteArrayView target);
 
 // Whether an If-None-Match header names the tag: a list of quoted tags, weak or not, or "*".
-bool matchesTag(const QByteArray& ifNoneMatch, const QByteArray& etag);
+bool matchesTag(QByteArrayView ifNoneMatch, QByteArrayView etag);
+
+// Whether an Accept-Encoding header takes gzip (not refused with q=0).
+bool acceptsGzip(QByteArrayView acceptEncoding);
+
+enum class Method { Get, Head, Other };
+
+// One request head read from the front of the bytes received. The views point into those
+// bytes and live as long as they do.
+struct Head {
+    enum class State {
+        Incomplete, // the head has not ended yet
+        Complete,   // a request to answer (status set when it is to be refused)
+        Unreadable, // not HTTP at all: closed without an answer
+    };
+    State state = State::Incomplete;
+    qsizetype length = 0; // bytes of the head, its blank line included
+    Method method = Method::Other;
+    QByteArrayView target;
+    bool http10 = false;
+    bool close = false; // Connection: close, HTTP/1.0, or a body that is not read
+    bool gzip = false;  // Accept-Encoding takes gzip
+    int refusal = 0;    // 400, 431 or 505 when the head itself is refused, else 0
+    QByteArrayView ifNoneMatch;
+};
+
+Head readHead(QByteArrayView bytes);
 
 } // namespace PageRequest

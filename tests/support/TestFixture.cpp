@@ -4,6 +4,7 @@
 #include "app/Activities.h"
 #include "app/SettingsStore.h"
 #include "app/Startup.h"
+#include "booth/PlacingsScreen.h"
 #include "booth/RandomOrder.h"
 #include "data/DatabaseBuilder.h"
 #include "data/DatabaseFile.h"
@@ -67,6 +68,7 @@ void TestFixture::resetSeams() {
         return QString();
     });
     RandomOrder::setKeySource({});
+    PlacingsScreen::forgetChoice();
     Startup::restoreChooser = {};
     SeasonBackup::clock = {};
     SeasonBackup::afterTransferStep = {};
