@@ -65,6 +65,28 @@ QList<bool> enabledInClass(const EntryGridWindow* grid, int c) {
         out << EntriesFixture::box(grid, r, c)->isEnabled();
     return out;
 }
+QString countText(const QWidget* grid, int c) {
+    return Ui::get<QLabel>(grid, QString("LblClassCount_%1").arg(c))->text();
+}
+// Row by row, the tooltip of each box of class c and whether its accessible description
+// says the same: "" for none, "=" after a tooltip when both agree.
+QStringList reasons(const EntryGridWindow* grid, int c) {
+    QStringList out;
+    for (int r = 1; r <= grid->riderCount(); ++r) {
+        const QCheckBox* b = EntriesFixture::box(grid, r, c);
+        out << b->toolTip() + (b->toolTip() == b->accessibleDescription()
+                                   ? ""
+                                   : " but " + b->accessibleDescription());
+    }
+    return out;
+}
+// The reason on the rows listed, none on the others.
+QStringList reasonOn(int rows, const QString& reason, const QList<int>& on) {
+    QStringList out;
+    for (int r = 1; r <= rows; ++r)
+        out << (on.contains(r) ? reason : QString());
+    return out;
+}
 void clickBox(QCheckBox* box) {
     QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
 }
@@ -124,6 +146,9 @@ private slots:
     void partnersMadeLateLookAndSaveAsMadeAtOnce();
     void olderGridIsRefused_data();
     void olderGridIsRefused();
+    void countAndReasonFollowEveryTick();
+    void relayLimitLeavesPartnerBoxesTheirOwnState();
+    void countStandsUnderItsHeadingAsScrolled();
 };
 
 void TestBoothEntriesGrid::opensLaidOutForTheSmallestScreen() {
@@ -779,6 +804,103 @@ void TestBoothEntriesGrid::olderGridIsRefused() {
     QVERIFY(EntriesFixture::box(older, 3, 9)->isChecked());
     QCOMPARE(EntriesFixture::everything(), after);
     older->close();
+}
+
+// The count under each heading follows the operator's ticks and the grid's own; the boxes
+// the limit greys say why, in their tooltip and to a screen reader, and only while it holds.
+void TestBoothEntriesGrid::countAndReasonFollowEveryTick() {
+    EntriesFixture fx; // 800 x 600: VR 8, rows 9 and 10 out of view
+    const int team = teamOf(10);
+    for (const char* r : {"01", "02", "04"})
+        EntriesFixture::addEntry(r, 1, 1); // class 1 takes 4: one below
+    for (const char* r : {"02", "03", "09"})
+        EntriesFixture::addEntry(r, 5, 1); // class 5 takes 3: full
+    // Another meet's and another team's entries in class 1 are not counted.
+    EntriesFixture::addEntry("05", 1, 2);
+    EntriesFixture::addRiders(EntriesFixture::addTeam("Elm"), {"77"});
+    EntriesFixture::addEntry("77", 1, 1);
+    EntryGridWindow* grid = EntriesFixture::openGrid(team, 1);
+    const QString class1 = "Class 1 takes 4 riders of a team";
+    const QString class5 = "Class 5 takes 3 riders of a team";
+    QCOMPARE(countText(grid, 1), QString("3 of 4"));
+    QCOMPARE(countText(grid, 5), QString("3 of 3"));
+    QCOMPARE(countText(grid, 2), QString("0 of 4"));
+    QCOMPARE(countText(grid, 17), QString("0 of 3"));
+    QCOMPARE(reasons(grid, 1), reasonOn(10, class1, {}));
+    QCOMPARE(reasons(grid, 5), reasonOn(10, class5, {1, 4, 5, 6, 7, 8, 10}));
+
+    // The fourth tick fills class 1: every other box says why, also those out of view.
+    clickBox(EntriesFixture::box(grid, 7, 1));
+    QCOMPARE(countText(grid, 1), QString("4 of 4"));
+    QCOMPARE(reasons(grid, 1), reasonOn(10, class1, {3, 5, 6, 8, 9, 10}));
+    QCOMPARE(enabledInClass(grid, 1),
+             QList<bool>({true, true, false, true, false, false, true, false, false, false}));
+    QCOMPARE(reasons(grid, 2), reasonOn(10, class1, {}));
+
+    // A tick the program takes off counts as the operator's: the limit no longer holds.
+    EntriesFixture::box(grid, 2, 1)->setChecked(false);
+    QCOMPARE(countText(grid, 1), QString("3 of 4"));
+    QCOMPARE(reasons(grid, 1), reasonOn(10, class1, {}));
+    QCOMPARE(enabledInClass(grid, 1), QList<bool>(10, true));
+    clickBox(EntriesFixture::box(grid, 7, 5)); // row 7 is unticked in class 5: no tick
+    QCOMPARE(countText(grid, 5), QString("3 of 3"));
+    clickBox(EntriesFixture::box(grid, 3, 5));
+    QCOMPARE(countText(grid, 5), QString("2 of 3"));
+    QCOMPARE(reasons(grid, 5), reasonOn(10, class5, {}));
+    EntriesFixture::box(grid, 6, 5)->setChecked(true);
+    QCOMPARE(countText(grid, 5), QString("3 of 3"));
+    QCOMPARE(reasons(grid, 5), reasonOn(10, class5, {1, 3, 4, 5, 7, 8, 10}));
+    grid->close();
+}
+
+// A full relay greys its unticked boxes; the partner boxes keep the relay rule's own state
+// and take no reason of the limit.
+void TestBoothEntriesGrid::relayLimitLeavesPartnerBoxesTheirOwnState() {
+    EntriesFixture fx(15360, 11520); // all columns and rows in view: every partner box made
+    const int team = teamOf(5);
+    EntryGridWindow* grid = EntriesFixture::openGrid(team, 1);
+    for (int r : {1, 3, 4})
+        clickBox(EntriesFixture::box(grid, r, 17));
+    QCOMPARE(countText(grid, 17), QString("3 of 3"));
+    QCOMPARE(reasons(grid, 17), reasonOn(5, "Class 17 takes 3 riders of a team", {2, 5}));
+    QList<bool> enabled;
+    for (int r = 1; r <= 5; ++r) {
+        QComboBox* partner = EntriesFixture::partner(grid, r);
+        enabled << partner->isEnabled();
+        QCOMPARE(partner->toolTip(), QString());
+        QCOMPARE(partner->accessibleDescription(), QString());
+    }
+    QCOMPARE(enabled, QList<bool>({true, false, true, true, false}));
+    clickBox(EntriesFixture::box(grid, 3, 17));
+    QCOMPARE(countText(grid, 17), QString("2 of 3"));
+    QCOMPARE(reasons(grid, 17), reasonOn(5, QString(), {}));
+    QVERIFY(!EntriesFixture::partner(grid, 3)->isEnabled());
+    QVERIFY(!EntriesFixture::partner(grid, 2)->isEnabled());
+    grid->close();
+}
+
+void TestBoothEntriesGrid::countStandsUnderItsHeadingAsScrolled() {
+    EntriesFixture fx; // 800 x 600: VC 14
+    EntryGridWindow* grid = EntriesFixture::openGrid(teamOf(2), 1);
+    auto count = [grid](int c) {
+        return Ui::get<QLabel>(grid, QString("LblClassCount_%1").arg(c));
+    };
+    QCOMPARE(count(1)->geometry(), QRect(178, 112, 36, 13)); // 2677, 1675, 540 x 200 twips
+    QCOMPARE(count(14)->geometry(), QRect(178 + 13 * 40, 112, 36, 13));
+    for (int c = 1; c <= 17; ++c) {
+        QCOMPARE(count(c)->isVisible(), c <= 14);
+        if (c <= 14)
+            QCOMPARE(count(c)->y(), heading(grid, c)->geometry().bottom() + 1);
+    }
+    QVERIFY(!grid->findChild<QLabel*>("LblClassCount_18"));
+    EntriesFixture::bar(grid, "Chbhscroll")->setValue(4);
+    QVERIFY(count(4)->isHidden());
+    QVERIFY(count(17)->isVisible());
+    QCOMPARE(count(5)->geometry(), QRect(178, 112, 36, 13));
+    QCOMPARE(count(17)->x(), heading(grid, 17)->x() - 6);
+    // Between the heading and the first row's boxes.
+    QCOMPARE(count(17)->geometry().bottom() + 1, EntriesFixture::box(grid, 1, 17)->y());
+    grid->close();
 }
 
 QTEST_MAIN(TestBoothEntriesGrid)

@@ -17,6 +17,8 @@ private slots:
     void linesFollowTheCounts();
     void scrollingWalksColumnsThroughSlots();
     void scrollingWalksRowsThroughSlots();
+    void countStandsUnderItsHeading_data();
+    void countStandsUnderItsHeading();
 };
 
 void TestBoothEntriesLayout::exampleScreens_data() {
@@ -178,6 +180,34 @@ void TestBoothEntriesLayout::scrollingWalksRowsThroughSlots() {
     QCOMPARE(g.rowSlot(13, 12), 1);
     QCOMPARE(g.rowSlot(20, 12), 8);
     QCOMPARE(g.rider(8), QRect(360, 1875 + 600 * 7, 2175, 375));
+}
+
+void TestBoothEntriesLayout::countStandsUnderItsHeading_data() {
+    QTest::addColumn<int>("screenWidth");
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QRect>("count");
+    QTest::newRow("first slot") << 12000 << 1 << QRect(2677, 1675, 540, 200);
+    QTest::newRow("last slot of 14") << 12000 << 14 << QRect(2677 + 600 * 13, 1675, 540, 200);
+    QTest::newRow("slot 17 of 20") << 15360 << 17 << QRect(2677 + 600 * 16, 1675, 540, 200);
+}
+
+// From the foot of the heading to the top of the first row's boxes, centred on the heading
+// and inside the lines of its column; no other piece moves for it.
+void TestBoothEntriesLayout::countStandsUnderItsHeading() {
+    QFETCH(int, screenWidth);
+    QFETCH(int, slot);
+    QFETCH(QRect, count);
+    const EntryGridLayout g(screenWidth, 9000, 5);
+    const QRect c = g.count(slot);
+    QCOMPARE(c, count);
+    QCOMPARE(c.top(), g.heading(slot).bottom() + 1);
+    QCOMPARE(c.bottom() + 1, g.box(slot, 1).top());
+    // The heading is 375 wide: the middles differ by a twip at most.
+    QVERIFY(qAbs(c.center().x() - g.heading(slot).center().x()) <= 1);
+    const QVector<QLine> lines = g.lines();
+    QVERIFY(c.left() > lines[slot - 1].x1());
+    QVERIFY(c.right() < lines[slot - 1].x1() + 600);
+    QCOMPARE(g.heading(slot), QRect(2760 + 600 * (slot - 1), 100, 375, 1575));
 }
 
 QTEST_APPLESS_MAIN(TestBoothEntriesLayout)

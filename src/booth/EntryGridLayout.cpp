@@ -94,6 +94,11 @@ QRect EntryGridLayout::heading(int columnSlot) const {
     return {slotLeft(columnSlot), HeadingTop, HeadingWidth, HeadingHeight};
 }
 
+QRect EntryGridLayout::count(int columnSlot) const {
+    const int left = slotLeft(columnSlot) + HeadingWidth / 2 - CountWidth / 2;
+    return {left, CountTop, CountWidth, CountHeight};
+}
+
 QRect EntryGridLayout::rider(int rowSlot) const {
     return {RiderLeft, slotTop(rowSlot), RiderWidth, BoxSize};
 }

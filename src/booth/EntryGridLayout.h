@@ -42,6 +42,11 @@ public:
     static constexpr int HeadingTop = 100;
     static constexpr int HeadingWidth = 375;
     static constexpr int HeadingHeight = 1575;
+    // A class's count of entries stands under its heading, over the first grid line, as wide
+    // as the cell between the column's lines allows and reaching down to the first row's boxes.
+    static constexpr int CountTop = HeadingTop + HeadingHeight;
+    static constexpr int CountHeight = FirstSlotTop - CountTop;
+    static constexpr int CountWidth = 540;
     static constexpr int RiderLeft = 360;
     static constexpr int RiderWidth = 2175;
 
@@ -87,6 +92,7 @@ public:
 
     // Places of the pieces in a column slot and row slot (both from 1).
     QRect heading(int columnSlot) const;
+    QRect count(int columnSlot) const;
     QRect rider(int rowSlot) const;
     QRect box(int columnSlot, int rowSlot) const;
     QRect partner(int columnSlot, int rowSlot) const;

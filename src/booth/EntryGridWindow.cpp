@@ -187,6 +187,20 @@ bool EntryGridWindow::buildHeadings() {
         heading->setToolTip(name);
         heading->setAccessibleName(name);
         m_headings[k] = heading;
+        if (k <= ClassCatalogue::ClassCount) {
+            auto* count = new QLabel(this);
+            count->setObjectName(QString("LblClassCount_%1").arg(k));
+            count->setAlignment(Qt::AlignCenter);
+            // Over the first grid line, which it hides within its column; a size smaller than
+            // the grid's keeps "4 of 4" clear of the column's lines.
+            count->setAutoFillBackground(true);
+            QFont countFont = font();
+            countFont.setPixelSize(10);
+            count->setFont(countFont);
+            count->setAccessibleDescription(name);
+            m_counts[k] = count;
+            showCount(k);
+        }
     }
     placeHeadings();
     return true;
@@ -370,13 +384,39 @@ void EntryGridWindow::checkLimit(int classNumber) {
     // Over all rows, shown or not: a full class takes no further tick, but its ticked boxes
     // can still be unticked.
     const bool full = m_count[classNumber] >= m_limit[classNumber];
+    const QString reason = limitReason(classNumber, m_limit[classNumber]);
     for (int r = 1; r <= riderCount(); ++r) {
         QCheckBox* b = box(r, classNumber);
         if (full)
             b->setEnabled(b->isChecked());
         else if (!b->isChecked())
             b->setEnabled(true);
+        showLimitReason(b, reason, full && !b->isChecked());
     }
+    showCount(classNumber);
+}
+
+QString EntryGridWindow::limitReason(int classNumber, int limit) {
+    return QString("Class %1 takes %2 %3 of a team")
+        .arg(classNumber)
+        .arg(limit)
+        .arg(limit == 1 ? "rider" : "riders");
+}
+
+void EntryGridWindow::showLimitReason(QCheckBox* box, const QString& reason, bool held) {
+    // Only the limit's own words are taken off again; the box is touched only when it changes.
+    if (held && box->toolTip() != reason) {
+        box->setToolTip(reason);
+        box->setAccessibleDescription(reason);
+    } else if (!held && box->toolTip() == reason) {
+        box->setToolTip({});
+        box->setAccessibleDescription({});
+    }
+}
+
+void EntryGridWindow::showCount(int classNumber) {
+    m_counts[classNumber]->setText(
+        QString("%1 of %2").arg(m_count[classNumber]).arg(m_limit[classNumber]));
 }
 
 void EntryGridWindow::scrollColumns(int value) {
@@ -396,6 +436,8 @@ void EntryGridWindow::placeHeadings() {
     for (int k = 1; k <= EntryGridLayout::Columns; ++k) {
         const int slot = m_layout->columnSlot(k, m_hValue);
         put(m_headings[k], m_layout->heading(slot), slot > 0);
+        if (k <= ClassCatalogue::ClassCount)
+            put(m_counts[k], m_layout->count(slot), slot > 0);
     }
 }
 

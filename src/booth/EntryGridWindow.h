@@ -37,6 +37,8 @@ public:
     const EntryGridLayout& entryLayout() const { return *m_layout; }
     int entryCount(int classNumber) const { return m_count[classNumber]; }
     int classLimit(int classNumber) const { return m_limit[classNumber]; }
+    // Why a box of a full class takes no tick: its tooltip and accessible description.
+    static QString limitReason(int classNumber, int limit);
     // What the grid shows, row by row: the ticks and the partner boxes' texts.
     QVector<EntryRow> shownRows() const;
 
@@ -65,6 +67,8 @@ private:
 
     void boxToggled(int row, int classNumber, bool ticked);
     void checkLimit(int classNumber);
+    void showCount(int classNumber);
+    static void showLimitReason(QCheckBox* box, const QString& reason, bool held);
     void scrollColumns(int value);
     void scrollRows(int value);
     void placeHeadings();
@@ -98,6 +102,7 @@ private:
 
     QLineEdit* m_team = nullptr;
     std::array<QLabel*, EntryGridLayout::Columns + 1> m_headings{}; // 1 to 18
+    std::array<QLabel*, ClassCatalogue::ClassCount + 1> m_counts{}; // 1 to 17, under headings
     QVector<QLabel*> m_riderLabels;                                 // row r at r - 1
     QVector<QCheckBox*> m_boxes;                                    // box (r, c) at 17(r-1)+c-1
     QVector<QComboBox*> m_partners;                                 // row r at r - 1, or null
