@@ -4,7 +4,7 @@
 // empty season, largest season and first start, so each meets the same load of a shared
 // machine. Prints medians and each one's ratio to the floor; beside them the floor's window
 // also loading the libraries of the spreadsheet writer, the results board and the QR code,
-// which the program loads at every start whether they are used or not.
+// which the program now loads only on first use: what that saves the program at most.
 //   bench_startup [runs]
 // One start alone, for an instruction count:
 //   valgrind --tool=callgrind bench_startup_floor

@@ -666,7 +666,7 @@ int main(int argc, char* argv[]) {
     board.publish(pages);
     for (int i = 0; i < 5; ++i) // the first saves warm the file's pages
         booth.save();
-    const QString error = board.start(0, {QHostAddress::LocalHost});
+    const QString error = board.start(0, {HostAddress::localHost()});
     if (!error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;

@@ -7,15 +7,18 @@
 #include "booth/ClassPlacings.h"
 #include "data/Globals.h"
 #include "report/ReportPreview.h"
+#include "web/QrCode.h"
 #include "web/ResultsBoard.h"
 #include "web/ResultsSharing.h"
 #include "web/ShareWindow.h"
 #include "web/WebSettings.h"
 
 #include <QLabel>
+#include <QNetworkInterface>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -27,7 +30,9 @@ class TestWebBrowser : public QObject {
     Q_OBJECT
 private slots:
     void theBoardInARealBrowserFollowsASave();
+    void theNetworksAddressesAreTheOnesQtNetworkFinds();
     void theShareWindowsCodeReadsBack();
+    void withoutTheQrLibraryTheAddressIsShownAndWhyNoCode();
     void aPortInUseOrNoNetworkIsToldAndNothingShared();
     void theShareWindowIsCentredAndFitsASmallScreen();
 };
@@ -43,7 +48,7 @@ void seed(ResultsFixture& fx) {
     fx.addRider("101", "Ona", "Oak", oak);
     fx.addRider("201", "Cy", "Elm", elm);
     fx.place("101", 5, 1, 1, 1);
-    ResultsSharing::setAddressSource([] { return QList<QHostAddress>{QHostAddress::LocalHost}; });
+    ResultsSharing::setAddressSource([] { return QList<HostAddress>{HostAddress::localHost()}; });
 }
 
 bool settle() {
@@ -80,7 +85,7 @@ quint16 freePort() {
 void TestWebBrowser::theBoardInARealBrowserFollowsASave() {
     ResultsFixture fx;
     seed(fx);
-    QCOMPARE(ResultsSharing::start(0, {QHostAddress::LocalHost}), QString());
+    QCOMPARE(ResultsSharing::start(0, {HostAddress::localHost()}), QString());
     QVERIFY(settle());
     const QString url = ResultsSharing::addresses().value(0) + "meet-1.html";
     QVERIFY2(url.startsWith("http://127.0.0.1:"), qPrintable(url));
@@ -108,6 +113,26 @@ void TestWebBrowser::theBoardInARealBrowserFollowsASave() {
     if (!keep.isEmpty())
         QVERIFY(picture.save(QDir(keep).filePath("board.png")));
     ResultsSharing::stop();
+}
+
+// The addresses offered in the share window: IPv4 of the networks up and running, loopback
+// left out, network by network, as Qt Network lists them.
+void TestWebBrowser::theNetworksAddressesAreTheOnesQtNetworkFinds() {
+    ResultsSharing::setAddressSource({});
+    QStringList expected;
+    for (const QNetworkInterface& net : QNetworkInterface::allInterfaces()) {
+        const auto flags = net.flags();
+        if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning) ||
+            (flags & QNetworkInterface::IsLoopBack))
+            continue;
+        for (const QNetworkAddressEntry& entry : net.addressEntries())
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol && !entry.ip().isLoopback())
+                expected << entry.ip().toString();
+    }
+    QStringList found;
+    for (const HostAddress& a : ResultsSharing::networkAddresses())
+        found << a.toString();
+    QCOMPARE(found, expected);
 }
 
 void TestWebBrowser::theShareWindowsCodeReadsBack() {
@@ -153,6 +178,43 @@ void TestWebBrowser::theShareWindowsCodeReadsBack() {
     QVERIFY(Ui::get<QPushButton>(window, "CmdStartSharing")->isEnabled());
 }
 
+// The library is opened when the first code is made; where it is missing the address is
+// still shown and shared, and the code's place and the printed sign say why there is no code.
+void TestWebBrowser::withoutTheQrLibraryTheAddressIsShownAndWhyNoCode() {
+    ResultsFixture fx;
+    seed(fx);
+    if (QWidget* earlier = Ui::window("FrmShareResults")) {
+        earlier->close();
+        Ui::settle();
+    }
+    QrCode::setLibraryName("libqrencode-not-there.so.4");
+    const auto again = qScopeGuard([] { QrCode::setLibraryName({}); });
+    const quint16 port = freePort();
+    QVERIFY(port);
+    QVERIFY(WebSettings::setPort(port));
+    ShareWindow* window = ShareWindow::present();
+    QVERIFY(ResultsSharing::isSharing());
+    const QString url = QString("http://127.0.0.1:%1/").arg(port);
+    QCOMPARE(Ui::get<QLabel>(window, "LblAddress")->text(), url);
+    const auto* code = Ui::get<QLabel>(window, "ImgQrCode");
+    QVERIFY(code->pixmap().isNull());
+    const QString missing("The QR code cannot be made: libqrencode is missing.");
+    QCOMPARE(code->text(), missing);
+    QVERIFY(Ui::click(window, "CmdPrintQrCode"));
+    QCOMPARE(Ui::boxes(), QStringList{"Hoofline|The QR code could not be printed.\n" + missing});
+    QVERIFY(!ReportPreview::find("RptResultsQrCode"));
+
+    // With the library back the same window shows the code again.
+    QrCode::setLibraryName({});
+    QVERIFY(Ui::click(window, "CmdStopSharing"));
+    QVERIFY(Ui::click(window, "CmdStartSharing"));
+    QVERIFY(!code->pixmap().isNull());
+    QCOMPARE(code->text(), QString());
+    QCOMPARE(QrCode::problem(), QString());
+    window->close();
+    Ui::settle();
+}
+
 void TestWebBrowser::aPortInUseOrNoNetworkIsToldAndNothingShared() {
     ResultsFixture fx;
     seed(fx);
@@ -177,7 +239,7 @@ void TestWebBrowser::aPortInUseOrNoNetworkIsToldAndNothingShared() {
     QCOMPARE(WebSettings::port(), port->value()); // remembered
     QVERIFY(Ui::click(window, "CmdStopSharing"));
 
-    ResultsSharing::setAddressSource([] { return QList<QHostAddress>{}; });
+    ResultsSharing::setAddressSource([] { return QList<HostAddress>{}; });
     QVERIFY(Ui::click(window, "CmdStartSharing"));
     QCOMPARE(Ui::boxes(), QStringList{"Hoofline|This computer is on no network, so no phone can "
                                       "reach the results. Connect it to the show's network (its "

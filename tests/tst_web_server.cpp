@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 #include <QtTest>
 
@@ -283,6 +284,9 @@ private slots:
     void answersUnavailableBeforeAnyPublish();
     void unreadableRequestIsClosedUnanswered();
     void portInUseIsToldWithAFreePort();
+    void addressesReadAndWrittenAsQtNetworkDoes_data();
+    void addressesReadAndWrittenAsQtNetworkDoes();
+    void servesOnAnIPv6Address();
     void publishSwapsTheSetWhole();
 
     void slowClientIsCut();
@@ -321,7 +325,7 @@ void TestWebServer::cleanup() {
 quint16 TestWebServer::startServer(const ConnectionLimits& limits, int bodyBytes) {
     m_server->setLimits(limits);
     m_server->publish(pageSet("A", bodyBytes));
-    const QString error = m_server->start(0, {QHostAddress::LocalHost});
+    const QString error = m_server->start(0, {HostAddress::localHost()});
     if (!error.isEmpty())
         qWarning() << error;
     return m_server->isRunning() ? m_server->port() : 0;
@@ -451,8 +455,56 @@ void TestWebServer::matchingTagGivesNotModified() {
     }
 }
 
+// The board's own address type against Qt Network's, which the tests' clients use.
+void TestWebServer::addressesReadAndWrittenAsQtNetworkDoes_data() {
+    QTest::addColumn<QString>("text");
+    for (const char* text :
+         {"127.0.0.1", "127.8.9.10", "192.168.1.20", "0.0.0.0", "255.255.255.255", "::1", "::",
+          "fd00::2", "fe80::fc00:ff:fe00:1", "FE80::1%1", "::ffff:10.0.0.1", "::ffff:127.0.0.1",
+          "2001:db8::1:0:0:1", "300.1.1.1", "::1::", "", "abc", "fe80::1%", "1.2.3.4%1"})
+        QTest::newRow(text) << QString(text);
+}
+
+void TestWebServer::addressesReadAndWrittenAsQtNetworkDoes() {
+    QFETCH(QString, text);
+    const HostAddress ours = HostAddress::fromString(text);
+    const QHostAddress qt(text);
+    QCOMPARE(ours.isNull(), qt.isNull());
+    QCOMPARE(ours.toString(), qt.toString());
+    QCOMPARE(ours.isIPv6(), qt.protocol() == QAbstractSocket::IPv6Protocol);
+    QCOMPARE(ours.isLoopback(), qt.isLoopback());
+    if (ours.isNull())
+        return;
+    sockaddr_storage storage{};
+    const socklen_t length = ours.toSocketAddress(8080, &storage);
+    QCOMPARE(int(length), int(ours.isIPv6() ? sizeof(sockaddr_in6) : sizeof(sockaddr_in)));
+    QCOMPARE(HostAddress::fromSocketAddress(reinterpret_cast<sockaddr*>(&storage)), ours);
+    QCOMPARE(ntohs(reinterpret_cast<sockaddr_in*>(&storage)->sin_port), quint16(8080));
+}
+
+void TestWebServer::servesOnAnIPv6Address() {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHostIPv6, 0))
+        QSKIP("this computer has no IPv6 loopback");
+    probe.close();
+    m_server->publish(pageSet("A"));
+    QCOMPARE(m_server->start(0, {HostAddress::fromString("::1")}), QString());
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHostIPv6, m_server->port());
+    QVERIFY(client.waitForConnected(3000));
+    client.write(get("/index.html"));
+    QByteArray answer;
+    while (!answer.contains("\r\n\r\n") && client.waitForReadyRead(3000))
+        answer += client.readAll();
+    QVERIFY2(answer.startsWith("HTTP/1.1 200"), answer.constData());
+    // Not on IPv4 as well: only the address asked for listens.
+    QTcpSocket other;
+    other.connectToHost(QHostAddress::LocalHost, m_server->port());
+    QVERIFY(!other.waitForConnected(1000));
+}
+
 void TestWebServer::answersUnavailableBeforeAnyPublish() {
-    QCOMPARE(m_server->start(0, {QHostAddress::LocalHost}), QString());
+    QCOMPARE(m_server->start(0, {HostAddress::localHost()}), QString());
     QCOMPARE(ask(m_server->port(), get("/index.html")).status, 503);
     m_server->publish(pageSet("A"));
     QCOMPARE(ask(m_server->port(), get("/index.html")).status, 200);
@@ -477,7 +529,7 @@ void TestWebServer::portInUseIsToldWithAFreePort() {
     QVERIFY(other.listen(QHostAddress::LocalHost, 0));
     const quint16 taken = other.serverPort();
 
-    const QString error = m_server->start(taken, {QHostAddress::LocalHost});
+    const QString error = m_server->start(taken, {HostAddress::localHost()});
     QVERIFY(!m_server->isRunning());
     const quint16 free = m_server->suggestedPort();
     QVERIFY(free != 0 && free != taken);
@@ -487,7 +539,7 @@ void TestWebServer::portInUseIsToldWithAFreePort() {
                         .arg(free));
 
     m_server->publish(pageSet("A"));
-    QCOMPARE(m_server->start(free, {QHostAddress::LocalHost}), QString());
+    QCOMPARE(m_server->start(free, {HostAddress::localHost()}), QString());
     QVERIFY(m_server->isRunning());
     QCOMPARE(m_server->port(), free);
     QCOMPARE(ask(free, get("/")).status, 200);

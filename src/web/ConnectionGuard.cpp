@@ -105,30 +105,15 @@ ConnectionGuard::~ConnectionGuard() {
         ::close(m_fd);
 }
 
-int ConnectionGuard::listen(const QHostAddress& address, quint16 port) {
-    const bool v6 = address.protocol() == QAbstractSocket::IPv6Protocol;
+int ConnectionGuard::listen(const HostAddress& address, quint16 port) {
+    const bool v6 = address.isIPv6();
     m_fd = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (m_fd < 0)
         return errno;
     const int one = 1;
     ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_storage storage{};
-    socklen_t length = 0;
-    if (v6) {
-        auto* in6 = reinterpret_cast<sockaddr_in6*>(&storage);
-        in6->sin6_family = AF_INET6;
-        in6->sin6_port = htons(port);
-        const Q_IPV6ADDR raw = address.toIPv6Address();
-        std::memcpy(&in6->sin6_addr, &raw, 16);
-        in6->sin6_scope_id = address.scopeId().toUInt();
-        length = sizeof(sockaddr_in6);
-    } else {
-        auto* in4 = reinterpret_cast<sockaddr_in*>(&storage);
-        in4->sin_family = AF_INET;
-        in4->sin_port = htons(port);
-        in4->sin_addr.s_addr = htonl(address.toIPv4Address());
-        length = sizeof(sockaddr_in);
-    }
+    socklen_t length = address.toSocketAddress(port, &storage);
     if (::bind(m_fd, reinterpret_cast<sockaddr*>(&storage), length) != 0 ||
         ::listen(m_fd, 4096) != 0) {
         const int error = errno;

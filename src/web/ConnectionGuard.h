@@ -1,7 +1,8 @@
 #pragma once
 
+#include "web/HostAddress.h"
+
 #include <QByteArray>
-#include <QHostAddress>
 #include <QString>
 
 #include <array>
@@ -109,7 +110,7 @@ public:
     ConnectionGuard& operator=(const ConnectionGuard&) = delete;
 
     // errno of the failure, 0 once listening.
-    int listen(const QHostAddress& address, quint16 port);
+    int listen(const HostAddress& address, quint16 port);
     int descriptor() const { return m_fd; }
     quint16 port() const { return m_port; }
 

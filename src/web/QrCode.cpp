@@ -2,16 +2,69 @@
 
 #include <QPainter>
 
+#include <dlfcn.h>
 #include <qrencode.h>
 
 namespace QrCode {
+
+namespace {
+
+// libqrencode with the two calls made of it, opened the first time a code is made.
+struct Library {
+    QByteArray name;
+    bool tried = false;
+    decltype(&QRcode_encodeString) encodeString = nullptr;
+    decltype(&QRcode_free) free = nullptr;
+};
+
+Library& slot() {
+    static Library lib;
+    return lib;
+}
+
+Library& library() {
+    Library& lib = slot();
+    if (lib.tried)
+        return lib;
+    lib.tried = true;
+    const QByteArray name = lib.name.isEmpty() ? QByteArray(QRENCODE_SONAME) : lib.name;
+    void* handle = dlopen(name.constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        qWarning("%s", dlerror());
+        return lib;
+    }
+    lib.encodeString =
+        reinterpret_cast<decltype(&QRcode_encodeString)>(dlsym(handle, "QRcode_encodeString"));
+    lib.free = reinterpret_cast<decltype(&QRcode_free)>(dlsym(handle, "QRcode_free"));
+    if (!lib.encodeString || !lib.free) {
+        lib.encodeString = nullptr;
+        lib.free = nullptr;
+        dlclose(handle);
+    }
+    return lib;
+}
+
+} // namespace
+
+QString problem() {
+    return library().encodeString ? QString()
+                                  : QString("The QR code cannot be made: libqrencode is missing.");
+}
+
+void setLibraryName(const QByteArray& name) {
+    // A library loaded before stays loaded; the next code is made with the one named.
+    slot() = Library{name};
+}
 
 Code encode(const QString& text) {
     Code code;
     const QByteArray bytes = text.toUtf8();
     if (bytes.isEmpty() || bytes.contains('\0'))
         return code;
-    QRcode* qr = QRcode_encodeString(bytes.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
+    const Library& lib = library();
+    if (!lib.encodeString)
+        return code;
+    QRcode* qr = lib.encodeString(bytes.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
     if (!qr)
         return code;
     code.width = qr->width;
@@ -19,7 +72,7 @@ Code encode(const QString& text) {
     // Each byte of the library's map stands for one module; its lowest bit says dark.
     for (int i = 0; i < qr->width * qr->width; ++i)
         code.dark[i] = (qr->data[i] & 1) != 0;
-    QRcode_free(qr);
+    lib.free(qr);
     return code;
 }
 

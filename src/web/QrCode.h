@@ -15,8 +15,15 @@ struct Code {
     bool ok() const { return width > 0; }
 };
 
-// Medium error correction, eight-bit mode; an empty code when the text cannot be encoded.
+// Medium error correction, eight-bit mode; an empty code when the text cannot be encoded or
+// the library that makes codes cannot be loaded.
 Code encode(const QString& text);
+
+// Why no code can be made at all ("The QR code cannot be made: libqrencode is missing."), or
+// empty once the library is loaded. It is loaded on first use, not at the program's start.
+QString problem();
+// Test seam: the library's file name in place of the usual one; empty puts it back.
+void setLibraryName(const QByteArray& name);
 
 // The code drawn black on white, each module `scale` pixels square, the quiet zone around it;
 // a null image when the text cannot be encoded.

@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QTcpServer>
 #include <QThread>
 
 #include <algorithm>
@@ -72,17 +71,17 @@ int openFileCapacity() {
     return int(std::min<rlim_t>(quarter, 1 << 20));
 }
 
-QList<QHostAddress> listenAddresses(const QList<QHostAddress>& chosen) {
-    return chosen.isEmpty() ? QList<QHostAddress>{QHostAddress(QHostAddress::AnyIPv4)} : chosen;
+QList<HostAddress> listenAddresses(const QList<HostAddress>& chosen) {
+    return chosen.isEmpty() ? QList<HostAddress>{HostAddress::anyIPv4()} : chosen;
 }
 
 // A port near the one asked for that every address can listen on now, 0 when none.
-quint16 freePortNear(quint16 port, const QList<QHostAddress>& addresses) {
+quint16 freePortNear(quint16 port, const QList<HostAddress>& addresses) {
     for (int candidate = port + 1; candidate <= std::min(65535, port + 50); ++candidate) {
         bool free = true;
-        for (const QHostAddress& address : addresses) {
-            QTcpServer probe;
-            if (!probe.listen(address, quint16(candidate))) {
+        for (const HostAddress& address : addresses) {
+            ConnectionGuard probe;
+            if (probe.listen(address, quint16(candidate)) != 0) {
                 free = false;
                 break;
             }
@@ -93,7 +92,7 @@ quint16 freePortNear(quint16 port, const QList<QHostAddress>& addresses) {
     return 0;
 }
 
-QString listenError(int error, const QHostAddress& address, quint16 port, quint16 freePort) {
+QString listenError(int error, const HostAddress& address, quint16 port, quint16 freePort) {
     switch (error) {
     case EADDRINUSE:
         if (freePort)
@@ -572,7 +571,7 @@ private:
 class ServerThread : public QThread {
 public:
     ServerThread(std::shared_ptr<ResultsServer::Shelf> shelf, ConnectionLimits limits,
-                 QList<QHostAddress> addresses, quint16 port)
+                 QList<HostAddress> addresses, quint16 port)
         : m_shelf(std::move(shelf)), m_limits(limits), m_addresses(std::move(addresses)),
           m_port(port), m_wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
     ~ServerThread() override {
@@ -596,7 +595,7 @@ protected:
         ServerLoop loop(m_shelf, m_limits, m_wake);
         StartOutcome outcome;
         quint16 port = m_port;
-        for (const QHostAddress& address : m_addresses) {
+        for (const HostAddress& address : m_addresses) {
             auto guard = std::make_unique<ConnectionGuard>();
             const int error = guard->listen(address, port);
             if (error || !loop.addListener(guard.get())) {
@@ -617,7 +616,7 @@ protected:
 private:
     std::shared_ptr<ResultsServer::Shelf> m_shelf;
     ConnectionLimits m_limits;
-    QList<QHostAddress> m_addresses;
+    QList<HostAddress> m_addresses;
     quint16 m_port;
     int m_wake;
     std::promise<StartOutcome> m_outcome;
@@ -635,7 +634,7 @@ void ResultsServer::setLimits(const ConnectionLimits& limits) {
     m_limits = limits;
 }
 
-QString ResultsServer::start(quint16 port, const QList<QHostAddress>& addresses) {
+QString ResultsServer::start(quint16 port, const QList<HostAddress>& addresses) {
     stop();
     auto* thread = new ServerThread(m_shelf, m_limits, listenAddresses(addresses), port);
     thread->setObjectName("ResultsServer");

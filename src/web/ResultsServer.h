@@ -1,9 +1,9 @@
 #pragma once
 
 #include "web/ConnectionGuard.h"
+#include "web/HostAddress.h"
 #include "web/PageSet.h"
 
-#include <QHostAddress>
 #include <QList>
 #include <QString>
 
@@ -31,7 +31,7 @@ public:
     void setLimits(const ConnectionLimits& limits);
 
     // Stops a running server first. port 0 takes any free port (see port()).
-    QString start(quint16 port, const QList<QHostAddress>& addresses = {});
+    QString start(quint16 port, const QList<HostAddress>& addresses = {});
     void stop();
     void publish(WebPages::PageSetPtr pages);
 

@@ -7,9 +7,12 @@
 #include "web/ShareWindow.h"
 
 #include <QCoreApplication>
-#include <QNetworkInterface>
 
+#include <algorithm>
+#include <ifaddrs.h>
 #include <memory>
+#include <net/if.h>
+#include <vector>
 
 namespace ResultsSharing {
 
@@ -25,7 +28,7 @@ signals:
 struct State {
     std::unique_ptr<ResultsBoard> board;
     std::unique_ptr<ResultsServer> server;
-    QList<QHostAddress> addresses;
+    QList<HostAddress> addresses;
     AddressSource source;
     News news;
     bool sharing = false;
@@ -46,20 +49,29 @@ QString statusText() {
     return lines.join('\n');
 }
 
-QList<QHostAddress> ownAddresses() {
-    QList<QHostAddress> found;
-    for (const QNetworkInterface& net : QNetworkInterface::allInterfaces()) {
-        const auto flags = net.flags();
-        if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning) ||
-            (flags & QNetworkInterface::IsLoopBack))
+QList<HostAddress> ownAddresses() {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return {};
+    // Grouped by network in the order of the networks' numbers, each network's addresses in
+    // the order the system lists them.
+    std::vector<std::pair<unsigned, HostAddress>> found;
+    for (const ifaddrs* entry = list; entry; entry = entry->ifa_next) {
+        const unsigned flags = entry->ifa_flags;
+        if (!(flags & IFF_UP) || !(flags & IFF_RUNNING) || (flags & IFF_LOOPBACK) ||
+            !entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET)
             continue;
-        for (const QNetworkAddressEntry& entry : net.addressEntries()) {
-            const QHostAddress a = entry.ip();
-            if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
-                found << a;
-        }
+        const HostAddress a = HostAddress::fromSocketAddress(entry->ifa_addr);
+        if (!a.isLoopback())
+            found.emplace_back(if_nametoindex(entry->ifa_name), a);
     }
-    return found;
+    freeifaddrs(list);
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    QList<HostAddress> addresses;
+    for (const auto& [index, a] : found)
+        addresses << a;
+    return addresses;
 }
 
 } // namespace
@@ -84,7 +96,7 @@ ResultsBoard& board() {
     return *s.board;
 }
 
-QList<QHostAddress> networkAddresses() {
+QList<HostAddress> networkAddresses() {
     return state().source ? state().source() : ownAddresses();
 }
 
@@ -92,7 +104,7 @@ void setAddressSource(AddressSource source) {
     state().source = std::move(source);
 }
 
-QString start(quint16 port, const QList<QHostAddress>& addresses, quint16* free) {
+QString start(quint16 port, const QList<HostAddress>& addresses, quint16* free) {
     State& s = state();
     ResultsBoard& b = board();
     if (!s.server)
@@ -136,7 +148,7 @@ quint16 port() {
 
 QStringList addresses() {
     QStringList urls;
-    for (const QHostAddress& a : state().addresses)
+    for (const HostAddress& a : state().addresses)
         urls << QString("http://%1:%2/").arg(a.toString()).arg(port());
     return urls;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ui/UtilitiesActions.h"
+#include "web/HostAddress.h"
 
-#include <QHostAddress>
 #include <QList>
 #include <QStringList>
 #include <functional>
@@ -23,14 +23,14 @@ ResultsBoard& board();
 
 // This computer's addresses a phone can reach: the IPv4 addresses of the networks that are
 // up and running, loopback left out.
-QList<QHostAddress> networkAddresses();
+QList<HostAddress> networkAddresses();
 // Test seam: the addresses in place of the computer's own; an empty function puts them back.
-using AddressSource = std::function<QList<QHostAddress>()>;
+using AddressSource = std::function<QList<HostAddress>()>;
 void setAddressSource(AddressSource source);
 
 // Serves the pages on port at addresses, the board rendering them from now on. An empty
 // text, or the message for the user; `free` gets a port that was free then (or 0).
-QString start(quint16 port, const QList<QHostAddress>& addresses, quint16* free = nullptr);
+QString start(quint16 port, const QList<HostAddress>& addresses, quint16* free = nullptr);
 void stop();
 bool isSharing();
 quint16 port();

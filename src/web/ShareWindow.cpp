@@ -112,6 +112,7 @@ ShareWindow::ShareWindow(QWidget* parent) : QWidget(parent) {
     m_code = new QLabel(this);
     m_code->setObjectName("ImgQrCode");
     m_code->setAlignment(Qt::AlignCenter);
+    m_code->setWordWrap(true);
     m_code->setMinimumSize(CodePixels, CodePixels);
     m_state = new QLabel(this);
     m_state->setObjectName("LblShareState");
@@ -169,7 +170,7 @@ QImage ShareWindow::codeImage(int pixels) const {
 }
 
 void ShareWindow::startSharing() {
-    const QList<QHostAddress> addresses = ResultsSharing::networkAddresses();
+    const QList<HostAddress> addresses = ResultsSharing::networkAddresses();
     if (addresses.isEmpty()) {
         Messages::tell(this, Messages::AppTitle,
                        "This computer is on no network, so no phone can reach the results. "
@@ -228,8 +229,14 @@ void ShareWindow::showAddress() {
     const QString url = address();
     m_address->setText(url);
     const QImage code = codeImage(CodePixels);
-    m_code->setPixmap(code.isNull() ? QPixmap() : QPixmap::fromImage(code));
-    m_code->setAccessibleName(url.isEmpty() ? QString() : "QR code of " + url);
+    // Without the library the address alone is shown, and the code's place says why.
+    const QString problem = url.isEmpty() ? QString() : QrCode::problem();
+    if (code.isNull())
+        m_code->setText(problem);
+    else
+        m_code->setPixmap(QPixmap::fromImage(code));
+    m_code->setAccessibleName(url.isEmpty() || !problem.isEmpty() ? QString()
+                                                                  : "QR code of " + url);
 }
 
 void ShareWindow::printCode() {
@@ -239,8 +246,10 @@ void ShareWindow::printCode() {
     // The picture is read when the sign is laid out; the folder can go right after.
     QTemporaryDir folder;
     const QString picture = folder.filePath("ResultsQrCode.png");
-    if (!folder.isValid() || !codeImage(PrintedPixels).save(picture, "PNG")) {
-        Messages::tellFailure(this, "QR code", "printed", "No picture of it could be made.");
+    const QString problem = QrCode::problem();
+    if (!problem.isEmpty() || !folder.isValid() || !codeImage(PrintedPixels).save(picture, "PNG")) {
+        Messages::tellFailure(this, "QR code", "printed",
+                              problem.isEmpty() ? "No picture of it could be made." : problem);
         return;
     }
     ReportPreview::open(signDefinition(url, picture), Report::Data(), this);
