@@ -288,6 +288,12 @@ bool undo(int) {
            ClassPlacings::undo(1, 3, 1, plan.lastNumber).done == ClassPlacings::UndoDone::PutBack;
 }
 
+bool notHeld(int step) {
+    // A class entered in ring 1 and never ridden, closed as not held.
+    TestFixture::addEntry("100", 4 + step, 1);
+    return ClassPlacings::closeNotHeld(1, 4 + step, 1).done == ClassPlacings::NotHeldDone::Closed;
+}
+
 bool entriesSave(int step) {
     EntryRow row;
     row.riderNumber = "100";
@@ -306,6 +312,17 @@ QDateTime minute(int m) {
     return fixedTime().addSecs(60 * m);
 }
 
+bool redo(int) {
+    // The undo is made in the hour before, whose copy exists, so only the redo can copy.
+    const auto now = SeasonBackup::clock;
+    SeasonBackup::clock = [] { return minute(-60); };
+    const bool undone = undo(0);
+    SeasonBackup::clock = now;
+    const ClassPlacings::UndoPlan plan = ClassPlacings::planRedo(1, 3, 1);
+    return undone && plan.ok() && plan.any &&
+           ClassPlacings::redo(1, 3, 1, plan.lastNumber).done == ClassPlacings::UndoDone::PutBack;
+}
+
 } // namespace
 
 void TestBackup::workIsCopiedEveryFifteenMinutes_data() {
@@ -313,6 +330,8 @@ void TestBackup::workIsCopiedEveryFifteenMinutes_data() {
     QTest::newRow("placings save") << Work(placingsSave);
     QTest::newRow("card check") << Work(cardCheck);
     QTest::newRow("undo") << Work(undo);
+    QTest::newRow("redo") << Work(redo);
+    QTest::newRow("not held") << Work(notHeld);
     QTest::newRow("entries save") << Work(entriesSave);
     QTest::newRow("roster import") << Work(import);
 }
