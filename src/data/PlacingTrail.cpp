@@ -1,4 +1,5 @@
 #include "data/PlacingTrail.h"
+#include "data/Clock.h"
 
 #include <QSet>
 #include <QSysInfo>
@@ -276,7 +277,7 @@ QString clockText(const QString& changedAt) {
     const QDateTime at = QDateTime::fromString(changedAt, Qt::ISODate);
     if (!at.isValid())
         return changedAt;
-    const QDateTime now = (clock ? clock() : QDateTime::currentDateTimeUtc()).toLocalTime();
+    const QDateTime now = (clock ? clock() : Clock::nowUtc()).toLocalTime();
     const QDateTime local = at.toLocalTime();
     return local.toString(local.date() == now.date() ? "HH:mm" : "yyyy-MM-dd HH:mm");
 }
@@ -331,7 +332,7 @@ States states(int meet, const QSqlDatabase& db) {
 }
 
 QDateTime now() {
-    return (clock ? clock() : QDateTime::currentDateTimeUtc()).toUTC();
+    return (clock ? clock() : Clock::nowUtc()).toUTC();
 }
 
 QString stamp() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/ClassInRing.h"
 #include "data/Db.h"
 
 #include <QDateTime>
@@ -28,12 +29,7 @@ inline const QString Check = QStringLiteral("check");
 // undone like a save; placings saved later open the class again.
 inline const QString NotHeld = QStringLiteral("close");
 
-// A class in a ring at a meet.
-struct Key {
-    int meet = 0;
-    int ring = 0;
-    int classNumber = 0;
-};
+using Key = ClassInRing;
 
 // The rider number in each place (index place - 1); empty for none.
 using Riders = std::array<QString, Places>;

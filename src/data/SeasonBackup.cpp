@@ -1,4 +1,5 @@
 #include "data/SeasonBackup.h"
+#include "data/Clock.h"
 
 #include "data/Db.h"
 #include "data/Globals.h"
@@ -62,7 +63,7 @@ QString fileName(const QDateTime& at, int suffix) {
 }
 
 QDateTime now() {
-    return clock ? clock() : QDateTime::currentDateTime();
+    return clock ? clock() : Clock::now();
 }
 
 QList<Entry> list(const QString& backupFolder) {

@@ -6,6 +6,7 @@
 #include "app/Startup.h"
 #include "booth/PlacingsScreen.h"
 #include "booth/RandomOrder.h"
+#include "data/Clock.h"
 #include "data/DatabaseBuilder.h"
 #include "data/DatabaseFile.h"
 #include "data/Db.h"
@@ -76,6 +77,7 @@ void TestFixture::resetSeams() {
     Db::seasonChanged = {};
     ResultsSharing::shutDown();
     PlacingTrail::clock = {};
+    Clock::setSource({});
     PlacingTrail::station = {};
     Startup::connectReportPreviews();
     Activities::clear();
