@@ -211,8 +211,8 @@ void TestDataAccess::replaceGroup() {
     QCOMPARE(column("SELECT TeamCode || ':' || RingNumber FROM TblRing WHERE Week = 2"),
              QStringList{"1:4"});
     // The transaction is over either way: the next one can begin.
-    QVERIFY(Db::begin());
-    QVERIFY(Db::commit());
+    QVERIFY(Db::begin().ok);
+    QVERIFY(Db::commit().ok);
 }
 
 // A transaction that cannot begin is a failed save with the engine's reason, and writes nothing.

@@ -978,8 +978,9 @@ void TestReport::commandRowsHoldNoLock() {
     QVERIFY(cmd.open());
     QCOMPARE(cmd.data().rowCount(0), 300);
     // While the report holds its rows, a save on the record access path goes through.
-    QVERIFY(Db::inTransaction(
-        [] { return Db::exec("UPDATE TblTeam SET Division = 'C' WHERE TeamCode = 1").ok; }));
+    QVERIFY(Db::inTransaction([] {
+                return Db::exec("UPDATE TblTeam SET Division = 'C' WHERE TeamCode = 1");
+            }).ok);
     QCOMPARE(TestFixture::value("SELECT Division FROM TblTeam WHERE TeamCode = 1").toString(),
              QString("C"));
 }

@@ -147,9 +147,11 @@ bool seed(const Size& size, Counts* out) {
     Counts counts;
     QHash<QString, QStringList> entered;
     const bool ok = Db::inTransaction([&] {
-        return seedRoster(size, counts) && seedMeets(size, counts, entered) &&
-               seedPlacings(size, counts, entered);
-    });
+                        const bool seeded = seedRoster(size, counts) &&
+                                            seedMeets(size, counts, entered) &&
+                                            seedPlacings(size, counts, entered);
+                        return seeded ? Db::success() : Db::failure("The season was not seeded.");
+                    }).ok;
     if (out)
         *out = ok ? counts : Counts{};
     return ok;

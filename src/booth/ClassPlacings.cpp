@@ -201,29 +201,28 @@ SaveOutcome saveOn(const PlacingTrail::Basis* basis, int ring, int classNumber, 
         if (basis) {
             const PlacingTrail::Stale stale = PlacingTrail::staleSince(key, *basis, FormOpened);
             if (!stale.ok())
-                return stale.result;
+                return Db::Plan::from(stale.result);
             if (stale.stale) {
                 out.done = SaveDone::ChangedMeanwhile;
                 out.told = stale.told + " " + OpenAgain;
-                Db::Result stop;
-                stop.error = QSqlError(QString(), "Nothing was saved.", QSqlError::UnknownError);
-                return stop;
+                return Db::Plan::nothingToWrite();
             }
         }
         PlacingTrail::Riders stored;
         const Db::Result read = PlacingTrail::readPlaced(key, stored);
         if (!read.ok)
-            return read;
+            return Db::Plan::from(read);
         const QVector<PlacingTrail::Change> changes = PlacingTrail::differences(stored, picks);
         // Looking is not changing: the class keeps its rows, its trail and its state.
         if (changes.isEmpty()) {
             out.done = SaveDone::Unchanged;
-            return read;
+            return Db::Plan::nothingToWrite();
         }
         replacePlacings(key, picks, group);
-        return PlacingTrail::appendRows(key, PlacingTrail::Save, changes, group.inserts);
+        return Db::Plan::from(
+            PlacingTrail::appendRows(key, PlacingTrail::Save, changes, group.inserts));
     });
-    if (!out.result.ok && out.done != SaveDone::ChangedMeanwhile)
+    if (!out.result.ok)
         out.done = SaveDone::Failed;
     if (out.done == SaveDone::Saved)
         SeasonBackup::afterWork(out.result);
@@ -436,11 +435,10 @@ UndoOutcome putBack(int ring, int classNumber, int meet, int plannedNumber, bool
             key, PlacingTrail::Basis{plannedNumber, {}, {}, {}, std::nullopt},
             button + " was asked");
         if (!stale.ok())
-            return stale.result;
+            return Db::Plan::from(stale.result);
         const PutBackStep step = putBackStep(key, redo);
         if (!step.result.ok)
-            return step.result;
-        Db::Result stop;
+            return Db::Plan::from(step.result);
         if (stale.stale) {
             out.done = UndoDone::ChangedMeanwhile;
             out.told =
@@ -455,14 +453,15 @@ UndoOutcome putBack(int ring, int classNumber, int meet, int plannedNumber, bool
             out.told = step.refusal;
         } else {
             replacePlacings(key, step.restored, group);
-            return PlacingTrail::appendRows(key, step.action, step.changes, group.inserts);
+            return Db::Plan::from(
+                PlacingTrail::appendRows(key, step.action, step.changes, group.inserts));
         }
-        stop.error = QSqlError(QString(), "Nothing was put back.", QSqlError::UnknownError);
-        return stop;
+        return Db::Plan::nothingToWrite();
     });
-    if (!out.result.ok && out.done == UndoDone::PutBack)
+    if (!out.result.ok)
         out.done = UndoDone::Failed;
-    SeasonBackup::afterWork(out.result);
+    if (out.done == UndoDone::PutBack)
+        SeasonBackup::afterWork(out.result);
     return out;
 }
 
@@ -595,17 +594,16 @@ NotHeldOutcome closeNotHeld(int ring, int classNumber, int meet) {
         Db::Result read;
         out.done = closable(key, read);
         if (out.done == NotHeldDone::Failed)
-            return read;
+            return Db::Plan::from(read);
         if (out.done == NotHeldDone::Closed)
-            return PlacingTrail::appendRows(key, PlacingTrail::NotHeld, {{0, {}, {}}},
-                                            group.inserts);
-        Db::Result stop;
-        stop.error = QSqlError(QString(), "Nothing was closed.", QSqlError::UnknownError);
-        return stop;
+            return Db::Plan::from(
+                PlacingTrail::appendRows(key, PlacingTrail::NotHeld, {{0, {}, {}}}, group.inserts));
+        return Db::Plan::nothingToWrite();
     });
-    if (!out.result.ok && out.done == NotHeldDone::Closed)
+    if (!out.result.ok)
         out.done = NotHeldDone::Failed;
-    SeasonBackup::afterWork(out.result);
+    if (out.done == NotHeldDone::Closed)
+        SeasonBackup::afterWork(out.result);
     return out;
 }
 
@@ -667,16 +665,14 @@ CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed,
     CheckOutcome out;
     out.done = CheckDone::Checked;
     out.result = Db::replaceGroupPlanned([&](Db::Group& group) {
-        Db::Result stop;
-        stop.error = QSqlError(QString(), "Nothing was marked checked.", QSqlError::UnknownError);
         if (basis) {
             const PlacingTrail::Stale stale = PlacingTrail::staleSince(key, *basis, FormOpened);
             if (!stale.ok())
-                return stale.result;
+                return Db::Plan::from(stale.result);
             if (stale.stale) {
                 out.done = CheckDone::ChangedMeanwhile;
                 out.told = stale.told + " " + OpenAgain;
-                return stop;
+                return Db::Plan::nothingToWrite();
             }
         }
         Picks stored;
@@ -684,16 +680,16 @@ CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed,
         const QHash<QString, TypedRider> card =
             readTyped(ring, classNumber, meet, QStringList(typed.begin(), typed.end()), read);
         if (!read.ok)
-            return read;
+            return Db::Plan::from(read);
         read = PlacingTrail::readPlaced(key, stored);
         if (!read.ok)
-            return read;
+            return Db::Plan::from(read);
         QStringList numbers(stored.begin(), stored.end());
         for (const TypedRider& t : card)
             numbers << t.rider;
         const QHash<QString, QString> texts = riderTexts(numbers, read);
         if (!read.ok)
-            return read;
+            return Db::Plan::from(read);
         Picks placed; // the rider each typed number stands for
         bool anyPlaced = false;
         for (int i = 0; i < Places; ++i) {
@@ -747,13 +743,15 @@ CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed,
             QVector<PlacingTrail::Change> rows;
             for (int i = 0; i < Places; ++i)
                 rows.append({i + 1, stored[i], stored[i]});
-            return PlacingTrail::appendRows(key, PlacingTrail::Check, rows, group.inserts);
+            return Db::Plan::from(
+                PlacingTrail::appendRows(key, PlacingTrail::Check, rows, group.inserts));
         }
-        return stop;
+        return Db::Plan::nothingToWrite();
     });
-    if (!out.result.ok && out.done == CheckDone::Checked)
+    if (!out.result.ok)
         out.done = CheckDone::Failed;
-    SeasonBackup::afterWork(out.result);
+    if (out.done == CheckDone::Checked)
+        SeasonBackup::afterWork(out.result);
     return out;
 }
 

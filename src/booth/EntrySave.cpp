@@ -276,22 +276,18 @@ EntrySave::Outcome EntrySave::save(int meet, const QVector<EntryRow>& rows, cons
         if (basis) {
             Basis now;
             const Outcome read = readBasis(meet, 0, basis->riders, now);
-            Db::Result stop;
-            stop.error = QSqlError(QString(), "Nothing was saved.", QSqlError::UnknownError);
             if (!read.saved()) {
                 refused = read;
-                return stop;
+                return Db::Plan::nothingToWrite();
             }
             if (const QString moved = changedSince(meet, *basis, now); !moved.isEmpty()) {
                 refused = {Kind::Refused, moved};
-                return stop;
+                return Db::Plan::nothingToWrite();
             }
         }
         group.deletes = deletes(meet, rows);
         group.inserts = inserts(meet, rows, partners);
-        Db::Result planned;
-        planned.ok = true;
-        return planned;
+        return Db::Plan::writeGroup();
     });
     if (!refused.saved())
         return refused;

@@ -187,7 +187,7 @@ bool DatabaseBuilder::buildExportDatabase(const QString& path,
     QString why;
     if (!file->connect(why))
         return fail(why);
-    bool made = Db::begin(file->db);
+    bool made = Db::begin(file->db).ok;
     for (const ExportTable& table : exportTables()) {
         if (!made)
             break;
@@ -195,7 +195,7 @@ bool DatabaseBuilder::buildExportDatabase(const QString& path,
         made = r.ok;
         why = r.message();
     }
-    if (made && !Db::commit(file->db)) {
+    if (made && !Db::commit(file->db).ok) {
         made = false;
         why = file->db.lastError().text();
     }
@@ -216,7 +216,7 @@ bool DatabaseBuilder::openDbConnection(const QString& dblocation) {
         return fail(why);
     }
     // One transaction for every row: committed one by one, each would wait for the disk.
-    if (!Db::begin(m_export->db)) {
+    if (!Db::begin(m_export->db).ok) {
         why = m_export->db.lastError().text();
         m_export.reset();
         return fail(why);
@@ -291,7 +291,7 @@ bool DatabaseBuilder::closeDbConnection() {
         return fail("No export file is open.");
     for (auto* q : {&m_export->team, &m_export->coach, &m_export->person})
         (*q)->finish();
-    if (!Db::commit(m_export->db)) {
+    if (!Db::commit(m_export->db).ok) {
         const QString why = m_export->db.lastError().text();
         m_export.reset();
         return fail(why);

@@ -135,13 +135,13 @@ void CoachForm::onSubmitClicked() {
 }
 
 bool CoachForm::writeCoach() {
-    Db::Result lookup;
-    if (!teamExists(m_teamCode, &lookup)) {
-        if (lookup.ok)
+    const Db::Read team = readTeam(m_teamCode);
+    if (!team.ok() || team.rows.isEmpty()) {
+        if (team.ok())
             Messages::tell(this, Messages::AppTitle,
                            "The coach cannot be saved: its team no longer exists.");
         else
-            Messages::tellFailure(this, "coach", "saved", lookup.message());
+            Messages::tellFailure(this, "coach", "saved", team.message());
         return false;
     }
     QVariantList values;

@@ -304,11 +304,11 @@ QString Planner::resolveTeam(const QStringList& v, RosterImport::Rider& rider) {
 }
 
 void Planner::addRider(int line, const RosterImport::Rider& rider) {
-    Db::Result counted;
-    const CarriedRecords carried = CarriedRecords::read(rider.number, &counted);
-    if (!counted.ok) {
+    const CarriedRecords carried = CarriedRecords::read(rider.number);
+    if (!carried.ok()) {
         if (m_plan.error.isEmpty())
-            m_plan.error = "The roster could not be read from the database.\n" + counted.message();
+            m_plan.error =
+                "The roster could not be read from the database.\n" + carried.result.message();
         return;
     }
     if (carried.total() > 0)
@@ -585,16 +585,15 @@ RosterImport::Plan RosterImport::withCarried(Plan plan, bool take) {
 }
 
 Db::Result RosterImport::apply(const Plan& plan) {
-    Db::Result outcome;
-    outcome.ok = true;
     auto write = [&] {
+        Db::Result outcome = Db::success();
         QVector<int> codes;
         for (const Team& t : plan.teams) {
             outcome = Db::insert("INSERT INTO TblTeam (TeamName, Division) VALUES (?, ?)",
                                  {Db::text(t.name), Db::text(t.division)});
             codes << outcome.insertedId();
             if (!outcome.ok)
-                return false;
+                return outcome;
         }
         auto teamOf = [&](const Rider& r) {
             return r.newTeam >= 0 ? codes.value(r.newTeam) : r.teamCode;
@@ -606,7 +605,7 @@ Db::Result RosterImport::apply(const Plan& plan) {
                                {Db::text(r.first), Db::text(r.last), Db::text(r.address),
                                 Db::text(r.city), Db::text(r.zip), teamOf(r), Db::text(r.number)});
             if (!outcome.ok)
-                return false;
+                return outcome;
         }
         for (const Change& c : plan.changed) {
             const Rider& r = c.after;
@@ -614,22 +613,15 @@ Db::Result RosterImport::apply(const Plan& plan) {
                                "City = ?, Zip = ?, TeamCode = ? WHERE RiderNumber = ?",
                                {Db::text(r.first), Db::text(r.last), Db::text(r.address),
                                 Db::text(r.city), Db::text(r.zip), teamOf(r), Db::text(r.number)});
-            if (outcome.ok && outcome.rowsAffected != 1) {
-                outcome.ok = false;
-                outcome.error = QSqlError(
-                    {}, QString("The rider %1 is no longer in the season.").arg(r.number));
-            }
+            if (outcome.ok && outcome.rowsAffected != 1)
+                return Db::failure(
+                    QString("The rider %1 is no longer in the season.").arg(r.number));
             if (!outcome.ok)
-                return false;
+                return outcome;
         }
-        return true;
+        return outcome;
     };
-    if (!Db::inTransaction(write) && outcome.ok) {
-        outcome.ok = false;
-        outcome.error = Db::main().lastError();
-        if (outcome.error.text().trimmed().isEmpty())
-            outcome.error = QSqlError({}, "The changes could not be committed.");
-    }
+    const Db::Result outcome = Db::inTransaction(write);
     SeasonBackup::afterWork(outcome);
     return outcome;
 }

@@ -71,10 +71,8 @@ void Form::present() {
     activateWindow();
 }
 
-bool Form::teamExists(int teamCode, Db::Result* lookup) {
-    const Db::Read team = Db::read("SELECT 1 FROM TblTeam WHERE TeamCode = ?", {teamCode});
-    *lookup = team.result;
-    return team.ok() && !team.rows.isEmpty();
+Db::Read Form::readTeam(int teamCode) {
+    return Db::read("SELECT 1 FROM TblTeam WHERE TeamCode = ?", {teamCode});
 }
 
 void Form::cancelAsked() {

@@ -614,9 +614,9 @@ QString madeText(const QDateTime& when) {
 Rendered render(const Options& options, const QSqlDatabase& db, const Rendered* previous) {
     Season season;
     // One read transaction: a save committed between two reads can never show on half the pages.
-    if (!Db::begin(db)) {
+    if (const Db::Result begun = Db::begin(db); !begun.ok) {
         Rendered failed;
-        failed.error = db.lastError().text();
+        failed.error = begun.message();
         return failed;
     }
     const QString error = readSeason(db, season);
