@@ -154,15 +154,15 @@ void TestDataAccess::reportingConnectionKeepsNameOrder() {
             out << n.row.text("TeamName");
         return out;
     };
-    QVERIFY2(cmd.open(), qPrintable(cmd.lastError()));
+    QVERIFY2(cmd.open().ok, qPrintable(cmd.open().message()));
     QCOMPARE(names(), QStringList({"Ärzte", "Zebra"}));
 
     reports.setDataSource(second);
-    QVERIFY2(cmd.open(), qPrintable(cmd.lastError()));
+    QVERIFY2(cmd.open().ok, qPrintable(cmd.open().message()));
     QCOMPARE(names(), QStringList());
 
     reports.setDataSource(fx.databasePath());
-    QVERIFY2(cmd.open(), qPrintable(cmd.lastError()));
+    QVERIFY2(cmd.open().ok, qPrintable(cmd.open().message()));
     QCOMPARE(names(), QStringList({"Ärzte", "Zebra"}));
     cmd.close();
 }

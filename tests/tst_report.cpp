@@ -129,12 +129,41 @@ public:
     }
 
 protected:
-    bool read(Data& data, QString& error) override {
+    Report::Read read() override {
         ReportCommand& cmd = ReportConnection::instance().define(
             Command, CommandSource::flat("SELECT TeamName FROM TblTeam", {}));
-        return readCommand(cmd, data, error, "teams");
+        return readCommand(cmd, "teams");
     }
     std::function<void()> release() override { return releaseCommand(Command); }
+};
+
+// A sheet whose definition or data source names what is not there: a fault of the program
+// that must be told, never thrown out of the button's slot.
+class FaultySheet : public Sheet {
+public:
+    enum class Fault { Section, GroupColumn };
+    explicit FaultySheet(Fault fault) : m_fault(fault) {}
+    Definition definition() const override {
+        Definition d("RptFaultySheet");
+        d.setWidth(9000);
+        d.detail("Detail", 300).field("TxtTeam", {0, 0, 3000, 0}, "TeamName");
+        if (m_fault == Fault::Section)
+            d.section("NoSuchSection").setVisible(false);
+        return d;
+    }
+
+protected:
+    Report::Read read() override {
+        const CommandSource source =
+            m_fault == Fault::GroupColumn
+                ? CommandSource::grouped("SELECT TeamName FROM TblTeam", {}, {"NoSuchColumn"})
+                : CommandSource::flat("SELECT TeamName FROM TblTeam", {});
+        return readCommand(ReportConnection::instance().define("FaultySheet_Teams", source),
+                           "teams");
+    }
+
+private:
+    Fault m_fault;
 };
 
 QImage solidImage(int w, int h) {
@@ -197,6 +226,8 @@ private slots:
     void commandRowsHoldNoLock();
     void commandClosesWithItsPreview();
     void sheetForAnActivityRunsTheCloseStepOnce_data();
+    void sheetNamingWhatItLacksIsToldNotThrown_data();
+    void sheetNamingWhatItLacksIsToldNotThrown();
     void sheetForAnActivityRunsTheCloseStepOnce();
     void allColumnsAliasesDuplicates();
 };
@@ -938,7 +969,7 @@ void TestReport::commandsGroupRowsFromTheDatabase() {
     ReportCommand& cmd = reports.define(
         "RiderListReports_Grouping", CommandSource::grouped(sql, {"%"}, {"Division", "TeamName"}));
     QVERIFY(!cmd.isOpen());
-    QVERIFY2(cmd.open(), qPrintable(cmd.lastError()));
+    QVERIFY2(cmd.open().ok, qPrintable(cmd.open().message()));
     QCOMPARE(cmd.data().levelCount(), 2);
     QCOMPARE(cmd.data().rowCount(0), 2);
     QCOMPARE(cmd.data().roots()[0].row.text("teamname"), QString("Ash"));
@@ -946,7 +977,7 @@ void TestReport::commandsGroupRowsFromTheDatabase() {
     QCOMPARE(cmd.data().roots()[1].children[0].row.text("TblPerson.TeamCode"), QString("1"));
 
     // Re-run with new text and bound values.
-    QVERIFY(cmd.open(CommandSource::grouped(sql, {"B"}, {"Division", "TeamName"})));
+    QVERIFY(cmd.open(CommandSource::grouped(sql, {"B"}, {"Division", "TeamName"})).ok);
     QCOMPARE(cmd.data().rowCount(0), 1);
     QCOMPARE(cmd.data().roots()[0].row.text("TeamName"), QString("Oakwood"));
 
@@ -954,17 +985,19 @@ void TestReport::commandsGroupRowsFromTheDatabase() {
     QVERIFY(reports.command("riderlistreports_grouping")
                 .open(CommandSource::flat("SELECT * FROM TblTeam ORDER BY Division, TeamName")
                           .relate("SELECT * FROM TblPerson ORDER BY RiderNumber", {}, "TeamCode",
-                                  "TeamCode")));
+                                  "TeamCode"))
+                .ok);
     QCOMPARE(cmd.data().levelCount(), 2);
     QCOMPARE(cmd.data().rowCount(0), 3);
     QCOMPARE(cmd.data().roots()[1].row.text("TeamName"), QString("Empty"));
     QVERIFY(cmd.data().roots()[1].children.isEmpty());
 
     // A failing query keeps nothing and says why.
-    QVERIFY(!cmd.open(CommandSource::flat("SELECT * FROM TblNothing")));
+    const Db::Result failed = cmd.open(CommandSource::flat("SELECT * FROM TblNothing"));
+    QVERIFY(!failed.ok);
     QVERIFY(!cmd.isOpen());
     QVERIFY(cmd.data().isEmpty());
-    QVERIFY(!cmd.lastError().isEmpty());
+    QVERIFY(failed.message().contains("TblNothing"));
 }
 
 void TestReport::commandRowsHoldNoLock() {
@@ -975,7 +1008,7 @@ void TestReport::commandRowsHoldNoLock() {
                     .ok);
     ReportCommand& cmd = ReportConnection::instance().define(
         "TeamCoachsReport", CommandSource::flat("SELECT * FROM TblTeam ORDER BY TeamName"));
-    QVERIFY(cmd.open());
+    QVERIFY(cmd.open().ok);
     QCOMPARE(cmd.data().rowCount(0), 300);
     // While the report holds its rows, a save on the record access path goes through.
     QVERIFY(Db::inTransaction([] {
@@ -993,7 +1026,7 @@ void TestReport::commandClosesWithItsPreview() {
         reports.define("RingAssignmentReport_Grouping",
                        CommandSource::grouped("SELECT 1 AS RingNumber, TeamName FROM TblTeam", {},
                                               {"RingNumber"}));
-    QVERIFY(cmd.open());
+    QVERIFY(cmd.open().ok);
     Definition d("RptRingAssignments");
     d.setWidth(9000);
     d.groupHeader("RingHeader", 300, 0).field("TxtRing", {0, 0, 2000, 0}, "RingNumber");
@@ -1011,6 +1044,34 @@ void TestReport::sheetForAnActivityRunsTheCloseStepOnce_data() {
     QTest::addColumn<bool>("readable");
     QTest::newRow("shown: closes with its preview") << true;
     QTest::newRow("not readable: closes at once") << false;
+}
+
+void TestReport::sheetNamingWhatItLacksIsToldNotThrown_data() {
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("definition names a section it lacks")
+        << int(FaultySheet::Fault::Section) << "NoSuchSection";
+    QTest::newRow("data grouped by a column the rows lack")
+        << int(FaultySheet::Fault::GroupColumn) << "NoSuchColumn";
+}
+
+void TestReport::sheetNamingWhatItLacksIsToldNotThrown() {
+    QFETCH(int, fault);
+    QFETCH(QString, named);
+    TestFixture fx;
+    QVERIFY(Db::exec("INSERT INTO TblTeam (TeamName, Division) VALUES ('Oakwood', 'B')").ok);
+    FaultySheet sheet{FaultySheet::Fault(fault)};
+    QVERIFY(!sheet.build());
+    QVERIFY2(sheet.error().startsWith("The sheet could not be laid out.\n") &&
+                 sheet.error().contains(named),
+             qPrintable(sheet.error()));
+    QStringList told;
+    ReportPreview::setErrorReporter([&](QWidget*, const QString& text) { told << text; });
+    int closed = 0;
+    QVERIFY(!FaultySheet{FaultySheet::Fault(fault)}.previewOrClose(nullptr, [&] { ++closed; }));
+    QCOMPARE(told, QStringList{sheet.error()});
+    QCOMPARE(closed, 1);
+    QVERIFY(!ReportPreview::find("RptFaultySheet"));
 }
 
 void TestReport::sheetForAnActivityRunsTheCloseStepOnce() {

@@ -24,7 +24,7 @@ void OutOfDateSheetsScreen::refresh() {
     if (!late.ok()) {
         // Told in place: a box each time the main window comes back would stand in the way.
         m_state->setText("The sheets made could not be read from the database.\n" +
-                         late.read.message());
+                         late.result.message());
         return;
     }
     for (const SheetsMade::OutOfDate& sheet : late.sheets)

@@ -14,8 +14,8 @@ using PlacingTrail::State;
 
 template <class T> T failed(const Db::Result& read) {
     T out;
-    out.read = read;
-    out.read.ok = false;
+    out.result = read;
+    out.result.ok = false;
     return out;
 }
 
@@ -59,7 +59,7 @@ template <class Wanted>
 Status statusOf(int meet, const Classes& classes, Scope scope, Wanted wanted) {
     Status status;
     status.scope = scope;
-    status.read = classes.read;
+    status.result = classes.result;
     for (auto it = classes.states.cbegin(); it != classes.states.cend(); ++it) {
         const ClassAt c{meet, it.key().first, it.key().second};
         if (!wanted(c))
@@ -121,7 +121,7 @@ Classes classesOf(int meet, const QSqlDatabase& db) {
     if (!entered.ok())
         return failed<Classes>(entered.result);
     Classes out;
-    out.read = entered.result;
+    out.result = entered.result;
     out.states = states.placed;
     for (const Db::Row& r : entered.rows) {
         const QPair<int, int> c{r.toInt("Ring"), r.toInt("ClassNumber")};
@@ -138,7 +138,7 @@ Status ofMeet(int meet, const Classes& classes) {
 Status ofMeet(int meet, const QSqlDatabase& db) {
     const Classes classes = classesOf(meet, db);
     if (!classes.ok())
-        return failed<Status>(classes.read);
+        return failed<Status>(classes.result);
     return ofMeet(meet, classes);
 }
 
@@ -155,7 +155,7 @@ Status ofSeason(const QVector<Status>& meets) {
         const Status& meet = meets[i];
         if (!meet.ok())
             return meet;
-        season.read = meet.read;
+        season.result = meet.result;
         allFinal &= meet.final;
         if (!meet.ridden)
             continue; // a meet not ridden yet leaves the season provisional, nothing more
