@@ -1,14 +1,17 @@
 #include "SnapshotWindows.h"
 
 #include "SnapshotDump.h"
+#include "Ui.h"
 
 #include "CompositionRoot.h"
 #include "app/Activities.h"
 #include "app/MainWindow.h"
+#include "ui/FileChooser.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
@@ -79,11 +82,11 @@ void SnapshotWindows::capture(QWidget* window, const QString& name) {
         note("could not save " + png);
 }
 
-void SnapshotWindows::captureNew(const QString& step) {
+void SnapshotWindows::captureNew(const QString& step, const QList<QWidget*>& keep) {
     settle();
     QList<QWidget*> shown;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != m_main && w->isVisible() && !w->isHidden())
+        if (w != m_main && !keep.contains(w) && w->isVisible() && !w->isHidden())
             shown << w;
     std::sort(shown.begin(), shown.end(), [](const QWidget* a, const QWidget* b) {
         return std::pair(a->objectName(), a->windowTitle()) <
@@ -322,8 +325,37 @@ void SnapshotWindows::links() {
         QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(4, label->height() / 2));
         settle();
         noteMessages();
+        if (link == QLatin1String("LblUtilities"))
+            if (QWidget* utilities = Ui::window("FrmDataExport"))
+                utilitiesSteps(utilities);
         captureNew("link-" + link);
         settle();
         capture(m_main, "link-" + link + "-returned");
     }
+}
+
+// The roster import's preview of a file that adds, changes and refuses rows, and the restore
+// list, both over the Utilities window.
+void SnapshotWindows::utilitiesSteps(QWidget* utilities) {
+    const QString step = "link-LblUtilities";
+    capture(utilities, step + "--FrmDataExport-first");
+    // A fixed path: the preview may show it.
+    const QString roster = "/tmp/hoofline-snapshot/roster.csv";
+    QDir().mkpath("/tmp/hoofline-snapshot");
+    QFile file(roster);
+    const QByteArray rows = "Team,Division,Rider Number,First Name,Last Name\r\n"
+                            "Oakwood,B,9,Nia,Nine-Moss\r\n"
+                            "Cedar,A,130,Cy,Day\r\n"
+                            "Elm,A,1234,Bad,Number\r\n";
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(rows) != rows.size())
+        note("could not write " + roster);
+    file.close();
+    FileChooser::setChooser([roster](const FileChooser::Request& request) {
+        return request.kind == FileChooser::Kind::Open ? roster : QString();
+    });
+    if (press(utilities, "CmdImportRoster", step))
+        captureNew(step + "-import", {utilities});
+    FileChooser::setChooser([](const FileChooser::Request&) { return QString(); });
+    if (press(utilities, "CmdRestoreSeason", step))
+        captureNew(step + "-restore", {utilities});
 }

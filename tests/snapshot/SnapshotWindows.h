@@ -20,8 +20,8 @@ public:
 private:
     void settle();
     void capture(QWidget* window, const QString& name);
-    // Every top-level window shown beside the main window: written, then closed.
-    void captureNew(const QString& step);
+    // Every top-level window shown beside the main window and `keep`: written, then closed.
+    void captureNew(const QString& step, const QList<QWidget*>& keep = {});
     void closeWindow(QWidget* window);
     void note(const QString& line);
     void noteMessages();
@@ -36,6 +36,7 @@ private:
     void openActivity(int activity, const QString& step);
     void screenSteps(int activity, QWidget* screen, const QString& step);
     void links();
+    void utilitiesSteps(QWidget* utilities);
 
     QDir m_out;
     MainWindow* m_main = nullptr;
