@@ -1,6 +1,6 @@
 #include "booth/CheckCardForm.h"
 
-#include "data/Schema.h"
+#include "ui/FieldSize.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
@@ -59,7 +59,7 @@ CheckCardForm::CheckCardForm(QWidget* parent) : Form(parent) {
                                              "press Enter; leave a place empty for none."));
 
     auto* grid = new QGridLayout;
-    const int riderSize = Schema::maxLength("TblPlacing", "RiderNumber");
+    const int riderSize = fieldSize("TblPlacing", "RiderNumber", this);
     for (int i = 0; i < ClassPlacings::Places; ++i) {
         QLineEdit* box =
             addTextBox(grid, i, QString("TxtCard_%1").arg(i), QString("LblCard_%1").arg(i),

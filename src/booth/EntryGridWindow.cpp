@@ -4,10 +4,10 @@
 
 #include "data/Db.h"
 #include "data/Globals.h"
-#include "data/Schema.h"
 #include "data/Twips.h"
 #include "ui/Confirm.h"
 #include "ui/Elided.h"
+#include "ui/FieldSize.h"
 #include "ui/Form.h"
 #include "ui/Messages.h"
 #include "ui/SeasonWindows.h"
@@ -213,7 +213,7 @@ void EntryGridWindow::buildRows() {
         numbers << r.number;
     // One list shared by every partner box: the team's rider numbers in rider-number order.
     m_partnerList = new QStringListModel(numbers, this);
-    m_partnerLength = Schema::maxLength("TblPerson", "RiderNumber");
+    m_partnerLength = fieldSize("TblPerson", "RiderNumber", this);
     m_riderLabels.reserve(n);
     m_boxes.reserve(n * ClassCatalogue::ClassCount);
     m_partners.fill(nullptr, n);

@@ -376,8 +376,7 @@ bool ReportPreview::saveAsPdf(const QString& path) {
     QString error;
     if (Report::writePdf(m_document, path, &error))
         return made(Report::Output::Pdf);
-    tellError(this, QString("The report could not be saved as %1.\n%2")
-                        .arg(QDir::toNativeSeparators(path), error));
+    tellError(this, Db::failureText("report", "saved as " + QDir::toNativeSeparators(path), error));
     return false;
 }
 
@@ -401,8 +400,7 @@ bool ReportPreview::saveAsSpreadsheet(const QString& path) {
         return made(QFileInfo(path).suffix().compare("csv", Qt::CaseInsensitive) == 0
                         ? Report::Output::Csv
                         : Report::Output::Xlsx);
-    tellError(this, QString("The report could not be saved as %1.\n%2")
-                        .arg(QDir::toNativeSeparators(path), error));
+    tellError(this, Db::failureText("report", "saved as " + QDir::toNativeSeparators(path), error));
     return false;
 }
 

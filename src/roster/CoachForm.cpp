@@ -1,8 +1,8 @@
 #include "roster/CoachForm.h"
 
 #include "data/Db.h"
-#include "data/Schema.h"
 #include "ui/Confirm.h"
+#include "ui/FieldSize.h"
 #include "ui/Messages.h"
 #include "ui/SeasonWindows.h"
 #include "ui/SingleWindow.h"
@@ -62,7 +62,7 @@ CoachForm::CoachForm() {
     auto* grid = new QGridLayout;
     for (int i = 0; i < int(Boxes.size()); ++i)
         m_boxes[i] = addTextBox(grid, i, Boxes[i].name, Boxes[i].label, Boxes[i].caption,
-                                Schema::maxLength("TblCoach", Boxes[i].field));
+                                fieldSize("TblCoach", Boxes[i].field, this));
     m_position = addChoice(grid, int(Boxes.size()), "CbPosition", "LblPosition", "Position");
     layout->addLayout(grid);
 

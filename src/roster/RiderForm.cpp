@@ -1,9 +1,9 @@
 #include "roster/RiderForm.h"
 
 #include "data/Db.h"
-#include "data/Schema.h"
 #include "roster/CarriedRecords.h"
 #include "ui/Confirm.h"
+#include "ui/FieldSize.h"
 #include "ui/Messages.h"
 #include "ui/SeasonWindows.h"
 #include "ui/SingleWindow.h"
@@ -84,7 +84,7 @@ RiderForm::RiderForm() {
     for (int i = 0; i < BoxCount; ++i)
         m_boxes[i] =
             addTextBox(grid, BoxRows[i], QString("RiderListBoxArray_%1").arg(i), Boxes[i].label,
-                       Boxes[i].caption, Schema::maxLength("TblPerson", Boxes[i].field));
+                       Boxes[i].caption, fieldSize("TblPerson", Boxes[i].field, this));
     grid->addWidget(addLabel("LblRiderName", "Rider's Name"), 1, 0, 1, 2);
     grid->addWidget(addLabel("LblState", "State"), BoxRows[4], 2);
     grid->addWidget(addLabel("LblStateAbbreviation", StateAbbreviation), BoxRows[5], 2);

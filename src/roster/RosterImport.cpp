@@ -1,8 +1,8 @@
 #include "roster/RosterImport.h"
 
-#include "data/Schema.h"
 #include "data/SeasonBackup.h"
 #include "roster/CarriedRecords.h"
+#include "ui/FieldSize.h"
 
 #include <QDir>
 #include <QFile>
@@ -151,7 +151,7 @@ bool Planner::readSeason() {
                                                   "Address, City, Zip, TeamCode FROM TblPerson")
                                        : teams;
     if (!teams.ok() || !riders.ok()) {
-        m_plan.error = "The roster could not be read from the database.\n" + riders.message();
+        m_plan.error = Db::failureText("roster", "read from the database", riders.message());
         return false;
     }
     QHash<int, int> teamAt;
@@ -240,14 +240,14 @@ QString Planner::checkValues(const RosterImport::Record& record, const QStringLi
         return "The first name is missing";
     if (v[LastCol].isEmpty())
         return "The last name is missing";
-    const int numberSize = Schema::maxLength("TblPerson", "RiderNumber");
+    const int numberSize = fieldSize("TblPerson", "RiderNumber");
     if (v[NumberCol].size() > numberSize)
         return QString("The rider number \"%1\" is longer than %2 characters")
             .arg(v[NumberCol])
             .arg(numberSize);
     for (int c :
          {int(TeamCol), int(FirstCol), int(LastCol), int(AddressCol), int(CityCol), int(ZipCol)}) {
-        const int size = Schema::maxLength(info(c).table, info(c).field);
+        const int size = fieldSize(info(c).table, info(c).field);
         if (v[c].size() > size)
             return QString("The %1 is longer than %2 characters")
                 .arg(QString(info(c).caption).toLower())
@@ -308,7 +308,7 @@ void Planner::addRider(int line, const RosterImport::Rider& rider) {
     if (!carried.ok()) {
         if (m_plan.error.isEmpty())
             m_plan.error =
-                "The roster could not be read from the database.\n" + carried.result.message();
+                Db::failureText("roster", "read from the database", carried.result.message());
         return;
     }
     if (carried.total() > 0)
