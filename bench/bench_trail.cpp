@@ -19,9 +19,9 @@ void say(bool ok, const char* what) {
 }
 
 ClassPlacings::Picks stored(int ring, int classNumber, int meet) {
-    ClassPlacings::Picks riders;
-    say(PlacingTrail::readPlaced({meet, ring, classNumber}, riders).ok, "reading the placings");
-    return riders;
+    const PlacingTrail::Placed placed = PlacingTrail::readPlaced({meet, ring, classNumber});
+    say(placed.ok(), "reading the placings");
+    return placed.riders;
 }
 
 // The stored riders moved one place up, saved: something for undo to put back.

@@ -1127,13 +1127,13 @@ void TestBoothTrail::trailReadsKeepToTheirRingAndMeet() {
     at.minute = 5;
     QCOMPARE(int(ClassPlacings::checkCard(2, 15, 2, {"", "5"}).done),
              int(ClassPlacings::CheckDone::Checked));
-    QString last;
-    QVERIFY(PlacingTrail::lastAction({2, 1, 15}, last).ok);
-    QCOMPARE(last, PlacingTrail::Undo);
-    QVERIFY(PlacingTrail::lastAction({2, 2, 15}, last).ok);
-    QCOMPARE(last, PlacingTrail::Check);
-    QVERIFY(PlacingTrail::lastAction({1, 1, 15}, last).ok);
-    QCOMPARE(last, PlacingTrail::Save);
+    for (const auto& [key, action] : {std::pair{PlacingTrail::Key{2, 1, 15}, PlacingTrail::Undo},
+                                      std::pair{PlacingTrail::Key{2, 2, 15}, PlacingTrail::Check},
+                                      std::pair{PlacingTrail::Key{1, 1, 15}, PlacingTrail::Save}}) {
+        const PlacingTrail::LastAction last = PlacingTrail::lastAction(key);
+        QVERIFY(last.ok());
+        QCOMPARE(last.action, action);
+    }
     screen->becameActive();
     QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: entered"));
     QVERIFY(Ui::click(screen, "CmdAddPlacings"));

@@ -167,9 +167,10 @@ bool addTrail(int rows, const Size& size) {
         for (int meet = 1; meet <= size.meets; ++meet)
             for (int ring = 1; ring <= size.rings; ++ring)
                 for (int c = 1; c <= 17; ++c) {
-                    PlacingTrail::Riders now;
-                    if (!PlacingTrail::readPlaced({meet, ring, c}, now).ok)
+                    const PlacingTrail::Placed placed = PlacingTrail::readPlaced({meet, ring, c});
+                    if (!placed.ok())
                         return false;
+                    const PlacingTrail::Riders& now = placed.riders;
                     PlacingTrail::Riders moved;
                     for (int i = 0; i < PlacingTrail::Places; ++i)
                         moved[i] = now[(i + 1) % PlacingTrail::Places];

@@ -95,10 +95,11 @@ void CheckCardForm::initializeForm(int ring, int classNumber, const QString& cla
     m_classText->setText(classText);
     m_ringText->setText(QString::number(ring));
     m_weekText->setText(QString::number(meet));
-    const Db::Result read = PlacingTrail::readBasis({meet, ring, classNumber}, m_basis);
-    if (!read.ok) {
+    const PlacingTrail::BasisRead read = PlacingTrail::readBasis({meet, ring, classNumber});
+    m_basis = read.basis;
+    if (!read.ok()) {
         m_check->setEnabled(false);
-        Messages::tellFailure(this, "placing changes", "read", read.message());
+        Messages::tellFailure(this, "placing changes", "read", read.result.message());
     }
 }
 
@@ -182,15 +183,16 @@ void CheckCardForm::onSaveCardClicked() {
         return;
     }
     // The saved card is what the next check compares with.
-    const Db::Result read = PlacingTrail::readBasis({m_meet, m_ring, m_classNumber}, m_basis);
+    const PlacingTrail::BasisRead read = PlacingTrail::readBasis({m_meet, m_ring, m_classNumber});
+    m_basis = read.basis;
     m_saveCard->hide();
     for (int i = 0; i < ClassPlacings::Places; ++i) {
         m_places[i]->clear();
         m_results[i]->clear();
     }
-    if (!read.ok) {
+    if (!read.ok()) {
         m_check->setEnabled(false);
-        Messages::tellFailure(this, "placing changes", "read", read.message());
+        Messages::tellFailure(this, "placing changes", "read", read.result.message());
         return;
     }
     Messages::tell(this, Messages::AppTitle,

@@ -156,7 +156,9 @@ QString caption(int place) {
 Loaded load(int ring, int classNumber, int meet) {
     Loaded out;
     // The basis first: a change made while the rest is read counts as after the reading.
-    out.result = PlacingTrail::readBasis({meet, ring, classNumber}, out.basis);
+    const PlacingTrail::BasisRead basis = PlacingTrail::readBasis({meet, ring, classNumber});
+    out.basis = basis.basis;
+    out.result = basis.result;
     if (out.result.ok && readClassText(classNumber, out.offer, out.result) &&
         readEligible(ring, classNumber, meet, out.offer, out.result) &&
         !out.offer.eligible.isEmpty() && readStored(ring, classNumber, meet, out.offer, out.result))
@@ -188,6 +190,14 @@ void replacePlacings(const PlacingTrail::Key& key, const Picks& riders, Db::Grou
                  {key.classNumber, i + 1, key.ring, key.meet, riders[i], points(i + 1)}});
 }
 
+// The trail rows of the change the plan writes, added to its group.
+Db::Plan addTrail(const PlacingTrail::Key& key, const QString& action,
+                  const QVector<PlacingTrail::Change>& changes, Db::Group& group) {
+    const PlacingTrail::TrailRows trail = PlacingTrail::trailRows(key, action, changes);
+    group.inserts += trail.inserts;
+    return Db::Plan::from(trail.result);
+}
+
 } // namespace
 
 namespace {
@@ -208,19 +218,18 @@ SaveOutcome saveOn(const PlacingTrail::Basis* basis, int ring, int classNumber, 
                 return Db::Plan::nothingToWrite();
             }
         }
-        PlacingTrail::Riders stored;
-        const Db::Result read = PlacingTrail::readPlaced(key, stored);
-        if (!read.ok)
-            return Db::Plan::from(read);
-        const QVector<PlacingTrail::Change> changes = PlacingTrail::differences(stored, picks);
+        const PlacingTrail::Placed stored = PlacingTrail::readPlaced(key);
+        if (!stored.ok())
+            return Db::Plan::from(stored.result);
+        const QVector<PlacingTrail::Change> changes =
+            PlacingTrail::differences(stored.riders, picks);
         // Looking is not changing: the class keeps its rows, its trail and its state.
         if (changes.isEmpty()) {
             out.done = SaveDone::Unchanged;
             return Db::Plan::nothingToWrite();
         }
         replacePlacings(key, picks, group);
-        return Db::Plan::from(
-            PlacingTrail::appendRows(key, PlacingTrail::Save, changes, group.inserts));
+        return addTrail(key, PlacingTrail::Save, changes, group);
     });
     if (!out.result.ok)
         out.done = SaveDone::Failed;
@@ -332,15 +341,16 @@ QString redoRefusal(const PlacingTrail::Key& key, const PlacingTrail::Redoable& 
 // Undo takes back the latest change not yet undone; redo repeats the change undone last.
 PutBackStep putBackStep(const PlacingTrail::Key& key, bool redo) {
     PutBackStep step;
-    Picks current;
-    step.result = PlacingTrail::readPlaced(key, current);
+    const PlacingTrail::Placed placed = PlacingTrail::readPlaced(key);
+    step.result = placed.result;
     if (!step.result.ok)
         return step;
-    QString last;
-    step.result = PlacingTrail::lastAction(key, last);
+    const Picks& current = placed.riders;
+    const PlacingTrail::LastAction last = PlacingTrail::lastAction(key);
+    step.result = last.result;
     if (!step.result.ok)
         return step;
-    step.checked = last == PlacingTrail::Check && current != Picks{};
+    step.checked = last.action == PlacingTrail::Check && current != Picks{};
     QVector<PlacingTrail::Change> change;
     if (redo) {
         const PlacingTrail::Redoable redoable = PlacingTrail::lastRedoable(key);
@@ -453,8 +463,7 @@ UndoOutcome putBack(int ring, int classNumber, int meet, int plannedNumber, bool
             out.told = step.refusal;
         } else {
             replacePlacings(key, step.restored, group);
-            return Db::Plan::from(
-                PlacingTrail::appendRows(key, step.action, step.changes, group.inserts));
+            return addTrail(key, step.action, step.changes, group);
         }
         return Db::Plan::nothingToWrite();
     });
@@ -487,11 +496,11 @@ namespace {
 
 // Whether the class can be closed as not held, read through the transaction's connection.
 NotHeldDone closable(const PlacingTrail::Key& key, Db::Result& read) {
-    PlacingTrail::Riders stored;
-    read = PlacingTrail::readPlaced(key, stored);
+    const PlacingTrail::Placed placed = PlacingTrail::readPlaced(key);
+    read = placed.result;
     if (!read.ok)
         return NotHeldDone::Failed;
-    for (const QString& rider : stored)
+    for (const QString& rider : placed.riders)
         if (!rider.isEmpty())
             return NotHeldDone::HasPlacings;
     Offer offer;
@@ -596,8 +605,7 @@ NotHeldOutcome closeNotHeld(int ring, int classNumber, int meet) {
         if (out.done == NotHeldDone::Failed)
             return Db::Plan::from(read);
         if (out.done == NotHeldDone::Closed)
-            return Db::Plan::from(
-                PlacingTrail::appendRows(key, PlacingTrail::NotHeld, {{0, {}, {}}}, group.inserts));
+            return addTrail(key, PlacingTrail::NotHeld, {{0, {}, {}}}, group);
         return Db::Plan::nothingToWrite();
     });
     if (!out.result.ok)
@@ -675,15 +683,15 @@ CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed,
                 return Db::Plan::nothingToWrite();
             }
         }
-        Picks stored;
         Db::Result read;
         const QHash<QString, TypedRider> card =
             readTyped(ring, classNumber, meet, QStringList(typed.begin(), typed.end()), read);
         if (!read.ok)
             return Db::Plan::from(read);
-        read = PlacingTrail::readPlaced(key, stored);
-        if (!read.ok)
-            return Db::Plan::from(read);
+        const PlacingTrail::Placed saved = PlacingTrail::readPlaced(key);
+        if (!saved.ok())
+            return Db::Plan::from(saved.result);
+        const Picks& stored = saved.riders;
         QStringList numbers(stored.begin(), stored.end());
         for (const TypedRider& t : card)
             numbers << t.rider;
@@ -743,8 +751,7 @@ CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed,
             QVector<PlacingTrail::Change> rows;
             for (int i = 0; i < Places; ++i)
                 rows.append({i + 1, stored[i], stored[i]});
-            return Db::Plan::from(
-                PlacingTrail::appendRows(key, PlacingTrail::Check, rows, group.inserts));
+            return addTrail(key, PlacingTrail::Check, rows, group);
         }
         return Db::Plan::nothingToWrite();
     });
