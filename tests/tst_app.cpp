@@ -189,7 +189,7 @@ void TestApp::formInitializeEmptiesMeetChoice() {
     AppFixture fx;
     fx.chooseMeet(2);
     fx.clickMenu(1);
-    Global::DistrictNum = "12";
+    Global::districtNumber = "12";
     fx.main->formInitialize();
     auto* meet = fx.main->findChild<QComboBox*>("CbMeet");
     QCOMPARE(meet->count(), 3);
@@ -433,7 +433,7 @@ void TestApp::linkWindowGivesMainBack() {
     QCOMPARE(fx.main->currentActivity(), 0);
     QCOMPARE(AppFixture::unloaded(), QList<int>{1});
     QVERIFY(!fx.main->isEnabled());
-    Global::DistrictNum = "8";
+    Global::districtNumber = "8";
     opened->close();
     settle();
     QVERIFY(!visibleWindow(window));
@@ -680,7 +680,7 @@ void TestApp::boxShowsItsTextAsTyped() {
 void TestApp::titleShowsTheDistrictAsStored() {
     AppFixture fx;
     // A settings file edited by hand may hold what the settings screen refuses to take.
-    Global::DistrictNum = "<i>7</i>";
+    Global::districtNumber = "<i>7</i>";
     fx.main->formInitialize();
     auto* title = fx.main->findChild<QLabel*>("LblTitle");
     const QString typed = "District <i>7</i> Data Hoofline";

@@ -560,7 +560,7 @@ void TestBoothPlacings::ringListFollowsTheNumberOfRings() {
     QFETCH(int, rings);
     QFETCH(QStringList, items);
     BoothFixture fx;
-    Global::NumRings = rings;
+    Global::ringCount = rings;
     PlacingsScreen* picker = fx.open<PlacingsScreen>();
     QCOMPARE(Ui::items(Ui::get<QComboBox>(picker, "CbRing")), items);
     ClassSheetsScreen* sheets = fx.open<ClassSheetsScreen>();
@@ -570,7 +570,7 @@ void TestBoothPlacings::ringListFollowsTheNumberOfRings() {
 void TestBoothPlacings::pickerWaitsForItsForm() {
     BoothFixture fx;
     seed(fx);
-    Global::NumRings = 2;
+    Global::ringCount = 2;
     PlacingsScreen* picker = fx.open<PlacingsScreen>();
     picker->setMeet(2);
     QVERIFY(Ui::choose(Ui::get<QComboBox>(picker, "CbRing"), 1));

@@ -319,7 +319,7 @@ void TestExport::targetThatCannotBeWritten() {
     const QStringList before = ExportFixture::filesIn(fx.folder());
 
     int asked = 0;
-    const QString path = ExportPath::inFolder(folder, Global::DistrictNum);
+    const QString path = ExportPath::inFolder(folder, Global::districtNumber);
     const ExportWriter::Outcome out = writeAsked(path, {team}, true, &asked);
     QCOMPARE(out.status, Status::Failed);
     QVERIFY2(out.error.contains(reason), qPrintable(out.error));
@@ -677,7 +677,7 @@ void TestExport::overwriteQuestion() {
 void TestExport::districtWithPathCharactersStaysInFolder() {
     ExportFixture fx;
     fx.addTeam("Oakwood", "B");
-    Global::DistrictNum = "../x/..";
+    Global::districtNumber = "../x/..";
     const QStringList around = ExportFixture::filesIn(fx.folder());
     UtilitiesWindow* screen = fx.openScreen();
     fx.answerFolder(fx.exportFolder());

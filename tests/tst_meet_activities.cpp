@@ -21,7 +21,7 @@ struct Program : AppFixture {
     Program() {
         Activities::clear();
         CompositionRoot::registerActivities();
-        Global::NumRings = 2;
+        Global::ringCount = 2;
     }
     void open(int activity, int meet) {
         chooseMeet(meet);
@@ -87,7 +87,7 @@ void TestMeetActivities::judgesCardsKeepTheRingsWithinOneToFour() {
     QFETCH(int, stored);
     QFETCH(int, rings);
     Program fx;
-    Global::NumRings = stored;
+    Global::ringCount = stored;
     fx.open(Activities::JudgesCards, 1);
     ReportPreview* preview = ReportPreview::find("RptJudgesCards");
     QVERIFY(preview);

@@ -226,7 +226,7 @@ void MainWindow::setChecking(bool checking) {
 // --- the protocol ---
 
 void MainWindow::formInitialize() {
-    m_title->setText("District " + Global::DistrictNum + " Data Hoofline");
+    m_title->setText("District " + Global::districtNumber + " Data Hoofline");
     // Normally nothing is open here; should a screen be, it must not be left orphaned.
     if (m_currentActivity != 0) {
         deselectButton(m_currentActivity);

@@ -16,7 +16,7 @@
 
 namespace {
 QString labelFolder() {
-    return SeasonPaths::labelFolder(Global::AppFolder);
+    return SeasonPaths::labelFolder(Global::appFolder);
 }
 } // namespace
 
@@ -73,7 +73,7 @@ QString SlotSheetsScreen::chosenTeam() const {
 }
 
 void SlotSheetsScreen::onAllClicked() {
-    SlotSheet(m_meet, Global::DistrictNum, labelFolder()).preview(nullptr);
+    SlotSheet(m_meet, Global::districtNumber, labelFolder()).preview(nullptr);
 }
 
 void SlotSheetsScreen::onSingleClicked() {
@@ -83,5 +83,5 @@ void SlotSheetsScreen::onSingleClicked() {
                        "You must select the team you want to print a slot sheet for.");
         return;
     }
-    SlotSheet(m_meet, Global::DistrictNum, labelFolder(), team).preview(nullptr);
+    SlotSheet(m_meet, Global::districtNumber, labelFolder(), team).preview(nullptr);
 }
