@@ -194,7 +194,7 @@ void TestAppSettings::firstSetUpDisablesCancel() {
     AppFixture fx(false);
     Global::districtNumber = QString("");
     Global::ringCount = 0;
-    auto* settings = new SettingsWindow(fx.main->returnStep(Activities::Settings));
+    auto* settings = new SettingsWindow(fx.main->returnStep(Activities::Id::Settings));
     settings->show();
     QCOMPARE(child<QLineEdit>(settings, "TxtDistrictNum")->text(), QString());
     QCOMPARE(child<QComboBox>(settings, "CbNumRings")->currentIndex(), -1);
@@ -229,8 +229,9 @@ void TestAppSettings::submit() {
         Global::ringCount = 0;
         fx.storeSettings("NA", "NA");
     }
-    QWidget* settings = firstSetUp ? new SettingsWindow(fx.main->returnStep(Activities::Settings))
-                                   : openFromLink(fx);
+    QWidget* settings = firstSetUp
+                            ? new SettingsWindow(fx.main->returnStep(Activities::Id::Settings))
+                            : openFromLink(fx);
     settings->show();
     const QString storedDistrict = SettingsStore::read(SettingsStore::DistrictKey);
     const QString storedRings = SettingsStore::read(SettingsStore::RingsKey);

@@ -600,13 +600,13 @@ void TestBoothPlacings::formOutlivesThePickerItCameFrom() {
     TestFixture::assignRing(1, 1, 3);
     TestFixture::addEntry("9", 15, 3);
     TestFixture::addPlacing(15, 1, 1, 3, "9", 8);
-    Activities::Seam::replaceScreen(Activities::ClassSheets,
+    Activities::Seam::replaceScreen(Activities::Id::ClassSheets,
                                     [](QWidget* host) { return new ClassSheetsScreen(host); });
-    Activities::Seam::replaceScreen(Activities::Placings,
+    Activities::Seam::replaceScreen(Activities::Id::Placings,
                                     [](QWidget* host) { return new PlacingsScreen(host); });
     fx.clickMenu(3);
     fx.chooseMeet(3);
-    fx.clickActivity(Activities::Placings);
+    fx.clickActivity(Activities::Id::Placings);
     QPointer<PlacingsScreen> picker = fx.main->findChild<PlacingsScreen*>();
     QVERIFY(picker && picker->isVisible());
     QVERIFY(Ui::choose(Ui::get<QComboBox>(picker, "CbRing"), 0));
@@ -617,7 +617,7 @@ void TestBoothPlacings::formOutlivesThePickerItCameFrom() {
     // The main window stays usable: the operator moves on to the class sheets.
     QVERIFY(fx.main->isEnabled());
     fx.chooseMeet(1);
-    fx.clickActivity(Activities::ClassSheets);
+    fx.clickActivity(Activities::Id::ClassSheets);
     Ui::settle();
     QVERIFY(!picker);
     QVERIFY(fx.main->findChild<ClassSheetsScreen*>());

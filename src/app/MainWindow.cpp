@@ -122,9 +122,9 @@ void MainWindow::buildWindow() {
     // The sub-menus are built when first opened (frame()).
     m_frames[0] = buildFrame(0);
 
-    m_settingsLink = buildLink(Activities::Settings, 420);
+    m_settingsLink = buildLink(Activities::Id::Settings, 420);
     m_settingsLink->setObjectName("LblSettings");
-    m_utilitiesLink = buildLink(Activities::DataExport, 456);
+    m_utilitiesLink = buildLink(Activities::Id::Utilities, 456);
     m_utilitiesLink->setObjectName("LblUtilities");
 }
 
@@ -420,8 +420,8 @@ void MainWindow::windowReturned(int activity, Activities::Return how) {
 }
 
 void MainWindow::setLinkSelected(int activity, bool selected) {
-    LinkLabel* link = activity == Activities::Settings ? m_settingsLink : m_utilitiesLink;
-    if (activity == Activities::Settings || activity == Activities::DataExport)
+    LinkLabel* link = activity == Activities::Id::Settings ? m_settingsLink : m_utilitiesLink;
+    if (activity == Activities::Id::Settings || activity == Activities::Id::Utilities)
         setSelected(link, selected);
 }
 

@@ -266,7 +266,7 @@ Outcome run(const QString& appFolder, QSize screenPixels) {
     }
     // The main window is loaded, initialised and hidden until the settings screen closes.
     auto* main = new MainWindow;
-    auto* settingsScreen = new SettingsWindow(main->returnStep(Activities::Settings));
+    auto* settingsScreen = new SettingsWindow(main->returnStep(Activities::Id::Settings));
     settingsScreen->show();
     settingsScreen->unsetCursor();
     return Outcome::SettingsShown;

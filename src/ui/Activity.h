@@ -10,8 +10,10 @@ class QWidget;
 namespace Activities {
 
 // The fourteen activities by number: 1 to 12 behind the menu buttons, 13 and 14 behind
-// the two links.
-enum Id : int {
+// the two links. Always written Id::ClassSheets, so an activity never reads as the subsystem
+// of the same name (the ClassSheets, JudgesCards or MeetStandings namespace).
+namespace Id {
+enum : int {
     Teams = 1,
     Coaches = 2,
     Riders = 3,
@@ -25,8 +27,9 @@ enum Id : int {
     RiderResults = 11,
     OverallStandings = 12,
     Settings = 13,
-    DataExport = 14,
+    Utilities = 14, // the data export, back-up, restore, import and results pages
 };
+} // namespace Id
 inline constexpr int Count = 14;
 
 // A screen inside the main window, a report in its own preview, or a window of its own.
