@@ -412,7 +412,7 @@ void TestApp::linkWindowGivesMainBack() {
     QFETCH(int, meetAfter);
     QFETCH(QString, titleAfter);
     AppFixture fx;
-    // Stands in for the export screen: it only asks for the main window back.
+    // Stands in for the Utilities window: it only asks for the main window back.
     Activities::Seam::replaceWindow(Activities::Id::Utilities, [](Activities::ReturnStep returned) {
         auto* w = new QWidget;
         w->setAttribute(Qt::WA_DeleteOnClose);

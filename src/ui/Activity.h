@@ -44,13 +44,13 @@ using CloseStep = std::function<void()>;
 // cannot be shown runs it at once.
 using ReportAction = std::function<void(int meet, QWidget* owner, CloseStep closeStep)>;
 
-// How the main window takes over when a window of its own closes: the settings screen has
-// it initialised again (new title, no meet, nothing open); the export screen only has it
+// How the main window takes over when a window of its own closes: the settings window has
+// it initialised again (new title, no meet, nothing open); the Utilities window only has it
 // enabled again, with the chosen meet left as it was.
 enum class Return { KeepMeet, Reinitialise };
 // Handed to a window of its own; the window calls it once, when it closes.
 using ReturnStep = std::function<void(Return how)>;
-// Builds a window of its own (settings, data export): it has no parent, so it stays usable
+// Builds a window of its own (settings, utilities): it has no parent, so it stays usable
 // while the main window is disabled.
 using WindowFactory = std::function<QWidget*(ReturnStep returned)>;
 

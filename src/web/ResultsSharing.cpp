@@ -154,7 +154,7 @@ QStringList addresses() {
 }
 
 void share(QWidget*) {
-    // A window of its own, no child of the Utilities screen: it stays while the booth works.
+    // A window of its own, no child of the Utilities window: it stays while the booth works.
     ShareWindow::present();
 }
 
