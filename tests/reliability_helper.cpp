@@ -19,6 +19,7 @@
 #include "app/Startup.h"
 #include "booth/ClassPlacings.h"
 #include "booth/EntrySave.h"
+#include "data/Clock.h"
 #include "data/DatabaseFile.h"
 #include "data/Db.h"
 #include "data/PlacingTrail.h"
@@ -112,7 +113,7 @@ int groupSave(const QString& season, const QString& kind, int killAt, bool flush
         return 2;
     }
     // Every run writes the same trail, so a killed run compares with one run to its end.
-    PlacingTrail::clock = [] { return QDateTime({2026, 12, 18}, {22, 54, 18}, QTimeZone::utc()); };
+    Clock::setSource([] { return QDateTime({2026, 12, 18}, {22, 54, 18}, QTimeZone::utc()); });
     Db::afterGroupStep = [killAt, flush](int run, bool committed) {
         if (killAt > 0 && !committed && run == killAt && flush)
             // What the engine does by itself when its page cache fills: the changed pages go

@@ -6,6 +6,7 @@
 #include "booth/ClassSheetsScreen.h"
 #include "booth/PlacingsForm.h"
 #include "booth/PlacingsScreen.h"
+#include "data/Clock.h"
 #include "data/Db.h"
 #include "data/Globals.h"
 #include "data/PlacingTrail.h"
@@ -661,9 +662,7 @@ void TestBoothPlacings::failedReadsAreTold() {
 void TestBoothPlacings::trailHoldsARowPerChangedPlace() {
     BoothFixture fx;
     seed(fx);
-    PlacingTrail::clock = [] {
-        return QDateTime({2026, 12, 18}, {17, 54, 18}, QTimeZone(-5 * 3600));
-    };
+    Clock::setSource([] { return QDateTime({2026, 12, 18}, {17, 54, 18}, QTimeZone(-5 * 3600)); });
     PlacingTrail::station = [] { return QString("booth-1"); };
     // Placed before the program kept a trail.
     fx.addPlacing(15, 1, 1, 2, "9", 8.0);

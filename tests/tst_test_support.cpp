@@ -3,6 +3,7 @@
 #include "app/Activities.h"
 #include "app/Startup.h"
 #include "booth/RandomOrder.h"
+#include "data/Clock.h"
 #include "data/DatabaseBuilder.h"
 #include "data/Db.h"
 #include "data/SeasonBackup.h"
@@ -64,7 +65,7 @@ void TestTestSupport::seamsAreResetWhenTheFixtureGoes() {
         DatabaseBuilder::afterTable = [](int) {};
         Activities::registerScreen(4, [](QWidget*) -> ActivityScreen* { return nullptr; });
         Startup::restoreChooser = [](const QString&, const QString&) { return QString("x"); };
-        SeasonBackup::clock = [] { return QDateTime(QDate(2026, 1, 1), QTime(9, 0)); };
+        Clock::setSource([] { return QDateTime(QDate(2026, 1, 1), QTime(9, 0)); });
         SeasonBackup::afterTransferStep = [](sqlite3*, int) {};
         Db::afterGroupStep = [](int, bool) {};
         FileChooser::setChooser([](const FileChooser::Request&) { return QString("/left/over"); });
@@ -80,7 +81,8 @@ void TestTestSupport::seamsAreResetWhenTheFixtureGoes() {
     QVERIFY(!DatabaseBuilder::afterTable);
     QVERIFY(!Activities::isRegistered(4));
     QVERIFY(!Startup::restoreChooser);
-    QVERIFY(!SeasonBackup::clock);
+    // The clock is the system's again, not the fixed morning of 2026-01-01.
+    QVERIFY(qAbs(Clock::nowUtc().secsTo(QDateTime::currentDateTimeUtc())) < 3600);
     QVERIFY(!SeasonBackup::afterTransferStep);
     QVERIFY(!Db::afterGroupStep);
     // The class sheets draw from the system's generator again: two sevens in a row would be

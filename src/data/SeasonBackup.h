@@ -97,8 +97,4 @@ Outcome whenDue(const QSqlDatabase& season, const QString& backupFolder);
 void afterWork(const Db::Result& written);
 inline std::function<void(const QString& error)> workBackupFailed;
 
-// Test seam: the time the names are made from.
-inline std::function<QDateTime()> clock;
-QDateTime now();
-
 } // namespace SeasonBackup

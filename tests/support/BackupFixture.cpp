@@ -3,6 +3,7 @@
 #include "TestFixture.h"
 
 #include "app/Startup.h"
+#include "data/Clock.h"
 #include "data/Db.h"
 #include "data/Schema.h"
 #include "data/SeasonBackup.h"
@@ -22,7 +23,7 @@ QDateTime fixedTime() {
 }
 
 Seams::Seams() {
-    SeasonBackup::clock = [] { return fixedTime(); };
+    Clock::setSource([] { return fixedTime(); });
     FileChooser::setChooser([](const FileChooser::Request& request) {
         QTest::qFail(qPrintable("a file was asked for: " + request.caption), __FILE__, __LINE__);
         return QString();
@@ -34,7 +35,7 @@ Seams::Seams() {
 }
 
 Seams::~Seams() {
-    SeasonBackup::clock = {};
+    Clock::setSource({});
     Startup::restoreChooser = {};
     Db::afterGroupStep = {};
     SeasonBackup::afterTransferStep = {};

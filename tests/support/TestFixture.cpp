@@ -71,12 +71,12 @@ void TestFixture::resetSeams() {
     RandomOrder::setKeySource({});
     PlacingsScreen::forgetChoice();
     Startup::restoreChooser = {};
-    SeasonBackup::clock = {};
+    Clock::setSource({});
     SeasonBackup::afterTransferStep = {};
     Db::afterGroupStep = {};
     Db::seasonChanged = {};
     ResultsSharing::shutDown();
-    PlacingTrail::clock = {};
+    Clock::setSource({});
     Clock::setSource({});
     PlacingTrail::station = {};
     Startup::connectReportPreviews();
