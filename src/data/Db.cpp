@@ -256,6 +256,10 @@ sqlite3* handle(const QSqlDatabase& db) {
     return *static_cast<sqlite3* const*>(native.data());
 }
 
+QString byName(const QString& column) {
+    return column + " COLLATE " + NameOrder;
+}
+
 bool registerNameOrder(const QSqlDatabase& db) {
     sqlite3* raw = handle(db);
     if (!raw)

@@ -111,6 +111,8 @@ void tellSeasonChanged();
 // letter, ties broken by binary comparison so the order is total. For ORDER BY only:
 //   "ORDER BY Division COLLATE NAMEORDER, TeamName COLLATE NAMEORDER, TeamCode"
 inline constexpr const char* NameOrder = "NAMEORDER";
+// "column COLLATE NAMEORDER", the one way a query orders by a name.
+QString byName(const QString& column);
 // Registers NameOrder on an open SQLite connection; false when the handle is not SQLite's.
 // Every connection registers it when it opens.
 [[nodiscard]] bool registerNameOrder(const QSqlDatabase& db);
