@@ -85,7 +85,7 @@ struct TrailClock {
         Clock::setSource([this] {
             return QDateTime({2026, 12, 18}, {22, minute, 0}, QTimeZone::utc());
         });
-        PlacingTrail::station = [this] { return station; };
+        PlacingTrail::setStation([this] { return station; });
     }
     // That minute on the station's clock, as the messages show it.
     static QString shown(int m) {
@@ -763,7 +763,7 @@ void TestBoothTrail::showChangesListsTheTrailNewestFirst() {
     Clock::setSource([&minute] {
         return QDateTime({2026, 12, 18}, {22, minute, 0}, QTimeZone::utc());
     });
-    PlacingTrail::station = [] { return QString("booth-1"); };
+    PlacingTrail::setStation([] { return QString("booth-1"); });
     PlacingsScreen* screen = openScreen(fx);
     QVERIFY(Ui::click(screen, "CmdShowChanges"));
     QPointer<PlacingChangesWindow> window = screen->changesWindow();

@@ -1,11 +1,20 @@
 #include "data/PlacingTrail.h"
 #include "data/Clock.h"
 #include "data/RosterText.h"
+#include "data/Seam.h"
 
 #include <QSet>
 #include <QSysInfo>
 
 namespace PlacingTrail {
+
+namespace {
+Seam<QString()> station("PlacingTrail::station");
+} // namespace
+
+void setStation(std::function<QString()> step) {
+    station.set(std::move(step));
+}
 
 namespace {
 

@@ -167,7 +167,7 @@ struct States {
 States states(int meet, const QSqlDatabase& db = Db::main());
 
 // Seam for tests: the station's name.
-inline std::function<QString()> station;
+void setStation(std::function<QString()> step);
 // Now by the program's clock in UTC, as stored in ChangedAt.
 QString stamp();
 // The computer's host name.

@@ -1,5 +1,6 @@
 #include "data/SeasonBackup.h"
 #include "data/Clock.h"
+#include "data/Seam.h"
 
 #include "data/Db.h"
 #include "data/Globals.h"
@@ -18,6 +19,22 @@
 #include <cstdio>
 
 namespace SeasonBackup {
+
+namespace {
+Seam<void(const QString& error)> workBackupFailed("SeasonBackup::workBackupFailed");
+} // namespace
+
+void setWorkBackupFailed(std::function<void(const QString& error)> step) {
+    workBackupFailed.set(std::move(step));
+}
+
+namespace {
+Seam<void(sqlite3* to, int stepsDone)> afterTransferStep("SeasonBackup::afterTransferStep");
+} // namespace
+
+void setAfterTransferStep(std::function<void(sqlite3* to, int stepsDone)> step) {
+    afterTransferStep.set(std::move(step));
+}
 
 namespace {
 

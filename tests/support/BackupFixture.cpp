@@ -6,6 +6,7 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/Schema.h"
+#include "data/Seam.h"
 #include "data/SeasonBackup.h"
 #include "ui/FileChooser.h"
 
@@ -28,17 +29,14 @@ Seams::Seams() {
         QTest::qFail(qPrintable("a file was asked for: " + request.caption), __FILE__, __LINE__);
         return QString();
     });
-    Startup::restoreChooser = [](const QString&, const QString&) {
+    Startup::setRestoreChooser([](const QString&, const QString&) {
         QTest::qFail("the restore list was asked for", __FILE__, __LINE__);
         return QString();
-    };
+    });
 }
 
 Seams::~Seams() {
-    Clock::setSource({});
-    Startup::restoreChooser = {};
-    Db::afterGroupStep = {};
-    SeasonBackup::afterTransferStep = {};
+    TestSeams::resetAll();
 }
 
 namespace {
