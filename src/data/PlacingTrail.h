@@ -59,8 +59,8 @@ struct TrailRows {
     bool ok() const { return result.ok; }
 };
 // The trail rows of one change. Their numbers follow one number left unused, so the rows of
-// one change are exactly a run of consecutive numbers. Planned inside the transaction that
-// writes the placings.
+// one change are exactly a run of consecutive numbers: that is how reading the trail tells one
+// change from the next. Planned inside the transaction that writes the placings.
 TrailRows trailRows(const Key& key, const QString& action, const QVector<Change>& changes,
                     const QSqlDatabase& db = Db::main());
 
@@ -182,12 +182,9 @@ struct States {
 // The state of every placed class of a meet.
 States states(int meet, const QSqlDatabase& db = Db::main());
 
-// Seams for tests: the clock the rows are stamped with and the station's name.
-inline std::function<QDateTime()> clock;
-inline std::function<QString()> station;
-// Now by the clock above, in UTC.
-QDateTime now();
-// Now in UTC as stored in ChangedAt.
+// Seam for tests: the station's name.
+void setStation(std::function<QString()> step);
+// Now by the program's clock in UTC, as stored in ChangedAt.
 QString stamp();
 // The computer's host name.
 QString stationName();

@@ -1,5 +1,6 @@
 #include "results/ResultsSheet.h"
 
+#include "data/Clock.h"
 #include "data/PlacingTrail.h"
 #include "ui/Messages.h"
 
@@ -56,7 +57,7 @@ Report::Read ResultsSheet::read() {
     if (!position.ok())
         return Report::Read::failed(ResultsState, position.result);
     m_position = position.changeNumber;
-    m_madeAt = PlacingTrail::now();
+    m_madeAt = Clock::nowUtc();
     Report::Read results = readResults();
     if (!results.ok())
         return results;
@@ -70,8 +71,8 @@ ReportPreview::MadeStep ResultsSheet::made() {
     return [kind = m_kind, meet = m_meet, position = m_position,
             at = m_madeAt](QWidget* parent, Report::Output how) {
         // Noted with the time it prints, so the list of sheets out of date names it so.
-        const Db::Result noted = SheetsMade::note(
-            kind, meet, position, how, at.isValid() ? at : QDateTime::currentDateTimeUtc());
+        const Db::Result noted =
+            SheetsMade::note(kind, meet, position, how, at.isValid() ? at : Clock::nowUtc());
         if (!noted.ok)
             Messages::tell(parent, Messages::AppTitle,
                            "The sheet left the program, but it could not be noted in the "

@@ -28,7 +28,7 @@ void columnRules(Report::Section& band) {
 void pageHeader(Report::Definition& def, int meet, const QHash<int, QString>& pictures) {
     Report::Section& band = def.pageHeader("PageHeader", HeaderHeight);
     const int name = TeamStandingsSheet::NameWidth;
-    band.label("lblShow", {0, 0, name, 0}, "District: " + Global::DistrictNum,
+    band.label("lblShow", {0, 0, name, 0}, "District: " + Global::districtNumber,
                Font::bolded(Family, 15.75))
         .label("lblTitle", {0, 420, name, 0}, "Team Standings", Font::bolded(Family, 12))
         .label("lblMeet", {0, 720, name, 0}, "Meet: " + QString::number(meet),
@@ -129,7 +129,7 @@ Report::Read TeamStandingsSheet::readResults() {
     const Db::Read classes = Db::read("SELECT * FROM TblClass ORDER BY ClassNumber");
     if (!classes.ok())
         return Report::Read::failed("classes", classes.result);
-    const QString folder = SeasonPaths::labelFolder(Global::AppFolder);
+    const QString folder = SeasonPaths::labelFolder(Global::appFolder);
     for (const Db::Row& c : classes.rows) {
         const QString file = ClassCatalogue::headingImage(folder, ClassCatalogue::Heading::Sheet,
                                                           c.text("ImagePath"));
