@@ -1,7 +1,6 @@
 #include "roster/RiderForm.h"
 
 #include "data/Db.h"
-#include "data/Schema.h"
 #include "data/Teams.h"
 #include "roster/CarriedRecords.h"
 #include "ui/Confirm.h"

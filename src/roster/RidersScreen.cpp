@@ -3,7 +3,6 @@
 #include "data/Db.h"
 #include "data/NameSearch.h"
 #include "data/RosterText.h"
-#include "data/Schema.h"
 #include "roster/RiderForm.h"
 #include "roster/RiderListSheet.h"
 #include "ui/Confirm.h"

@@ -1,7 +1,6 @@
 #include "roster/RosterImport.h"
 
 #include "data/RosterText.h"
-#include "data/Schema.h"
 #include "data/SeasonBackup.h"
 #include "roster/CarriedRecords.h"
 #include "ui/FieldSize.h"
