@@ -62,9 +62,9 @@ bool hasToken(QByteArrayView list, QByteArrayView token) {
 
 } // namespace
 
-Judgement judge(QByteArrayView target) {
+Target readTarget(QByteArrayView target) {
     if (target.size() > maxTargetBytes)
-        return {Verdict::TargetTooLong, {}};
+        return {Taken::TargetTooLong, {}};
     if (startsWithNoCase(target, "http://") || startsWithNoCase(target, "https://")) {
         const qsizetype authority = target.indexOf("//") + 2;
         const qsizetype slash = target.indexOf('/', authority);
@@ -96,7 +96,7 @@ Judgement judge(QByteArrayView target) {
     }
     if (page.isEmpty() || page == "/")
         page = "/index.html";
-    return {Verdict::Page, page};
+    return {Taken::Page, page};
 }
 
 bool matchesTag(QByteArrayView ifNoneMatch, QByteArrayView etag) {
