@@ -11,29 +11,26 @@ namespace ClassPlacings {
 namespace {
 
 // The first pairing row of each relay rider at the meet.
-QHash<QString, QString> partners(int meet, Db::Result& result) {
-    QHash<QString, QString> out;
+Db::ReadOf<QHash<QString, QString>> partners(int meet) {
     const Db::Read read = Db::read("SELECT RiderNumber, PartnerNumber, PartnerFirst, PartnerLast "
                                    "FROM TblPairing WHERE Week = ? ORDER BY rowid",
                                    {meet});
-    result = read.result;
+    Db::ReadOf<QHash<QString, QString>> found{{}, read.result};
+    QHash<QString, QString>& out = found.value;
     for (const Db::Row& r : read.rows)
         if (!out.contains(r.text("RiderNumber")))
             out.insert(r.text("RiderNumber"),
                        RosterText::rider(r.text("PartnerNumber"), r.text("PartnerFirst"),
                                          r.text("PartnerLast")));
-    return out;
+    return found;
 }
 
-bool readClassText(int classNumber, Offer& offer, Db::Result& result) {
+// "Class 15 - Cloverleaf Race"
+Db::ReadOf<QString> readClassText(int classNumber) {
     const Db::Read read = Db::read(
         "SELECT ClassNumber, ClassName FROM TblClass WHERE ClassNumber = ?", {classNumber});
-    result = read.result;
-    if (!read.ok())
-        return false;
     const QString name = read.rows.isEmpty() ? QString() : read.rows[0].text("ClassName");
-    offer.classText = QString("Class %1 - %2").arg(classNumber).arg(name);
-    return true;
+    return {QString("Class %1 - %2").arg(classNumber).arg(name), read.result};
 }
 
 // Who may be placed: the riders entered in the class at the meet whose team rides in the ring;
@@ -46,20 +43,21 @@ const QString EligibleRiders =
                    "WHERE TblEntry.Week = ? AND TblEntry.ClassNumber = ? "
                    "AND TblRing.RingNumber = ?");
 
-bool readEligible(int ring, int classNumber, int meet, Offer& offer, Db::Result& result) {
+Db::ReadOf<QVector<Choice>> readEligible(int ring, int classNumber, int meet) {
     const Db::Read read =
         Db::read("SELECT TblPerson.LastName AS LastName, TblPerson.FirstName AS FirstName, "
                  "TblPerson.RiderNumber AS PersonNumber " +
                      EligibleRiders + " ORDER BY TblPerson.RiderNumber",
                  {meet, classNumber, ring});
-    result = read.result;
+    Db::ReadOf<QVector<Choice>> eligible{{}, read.result};
     if (!read.ok())
-        return false;
-    QHash<QString, QString> partnerOf;
+        return eligible;
+    Db::ReadOf<QHash<QString, QString>> partnerOf;
     if (classNumber == ClassCatalogue::RelayClass && !read.rows.isEmpty()) {
-        partnerOf = partners(meet, result);
-        if (!result.ok)
-            return false;
+        partnerOf = partners(meet);
+        eligible.result = partnerOf.result;
+        if (!partnerOf.ok())
+            return eligible;
     }
     QSet<QString> seen; // a rider entered twice is offered once
     for (const Db::Row& r : read.rows) {
@@ -69,23 +67,22 @@ bool readEligible(int ring, int classNumber, int meet, Offer& offer, Db::Result&
         seen.insert(number);
         QString text = RosterText::rider(number, r.text("FirstName"), r.text("LastName"));
         if (classNumber == ClassCatalogue::RelayClass)
-            text += " and " + partnerOf.value(number, "(no partner)");
-        offer.eligible.append({number, text, true});
+            text += " and " + partnerOf.value.value(number, "(no partner)");
+        eligible.value.append({number, text, true});
     }
-    return true;
+    return eligible;
 }
 
 // Which of the given rider numbers may be placed.
-QSet<QString> eligibleAmong(int ring, int classNumber, int meet, const QStringList& numbers,
-                            Db::Result& result) {
-    QSet<QString> out;
+Db::ReadOf<QSet<QString>> eligibleAmong(int ring, int classNumber, int meet,
+                                        const QStringList& numbers) {
+    Db::ReadOf<QSet<QString>> found;
     QStringList asked;
     for (const QString& n : numbers)
         if (!n.isEmpty() && !asked.contains(n))
             asked << n;
-    result.ok = true;
     if (asked.isEmpty())
-        return out;
+        return found;
     QVariantList binds{meet, classNumber, ring};
     for (const QString& n : asked)
         binds << n;
@@ -100,13 +97,16 @@ QSet<QString> eligibleAmong(int ring, int classNumber, int meet, const QStringLi
                  "AND TblEntry.RiderNumber IN (" +
                      QStringList(QList<QString>(asked.size(), "?")).join(", ") + ")",
                  binds);
-    result = read.result;
+    found.result = read.result;
     for (const Db::Row& r : read.rows)
-        out.insert(r.text("PersonNumber"));
-    return out;
+        found.value.insert(r.text("PersonNumber"));
+    return found;
 }
 
-bool readStored(int ring, int classNumber, int meet, Offer& offer, Db::Result& result) {
+// The stored rider of each place; one no longer among `eligible` is kept, marked.
+using Stored = std::array<std::optional<Choice>, Places>;
+Db::ReadOf<Stored> readStored(int ring, int classNumber, int meet,
+                              const QVector<Choice>& eligible) {
     const Db::Read read =
         Db::read("SELECT TblPlacing.Place AS Place, TblPlacing.RiderNumber AS RiderNumber, "
                  "TblPerson.FirstName AS FirstName, TblPerson.LastName AS LastName FROM TblPlacing "
@@ -114,16 +114,14 @@ bool readStored(int ring, int classNumber, int meet, Offer& offer, Db::Result& r
                  "WHERE TblPlacing.ClassNumber = ? AND TblPlacing.Ring = ? AND TblPlacing.Week = ? "
                  "ORDER BY TblPlacing.Place",
                  {classNumber, ring, meet});
-    result = read.result;
-    if (!read.ok())
-        return false;
+    Db::ReadOf<Stored> stored{{}, read.result};
     for (const Db::Row& r : read.rows) {
         const int place = r.toInt("Place");
         if (place < 1 || place > Places)
             continue;
         const QString number = r.text("RiderNumber");
         std::optional<Choice> choice;
-        for (const Choice& c : offer.eligible)
+        for (const Choice& c : eligible)
             if (c.riderNumber == number)
                 choice = c;
         if (!choice) {
@@ -133,9 +131,9 @@ bool readStored(int ring, int classNumber, int meet, Offer& offer, Db::Result& r
                     : RosterText::rider(number, r.text("FirstName"), r.text("LastName"));
             choice = Choice{number, who + " (not eligible)", false};
         }
-        offer.stored[place - 1] = choice;
+        stored.value[place - 1] = choice;
     }
-    return true;
+    return stored;
 }
 
 } // namespace
@@ -157,12 +155,26 @@ Loaded load(int ring, int classNumber, int meet) {
     const PlacingTrail::BasisRead basis = PlacingTrail::readBasis({meet, ring, classNumber});
     out.basis = basis.basis;
     out.result = basis.result;
-    if (out.result.ok && readClassText(classNumber, out.offer, out.result) &&
-        readEligible(ring, classNumber, meet, out.offer, out.result) &&
-        !out.offer.eligible.isEmpty() && readStored(ring, classNumber, meet, out.offer, out.result))
-        for (const auto& stored : out.offer.stored)
-            if (stored && out.basis.action == PlacingTrail::Check)
-                out.checkedAt = out.basis.changedAt;
+    if (!out.ok())
+        return out;
+    const Db::ReadOf<QString> classText = readClassText(classNumber);
+    out.offer.classText = classText.value;
+    out.result = classText.result;
+    if (!out.ok())
+        return out;
+    const Db::ReadOf<QVector<Choice>> eligible = readEligible(ring, classNumber, meet);
+    out.offer.eligible = eligible.value;
+    out.result = eligible.result;
+    if (!out.ok() || out.offer.eligible.isEmpty())
+        return out;
+    const Db::ReadOf<Stored> stored = readStored(ring, classNumber, meet, out.offer.eligible);
+    out.result = stored.result;
+    if (!out.ok())
+        return out;
+    out.offer.stored = stored.value;
+    for (const auto& place : out.offer.stored)
+        if (place && out.basis.action == PlacingTrail::Check)
+            out.checkedAt = out.basis.changedAt;
     return out;
 }
 
@@ -255,24 +267,25 @@ QString ordinal(int place) {
 namespace {
 
 // "12 - Ann Lee" for each rider number asked for; the number alone when no rider has it.
-QHash<QString, QString> riderTexts(const QStringList& numbers, Db::Result& result) {
-    QHash<QString, QString> out;
-    result.ok = true;
+using Texts = QHash<QString, QString>;
+Db::ReadOf<Texts> riderTexts(const QStringList& numbers) {
+    Db::ReadOf<Texts> found;
+    Texts& out = found.value;
     for (const QString& number : numbers) {
         if (number.isEmpty() || out.contains(number))
             continue;
         const Db::Read read =
             Db::read("SELECT FirstName, LastName FROM TblPerson WHERE RiderNumber = ?", {number});
         if (!read.ok()) {
-            result = read.result;
-            return out;
+            found.result = read.result;
+            return found;
         }
         out.insert(number, read.rows.isEmpty()
                                ? number
                                : RosterText::rider(number, read.rows[0].text("FirstName"),
                                                    read.rows[0].text("LastName")));
     }
-    return out;
+    return found;
 }
 
 QString placeList(const QVector<PlacingTrail::Change>& changes, bool after,
@@ -305,21 +318,22 @@ struct PutBackStep {
 
 // Neither undo nor redo puts back a number no rider has (the rider was deleted since): the
 // place would name nobody and the team would lose its points unseen.
-QString unknownRefusal(const QString& button, const QVector<PlacingTrail::Change>& changes,
-                       Db::Result& result) {
+Db::ReadOf<QString> unknownRefusal(const QString& button,
+                                   const QVector<PlacingTrail::Change>& changes) {
     QStringList numbers;
     for (const PlacingTrail::Change& c : changes)
         numbers << c.after;
-    const QHash<QString, QString> texts = riderTexts(numbers, result);
+    const Db::ReadOf<Texts> texts = riderTexts(numbers);
     QStringList unknown;
     for (const PlacingTrail::Change& c : changes)
-        if (!c.after.isEmpty() && texts.value(c.after) == c.after)
+        if (!c.after.isEmpty() && texts.value.value(c.after) == c.after)
             unknown << c.after + " in " + ordinal(c.place) + " place";
-    if (!result.ok || unknown.isEmpty())
-        return {};
-    return QString("%1 cannot put back %2: no rider has %3 now. Nothing was put back.")
-        .arg(button, unknown.join(" and "),
-             unknown.size() == 1 ? QString("that number") : QString("those numbers"));
+    if (!texts.ok() || unknown.isEmpty())
+        return {{}, texts.result};
+    return {QString("%1 cannot put back %2: no rider has %3 now. Nothing was put back.")
+                .arg(button, unknown.join(" and "),
+                     unknown.size() == 1 ? QString("that number") : QString("those numbers")),
+            texts.result};
 }
 
 QString redoRefusal(const PlacingTrail::Key& key, const PlacingTrail::Redoable& redoable) {
@@ -393,7 +407,9 @@ PutBackStep putBackStep(const PlacingTrail::Key& key, bool redo) {
             for (const PlacingTrail::Change& c : change)
                 step.changes.append({c.place, current[c.place - 1], current[c.place - 1]});
     }
-    step.refusal = unknownRefusal(redo ? "Redo" : "Undo", step.changes, step.result);
+    const Db::ReadOf<QString> refusal = unknownRefusal(redo ? "Redo" : "Undo", step.changes);
+    step.refusal = refusal.value;
+    step.result = refusal.result;
     return step;
 }
 
@@ -422,7 +438,9 @@ UndoPlan planPutBack(int ring, int classNumber, int meet, bool redo) {
     QStringList numbers;
     for (const PlacingTrail::Change& c : step.changes)
         numbers << c.before << c.after;
-    const QHash<QString, QString> texts = riderTexts(numbers, plan.result);
+    const Db::ReadOf<Texts> named = riderTexts(numbers);
+    plan.result = named.result;
+    const Texts& texts = named.value;
     plan.question =
         QString("Put back %1 in place of %2?")
             .arg(placeList(step.changes, true, texts), placeList(step.changes, false, texts));
@@ -494,26 +512,24 @@ UndoOutcome redo(int ring, int classNumber, int meet, int plannedNumber) {
 namespace {
 
 // Whether the class can be closed as not held, read through the transaction's connection.
-NotHeldDone closable(const PlacingTrail::Key& key, Db::Result& read) {
+NotHeldOutcome closable(const PlacingTrail::Key& key) {
     const PlacingTrail::Placed placed = PlacingTrail::readPlaced(key);
-    read = placed.result;
-    if (!read.ok)
-        return NotHeldDone::Failed;
+    if (!placed.ok())
+        return {NotHeldDone::Failed, placed.result};
     for (const QString& rider : placed.riders)
         if (!rider.isEmpty())
-            return NotHeldDone::HasPlacings;
-    Offer offer;
-    if (!readEligible(key.ring, key.classNumber, key.meet, offer, read))
-        return NotHeldDone::Failed;
-    if (offer.eligible.isEmpty())
-        return NotHeldDone::NoEntries;
+            return {NotHeldDone::HasPlacings, placed.result};
+    const Db::ReadOf<QVector<Choice>> eligible = readEligible(key.ring, key.classNumber, key.meet);
+    if (!eligible.ok())
+        return {NotHeldDone::Failed, eligible.result};
+    if (eligible.value.isEmpty())
+        return {NotHeldDone::NoEntries, eligible.result};
     const PlacingTrail::States states = PlacingTrail::states(key.meet);
-    read = states.result;
     if (!states.ok())
-        return NotHeldDone::Failed;
+        return {NotHeldDone::Failed, states.result};
     if (states.of(key.ring, key.classNumber) == PlacingTrail::State::NotHeld)
-        return NotHeldDone::AlreadyClosed;
-    return NotHeldDone::Closed;
+        return {NotHeldDone::AlreadyClosed, states.result};
+    return {NotHeldDone::Closed, states.result};
 }
 
 // Each rider who holds more than one place, with those places (1 to 8) in order.
@@ -557,12 +573,11 @@ QString unknownText(const QString& number) {
 
 // For the relay: the rider who holds the pair's entry, for each asked number that is the
 // partner of a rider who may be placed; the first pairing row of the meet where several are.
-QHash<QString, QString> pairRiders(int ring, int meet, const QStringList& numbers,
-                                   Db::Result& result) {
-    QHash<QString, QString> out;
-    result.ok = true;
+Db::ReadOf<QHash<QString, QString>> pairRiders(int ring, int meet, const QStringList& numbers) {
+    Db::ReadOf<QHash<QString, QString>> found;
+    QHash<QString, QString>& out = found.value;
     if (numbers.isEmpty())
-        return out;
+        return found;
     QVariantList binds{meet};
     for (const QString& n : numbers)
         binds << n;
@@ -570,28 +585,28 @@ QHash<QString, QString> pairRiders(int ring, int meet, const QStringList& number
         "SELECT RiderNumber, PartnerNumber FROM TblPairing WHERE Week = ? AND PartnerNumber IN (" +
             QStringList(QList<QString>(numbers.size(), "?")).join(", ") + ") ORDER BY rowid",
         binds);
-    result = read.result;
+    found.result = read.result;
     if (!read.ok())
-        return out;
+        return found;
     QStringList riders;
     for (const Db::Row& r : read.rows)
         riders << r.text("RiderNumber");
-    const QSet<QString> placeable =
-        eligibleAmong(ring, ClassCatalogue::RelayClass, meet, riders, result);
-    if (!result.ok)
-        return out;
+    const Db::ReadOf<QSet<QString>> placeable =
+        eligibleAmong(ring, ClassCatalogue::RelayClass, meet, riders);
+    found.result = placeable.result;
+    if (!placeable.ok())
+        return found;
     for (const Db::Row& r : read.rows)
-        if (placeable.contains(r.text("RiderNumber")) && !out.contains(r.text("PartnerNumber")))
+        if (placeable.value.contains(r.text("RiderNumber")) &&
+            !out.contains(r.text("PartnerNumber")))
             out.insert(r.text("PartnerNumber"), r.text("RiderNumber"));
-    return out;
+    return found;
 }
 
 } // namespace
 
 NotHeldOutcome canCloseNotHeld(int ring, int classNumber, int meet) {
-    NotHeldOutcome out;
-    out.done = closable({meet, ring, classNumber}, out.result);
-    return out;
+    return closable({meet, ring, classNumber});
 }
 
 NotHeldOutcome closeNotHeld(int ring, int classNumber, int meet) {
@@ -599,10 +614,10 @@ NotHeldOutcome closeNotHeld(int ring, int classNumber, int meet) {
     NotHeldOutcome out;
     out.result = Db::replaceGroupPlanned([&](Db::Group& group) {
         // Asked again under the write lock: placings saved meanwhile keep the class open.
-        Db::Result read;
-        out.done = closable(key, read);
+        const NotHeldOutcome can = closable(key);
+        out.done = can.done;
         if (out.done == NotHeldDone::Failed)
-            return Db::Plan::from(read);
+            return Db::Plan::from(can.result);
         if (out.done == NotHeldDone::Closed)
             return addTrail(key, PlacingTrail::NotHeld, {{0, {}, {}}}, group);
         return Db::Plan::nothingToWrite();
@@ -614,37 +629,44 @@ NotHeldOutcome closeNotHeld(int ring, int classNumber, int meet) {
     return out;
 }
 
-QStringList duplicates(const Picks& picks, Db::Result& result) {
-    QStringList out;
+Db::ReadOf<QStringList> duplicates(const Picks& picks) {
     const auto twice = repeated(picks);
     QStringList numbers;
     for (const auto& r : twice)
         numbers << r.first;
-    const QHash<QString, QString> texts = riderTexts(numbers, result);
+    const Db::ReadOf<Texts> texts = riderTexts(numbers);
+    Db::ReadOf<QStringList> out{{}, texts.result};
     for (const auto& r : twice)
-        out << repeatedText(texts.value(r.first, r.first), r.second);
+        out.value << repeatedText(texts.value.value(r.first, r.first), r.second);
     return out;
 }
 
-QHash<QString, TypedRider> readTyped(int ring, int classNumber, int meet,
-                                     const QStringList& numbers, Db::Result& result) {
-    QHash<QString, TypedRider> out;
-    const QSet<QString> placeable = eligibleAmong(ring, classNumber, meet, numbers, result);
-    if (!result.ok)
-        return out;
+Db::ReadOf<QHash<QString, TypedRider>> readTyped(int ring, int classNumber, int meet,
+                                                 const QStringList& numbers) {
+    Db::ReadOf<QHash<QString, TypedRider>> found;
+    QHash<QString, TypedRider>& out = found.value;
+    const Db::ReadOf<QSet<QString>> eligible = eligibleAmong(ring, classNumber, meet, numbers);
+    found.result = eligible.result;
+    if (!eligible.ok())
+        return found;
+    const QSet<QString>& placeable = eligible.value;
     QStringList others;
     for (const QString& n : numbers)
         if (!n.isEmpty() && !placeable.contains(n) && !others.contains(n))
             others << n;
-    QHash<QString, QString> pairOf;
+    Db::ReadOf<QHash<QString, QString>> pairs;
     if (classNumber == ClassCatalogue::RelayClass) {
-        pairOf = pairRiders(ring, meet, others, result);
-        if (!result.ok)
-            return out;
+        pairs = pairRiders(ring, meet, others);
+        found.result = pairs.result;
+        if (!pairs.ok())
+            return found;
     }
-    const QHash<QString, QString> texts = riderTexts(numbers + pairOf.values(), result);
-    if (!result.ok)
-        return out;
+    const QHash<QString, QString>& pairOf = pairs.value;
+    const Db::ReadOf<Texts> named = riderTexts(numbers + pairOf.values());
+    found.result = named.result;
+    if (!named.ok())
+        return found;
+    const Texts& texts = named.value;
     for (const QString& n : numbers) {
         if (n.isEmpty() || out.contains(n))
             continue;
@@ -663,7 +685,7 @@ QHash<QString, TypedRider> readTyped(int ring, int classNumber, int meet,
         }
         out.insert(n, typed);
     }
-    return out;
+    return found;
 }
 
 CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed,
@@ -682,11 +704,11 @@ CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed,
                 return Db::Plan::nothingToWrite();
             }
         }
-        Db::Result read;
-        const QHash<QString, TypedRider> card =
-            readTyped(ring, classNumber, meet, QStringList(typed.begin(), typed.end()), read);
-        if (!read.ok)
-            return Db::Plan::from(read);
+        const Db::ReadOf<QHash<QString, TypedRider>> typedRead =
+            readTyped(ring, classNumber, meet, QStringList(typed.begin(), typed.end()));
+        if (!typedRead.ok())
+            return Db::Plan::from(typedRead.result);
+        const QHash<QString, TypedRider>& card = typedRead.value;
         const PlacingTrail::Placed saved = PlacingTrail::readPlaced(key);
         if (!saved.ok())
             return Db::Plan::from(saved.result);
@@ -694,9 +716,10 @@ CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed,
         QStringList numbers(stored.begin(), stored.end());
         for (const TypedRider& t : card)
             numbers << t.rider;
-        const QHash<QString, QString> texts = riderTexts(numbers, read);
-        if (!read.ok)
-            return Db::Plan::from(read);
+        const Db::ReadOf<Texts> named = riderTexts(numbers);
+        if (!named.ok())
+            return Db::Plan::from(named.result);
+        const Texts& texts = named.value;
         Picks placed; // the rider each typed number stands for
         bool anyPlaced = false;
         for (int i = 0; i < Places; ++i) {

@@ -80,6 +80,15 @@ struct Read {
     QString message() const { return result.message(); }
 };
 
+// The same shape for a read that gives something other than rows (a text, a set of numbers):
+// what it found, and how the read went.
+template <typename T> struct ReadOf {
+    T value{};
+    Result result = success();
+    bool ok() const { return result.ok; }
+    QString message() const { return result.message(); }
+};
+
 // Runs a query and returns all of its rows and its outcome; the query is read to its end
 // so it holds no lock once this returns.
 [[nodiscard]] Read read(const QString& sql, const QVariantList& binds = {},
