@@ -467,8 +467,7 @@ void TestBackupRestore::restoreClosesTheOpenFormsOnlyAfterAsking() {
     changeSeason();
     const QStringList changed = dump(Db::main());
 
-    QPointer<PlacingsForm> placings = new PlacingsForm;
-    placings->initializeForm(1, 1, 1);
+    QPointer<PlacingsForm> placings = new PlacingsForm({.meet = 1, .ring = 1, .classNumber = 1});
     placings->show();
     QPointer<RiderForm> rider = RiderForm::load();
     QVERIFY(rider->initializeEdit("103"));

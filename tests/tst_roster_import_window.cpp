@@ -279,7 +279,7 @@ void TestRosterImportWindow::aNumberAFormerRiderLeftIsAddedOnlyWhenTicked() {
     fx.addRider("12", "Old", "Partner", fx.addTeam("Yew", "C"));
     for (QChar kind : left) {
         if (kind == 'p')
-            fx.addPlacing(1, 1, 1, 1, "77", 8);
+            fx.addPlacing({.meet = 1, .ring = 1, .classNumber = 1}, 1, "77", 8);
         else if (kind == 'e')
             fx.addEntry("77", 1, 1);
         else if (kind == 'r')

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/ClassInRing.h"
 #include "ui/Form.h"
 
 class QLabel;
@@ -10,17 +11,18 @@ class QTreeWidget;
 class PlacingChangesWindow : public Form {
     Q_OBJECT
 public:
-    explicit PlacingChangesWindow(QWidget* parent = nullptr);
+    // Reads the trail of the class; a failed read is told and leaves the list empty.
+    // classText: "Class 15 - Cloverleaf Race".
+    PlacingChangesWindow(const ClassInRing& key, const QString& classText,
+                         QWidget* parent = nullptr);
 
-    // Reads the trail; a failed read is told and leaves the list empty.
-    void showChanges(int ring, int classNumber, const QString& classText, int meet);
+    // The window open shows another class instead, where it stands.
+    void showClass(const ClassInRing& key, const QString& classText);
 
 private:
     void fill();
 
-    int m_ring = 0;
-    int m_classNumber = 0;
-    int m_meet = 0;
+    ClassInRing m_key;
     QString m_classText;
     QLabel* m_heading = nullptr;
     QLabel* m_none = nullptr;

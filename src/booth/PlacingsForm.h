@@ -15,16 +15,13 @@ class QPushButton;
 class PlacingsForm : public Form {
     Q_OBJECT
 public:
-    explicit PlacingsForm(QWidget* parent = nullptr);
+    // Reads the eligible riders and the stored placings of the class and shows them in their
+    // places; a failed read is told and leaves nothing to submit.
+    explicit PlacingsForm(const ClassInRing& key, QWidget* parent = nullptr);
 
-    // Reads the eligible riders and the stored placings and shows them in their places.
-    void initializeForm(int ring, int classNumber, int meet);
-
-    int ring() const { return m_ring; }
-    int classNumber() const { return m_classNumber; }
-    int meet() const { return m_meet; }
-    // The form open for that class, ring and meet, if any: a second is never opened over it.
-    static PlacingsForm* openFor(int ring, int classNumber, int meet);
+    const ClassInRing& key() const { return m_key; }
+    // The form open for that class, if any: a second is never opened over it.
+    static PlacingsForm* openFor(const ClassInRing& key);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -37,6 +34,7 @@ private:
     // placed is refused beside the place, which keeps what it had. False when refused.
     bool takeTyped(int place);
     void tellAtPlace(int place, const QString& text);
+    void load();
     void fill(const ClassPlacings::Offer& offer);
     ClassPlacings::Picks picks() const;
     void onSubmitClicked();
@@ -50,8 +48,6 @@ private:
     std::array<int, ClassPlacings::Places> m_beforeTyping{}; // the choice the typing started from
     std::array<QLabel*, ClassPlacings::Places> m_notes{};    // a refused number, beside its place
     QPushButton* m_submit = nullptr;
-    int m_ring = 0;
-    int m_classNumber = 0;
-    int m_meet = 0;
+    ClassInRing m_key;
     PlacingTrail::Basis m_basis; // the class's trail when the form read it
 };
