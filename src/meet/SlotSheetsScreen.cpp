@@ -46,10 +46,10 @@ SlotSheetsScreen::SlotSheetsScreen(QWidget* parent) : ActivityScreen(parent) {
     connect(screen.button("CmdSingle", "Create Single"), &QPushButton::clicked, this,
             &SlotSheetsScreen::onSingleClicked);
     screen.finish();
-    formLoad();
+    fillTeams();
 }
 
-void SlotSheetsScreen::formLoad() {
+void SlotSheetsScreen::fillTeams() {
     const Db::Read teams =
         Db::read(QString("SELECT TeamName FROM TblTeam ORDER BY TeamName COLLATE %1, TeamCode")
                      .arg(Db::NameOrder));
