@@ -332,8 +332,7 @@ void TestRosterImportWindow::openFormsCloseOnlyAfterAsking_data() {
 void TestRosterImportWindow::openFormsCloseOnlyAfterAsking() {
     QFETCH(bool, close);
     Season fx;
-    QPointer<RingGridWindow> rings = new RingGridWindow;
-    rings->initializeForm(2);
+    QPointer<RingGridWindow> rings = new RingGridWindow(2);
     rings->show();
     QPointer<CoachForm> coach = CoachForm::load();
     coach->initializeAdd(fx.addTeam("Yew", "C"));

@@ -39,7 +39,7 @@ bool onlyDuplicates(const ClassPlacings::CheckOutcome& outcome) {
 } // namespace
 
 CheckCardForm::CheckCardForm(const ClassInRing& key, const QString& classText, QWidget* parent)
-    : Form(parent), m_key(key) {
+    : Window(parent), m_key(key) {
     setObjectName("FrmCheckCard");
     setWindowTitle("Check Against Card");
     auto* outer = new QVBoxLayout(this);
@@ -121,7 +121,7 @@ bool CheckCardForm::eventFilter(QObject* watched, QEvent* event) {
                 }
         }
     }
-    return Form::eventFilter(watched, event);
+    return Window::eventFilter(watched, event);
 }
 
 ClassPlacings::Picks CheckCardForm::typed() const {

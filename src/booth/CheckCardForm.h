@@ -1,7 +1,7 @@
 #pragma once
 
 #include "booth/ClassPlacings.h"
-#include "ui/Form.h"
+#include "ui/Window.h"
 
 #include <array>
 
@@ -12,7 +12,7 @@ class QPushButton;
 // "Check Against Card": the rider numbers of the judge's card typed again, place by place,
 // without the saved placings in sight. When every place matches, the class is checked; when
 // any differs, the form shows place by place what was saved and what was typed.
-class CheckCardForm : public Form {
+class CheckCardForm : public Window {
     Q_OBJECT
 public:
     // classText: "Class 15 - Cloverleaf Race". A class whose trail cannot be read is told and

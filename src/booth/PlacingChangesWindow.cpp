@@ -5,10 +5,8 @@
 #include "ui/Messages.h"
 #include "ui/SeasonWindows.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -28,7 +26,7 @@ QString localTime(const QString& changedAt) {
 
 PlacingChangesWindow::PlacingChangesWindow(const ClassInRing& key, const QString& classText,
                                            QWidget* parent)
-    : Form(parent), m_key(key), m_classText(classText) {
+    : Window(parent), m_key(key), m_classText(classText) {
     setObjectName("FrmPlacingChanges");
     setWindowTitle("Placing Changes");
     auto* outer = new QVBoxLayout(this);
@@ -48,14 +46,7 @@ PlacingChangesWindow::PlacingChangesWindow(const ClassInRing& key, const QString
     m_none = addLabel("LblNoChanges", "No placing of this class has been changed.");
     m_none->hide();
     outer->addWidget(m_none);
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    auto* close = new QPushButton("Close", this);
-    close->setObjectName("CmdClose");
-    close->setAutoDefault(true);
-    row->addWidget(close);
-    outer->addLayout(row);
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    addCloseButton(outer);
     // A restore or an import replaced the trail shown.
     SeasonWindows::onReplaced(this, [this] { fill(); });
     fill();

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "data/ClassInRing.h"
-#include "ui/Form.h"
+#include "ui/Window.h"
 
 class QLabel;
 class QTreeWidget;
 
 // "Placing Changes": the trail of one class in a ring at a meet, newest first: when, which
 // place, the rider before and after, what made the change and at which station.
-class PlacingChangesWindow : public Form {
+class PlacingChangesWindow : public Window {
     Q_OBJECT
 public:
     // Reads the trail of the class; a failed read is told and leaves the list empty.

@@ -17,7 +17,7 @@ namespace {
 const QString NotApplicable = QStringLiteral("N/A");
 }
 
-PlacingsForm::PlacingsForm(const ClassInRing& key, QWidget* parent) : Form(parent), m_key(key) {
+PlacingsForm::PlacingsForm(const ClassInRing& key, QWidget* parent) : Window(parent), m_key(key) {
     setObjectName("FrmPlaceAssign");
     setWindowTitle("Class Placings");
     SeasonWindows::join(this, [this] {
@@ -134,7 +134,7 @@ bool PlacingsForm::eventFilter(QObject* watched, QEvent* event) {
         else if (event->type() == QEvent::KeyPress)
             return placeKey(i, static_cast<QKeyEvent*>(event));
     }
-    return Form::eventFilter(watched, event);
+    return Window::eventFilter(watched, event);
 }
 
 bool PlacingsForm::placeKey(int place, QKeyEvent* key) {

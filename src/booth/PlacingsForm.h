@@ -1,7 +1,7 @@
 #pragma once
 
 #include "booth/ClassPlacings.h"
-#include "ui/Form.h"
+#include "ui/Window.h"
 
 #include <array>
 
@@ -12,7 +12,7 @@ class QPushButton;
 
 // "Class Placings": eight pick lists, first to eighth place, of the riders who may be placed
 // in a class, ring and meet. Submit replaces the stored placings with the chosen ones.
-class PlacingsForm : public Form {
+class PlacingsForm : public Window {
     Q_OBJECT
 public:
     // Reads the eligible riders and the stored placings of the class and shows them in their

@@ -134,10 +134,10 @@ void PlacingsScreen::refreshStates() {
     }
 }
 
-void PlacingsScreen::waitFor(Form* form) {
+void PlacingsScreen::waitFor(Window* form) {
     // The form outlives the picker when another activity closes it; the connection then
     // goes with the picker.
-    connect(form, &Form::closed, this, [this] {
+    connect(form, &Window::closed, this, [this] {
         setEnabled(true);
         refreshStates();
     });

@@ -40,7 +40,7 @@ private:
     ClassInRing chosenClass() const;
     QString classText() const;
     void refreshStates();
-    void waitFor(Form* form);
+    void waitFor(Window* form);
     void onAddPlacingsClicked();
     void onUndoClicked();
     void onRedoClicked();

@@ -70,13 +70,14 @@ const QString OverwriteQuestion = QStringLiteral(
 
 } // namespace
 
-UtilitiesWindow::UtilitiesWindow(Activities::ReturnStep returned, QWidget* parent) : Form(parent) {
+UtilitiesWindow::UtilitiesWindow(Activities::ReturnStep returned, QWidget* parent)
+    : Window(parent) {
     setObjectName("FrmDataExport");
     setWindowTitle("Data Export Utility");
     setFixedSize(Twips::toPixels(WidthTwips), Twips::toPixels(HeightTwips));
     buildWindow();
     // However the window goes, the main window is given back once.
-    connect(this, &Form::closed, this, [returned] {
+    connect(this, &Window::closed, this, [returned] {
         if (returned)
             returned(Activities::Return::KeepMeet);
     });
@@ -281,7 +282,7 @@ void UtilitiesWindow::wheelEvent(QWheelEvent* event) {
         event->accept();
         return;
     }
-    Form::wheelEvent(event);
+    Window::wheelEvent(event);
 }
 
 void UtilitiesWindow::onCancelClicked() {

@@ -46,7 +46,13 @@ QLabel* fixedLabel(QWidget* parent, const QString& name, const QString& caption)
 }
 } // namespace
 
-RingGridWindow::RingGridWindow(QWidget* owner) : Form(owner) {
+RingGridWindow::RingGridWindow(int meet, QWidget* owner) : Window(owner), m_meet(meet) {
+    buildControls();
+    buildRingGrid();
+    loadRingAssignments();
+}
+
+void RingGridWindow::buildControls() {
     setObjectName("FrmAssignRings");
     setWindowTitle("Ring Assigments");
     SeasonWindows::join(this,
@@ -81,12 +87,6 @@ RingGridWindow::RingGridWindow(QWidget* owner) : Form(owner) {
         b->setAutoDefault(true);
     connect(m_submit, &QPushButton::clicked, this, &RingGridWindow::onSubmitClicked);
     connect(cancel, &QPushButton::clicked, this, [this] { cancelAsked(); });
-}
-
-void RingGridWindow::initializeForm(int meet) {
-    m_meet = meet;
-    buildRingGrid();
-    loadRingAssignments();
 }
 
 bool RingGridWindow::readTeams() {
@@ -221,7 +221,7 @@ void RingGridWindow::scrollTeamRows() {
 
 void RingGridWindow::wheelEvent(QWheelEvent* event) {
     if (!m_scroll->isEnabled()) {
-        Form::wheelEvent(event);
+        Window::wheelEvent(event);
         return;
     }
     m_scroll->setValue(m_scroll->value() + m_wheel.rows(event));
@@ -236,7 +236,7 @@ void RingGridWindow::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    Form::keyPressEvent(event);
+    Window::keyPressEvent(event);
 }
 
 void RingGridWindow::onSubmitClicked() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Form.h"
+#include "ui/Window.h"
 
 #include <array>
 
@@ -9,7 +9,7 @@ class QLineEdit;
 
 // Adds a coach to a team or edits one. It has no parent and no modality, so the other
 // windows of the program stay usable while it is open.
-class CoachForm : public Form {
+class CoachForm : public Window {
     Q_OBJECT
 public:
     // The one coach form: the open one, or a new one.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Form.h"
+#include "ui/Window.h"
 
 #include <array>
 
@@ -9,7 +9,7 @@ class QLineEdit;
 
 // Adds or edits one rider. It has no parent and no modality, so the other windows stay
 // usable; Add or Edit while it is open initialises the same form again.
-class RiderForm : public Form {
+class RiderForm : public Window {
     Q_OBJECT
 public:
     static constexpr int BoxCount = 6;

@@ -17,7 +17,7 @@ namespace {
 const QStringList Divisions = {"A", "B", "C", "D"};
 }
 
-TeamForm::TeamForm(QWidget* parent) : Form(parent) {
+TeamForm::TeamForm(QWidget* parent) : Window(parent) {
     setObjectName("FrmTeam");
     setWindowTitle("Team Form");
     SeasonWindows::join(this, [this] {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Form.h"
+#include "ui/Window.h"
 
 class QComboBox;
 class QLineEdit;
@@ -8,7 +8,7 @@ class QPushButton;
 
 // Adds one team or edits one. Shown application modal: the main window and the team
 // screen take no input while it is open.
-class TeamForm : public Form {
+class TeamForm : public Window {
     Q_OBJECT
 public:
     explicit TeamForm(QWidget* parent = nullptr);

@@ -46,7 +46,7 @@ QString lastChange(const SeasonRestore::Candidate& c, const QDateTime& backupAt)
 
 RestoreListForm::RestoreListForm(Mode mode, const QString& appFolder, const QString& seasonPath,
                                  QWidget* parent)
-    : Form(parent), m_mode(mode), m_appFolder(appFolder), m_seasonPath(seasonPath) {
+    : Window(parent), m_mode(mode), m_appFolder(appFolder), m_seasonPath(seasonPath) {
     setObjectName("FrmRestoreList");
     setWindowTitle("Restore Season");
     auto* layout = new QVBoxLayout(this);
@@ -167,7 +167,7 @@ QString RestoreListForm::chooseAtStart(const QString& appFolder, const QString& 
     auto* list = new RestoreListForm(Mode::AtStart, appFolder, seasonPath);
     QString chosen;
     QEventLoop loop;
-    connect(list, &Form::closed, &loop, [&] {
+    connect(list, &Window::closed, &loop, [&] {
         chosen = list->chosen();
         loop.quit();
     });

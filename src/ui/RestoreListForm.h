@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Form.h"
+#include "ui/Window.h"
 
 #include <QStringList>
 
@@ -10,7 +10,7 @@ class QListWidget;
 // holds, newest first, and another file the user chooses. At start, for a damaged season, it
 // only names the backup to rebuild from; from the UtilitiesActions screen it restores the chosen
 // one into the open season after a confirmation.
-class RestoreListForm : public Form {
+class RestoreListForm : public Window {
     Q_OBJECT
 public:
     enum class Mode { Restore, AtStart };
