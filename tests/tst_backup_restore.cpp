@@ -469,8 +469,9 @@ void TestBackupRestore::restoreClosesTheOpenFormsOnlyAfterAsking() {
 
     QPointer<PlacingsForm> placings = new PlacingsForm({.meet = 1, .ring = 1, .classNumber = 1});
     placings->show();
-    QPointer<RiderForm> rider = RiderForm::load();
-    QVERIFY(rider->initializeEdit("103"));
+    const RiderForm::Stored stored = RiderForm::read("103");
+    QVERIFY(stored.ok() && stored.rider);
+    QPointer<RiderForm> rider = RiderForm::open(*stored.rider);
     rider->show();
     auto* screen = new UtilitiesWindow;
     screen->show();

@@ -56,7 +56,7 @@ bool pick(QWidget* form, const QStringList& riders) {
     return true;
 }
 
-PlacingsForm* openForm(const ClassInRing& key) {
+PlacingsForm* showForm(const ClassInRing& key) {
     auto* form = new PlacingsForm(key);
     form->present();
     return form;
@@ -156,7 +156,7 @@ private slots:
 void TestBoothPlacings::formOffersTheRingsEntriesInRiderNumberOrder() {
     BoothFixture fx;
     seed(fx);
-    PlacingsForm* form = openForm({.meet = 2, .ring = 1, .classNumber = 15});
+    PlacingsForm* form = showForm({.meet = 2, .ring = 1, .classNumber = 15});
     QCOMPARE(form->windowTitle(), QString("Class Placings"));
     QCOMPARE(label(form, "TxtRing"), QString("1"));
     QCOMPARE(label(form, "TxtWeek"), QString("2"));
@@ -175,7 +175,7 @@ void TestBoothPlacings::formOffersTheRingsEntriesInRiderNumberOrder() {
     }
     QVERIFY(Ui::get<QPushButton>(form, "CmdSubmit")->isEnabled());
     // Ring 2 offers Elm's rider only.
-    PlacingsForm* ring2 = openForm({.meet = 2, .ring = 2, .classNumber = 15});
+    PlacingsForm* ring2 = showForm({.meet = 2, .ring = 2, .classNumber = 15});
     QCOMPARE(Ui::items(place(ring2, 7)), QStringList({"N/A", "5 - Eli Five"}));
     QCOMPARE(BoothFixture::plainBoxes(), QStringList());
 }
@@ -204,7 +204,7 @@ void TestBoothPlacings::submitStoresARowPerFilledPlace() {
     TestFixture::addPlacing({.meet = 2, .ring = 2, .classNumber = 15}, 1, "5",
                             8); // ring 2 and meet 1 stay as they are
     TestFixture::addPlacing({.meet = 1, .ring = 1, .classNumber = 15}, 1, "9", 8);
-    QPointer<PlacingsForm> form = openForm({.meet = 2, .ring = 1, .classNumber = 15});
+    QPointer<PlacingsForm> form = showForm({.meet = 2, .ring = 1, .classNumber = 15});
     QVERIFY(pick(form, picks));
     QVERIFY(submit(form));
     Ui::settle();
@@ -224,7 +224,7 @@ void TestBoothPlacings::submitAsksFirst() {
     BoothFixture fx;
     seed(fx);
     TestFixture::addPlacing({.meet = 2, .ring = 1, .classNumber = 15}, 1, "9", 8);
-    QPointer<PlacingsForm> form = openForm({.meet = 2, .ring = 1, .classNumber = 15});
+    QPointer<PlacingsForm> form = showForm({.meet = 2, .ring = 1, .classNumber = 15});
     // No changes nothing, not even the duplicate check runs.
     QVERIFY(pick(form, {"10", "10"}));
     QVERIFY(submit(form, false));
@@ -246,13 +246,13 @@ void TestBoothPlacings::reopeningShowsTheStoredPlaces() {
     fx.addPlacing({.meet = 1, .ring = 1, .classNumber = 15}, 3, "10", 6);
     fx.addPlacing({.meet = 1, .ring = 1, .classNumber = 15}, 4, "9", 5);
     fx.addPlacing({.meet = 3, .ring = 3, .classNumber = 15}, 6, "10", 3);
-    QPointer<PlacingsForm> form = openForm({.meet = 2, .ring = 1, .classNumber = 15});
+    QPointer<PlacingsForm> form = showForm({.meet = 2, .ring = 1, .classNumber = 15});
     QCOMPARE(chosen(form), QStringList(8, "N/A"));
     QVERIFY(pick(form, {"", "9", "", "2"}));
     QVERIFY(submit(form));
     Ui::settle();
     QVERIFY(!form);
-    PlacingsForm* again = openForm({.meet = 2, .ring = 1, .classNumber = 15});
+    PlacingsForm* again = showForm({.meet = 2, .ring = 1, .classNumber = 15});
     QCOMPARE(chosen(again), QStringList({"N/A", "9 - Nia Nine", "N/A", "2 - Tia Two", "N/A", "N/A",
                                          "N/A", "N/A"}));
     QCOMPARE(place(again, 1)->currentData().toString(), QString("9"));
@@ -265,7 +265,7 @@ void TestBoothPlacings::reopeningShowsTheStoredPlaces() {
 void TestBoothPlacings::relayItemsNameBothRiders() {
     BoothFixture fx;
     seed(fx);
-    QPointer<PlacingsForm> form = openForm({.meet = 2, .ring = 1, .classNumber = 17});
+    QPointer<PlacingsForm> form = showForm({.meet = 2, .ring = 1, .classNumber = 17});
     QCOMPARE(label(form, "TxtClass"), QString("Class 17 - Two Person Relay"));
     // 4's pairing row is of meet 1: the item says so instead of naming a partner.
     QCOMPARE(Ui::items(place(form, 0)),
@@ -331,7 +331,7 @@ void TestBoothPlacings::typedNumberIsThatRiderOrRefused() {
     QFETCH(QStringList, stored);
     BoothFixture fx;
     seedNumbers(fx);
-    QPointer<PlacingsForm> form = openForm({.meet = 1, .ring = 1, .classNumber = 7});
+    QPointer<PlacingsForm> form = showForm({.meet = 1, .ring = 1, .classNumber = 7});
     activate(form);
     QComboBox* first = place(form, 0);
     QCOMPARE(QApplication::focusWidget(), first);
@@ -377,7 +377,7 @@ void TestBoothPlacings::typedNumberIsThatRiderOrRefused() {
 void TestBoothPlacings::typedPartnerChoosesTheRelayPair() {
     BoothFixture fx;
     seed(fx);
-    QPointer<PlacingsForm> form = openForm({.meet = 2, .ring = 1, .classNumber = 17});
+    QPointer<PlacingsForm> form = showForm({.meet = 2, .ring = 1, .classNumber = 17});
     activate(form);
     // 9 rides the relay with 10, who holds the entry; 2 is 4's partner only at meet 1.
     QTest::keyClicks(place(form, 0), "9");
@@ -421,7 +421,7 @@ void TestBoothPlacings::duplicateIsRefusedAndTheOldPlacingsKept() {
     BoothFixture fx;
     seed(fx);
     fx.addPlacing({.meet = 2, .ring = 1, .classNumber = 15}, 1, "9", 8);
-    QPointer<PlacingsForm> form = openForm({.meet = 2, .ring = 1, .classNumber = 15});
+    QPointer<PlacingsForm> form = showForm({.meet = 2, .ring = 1, .classNumber = 15});
     QVERIFY(pick(form, picks));
     QVERIFY(submit(form));
     Ui::settle();
@@ -448,7 +448,7 @@ void TestBoothPlacings::failedWriteKeepsTheOldPlacingsAndTheForm() {
     seed(fx);
     TestFixture::addPlacing({.meet = 2, .ring = 1, .classNumber = 15}, 1, "9", 8);
     TestFixture::addPlacing({.meet = 2, .ring = 1, .classNumber = 15}, 2, "2", 7);
-    QPointer<PlacingsForm> form = openForm({.meet = 2, .ring = 1, .classNumber = 15});
+    QPointer<PlacingsForm> form = showForm({.meet = 2, .ring = 1, .classNumber = 15});
     BoothFixture::refuse("INSERT", "TblPlacing");
     QVERIFY(pick(form, {"10", "9"}));
     QVERIFY(submit(form));
@@ -474,7 +474,7 @@ void TestBoothPlacings::placingOfARiderNoLongerEligibleIsKept() {
     TestFixture::addPlacing({.meet = 2, .ring = 1, .classNumber = 15}, 2, "7", 7);
     TestFixture::addPlacing({.meet = 2, .ring = 1, .classNumber = 15}, 5, "3", 4);
     TestFixture::addPlacing({.meet = 2, .ring = 1, .classNumber = 15}, 1, "10", 8);
-    QPointer<PlacingsForm> form = openForm({.meet = 2, .ring = 1, .classNumber = 15});
+    QPointer<PlacingsForm> form = showForm({.meet = 2, .ring = 1, .classNumber = 15});
     QCOMPARE(chosen(form), QStringList({"10 - Ted Ten", "7 - Pia Seven (not eligible)", "N/A",
                                         "N/A", "3 (not eligible)", "N/A", "N/A", "N/A"}));
     // Only its own place offers it.
@@ -487,7 +487,7 @@ void TestBoothPlacings::placingOfARiderNoLongerEligibleIsKept() {
              QStringList({"1:10:8", "2:7:7", "5:3:4"}));
 
     // The operator decides: another rider in place 2, N/A in place 5.
-    form = openForm({.meet = 2, .ring = 1, .classNumber = 15});
+    form = showForm({.meet = 2, .ring = 1, .classNumber = 15});
     QVERIFY(pick(form, {"10", "9", "", "", ""}));
     QVERIFY(submit(form));
     Ui::settle();
@@ -500,7 +500,7 @@ void TestBoothPlacings::nobodyEligibleLeavesOnlyCancel() {
     seed(fx);
     TestFixture::addPlacing({.meet = 2, .ring = 1, .classNumber = 13}, 1, "9",
                             8); // entry since removed
-    QPointer<PlacingsForm> form = openForm({.meet = 2, .ring = 1, .classNumber = 13});
+    QPointer<PlacingsForm> form = showForm({.meet = 2, .ring = 1, .classNumber = 13});
     for (int i = 0; i < 8; ++i)
         QCOMPARE(place(form, i)->count(), 0);
     QVERIFY(!Ui::get<QPushButton>(form, "CmdSubmit")->isEnabled());
@@ -517,7 +517,7 @@ void TestBoothPlacings::nobodyEligibleLeavesOnlyCancel() {
 void TestBoothPlacings::cancelAsksFirst() {
     BoothFixture fx;
     seed(fx);
-    QPointer<PlacingsForm> form = openForm({.meet = 2, .ring = 1, .classNumber = 15});
+    QPointer<PlacingsForm> form = showForm({.meet = 2, .ring = 1, .classNumber = 15});
     QVERIFY(pick(form, {"9"}));
     Messages::queueAnswers({false});
     QVERIFY(Ui::click(form, "CmdCancel"));
@@ -655,7 +655,7 @@ void TestBoothPlacings::failedReadsAreTold() {
     BoothFixture fx;
     seed(fx);
     BoothFixture::exec("DROP TABLE TblPairing");
-    QPointer<PlacingsForm> form = openForm({.meet = 2, .ring = 1, .classNumber = 17});
+    QPointer<PlacingsForm> form = showForm({.meet = 2, .ring = 1, .classNumber = 17});
     QStringList boxes = BoothFixture::plainBoxes();
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes[0].startsWith("Hoofline|The placings could not be read.\n"),
@@ -683,7 +683,7 @@ void TestBoothPlacings::trailHoldsARowPerChangedPlace() {
     // Placed before the program kept a trail.
     fx.addPlacing({.meet = 2, .ring = 1, .classNumber = 15}, 1, "9", 8.0);
     fx.addPlacing({.meet = 2, .ring = 2, .classNumber = 15}, 1, "5", 8.0);
-    QPointer<PlacingsForm> form = openForm({.meet = 2, .ring = 1, .classNumber = 15});
+    QPointer<PlacingsForm> form = showForm({.meet = 2, .ring = 1, .classNumber = 15});
     QVERIFY(pick(form, {"2", "10", "9"}));
     QVERIFY(submit(form));
     Ui::settle();
@@ -699,11 +699,11 @@ void TestBoothPlacings::trailHoldsARowPerChangedPlace() {
 
     // Only the places that changed; saved unchanged, nothing at all.
     PlacingTrail::station = [] { return QString(); };
-    form = openForm({.meet = 2, .ring = 1, .classNumber = 15});
+    form = showForm({.meet = 2, .ring = 1, .classNumber = 15});
     QVERIFY(pick(form, {"2", "9", "10"}));
     QVERIFY(submit(form));
     Ui::settle();
-    form = openForm({.meet = 2, .ring = 1, .classNumber = 15});
+    form = showForm({.meet = 2, .ring = 1, .classNumber = 15});
     QVERIFY(submit(form));
     Ui::settle();
     QVERIFY(!form);
@@ -727,7 +727,7 @@ void TestBoothPlacings::refusedTrailWriteKeepsThePlacings() {
     seed(fx);
     fx.addPlacing({.meet = 2, .ring = 1, .classNumber = 15}, 1, "9", 8.0);
     fx.refuse("INSERT", "TblPlacingChange");
-    QPointer<PlacingsForm> form = openForm({.meet = 2, .ring = 1, .classNumber = 15});
+    QPointer<PlacingsForm> form = showForm({.meet = 2, .ring = 1, .classNumber = 15});
     QVERIFY(pick(form, {"10", "9"}));
     QVERIFY(submit(form));
     Ui::settle();

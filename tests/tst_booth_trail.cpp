@@ -311,9 +311,9 @@ void TestBoothTrail::renumberedRiderKeepsTheTrail() {
     QVERIFY(Ui::click(riders, "CmdSearch"));
     QVERIFY(Ui::choose(Ui::get<QListWidget>(riders, "LbResults"), 0));
     QVERIFY(Ui::click(riders, "CmdEdit"));
-    QVERIFY(Ui::type(RiderForm::openForm(), "RiderListBoxArray_0", "21"));
+    QVERIFY(Ui::type(RiderForm::current(), "RiderListBoxArray_0", "21"));
     Messages::queueAnswers({true});
-    QVERIFY(Ui::click(RiderForm::openForm(), "CmdSave"));
+    QVERIFY(Ui::click(RiderForm::current(), "CmdSave"));
     QCOMPARE(BoothFixture::plainBoxes().size(), 1);
     Ui::settle();
     QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}),

@@ -334,8 +334,7 @@ void TestRosterImportWindow::openFormsCloseOnlyAfterAsking() {
     Season fx;
     QPointer<RingGridWindow> rings = new RingGridWindow(2);
     rings->show();
-    QPointer<CoachForm> coach = CoachForm::load();
-    coach->initializeAdd(fx.addTeam("Yew", "C"));
+    QPointer<CoachForm> coach = CoachForm::open({.teamCode = fx.addTeam("Yew", "C")});
     coach->show();
     QPointer<RosterImportWindow> w = RosterImportWindow::start(nullptr);
     QVERIFY(w);

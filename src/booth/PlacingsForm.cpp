@@ -69,10 +69,10 @@ PlacingsForm::PlacingsForm(const ClassInRing& key, QWidget* parent) : Window(par
     outer->addLayout(grid);
     m_submit = addButtons(outer, "CmdSubmit", "Submit");
     connect(m_submit, &QPushButton::clicked, this, &PlacingsForm::onSubmitClicked);
-    load();
+    readPlacings();
 }
 
-void PlacingsForm::load() {
+void PlacingsForm::readPlacings() {
     const ClassPlacings::Loaded loaded = ClassPlacings::load(m_key);
     m_classText->setText(loaded.offer.classText);
     if (!loaded.ok()) {

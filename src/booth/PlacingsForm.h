@@ -34,7 +34,7 @@ private:
     // placed is refused beside the place, which keeps what it had. False when refused.
     bool takeTyped(int place);
     void tellAtPlace(int place, const QString& text);
-    void load();
+    void readPlacings();
     void fill(const ClassPlacings::Offer& offer);
     ClassPlacings::Picks picks() const;
     void onSubmitClicked();

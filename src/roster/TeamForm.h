@@ -1,6 +1,9 @@
 #pragma once
 
+#include "data/Db.h"
 #include "ui/Window.h"
+
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -11,17 +14,29 @@ class QPushButton;
 class TeamForm : public Window {
     Q_OBJECT
 public:
-    explicit TeamForm(QWidget* parent = nullptr);
+    // A team as stored, to be edited.
+    struct Team {
+        int code = -1;
+        QString name;
+        QString division;
+    };
+    struct Stored {
+        std::optional<Team> team; // none: no team has that code
+        Db::Result result;
+        bool ok() const { return result.ok; }
+    };
+    static Stored read(int teamCode);
 
-    void initializeAdd();
-    // False when no team has that code (nothing to edit).
-    // False when the team is not there or (read->ok false) could not be read.
-    bool initializeEdit(int teamCode, Db::Result* read = nullptr);
+    // The form adding a team.
+    explicit TeamForm(QWidget* parent = nullptr);
+    // The form editing the team as read.
+    explicit TeamForm(const Team& team, QWidget* parent = nullptr);
 
     bool isEditMode() const { return m_editMode; }
     int teamCode() const { return m_teamCode; }
 
 private:
+    void buildForm();
     void onSubmitClicked();
     bool writeTeam();
 
