@@ -16,7 +16,7 @@
 #include "data/SeasonRestore.h"
 #include "report/ReportConnection.h"
 #include "ui/Messages.h"
-#include "ui/RestoreListForm.h"
+#include "ui/RestoreListWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -113,8 +113,8 @@ int main(int argc, char* argv[]) {
     }
     SeasonBackup::clock = {};
     timer.time({"Restore list opened with 20 backups", [&] {
-                    auto* list = new RestoreListForm(RestoreListForm::Mode::Restore,
-                                                     session.folder(), season);
+                    auto* list = new RestoreListWindow(RestoreListWindow::Mode::Restore,
+                                                       session.folder(), season);
                     list->show();
                     QCoreApplication::processEvents();
                     delete list;

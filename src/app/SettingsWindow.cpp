@@ -63,7 +63,7 @@ void SettingsWindow::buildWindow() {
     layout->setSpacing(12);
 
     layout->addWidget(
-        Title::label(this, "District Setup Information", Title::FormPoints, "LblFormTitle"));
+        Title::label(this, "District Setup Information", Title::WindowPoints, "LblFormTitle"));
 
     auto* form = new QFormLayout;
     form->setHorizontalSpacing(12);

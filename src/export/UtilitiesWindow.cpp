@@ -12,7 +12,7 @@
 #include "ui/Elided.h"
 #include "ui/FileChooser.h"
 #include "ui/Messages.h"
-#include "ui/RestoreListForm.h"
+#include "ui/RestoreListWindow.h"
 #include "ui/Title.h"
 #include "ui/UtilitiesActions.h"
 #include "ui/WheelSteps.h"
@@ -85,7 +85,7 @@ UtilitiesWindow::UtilitiesWindow(Activities::ReturnStep returned, QWidget* paren
 }
 
 void UtilitiesWindow::buildWindow() {
-    QLabel* title = Title::label(this, "Data Export Utility", Title::FormPoints);
+    QLabel* title = Title::label(this, "Data Export Utility", Title::WindowPoints);
     title->setGeometry(twips(300, 150, WidthTwips - 600, 600));
 
     auto* caption = new QLabel("Teams to export", this);
@@ -339,10 +339,10 @@ void UtilitiesWindow::onBackUpSeasonClicked() {
 }
 
 void UtilitiesWindow::onRestoreSeasonClicked() {
-    auto* list = new RestoreListForm(RestoreListForm::Mode::Restore, Global::AppFolder,
-                                     SeasonPaths::databasePath(Global::AppFolder));
+    auto* list = new RestoreListWindow(RestoreListWindow::Mode::Restore, Global::AppFolder,
+                                       SeasonPaths::databasePath(Global::AppFolder));
     list->setWindowModality(Qt::ApplicationModal);
-    connect(list, &RestoreListForm::restored, this, &UtilitiesWindow::reloadTeams);
+    connect(list, &RestoreListWindow::restored, this, &UtilitiesWindow::reloadTeams);
     list->present();
 }
 

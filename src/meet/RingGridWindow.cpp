@@ -59,7 +59,7 @@ void RingGridWindow::buildControls() {
                         [this] { return QString("the rings chosen for meet %1").arg(m_meet); });
     setFixedSize(px(WidthTwips), px(HeightTwips));
 
-    QLabel* header = Title::label(this, "Ring Assignments", Title::FormPoints, "LblFormHeader");
+    QLabel* header = Title::label(this, "Ring Assignments", Title::WindowPoints, "LblFormHeader");
     place(header, 0, 240, WidthTwips, 420);
     place(fixedLabel(this, "Label1", "For Meet"), 3600, 720, 840, 300);
     m_weekNum = fixedLabel(this, "LblWeekNum", QString());

@@ -104,7 +104,7 @@ QLineEdit* Window::addTextBox(QGridLayout* grid, int row, const QString& boxName
 }
 
 QLabel* Window::addTitle(QBoxLayout* layout, const QString& caption) {
-    QLabel* title = Title::label(this, caption, Title::FormPoints);
+    QLabel* title = Title::label(this, caption, Title::WindowPoints);
     layout->addWidget(title);
     return title;
 }
