@@ -47,7 +47,7 @@ QString meetsText(const QVector<int>& meets) {
         numbers << QString::number(m);
     const QString last = numbers.takeLast();
     return (numbers.isEmpty() ? "meet " + last : "meets " + numbers.join(", ") + " and " + last) +
-           QString(" of %1").arg(Meets);
+           QString(" of %1").arg(Meets::Count);
 }
 
 bool before(const ClassInRing& a, const ClassInRing& b) {
@@ -148,7 +148,7 @@ Status ofRing(const Classes& classes, int ring) {
 Status ofSeason(const QVector<Status>& meets) {
     Status season;
     season.scope = Scope::Season;
-    bool allFinal = meets.size() == Meets;
+    bool allFinal = meets.size() == Meets::Count;
     for (int i = 0; i < meets.size(); ++i) {
         const Status& meet = meets[i];
         if (!meet.ok())
@@ -169,7 +169,7 @@ Status ofSeason(const QVector<Status>& meets) {
 
 Status ofSeason(const QSqlDatabase& db) {
     QVector<Status> meets;
-    for (int meet = 1; meet <= Meets; ++meet) {
+    for (int meet = 1; meet <= Meets::Count; ++meet) {
         meets << ofMeet(meet, db);
         if (!meets.last().ok())
             return meets.last();
