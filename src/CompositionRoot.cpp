@@ -54,7 +54,7 @@ void registerActivities() {
 void registerResultsPages() {
     WebSettings::setStore(SettingsStore::read, SettingsStore::write);
     // Every committed write to the season reaches the results board from here.
-    Db::seasonChanged = ResultsSharing::seasonChanged;
+    Db::setSeasonChanged(ResultsSharing::seasonChanged);
     UtilitiesActions::ResultsActions actions;
     actions.saveSite = ResultsSite::save;
     actions.share = ResultsSharing::share;

@@ -499,6 +499,7 @@ void TestApp::replacementLastsUntilReset() {
 
 // Every activity of the menus and the two links opens something, of the activity's kind.
 void TestApp::compositionRootFillsTheTable() {
+    TestFixture fx(false); // the root sets seams (the season's listener); the fixture resets them
     Activities::clear();
     CompositionRoot::registerActivities();
     for (int a = 1; a <= Activities::Count; ++a) {

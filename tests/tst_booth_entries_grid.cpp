@@ -3,6 +3,7 @@
 
 #include "Ui.h"
 #include "booth/EntryGridWindow.h"
+#include "data/Clock.h"
 #include "data/PlacingTrail.h"
 #include "ui/Messages.h"
 
@@ -751,7 +752,7 @@ void TestBoothEntriesGrid::olderGridIsRefused() {
     QFETCH(QString, told);
     EntriesFixture fx(15360, 11520);
     const QDateTime opened({2026, 12, 19}, {17, 20}, QTimeZone::utc());
-    PlacingTrail::clock = [opened] { return opened; };
+    Clock::setSource([opened] { return opened; });
     const int team = teamOf(3);
     const int elm = EntriesFixture::addTeam("Elm", "B");
     EntriesFixture::addRiders(elm, {"77"});

@@ -6,6 +6,7 @@
 #include "booth/ClassSheetsScreen.h"
 #include "booth/PlacingsForm.h"
 #include "booth/PlacingsScreen.h"
+#include "data/Clock.h"
 #include "data/Db.h"
 #include "data/Globals.h"
 #include "data/PlacingTrail.h"
@@ -661,10 +662,8 @@ void TestBoothPlacings::failedReadsAreTold() {
 void TestBoothPlacings::trailHoldsARowPerChangedPlace() {
     BoothFixture fx;
     seed(fx);
-    PlacingTrail::clock = [] {
-        return QDateTime({2026, 12, 18}, {17, 54, 18}, QTimeZone(-5 * 3600));
-    };
-    PlacingTrail::station = [] { return QString("booth-1"); };
+    Clock::setSource([] { return QDateTime({2026, 12, 18}, {17, 54, 18}, QTimeZone(-5 * 3600)); });
+    PlacingTrail::setStation([] { return QString("booth-1"); });
     // Placed before the program kept a trail.
     fx.addPlacing(15, 1, 1, 2, "9", 8.0);
     fx.addPlacing(15, 1, 2, 2, "5", 8.0);
@@ -682,7 +681,7 @@ void TestBoothPlacings::trailHoldsARowPerChangedPlace() {
     QCOMPARE(rows.rows[0].text("Station"), QString("booth-1"));
 
     // Only the places that changed; saved unchanged, nothing at all.
-    PlacingTrail::station = [] { return QString(); };
+    PlacingTrail::setStation([] { return QString(); });
     form = openForm(1, 15, 2);
     QVERIFY(pick(form, {"2", "9", "10"}));
     QVERIFY(submit(form));

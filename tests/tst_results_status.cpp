@@ -2,6 +2,7 @@
 #include "PdfText.h"
 #include "ResultsFixture.h"
 
+#include "data/Clock.h"
 #include "data/Db.h"
 #include "data/Globals.h"
 #include "report/Report.h"
@@ -771,7 +772,7 @@ void TestResultsStatus::firstMeetOfTheSeason() {
     seedFirstMeet();
     for (const QString& k : savedAgain)
         fx.addChange(1, 1, k.toInt(), 1, "101", "101", "save");
-    PlacingTrail::clock = [] { return showTime().toUTC(); };
+    Clock::setSource([] { return showTime().toUTC(); });
 
     ResultsPages::Options options;
     options.district = "7";

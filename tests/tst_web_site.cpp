@@ -152,7 +152,7 @@ void TestWebSite::aSiteThatCannotBeRenamedIntoPlaceKeepsTheOld() {
         QCOMPARE(SiteFolder::write(pagesWith(old), target), QString());
     const QMap<QString, QByteArray> before = tree(parent.path());
     QString aside;
-    SiteFolder::renameFolder = [&](const QString& from, const QString& to) {
+    SiteFolder::setRenameFolder([&](const QString& from, const QString& to) {
         if (from.contains("-new-"))
             return false;
         if (to == target && putBackFails)
@@ -160,10 +160,10 @@ void TestWebSite::aSiteThatCannotBeRenamedIntoPlaceKeepsTheOld() {
         if (to != target)
             aside = to;
         return QDir().rename(from, to);
-    };
+    });
     const QString error =
         SiteFolder::write(pagesWith({{"/index.html", "new"}, {"/a.html", "new"}}), target);
-    SiteFolder::renameFolder = {};
+    SiteFolder::setRenameFolder({});
     const QString shown = QDir::toNativeSeparators(target);
     if (!siteBefore) {
         QCOMPARE(error, QString("The folder %1 could not be made.").arg(shown));

@@ -2,6 +2,7 @@
 
 #include "app/Activities.h"
 #include "data/Globals.h"
+#include "data/Meets.h"
 #include "ui/ActivityScreen.h"
 #include "ui/LinkLabel.h"
 #include "ui/Messages.h"
@@ -238,7 +239,7 @@ void MainWindow::formInitialize() {
     {
         const QSignalBlocker blocker(m_meet);
         m_meet->clear();
-        m_meet->addItems({"1", "2", "3"});
+        m_meet->addItems(Meets::choices());
         m_meet->setCurrentIndex(-1); // a filled combo box would otherwise choose "1"
     }
     m_currentMenu = 0;

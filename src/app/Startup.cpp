@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "data/Seam.h"
 #include "data/SeasonPaths.h"
 
 #include "app/MainWindow.h"
@@ -24,6 +25,16 @@
 #include <QThread>
 
 namespace Startup {
+
+namespace {
+Seam<QString(const QString& appFolder, const QString& seasonPath)>
+    restoreChooser("Startup::restoreChooser");
+} // namespace
+
+void setRestoreChooser(
+    std::function<QString(const QString& appFolder, const QString& seasonPath)> step) {
+    restoreChooser.set(std::move(step));
+}
 
 bool screenLargeEnough(int widthTwips, int heightTwips) {
     return widthTwips >= MinWidthTwips && heightTwips >= MinHeightTwips;
@@ -233,10 +244,10 @@ Outcome run(const QString& appFolder, QSize screenPixels) {
         return Outcome::DatabaseFailed;
     }
     // The copies made as the work goes on say so when they fail, as the one at start does.
-    SeasonBackup::workBackupFailed = [](const QString& error) {
+    SeasonBackup::setWorkBackupFailed([](const QString& error) {
         Messages::tell(nullptr, Messages::AppTitle, "The season could not be backed up.\n" + error,
                        Messages::Icon::Exclamation);
-    };
+    });
     // The backup at start was taken after the check, beside the window coming up; told only
     // now. A file rebuilt at this start is a copy of a backup and was not backed up again.
     tellBackup(backup);

@@ -1,5 +1,6 @@
 #include "booth/EntryGridWindow.h"
 #include "data/ClassCatalogue.h"
+#include "data/RosterText.h"
 #include "data/SeasonPaths.h"
 
 #include "data/Db.h"
@@ -112,8 +113,8 @@ bool EntryGridWindow::loadTeam() {
     m_team->setAccessibleName("Team");
     put(m_team, {EntryGridLayout::RiderLeft, 1275, EntryGridLayout::RiderWidth, 375}, true);
     if (!read.rows.isEmpty())
-        Elided::show(m_team, read.rows.first().text("TeamName") + " (" +
-                                 read.rows.first().text("Division") + ")");
+        Elided::show(m_team, RosterText::team(read.rows.first().text("TeamName"),
+                                              read.rows.first().text("Division")));
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "data/ClassHeadingImages.h"
 #include "data/Db.h"
 #include "data/Schema.h"
+#include "data/Seam.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,8 +44,21 @@ void DatabaseBuilder::closeDatabase() {
     }
 }
 
+namespace {
+Seam<int()> interruptAfterTables("DatabaseBuilder::interruptAfterTables");
+Seam<void(int tablesMade)> afterTable("DatabaseBuilder::afterTable");
+} // namespace
+
+void DatabaseBuilder::setInterruptAfterTables(int tables) {
+    interruptAfterTables.set(tables < 0 ? Seam<int()>::Step() : [tables] { return tables; });
+}
+
+void DatabaseBuilder::setAfterTable(std::function<void(int tablesMade)> step) {
+    afterTable.set(std::move(step));
+}
+
 bool DatabaseBuilder::createTable(const QString& name) {
-    if (interruptAfterTables >= 0 && m_tablesMade++ >= interruptAfterTables)
+    if (interruptAfterTables && m_tablesMade++ >= interruptAfterTables())
         return fail("The build was interrupted.");
     const Db::Result r = Db::exec(Schema::createStatement(Schema::table(name)), {}, m_db);
     if (!r.ok)

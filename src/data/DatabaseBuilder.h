@@ -48,10 +48,11 @@ public:
     // Commits, closes and puts the file in its place; on failure no file of the export is left.
     [[nodiscard]] bool finishExport();
 
-    // Test seam: make the build fail after this many tables, as a crash or a full disk would.
-    static inline int interruptAfterTables = -1;
+    // Test seam: make the build fail after this many tables, as a crash or a full disk would;
+    // -1 builds every table.
+    static void setInterruptAfterTables(int tables);
     // Test seam: called after each table is made, with the count so far (a test pauses there).
-    static inline std::function<void(int tablesMade)> afterTable;
+    static void setAfterTable(std::function<void(int tablesMade)> step);
 
 private:
     bool createDatabase(const QString& path);

@@ -167,12 +167,9 @@ struct States {
 // The state of every placed class of a meet.
 States states(int meet, const QSqlDatabase& db = Db::main());
 
-// Seams for tests: the clock the rows are stamped with and the station's name.
-inline std::function<QDateTime()> clock;
-inline std::function<QString()> station;
-// Now by the clock above, in UTC.
-QDateTime now();
-// Now in UTC as stored in ChangedAt.
+// Seam for tests: the station's name.
+void setStation(std::function<QString()> step);
+// Now by the program's clock in UTC, as stored in ChangedAt.
 QString stamp();
 // The computer's host name.
 QString stationName();

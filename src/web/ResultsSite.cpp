@@ -1,5 +1,6 @@
 #include "web/ResultsSite.h"
 
+#include "data/Clock.h"
 #include "data/Globals.h"
 #include "data/PlacingTrail.h"
 #include "ui/FileChooser.h"
@@ -27,7 +28,7 @@ ResultsPages::Options currentOptions() {
     o.district = Global::districtNumber;
     o.rings = Global::ringCount;
     o.riderNames = WebSettings::riderNames();
-    o.made = PlacingTrail::now().toLocalTime();
+    o.made = Clock::now();
     return o;
 }
 
