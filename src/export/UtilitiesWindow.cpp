@@ -252,7 +252,7 @@ void UtilitiesWindow::addRow(int i, int teamCode, const QString& caption) {
 
 // Row i where the list layout puts it for the scroll value.
 void UtilitiesWindow::place(int i, int value) {
-    const Layout::Row at = Layout::row(teamCount(), value, i);
+    const Layout::RowPlace at = Layout::row(teamCount(), value, i);
     const ListRow& row = m_rows[i - 1];
     row.label->setGeometry(twips(Layout::LabelLeft, at.top, LabelWidth, LabelHeight));
     row.tick->setGeometry(

@@ -177,7 +177,7 @@ int RingGridWindow::labelWidth() const {
 void RingGridWindow::placeRows() {
     const int labelWidth = this->labelWidth();
     for (int t = 1; t <= m_teams.size(); ++t) {
-        const Row& row = m_layout.rows[t - 1];
+        const RowPlace& row = m_layout.rows[t - 1];
         QLabel* label = m_teamLabels[t - 1];
         QWidget* frame = m_frames[t - 1];
         place(label, TeamLeft, row.top, labelWidth, RowHeight);

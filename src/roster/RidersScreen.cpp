@@ -60,9 +60,9 @@ RidersScreen::RidersScreen(QWidget* parent) : ActivityScreen(parent) {
     connect(screen.button("CmdDelete", "Delete Rider"), &QPushButton::clicked, this,
             &RidersScreen::onDeleteClicked);
     connect(screen.button("CmdRiderReport", "Complete Rider List"), &QPushButton::clicked, this,
-            &RidersScreen::onRiderReportClicked);
+            &RidersScreen::onCompleteListClicked);
     connect(screen.button("CmdSeperateReport", "Seperated Rider List"), &QPushButton::clicked, this,
-            &RidersScreen::onSeperateReportClicked);
+            &RidersScreen::onSeparatedListClicked);
     screen.finish();
 }
 
@@ -162,10 +162,10 @@ void RidersScreen::onDeleteClicked() {
     onSearchClicked();
 }
 
-void RidersScreen::onRiderReportClicked() {
+void RidersScreen::onCompleteListClicked() {
     RiderListSheet(RiderListSheet::Kind::Complete).preview(this);
 }
 
-void RidersScreen::onSeperateReportClicked() {
+void RidersScreen::onSeparatedListClicked() {
     RiderListSheet(RiderListSheet::Kind::Separated).preview(this);
 }
