@@ -43,18 +43,18 @@ const QString EligibleRiders =
                    "WHERE TblEntry.Week = ? AND TblEntry.ClassNumber = ? "
                    "AND TblRing.RingNumber = ?");
 
-Db::ReadOf<QVector<Choice>> readEligible(int ring, int classNumber, int meet) {
+Db::ReadOf<QVector<Choice>> readEligible(const ClassInRing& key) {
     const Db::Read read =
         Db::read("SELECT TblPerson.LastName AS LastName, TblPerson.FirstName AS FirstName, "
                  "TblPerson.RiderNumber AS PersonNumber " +
                      EligibleRiders + " ORDER BY TblPerson.RiderNumber",
-                 {meet, classNumber, ring});
+                 {key.meet, key.classNumber, key.ring});
     Db::ReadOf<QVector<Choice>> eligible{{}, read.result};
     if (!read.ok())
         return eligible;
     Db::ReadOf<QHash<QString, QString>> partnerOf;
-    if (classNumber == ClassCatalogue::RelayClass && !read.rows.isEmpty()) {
-        partnerOf = partners(meet);
+    if (key.classNumber == ClassCatalogue::RelayClass && !read.rows.isEmpty()) {
+        partnerOf = partners(key.meet);
         eligible.result = partnerOf.result;
         if (!partnerOf.ok())
             return eligible;
@@ -66,7 +66,7 @@ Db::ReadOf<QVector<Choice>> readEligible(int ring, int classNumber, int meet) {
             continue;
         seen.insert(number);
         QString text = RosterText::rider(number, r.text("FirstName"), r.text("LastName"));
-        if (classNumber == ClassCatalogue::RelayClass)
+        if (key.classNumber == ClassCatalogue::RelayClass)
             text += " and " + partnerOf.value.value(number, "(no partner)");
         eligible.value.append({number, text, true});
     }
@@ -74,8 +74,7 @@ Db::ReadOf<QVector<Choice>> readEligible(int ring, int classNumber, int meet) {
 }
 
 // Which of the given rider numbers may be placed.
-Db::ReadOf<QSet<QString>> eligibleAmong(int ring, int classNumber, int meet,
-                                        const QStringList& numbers) {
+Db::ReadOf<QSet<QString>> eligibleAmong(const ClassInRing& key, const QStringList& numbers) {
     Db::ReadOf<QSet<QString>> found;
     QStringList asked;
     for (const QString& n : numbers)
@@ -83,7 +82,7 @@ Db::ReadOf<QSet<QString>> eligibleAmong(int ring, int classNumber, int meet,
             asked << n;
     if (asked.isEmpty())
         return found;
-    QVariantList binds{meet, classNumber, ring};
+    QVariantList binds{key.meet, key.classNumber, key.ring};
     for (const QString& n : asked)
         binds << n;
     // The riders of EligibleRiders, with the entries read first: a handful of riders is found
@@ -105,15 +104,14 @@ Db::ReadOf<QSet<QString>> eligibleAmong(int ring, int classNumber, int meet,
 
 // The stored rider of each place; one no longer among `eligible` is kept, marked.
 using Stored = std::array<std::optional<Choice>, Places>;
-Db::ReadOf<Stored> readStored(int ring, int classNumber, int meet,
-                              const QVector<Choice>& eligible) {
+Db::ReadOf<Stored> readStored(const ClassInRing& key, const QVector<Choice>& eligible) {
     const Db::Read read =
         Db::read("SELECT TblPlacing.Place AS Place, TblPlacing.RiderNumber AS RiderNumber, "
                  "TblPerson.FirstName AS FirstName, TblPerson.LastName AS LastName FROM TblPlacing "
                  "LEFT JOIN TblPerson ON TblPerson.RiderNumber = TblPlacing.RiderNumber "
                  "WHERE TblPlacing.ClassNumber = ? AND TblPlacing.Ring = ? AND TblPlacing.Week = ? "
                  "ORDER BY TblPlacing.Place",
-                 {classNumber, ring, meet});
+                 {key.classNumber, key.ring, key.meet});
     Db::ReadOf<Stored> stored{{}, read.result};
     for (const Db::Row& r : read.rows) {
         const int place = r.toInt("Place");
@@ -149,25 +147,25 @@ QString caption(int place) {
     return captions.value(place - 1);
 }
 
-Loaded load(int ring, int classNumber, int meet) {
+Loaded load(const ClassInRing& key) {
     Loaded out;
     // The basis first: a change made while the rest is read counts as after the reading.
-    const PlacingTrail::BasisRead basis = PlacingTrail::readBasis({meet, ring, classNumber});
+    const PlacingTrail::BasisRead basis = PlacingTrail::readBasis(key);
     out.basis = basis.basis;
     out.result = basis.result;
     if (!out.ok())
         return out;
-    const Db::ReadOf<QString> classText = readClassText(classNumber);
+    const Db::ReadOf<QString> classText = readClassText(key.classNumber);
     out.offer.classText = classText.value;
     out.result = classText.result;
     if (!out.ok())
         return out;
-    const Db::ReadOf<QVector<Choice>> eligible = readEligible(ring, classNumber, meet);
+    const Db::ReadOf<QVector<Choice>> eligible = readEligible(key);
     out.offer.eligible = eligible.value;
     out.result = eligible.result;
     if (!out.ok() || out.offer.eligible.isEmpty())
         return out;
-    const Db::ReadOf<Stored> stored = readStored(ring, classNumber, meet, out.offer.eligible);
+    const Db::ReadOf<Stored> stored = readStored(key, out.offer.eligible);
     out.result = stored.result;
     if (!out.ok())
         return out;
@@ -189,7 +187,7 @@ bool hasDuplicate(const Picks& picks) {
 namespace {
 
 // Deletes the class's placings and writes a row per filled place into `group`.
-void replacePlacings(const PlacingTrail::Key& key, const Picks& riders, Db::Group& group) {
+void replacePlacings(const ClassInRing& key, const Picks& riders, Db::Group& group) {
     group.deletes.append({"DELETE FROM TblPlacing WHERE ClassNumber = ? AND Ring = ? AND Week = ?",
                           {key.classNumber, key.ring, key.meet}});
     for (int i = 0; i < Places; ++i)
@@ -201,7 +199,7 @@ void replacePlacings(const PlacingTrail::Key& key, const Picks& riders, Db::Grou
 }
 
 // The trail rows of the change the plan writes, added to its group.
-Db::Plan addTrail(const PlacingTrail::Key& key, const QString& action,
+Db::Plan addTrail(const ClassInRing& key, const QString& action,
                   const QVector<PlacingTrail::Change>& changes, Db::Group& group) {
     const PlacingTrail::TrailRows trail = PlacingTrail::trailRows(key, action, changes);
     group.inserts += trail.inserts;
@@ -212,9 +210,7 @@ Db::Plan addTrail(const PlacingTrail::Key& key, const QString& action,
 
 namespace {
 
-SaveOutcome saveOn(const PlacingTrail::Basis* basis, int ring, int classNumber, int meet,
-                   const Picks& picks) {
-    const PlacingTrail::Key key{meet, ring, classNumber};
+SaveOutcome saveOn(const PlacingTrail::Basis* basis, const ClassInRing& key, const Picks& picks) {
     SaveOutcome out;
     out.done = SaveDone::Saved;
     out.result = Db::replaceGroupPlanned([&](Db::Group& group) {
@@ -250,13 +246,12 @@ SaveOutcome saveOn(const PlacingTrail::Basis* basis, int ring, int classNumber, 
 
 } // namespace
 
-Db::Result save(int ring, int classNumber, int meet, const Picks& picks) {
-    return saveOn(nullptr, ring, classNumber, meet, picks).result;
+Db::Result save(const ClassInRing& key, const Picks& picks) {
+    return saveOn(nullptr, key, picks).result;
 }
 
-SaveOutcome saveOver(const PlacingTrail::Basis& basis, int ring, int classNumber, int meet,
-                     const Picks& picks) {
-    return saveOn(&basis, ring, classNumber, meet, picks);
+SaveOutcome saveOver(const PlacingTrail::Basis& basis, const ClassInRing& key, const Picks& picks) {
+    return saveOn(&basis, key, picks);
 }
 
 QString ordinal(int place) {
@@ -336,7 +331,7 @@ Db::ReadOf<QString> unknownRefusal(const QString& button,
             texts.result};
 }
 
-QString redoRefusal(const PlacingTrail::Key& key, const PlacingTrail::Redoable& redoable) {
+QString redoRefusal(const ClassInRing& key, const PlacingTrail::Redoable& redoable) {
     const QString whose = QString("class %1 in ring %2").arg(key.classNumber).arg(key.ring);
     if (!redoable.endedByChange)
         return QString("No change of %1 was undone, so there is nothing to redo.").arg(whose);
@@ -352,7 +347,7 @@ QString redoRefusal(const PlacingTrail::Key& key, const PlacingTrail::Redoable& 
 }
 
 // Undo takes back the latest change not yet undone; redo repeats the change undone last.
-PutBackStep putBackStep(const PlacingTrail::Key& key, bool redo) {
+PutBackStep putBackStep(const ClassInRing& key, bool redo) {
     PutBackStep step;
     const PlacingTrail::Placed placed = PlacingTrail::readPlaced(key);
     step.result = placed.result;
@@ -413,9 +408,9 @@ PutBackStep putBackStep(const PlacingTrail::Key& key, bool redo) {
     return step;
 }
 
-UndoPlan planPutBack(int ring, int classNumber, int meet, bool redo) {
+UndoPlan planPutBack(const ClassInRing& key, bool redo) {
     UndoPlan plan;
-    const PutBackStep step = putBackStep({meet, ring, classNumber}, redo);
+    const PutBackStep step = putBackStep(key, redo);
     plan.result = step.result;
     plan.any = step.any;
     plan.changes = step.changes;
@@ -427,12 +422,12 @@ UndoPlan planPutBack(int ring, int classNumber, int meet, bool redo) {
     if (plan.notHeld) {
         plan.question =
             redo ? QString("Close class %1 in ring %2 as not held again? It then counts as done.")
-                       .arg(classNumber)
-                       .arg(ring)
+                       .arg(key.classNumber)
+                       .arg(key.ring)
                  : QString("Take back \"Not Held\" for class %1 in ring %2? It then counts "
                            "as not yet checked again.")
-                       .arg(classNumber)
-                       .arg(ring);
+                       .arg(key.classNumber)
+                       .arg(key.ring);
         return plan;
     }
     QStringList numbers;
@@ -450,8 +445,7 @@ UndoPlan planPutBack(int ring, int classNumber, int meet, bool redo) {
     return plan;
 }
 
-UndoOutcome putBack(int ring, int classNumber, int meet, int plannedNumber, bool redo) {
-    const PlacingTrail::Key key{meet, ring, classNumber};
+UndoOutcome putBack(const ClassInRing& key, int plannedNumber, bool redo) {
     const QString button = redo ? QString("Redo") : QString("Undo Last Change");
     UndoOutcome out;
     out.done = UndoDone::PutBack;
@@ -493,33 +487,33 @@ UndoOutcome putBack(int ring, int classNumber, int meet, int plannedNumber, bool
 
 } // namespace
 
-UndoPlan planUndo(int ring, int classNumber, int meet) {
-    return planPutBack(ring, classNumber, meet, false);
+UndoPlan planUndo(const ClassInRing& key) {
+    return planPutBack(key, false);
 }
 
-UndoOutcome undo(int ring, int classNumber, int meet, int plannedNumber) {
-    return putBack(ring, classNumber, meet, plannedNumber, false);
+UndoOutcome undo(const ClassInRing& key, int plannedNumber) {
+    return putBack(key, plannedNumber, false);
 }
 
-UndoPlan planRedo(int ring, int classNumber, int meet) {
-    return planPutBack(ring, classNumber, meet, true);
+UndoPlan planRedo(const ClassInRing& key) {
+    return planPutBack(key, true);
 }
 
-UndoOutcome redo(int ring, int classNumber, int meet, int plannedNumber) {
-    return putBack(ring, classNumber, meet, plannedNumber, true);
+UndoOutcome redo(const ClassInRing& key, int plannedNumber) {
+    return putBack(key, plannedNumber, true);
 }
 
 namespace {
 
 // Whether the class can be closed as not held, read through the transaction's connection.
-NotHeldOutcome closable(const PlacingTrail::Key& key) {
+NotHeldOutcome closable(const ClassInRing& key) {
     const PlacingTrail::Placed placed = PlacingTrail::readPlaced(key);
     if (!placed.ok())
         return {NotHeldDone::Failed, placed.result};
     for (const QString& rider : placed.riders)
         if (!rider.isEmpty())
             return {NotHeldDone::HasPlacings, placed.result};
-    const Db::ReadOf<QVector<Choice>> eligible = readEligible(key.ring, key.classNumber, key.meet);
+    const Db::ReadOf<QVector<Choice>> eligible = readEligible(key);
     if (!eligible.ok())
         return {NotHeldDone::Failed, eligible.result};
     if (eligible.value.isEmpty())
@@ -527,7 +521,7 @@ NotHeldOutcome closable(const PlacingTrail::Key& key) {
     const PlacingTrail::States states = PlacingTrail::states(key.meet);
     if (!states.ok())
         return {NotHeldDone::Failed, states.result};
-    if (states.of(key.ring, key.classNumber) == PlacingTrail::State::NotHeld)
+    if (states.of(key) == PlacingTrail::State::NotHeld)
         return {NotHeldDone::AlreadyClosed, states.result};
     return {NotHeldDone::Closed, states.result};
 }
@@ -560,11 +554,11 @@ QString repeatedText(const QString& rider, const QVector<int>& places) {
         .arg(rider, places.size() == 2 ? QString("both ") : QString(), named.join(", "), last);
 }
 
-QString notEnteredText(const QString& rider, int classNumber, int ring) {
+QString notEnteredText(const QString& rider, const ClassInRing& key) {
     return QString("%1 is not entered in class %2 in ring %3.")
         .arg(rider)
-        .arg(classNumber)
-        .arg(ring);
+        .arg(key.classNumber)
+        .arg(key.ring);
 }
 
 QString unknownText(const QString& number) {
@@ -573,12 +567,13 @@ QString unknownText(const QString& number) {
 
 // For the relay: the rider who holds the pair's entry, for each asked number that is the
 // partner of a rider who may be placed; the first pairing row of the meet where several are.
-Db::ReadOf<QHash<QString, QString>> pairRiders(int ring, int meet, const QStringList& numbers) {
+Db::ReadOf<QHash<QString, QString>> pairRiders(const ClassInRing& relay,
+                                               const QStringList& numbers) {
     Db::ReadOf<QHash<QString, QString>> found;
     QHash<QString, QString>& out = found.value;
     if (numbers.isEmpty())
         return found;
-    QVariantList binds{meet};
+    QVariantList binds{relay.meet};
     for (const QString& n : numbers)
         binds << n;
     const Db::Read read = Db::read(
@@ -591,8 +586,7 @@ Db::ReadOf<QHash<QString, QString>> pairRiders(int ring, int meet, const QString
     QStringList riders;
     for (const Db::Row& r : read.rows)
         riders << r.text("RiderNumber");
-    const Db::ReadOf<QSet<QString>> placeable =
-        eligibleAmong(ring, ClassCatalogue::RelayClass, meet, riders);
+    const Db::ReadOf<QSet<QString>> placeable = eligibleAmong(relay, riders);
     found.result = placeable.result;
     if (!placeable.ok())
         return found;
@@ -605,12 +599,11 @@ Db::ReadOf<QHash<QString, QString>> pairRiders(int ring, int meet, const QString
 
 } // namespace
 
-NotHeldOutcome canCloseNotHeld(int ring, int classNumber, int meet) {
-    return closable({meet, ring, classNumber});
+NotHeldOutcome canCloseNotHeld(const ClassInRing& key) {
+    return closable(key);
 }
 
-NotHeldOutcome closeNotHeld(int ring, int classNumber, int meet) {
-    const PlacingTrail::Key key{meet, ring, classNumber};
+NotHeldOutcome closeNotHeld(const ClassInRing& key) {
     NotHeldOutcome out;
     out.result = Db::replaceGroupPlanned([&](Db::Group& group) {
         // Asked again under the write lock: placings saved meanwhile keep the class open.
@@ -641,11 +634,11 @@ Db::ReadOf<QStringList> duplicates(const Picks& picks) {
     return out;
 }
 
-Db::ReadOf<QHash<QString, TypedRider>> readTyped(int ring, int classNumber, int meet,
+Db::ReadOf<QHash<QString, TypedRider>> readTyped(const ClassInRing& key,
                                                  const QStringList& numbers) {
     Db::ReadOf<QHash<QString, TypedRider>> found;
     QHash<QString, TypedRider>& out = found.value;
-    const Db::ReadOf<QSet<QString>> eligible = eligibleAmong(ring, classNumber, meet, numbers);
+    const Db::ReadOf<QSet<QString>> eligible = eligibleAmong(key, numbers);
     found.result = eligible.result;
     if (!eligible.ok())
         return found;
@@ -655,8 +648,8 @@ Db::ReadOf<QHash<QString, TypedRider>> readTyped(int ring, int classNumber, int 
         if (!n.isEmpty() && !placeable.contains(n) && !others.contains(n))
             others << n;
     Db::ReadOf<QHash<QString, QString>> pairs;
-    if (classNumber == ClassCatalogue::RelayClass) {
-        pairs = pairRiders(ring, meet, others);
+    if (key.classNumber == ClassCatalogue::RelayClass) {
+        pairs = pairRiders(key, others);
         found.result = pairs.result;
         if (!pairs.ok())
             return found;
@@ -680,17 +673,15 @@ Db::ReadOf<QHash<QString, TypedRider>> readTyped(int ring, int classNumber, int 
             typed.text += QString(" (relay with %1)").arg(typed.rider);
         } else {
             typed.known = typed.text != n;
-            typed.refusal =
-                typed.known ? notEnteredText(typed.text, classNumber, ring) : unknownText(n);
+            typed.refusal = typed.known ? notEnteredText(typed.text, key) : unknownText(n);
         }
         out.insert(n, typed);
     }
     return found;
 }
 
-CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed,
+CheckOutcome checkCard(const ClassInRing& key, const Picks& typed,
                        const PlacingTrail::Basis* basis) {
-    const PlacingTrail::Key key{meet, ring, classNumber};
     CheckOutcome out;
     out.done = CheckDone::Checked;
     out.result = Db::replaceGroupPlanned([&](Db::Group& group) {
@@ -705,7 +696,7 @@ CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed,
             }
         }
         const Db::ReadOf<QHash<QString, TypedRider>> typedRead =
-            readTyped(ring, classNumber, meet, QStringList(typed.begin(), typed.end()));
+            readTyped(key, QStringList(typed.begin(), typed.end()));
         if (!typedRead.ok())
             return Db::Plan::from(typedRead.result);
         const QHash<QString, TypedRider>& card = typedRead.value;
@@ -735,8 +726,8 @@ CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed,
                 if (t.rider != stored[i])
                     p.told = t.known ? QString("%1 is no longer entered in class %2 in ring %3.")
                                            .arg(t.text)
-                                           .arg(classNumber)
-                                           .arg(ring)
+                                           .arg(key.classNumber)
+                                           .arg(key.ring)
                                      : QString("No rider has the number %1 any more.").arg(t.text);
             } else if (!t.refusal.isEmpty()) {
                 p.status =

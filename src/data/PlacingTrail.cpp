@@ -50,7 +50,7 @@ QVector<Change> differences(const Riders& from, const Riders& to) {
     return out;
 }
 
-Placed readPlaced(const Key& key, const QSqlDatabase& db) {
+Placed readPlaced(const ClassInRing& key, const QSqlDatabase& db) {
     Placed out;
     Riders& riders = out.riders;
     const Db::Read read = Db::read("SELECT Place, RiderNumber FROM TblPlacing "
@@ -66,7 +66,7 @@ Placed readPlaced(const Key& key, const QSqlDatabase& db) {
     return out;
 }
 
-TrailRows trailRows(const Key& key, const QString& action, const QVector<Change>& changes,
+TrailRows trailRows(const ClassInRing& key, const QString& action, const QVector<Change>& changes,
                     const QSqlDatabase& db) {
     TrailRows out;
     const Db::Read last = lastNumber(db);
@@ -133,7 +133,7 @@ void take(Walk& walk, const Step& step) {
         walk.done.append(step);
 }
 
-Walk walk(const Key& key, const QSqlDatabase& db) {
+Walk walk(const ClassInRing& key, const QSqlDatabase& db) {
     Walk out;
     const Db::Read read =
         Db::read("SELECT ChangeNumber, ChangedAt, Place, RiderBefore, RiderAfter, Action, Station "
@@ -173,7 +173,7 @@ Walk walk(const Key& key, const QSqlDatabase& db) {
 
 } // namespace
 
-Trail read(const Key& key, const QSqlDatabase& db) {
+Trail read(const ClassInRing& key, const QSqlDatabase& db) {
     Trail out;
     const Db::Read read = Db::read(
         "SELECT c.ChangeNumber AS ChangeNumber, c.ChangedAt AS ChangedAt, c.Place AS Place, "
@@ -200,7 +200,7 @@ Trail read(const Key& key, const QSqlDatabase& db) {
     return out;
 }
 
-Undoable lastUndoable(const Key& key, const QSqlDatabase& db) {
+Undoable lastUndoable(const ClassInRing& key, const QSqlDatabase& db) {
     const Walk w = walk(key, db);
     Undoable out;
     out.result = w.result;
@@ -213,7 +213,7 @@ Undoable lastUndoable(const Key& key, const QSqlDatabase& db) {
     return out;
 }
 
-Redoable lastRedoable(const Key& key, const QSqlDatabase& db) {
+Redoable lastRedoable(const ClassInRing& key, const QSqlDatabase& db) {
     const Walk w = walk(key, db);
     Redoable out;
     out.result = w.result;
@@ -229,7 +229,7 @@ Redoable lastRedoable(const Key& key, const QSqlDatabase& db) {
     return out;
 }
 
-LastAction lastAction(const Key& key, const QSqlDatabase& db) {
+LastAction lastAction(const ClassInRing& key, const QSqlDatabase& db) {
     const Db::Read read = Db::read("SELECT Action FROM TblPlacingChange "
                                    "WHERE Week = ? AND Ring = ? AND ClassNumber = ? "
                                    "ORDER BY ChangeNumber DESC LIMIT 1",
@@ -237,7 +237,7 @@ LastAction lastAction(const Key& key, const QSqlDatabase& db) {
     return {read.rows.isEmpty() ? QString() : read.rows.first().text("Action"), read.result};
 }
 
-BasisRead readBasis(const Key& key, const QSqlDatabase& db) {
+BasisRead readBasis(const ClassInRing& key, const QSqlDatabase& db) {
     BasisRead out;
     Basis& basis = out.basis;
     const Db::Read read = Db::read("SELECT ChangeNumber, ChangedAt, Action, Station "
@@ -260,7 +260,7 @@ BasisRead readBasis(const Key& key, const QSqlDatabase& db) {
     return out;
 }
 
-Stale staleSince(const Key& key, const Basis& basis, const QString& opened,
+Stale staleSince(const ClassInRing& key, const Basis& basis, const QString& opened,
                  const QSqlDatabase& db) {
     Stale out;
     const BasisRead now = readBasis(key, db);
@@ -321,7 +321,7 @@ States states(int meet, const QSqlDatabase& db) {
         {meet}, db);
     out.result = read.result;
     for (const Db::Row& r : read.rows)
-        out.placed.insert({r.toInt("Ring"), r.toInt("ClassNumber")},
+        out.placed.insert({meet, r.toInt("Ring"), r.toInt("ClassNumber")},
                           r.text("LastAction") == Check ? State::Checked : State::Entered);
     if (!out.ok())
         return out;
@@ -334,14 +334,14 @@ States states(int meet, const QSqlDatabase& db) {
         {meet, NotHeld}, db);
     out.result = closed.result;
     for (const Db::Row& r : closed.rows) {
-        const Key key{meet, r.toInt("Ring"), r.toInt("ClassNumber")};
+        const ClassInRing key{meet, r.toInt("Ring"), r.toInt("ClassNumber")};
         const Undoable last = lastUndoable(key, db);
         if (!last.ok()) {
             out.result = last.result;
             return out;
         }
         if (last.any && last.changes.size() == 1 && last.changes.first().place == 0)
-            out.placed.insert({key.ring, key.classNumber}, State::NotHeld);
+            out.placed.insert(key, State::NotHeld);
     }
     return out;
 }
