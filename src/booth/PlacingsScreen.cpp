@@ -4,6 +4,7 @@
 #include "data/PlacingTrail.h"
 #include "ui/Messages.h"
 #include "ui/ScreenLayout.h"
+#include "ui/SingleWindow.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -75,8 +76,8 @@ PlacingsScreen::~PlacingsScreen() {
     remembered = {m_ring->currentIndex() < 0 ? 0 : ring(),
                   m_class->currentIndex() < 0 ? 0 : classNumber()};
     // The trail shown belongs to this choice of meet; the forms live on by themselves.
-    if (m_changes)
-        m_changes->close();
+    if (PlacingChangesWindow* open = SingleWindow::current(m_changes))
+        open->close();
 }
 
 void PlacingsScreen::setMeet(int meet) {
@@ -234,10 +235,11 @@ void PlacingsScreen::putBack(bool redo) {
 void PlacingsScreen::onShowChangesClicked() {
     if (!chosen())
         return;
-    if (!m_changes)
-        m_changes = new PlacingChangesWindow(chosenClass(), classText());
+    // One trail window at a time: the open one shows the class chosen now.
+    if (PlacingChangesWindow* open = SingleWindow::current(m_changes))
+        open->showClass(chosenClass(), classText());
     else
-        m_changes->showClass(chosenClass(), classText());
+        m_changes = new PlacingChangesWindow(chosenClass(), classText());
     m_changes->present();
 }
 
