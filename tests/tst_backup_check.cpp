@@ -15,7 +15,7 @@
 #include "data/SeasonRestore.h"
 #include "report/ReportConnection.h"
 #include "ui/Messages.h"
-#include "ui/RestoreListForm.h"
+#include "ui/RestoreListWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -358,7 +358,7 @@ void TestBackupCheck::theListAtStartNamesTheChosenBackup() {
         Ui::choose(backups, 1);
         Ui::click(list, "CmdRestore");
     });
-    const QString chosen = RestoreListForm::chooseAtStart(fx.folder(), fx.databasePath());
+    const QString chosen = RestoreListWindow::chooseAtStart(fx.folder(), fx.databasePath());
     QCOMPARE(shown, (QStringList{"Dec 18 09:31    cannot be read",
                                  "Dec 18 09:30 - no placing changes    0 teams, 0 riders, 0 "
                                  "placings"}));
@@ -374,7 +374,7 @@ void TestBackupCheck::theListAtStartNamesTheChosenBackup() {
         if (QWidget* list = Ui::window("FrmRestoreList"))
             Ui::click(list, "CmdCancel");
     });
-    QCOMPARE(RestoreListForm::chooseAtStart(fx.folder(), fx.databasePath()), QString());
+    QCOMPARE(RestoreListWindow::chooseAtStart(fx.folder(), fx.databasePath()), QString());
 }
 
 void TestBackupCheck::missingTableIsNoDamage() {

@@ -47,7 +47,7 @@ void makeOldSeason(TestFixture& fx) {
     fx.addRider("12", "Ann", "Lee", oak);
     fx.assignRing(oak, 1, 2);
     fx.addEntry("12", 15, 2);
-    fx.addPlacing(15, 1, 1, 2, "12", 8.0);
+    fx.addPlacing({.meet = 2, .ring = 1, .classNumber = 15}, 1, "12", 8.0);
     TestFixture::exec("DROP TABLE TblPlacingChange");
     TestFixture::exec("DROP TABLE TblSheetMade");
 }

@@ -17,7 +17,7 @@
 #include "report/ReportPreview.h"
 #include "ui/FileChooser.h"
 #include "ui/Messages.h"
-#include "ui/RestoreListForm.h"
+#include "ui/RestoreListWindow.h"
 
 #include <QDir>
 #include <QEvent>
@@ -227,7 +227,7 @@ bool rebuildDamaged(const QString& appFolder, const QString& path, const QString
                            .arg(shown, detail)))
         return false;
     const QString chosen = restoreChooser ? restoreChooser(appFolder, path)
-                                          : RestoreListForm::chooseAtStart(appFolder, path);
+                                          : RestoreListWindow::chooseAtStart(appFolder, path);
     if (chosen.isEmpty())
         return false;
     QString aside;
