@@ -518,12 +518,12 @@ NotHeldOutcome closable(const ClassInRing& key) {
         return {NotHeldDone::Failed, eligible.result};
     if (eligible.value.isEmpty())
         return {NotHeldDone::NoEntries, eligible.result};
-    const PlacingTrail::States states = PlacingTrail::states(key.meet);
-    if (!states.ok())
-        return {NotHeldDone::Failed, states.result};
-    if (states.of(key) == PlacingTrail::State::NotHeld)
-        return {NotHeldDone::AlreadyClosed, states.result};
-    return {NotHeldDone::Closed, states.result};
+    const PlacingTrail::Stages stages = PlacingTrail::stages(key.meet);
+    if (!stages.ok())
+        return {NotHeldDone::Failed, stages.result};
+    if (stages.of(key) == PlacingTrail::Stage::NotHeld)
+        return {NotHeldDone::AlreadyClosed, stages.result};
+    return {NotHeldDone::Closed, stages.result};
 }
 
 // Each rider who holds more than one place, with those places (1 to 8) in order.
