@@ -356,8 +356,9 @@ bool EntryGridWindow::readBasis() {
     QStringList riders;
     for (const Rider& r : m_riders)
         riders << r.number;
-    const EntrySave::Outcome read = EntrySave::readBasis(m_meet, m_teamCode, riders, m_basis);
-    return read.saved() || readFailed("entries", read.text);
+    const EntrySave::BasisRead read = EntrySave::readBasis(m_meet, m_teamCode, riders);
+    m_basis = read.basis;
+    return read.ok() || readFailed("entries", read.result.message());
 }
 
 void EntryGridWindow::drawGridLines() {
