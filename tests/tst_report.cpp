@@ -640,8 +640,8 @@ void TestReport::pdfHoldsTheTexts() {
     const QString path = dir.filePath("riders.pdf");
     Definition d = riderList();
     const Document doc = layout(d, riderData(2, 2));
-    QString error;
-    QVERIFY2(writePdf(doc, path, &error), qPrintable(error));
+    const Db::Result written = writePdf(doc, path);
+    QVERIFY2(written.ok, qPrintable(written.message()));
     const QString text = PdfText::text(path);
     for (const char* expected : {"Complete Rider's List", "Team 1", "Rider2x2", "Page 1 of 1"})
         QVERIFY2(text.contains(expected), qPrintable(QString(expected) + " missing in:\n" + text));
@@ -673,7 +673,7 @@ void TestReport::pdfIsTheRiderListDrawnByHand() {
 
     QBuffer engine, floor;
     QVERIFY(engine.open(QIODevice::WriteOnly) && floor.open(QIODevice::WriteOnly));
-    QVERIFY(writePdf(doc, &engine));
+    QVERIFY(writePdf(doc, &engine).ok);
     QVERIFY(RiderListFloor::draw(riders, &floor));
     const QByteArray a = SheetPdf::maskCreationDate(engine.data());
     const QByteArray b = SheetPdf::maskCreationDate(floor.data());
@@ -746,7 +746,7 @@ void TestReport::aPictureIsStoredOncePerShownSize() {
         for (ImageItem& image : page.images)
             image.image = image.image.copy();
     const QString shared = dir.filePath("shared.pdf"), copied = dir.filePath("copied.pdf");
-    QVERIFY(writePdf(doc, shared) && writePdf(copies, copied));
+    QVERIFY(writePdf(doc, shared).ok && writePdf(copies, copied).ok);
     QCOMPARE(imageObjects(copied), 8);
     QCOMPARE(imageObjects(shared), 2);
     QVERIFY(wordBoxes(shared).contains("Rider1x1"));

@@ -387,10 +387,11 @@ bool ReportPreview::saveAsPdf() {
 }
 
 bool ReportPreview::saveAsPdf(const QString& path) {
-    QString error;
-    if (Report::writePdf(m_document, path, &error))
+    const Db::Result written = Report::writePdf(m_document, path);
+    if (written.ok)
         return made(Report::Output::Pdf);
-    tellError(this, Db::failureText("report", "saved as " + QDir::toNativeSeparators(path), error));
+    tellError(this, Db::failureText("report", "saved as " + QDir::toNativeSeparators(path),
+                                    written.message()));
     return false;
 }
 
@@ -409,12 +410,14 @@ bool ReportPreview::saveAsSpreadsheet() {
 }
 
 bool ReportPreview::saveAsSpreadsheet(const QString& path) {
-    QString error = "This sheet has no table to save.";
-    if (m_document.table && SpreadsheetWriter::write(*m_document.table, path, &error))
+    const Db::Result written = m_document.table ? SpreadsheetWriter::write(*m_document.table, path)
+                                                : Db::failure("This sheet has no table to save.");
+    if (written.ok)
         return made(QFileInfo(path).suffix().compare("csv", Qt::CaseInsensitive) == 0
                         ? Report::Output::Csv
                         : Report::Output::Xlsx);
-    tellError(this, Db::failureText("report", "saved as " + QDir::toNativeSeparators(path), error));
+    tellError(this, Db::failureText("report", "saved as " + QDir::toNativeSeparators(path),
+                                    written.message()));
     return false;
 }
 
