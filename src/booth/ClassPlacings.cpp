@@ -1,5 +1,6 @@
 #include "booth/ClassPlacings.h"
 #include "data/ClassCatalogue.h"
+#include "data/RingEntries.h"
 #include "data/RosterText.h"
 #include "data/SeasonBackup.h"
 
@@ -36,21 +37,17 @@ bool readClassText(int classNumber, Offer& offer, Db::Result& result) {
     return true;
 }
 
-// Who may be placed: the riders entered in the class at the meet whose team rides in the ring;
-// binds the meet, the class and the ring.
-const QString EligibleRiders =
-    QStringLiteral("FROM TblEntry "
-                   "INNER JOIN TblPerson ON TblPerson.RiderNumber = TblEntry.RiderNumber "
-                   "INNER JOIN TblRing ON TblRing.TeamCode = TblPerson.TeamCode "
-                   "AND TblRing.Week = TblEntry.Week "
-                   "WHERE TblEntry.Week = ? AND TblEntry.ClassNumber = ? "
+// Who may be placed: the riders entered in the class at the meet whose team rides in the ring
+// (RingEntries); binds the meet, the class and the ring.
+const QString EligibleWhere =
+    QStringLiteral(" WHERE TblEntry.Week = ? AND TblEntry.ClassNumber = ? "
                    "AND TblRing.RingNumber = ?");
 
 bool readEligible(int ring, int classNumber, int meet, Offer& offer, Db::Result& result) {
     const Db::Read read =
         Db::read("SELECT TblPerson.LastName AS LastName, TblPerson.FirstName AS FirstName, "
-                 "TblPerson.RiderNumber AS PersonNumber " +
-                     EligibleRiders + " ORDER BY TblPerson.RiderNumber",
+                 "TblPerson.RiderNumber AS PersonNumber" +
+                     RingEntries::fromClause() + EligibleWhere + " ORDER BY TblPerson.RiderNumber",
                  {meet, classNumber, ring});
     result = read.result;
     if (!read.ok())
@@ -89,17 +86,13 @@ QSet<QString> eligibleAmong(int ring, int classNumber, int meet, const QStringLi
     QVariantList binds{meet, classNumber, ring};
     for (const QString& n : asked)
         binds << n;
-    // The riders of EligibleRiders, with the entries read first: a handful of riders is found
-    // in one pass over them instead of the engine indexing every entry for each question.
-    const Db::Read read =
-        Db::read("SELECT DISTINCT TblPerson.RiderNumber AS PersonNumber FROM TblEntry "
-                 "CROSS JOIN TblPerson ON TblPerson.RiderNumber = TblEntry.RiderNumber "
-                 "CROSS JOIN TblRing ON TblRing.TeamCode = TblPerson.TeamCode "
-                 "AND TblRing.Week = TblEntry.Week "
-                 "WHERE TblEntry.Week = ? AND TblEntry.ClassNumber = ? AND TblRing.RingNumber = ? "
-                 "AND TblEntry.RiderNumber IN (" +
-                     QStringList(QList<QString>(asked.size(), "?")).join(", ") + ")",
-                 binds);
+    // The eligible riders, with the entries read first: a handful of riders is found in one
+    // pass over them instead of the engine indexing every entry for each question.
+    const Db::Read read = Db::read(
+        "SELECT DISTINCT TblPerson.RiderNumber AS PersonNumber" + RingEntries::fromEntriesFirst() +
+            EligibleWhere + " AND TblEntry.RiderNumber IN (" +
+            QStringList(QList<QString>(asked.size(), "?")).join(", ") + ")",
+        binds);
     result = read.result;
     for (const Db::Row& r : read.rows)
         out.insert(r.text("PersonNumber"));
