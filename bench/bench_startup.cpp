@@ -12,10 +12,10 @@
 #include "BenchSession.h"
 #include "CompositionRoot.h"
 #include "LargeSeason.h"
-#include "app/SettingsStore.h"
 #include "app/Startup.h"
 #include "data/SeasonBackup.h"
 #include "data/SeasonPaths.h"
+#include "data/SettingsStore.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -5,12 +5,12 @@
 
 #include "app/Activities.h"
 #include "app/MainWindow.h"
-#include "app/SettingsStore.h"
 #include "app/SettingsWindow.h"
 #include "app/Startup.h"
 #include "data/ClassCatalogue.h"
 #include "data/Db.h"
 #include "data/Globals.h"
+#include "data/SettingsStore.h"
 #include "ui/Messages.h"
 
 #include <QApplication>

@@ -3,7 +3,6 @@
 #include "data/SeasonPaths.h"
 
 #include "app/MainWindow.h"
-#include "app/SettingsStore.h"
 #include "app/SettingsWindow.h"
 #include "data/DatabaseBuilder.h"
 #include "data/DatabaseFile.h"
@@ -12,6 +11,7 @@
 #include "data/SeasonBackup.h"
 #include "data/SeasonCheck.h"
 #include "data/SeasonRestore.h"
+#include "data/SettingsStore.h"
 #include "data/Twips.h"
 #include "report/ReportConnection.h"
 #include "report/ReportPreview.h"

@@ -2,7 +2,6 @@
 #include "data/SeasonPaths.h"
 
 #include "app/Activities.h"
-#include "app/SettingsStore.h"
 #include "app/Startup.h"
 #include "booth/PlacingsScreen.h"
 #include "booth/RandomOrder.h"
@@ -14,6 +13,7 @@
 #include "data/PlacingTrail.h"
 #include "data/Seam.h"
 #include "data/SeasonBackup.h"
+#include "data/SettingsStore.h"
 #include "report/ReportConnection.h"
 #include "report/ReportPreview.h"
 #include "ui/FileChooser.h"
