@@ -1,5 +1,5 @@
 // Restore: a backup gives back exactly its rows, every unfit candidate is refused and changes
-// nothing, and the "UtilitiesActions" screen's "Back Up Season..." and "Restore Season..." do it.
+// nothing, and the Utilities window's "Back Up Season..." and "Restore Season..." do it.
 #include "BackupFixture.h"
 #include "TestFixture.h"
 #include "Ui.h"

@@ -163,8 +163,8 @@ void TestBoothEntriesGrid::opensLaidOutForTheSmallestScreen() {
     QVERIFY(!grid->parentWidget());
     QCOMPARE(grid->findChild<QLineEdit*>("TxtTeam")->text(), QString("Oakwood (A)"));
     QVERIFY(grid->findChild<QLineEdit*>("TxtTeam")->isReadOnly());
-    QCOMPARE(grid->entryLayout().vc, 14);
-    QCOMPARE(grid->entryLayout().vr, 8);
+    QCOMPARE(grid->entryLayout().columnSlots, 14);
+    QCOMPARE(grid->entryLayout().rowSlots, 8);
     for (int k = 1; k <= 18; ++k)
         QCOMPARE(heading(grid, k)->isVisible(), k <= 14);
     QCOMPARE(heading(grid, 1)->geometry(), QRect(184, 7, 25, 105));
@@ -284,7 +284,7 @@ void TestBoothEntriesGrid::allColumnsFitWithoutHorizontalBar() {
 void TestBoothEntriesGrid::seventeenColumnsShowThePartnerAfterOneStep() {
     EntriesFixture fx(13835, 9000); // VC 17
     EntryGridWindow* grid = EntriesFixture::openGrid(teamOf(2), 1);
-    QCOMPARE(grid->entryLayout().vc, 17);
+    QCOMPARE(grid->entryLayout().columnSlots, 17);
     QScrollBar* h = EntriesFixture::bar(grid, "Chbhscroll");
     QVERIFY(h->isVisible());
     QCOMPARE(h->maximum(), 1);

@@ -592,7 +592,7 @@ void TestBoothPlacings::ringListFollowsTheNumberOfRings() {
     QFETCH(int, rings);
     QFETCH(QStringList, items);
     BoothFixture fx;
-    Global::NumRings = rings;
+    Global::ringCount = rings;
     PlacingsScreen* picker = fx.open<PlacingsScreen>();
     QCOMPARE(Ui::items(Ui::get<QComboBox>(picker, "CbRing")), items);
     ClassSheetsScreen* sheets = fx.open<ClassSheetsScreen>();
@@ -602,7 +602,7 @@ void TestBoothPlacings::ringListFollowsTheNumberOfRings() {
 void TestBoothPlacings::pickerWaitsForItsForm() {
     BoothFixture fx;
     seed(fx);
-    Global::NumRings = 2;
+    Global::ringCount = 2;
     PlacingsScreen* picker = fx.open<PlacingsScreen>();
     picker->setMeet(2);
     QVERIFY(Ui::choose(Ui::get<QComboBox>(picker, "CbRing"), 1));
@@ -632,13 +632,13 @@ void TestBoothPlacings::formOutlivesThePickerItCameFrom() {
     TestFixture::assignRing(1, 1, 3);
     TestFixture::addEntry("9", 15, 3);
     TestFixture::addPlacing(15, 1, 1, 3, "9", 8);
-    Activities::Seam::replaceScreen(Activities::ClassSheets,
+    Activities::Seam::replaceScreen(Activities::Id::ClassSheets,
                                     [](QWidget* host) { return new ClassSheetsScreen(host); });
-    Activities::Seam::replaceScreen(Activities::Placings,
+    Activities::Seam::replaceScreen(Activities::Id::Placings,
                                     [](QWidget* host) { return new PlacingsScreen(host); });
     fx.clickMenu(3);
     fx.chooseMeet(3);
-    fx.clickActivity(Activities::Placings);
+    fx.clickActivity(Activities::Id::Placings);
     QPointer<PlacingsScreen> picker = fx.main->findChild<PlacingsScreen*>();
     QVERIFY(picker && picker->isVisible());
     QVERIFY(Ui::choose(Ui::get<QComboBox>(picker, "CbRing"), 0));
@@ -649,7 +649,7 @@ void TestBoothPlacings::formOutlivesThePickerItCameFrom() {
     // The main window stays usable: the operator moves on to the class sheets.
     QVERIFY(fx.main->isEnabled());
     fx.chooseMeet(1);
-    fx.clickActivity(Activities::ClassSheets);
+    fx.clickActivity(Activities::Id::ClassSheets);
     Ui::settle();
     QVERIFY(!picker);
     QVERIFY(fx.main->findChild<ClassSheetsScreen*>());

@@ -47,7 +47,7 @@ void seed(BoothFixture& fx) {
 }
 
 PlacingsScreen* openScreen(BoothFixture& fx) {
-    Global::NumRings = 2;
+    Global::ringCount = 2;
     auto* screen = fx.open<PlacingsScreen>();
     screen->setMeet(2);
     Ui::choose(Ui::get<QComboBox>(screen, "CbRing"), 0);
@@ -1437,7 +1437,7 @@ void TestBoothTrail::cardPlacesRefusedWhenTheClassMoved() {
 void TestBoothTrail::boothKeepsTheChosenRingAndClass() {
     BoothFixture fx;
     seed(fx);
-    Global::NumRings = 2;
+    Global::ringCount = 2;
     QPointer<PlacingsScreen> screen = fx.open<PlacingsScreen>();
     screen->setMeet(2);
     QVERIFY(Ui::choose(Ui::get<QComboBox>(screen, "CbRing"), 1));

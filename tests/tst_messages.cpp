@@ -246,8 +246,8 @@ void TestMessages::escapeAsksAsCancelDoes() {
 void TestMessages::windowClosedUnderItsOpenMessage() {
     ExportFixture fx;
     CompositionRoot::registerResultsPages();
-    Global::DistrictNum = "7";
-    Global::NumRings = 1;
+    Global::districtNumber = "7";
+    Global::ringCount = 1;
     QTemporaryDir parent;
     FileChooser::setChooser([&](const FileChooser::Request& r) {
         return r.kind == FileChooser::Kind::Folder ? parent.path() : QString();

@@ -62,8 +62,8 @@ struct Season {
 };
 
 Season seed(ResultsFixture& fx) {
-    Global::DistrictNum = "7";
-    Global::NumRings = 1;
+    Global::districtNumber = "7";
+    Global::ringCount = 1;
     CompositionRoot::registerResultsPages();
     Season s;
     s.oak = fx.addTeam("Oakwood", "B");

@@ -188,8 +188,8 @@ void TestWebSite::aSiteThatCannotBeRenamedIntoPlaceKeepsTheOld() {
 void TestWebSite::savedFromTheUtilitiesScreen() {
     ResultsFixture fx;
     CompositionRoot::registerResultsPages();
-    Global::DistrictNum = "7";
-    Global::NumRings = 1;
+    Global::districtNumber = "7";
+    Global::ringCount = 1;
     const int oak = fx.addTeam("Oakwood", "B");
     fx.addRider("101", "Ona", "Oak", oak);
     fx.place("101", 5, 1, 1, 1);
@@ -261,7 +261,7 @@ void TestWebSite::savedFromTheUtilitiesScreen() {
 void TestWebSite::riderNamesAreTheDistrictsChoice() {
     ResultsFixture fx;
     CompositionRoot::registerResultsPages();
-    Global::DistrictNum = "7";
+    Global::districtNumber = "7";
     const int oak = fx.addTeam("Oakwood", "B");
     fx.addRider("101", "Ona", "Oak", oak);
     fx.place("101", 5, 1, 1, 1);

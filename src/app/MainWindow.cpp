@@ -123,9 +123,9 @@ void MainWindow::buildWindow() {
     // The sub-menus are built when first opened (frame()).
     m_frames[0] = buildFrame(0);
 
-    m_settingsLink = buildLink(Activities::Settings, 420);
+    m_settingsLink = buildLink(Activities::Id::Settings, 420);
     m_settingsLink->setObjectName("LblSettings");
-    m_utilitiesLink = buildLink(Activities::DataExport, 456);
+    m_utilitiesLink = buildLink(Activities::Id::Utilities, 456);
     m_utilitiesLink->setObjectName("LblUtilities");
 }
 
@@ -227,7 +227,7 @@ void MainWindow::setChecking(bool checking) {
 // --- the protocol ---
 
 void MainWindow::formInitialize() {
-    m_title->setText("District " + Global::DistrictNum + " Data Hoofline");
+    m_title->setText("District " + Global::districtNumber + " Data Hoofline");
     // Normally nothing is open here; should a screen be, it must not be left orphaned.
     if (m_currentActivity != 0) {
         deselectButton(m_currentActivity);
@@ -421,8 +421,8 @@ void MainWindow::windowReturned(int activity, Activities::Return how) {
 }
 
 void MainWindow::setLinkSelected(int activity, bool selected) {
-    LinkLabel* link = activity == Activities::Settings ? m_settingsLink : m_utilitiesLink;
-    if (activity == Activities::Settings || activity == Activities::DataExport)
+    LinkLabel* link = activity == Activities::Id::Settings ? m_settingsLink : m_utilitiesLink;
+    if (activity == Activities::Id::Settings || activity == Activities::Id::Utilities)
         setSelected(link, selected);
 }
 

@@ -15,7 +15,7 @@ class QPushButton;
 class QWindow;
 
 // The main window: the district's title, the current meet, the two-level menu of twelve
-// activities and the "Settings" and "UtilitiesActions" links. It owns the current meet, the open
+// activities and the "Settings" and "Utilities" links. It owns the current meet, the open
 // sub-menu and the one open activity.
 class MainWindow : public QWidget {
     Q_OBJECT

@@ -64,7 +64,8 @@ bool EntryGridWindow::readFailed(const QString& what, const QString& detail) {
 
 bool EntryGridWindow::initializeForm(int teamCode, int meet) {
     // The window's place and size come from the screen alone; the grid from the riders too.
-    const QRect window = EntryGridLayout(Global::ScreenWidth, Global::ScreenHeight, 0).window();
+    const QRect window =
+        EntryGridLayout(Global::screenWidthTwips, Global::screenHeightTwips, 0).window();
     move(Twips::toPixels(window.x()), Twips::toPixels(window.y()));
     resize(Twips::toPixels(window.width()), Twips::toPixels(window.height()));
     m_teamCode = teamCode;
@@ -73,8 +74,8 @@ bool EntryGridWindow::initializeForm(int teamCode, int meet) {
     m_vValue = 0;
     if (!loadClassLimits() || !loadTeam() || !loadRiders())
         return false;
-    m_layout =
-        std::make_unique<EntryGridLayout>(Global::ScreenWidth, Global::ScreenHeight, riderCount());
+    m_layout = std::make_unique<EntryGridLayout>(Global::screenWidthTwips,
+                                                 Global::screenHeightTwips, riderCount());
     clearEntryCounts();
     setScrollBars();
     if (!buildHeadings())
@@ -163,7 +164,7 @@ bool EntryGridWindow::buildHeadings() {
     const Db::Read read = Db::read("SELECT * FROM TblClass ORDER BY ClassNumber");
     if (!read.ok())
         return readFailed("classes", read.message());
-    const QString folder = SeasonPaths::labelFolder(Global::AppFolder);
+    const QString folder = SeasonPaths::labelFolder(Global::appFolder);
     for (int k = 1; k <= EntryGridLayout::Columns; ++k) {
         auto* heading = new QLabel(this);
         heading->setObjectName(QString("lbltitlearray_%1").arg(k));

@@ -12,7 +12,7 @@
 #include <QUuid>
 
 DatabaseBuilder::DatabaseBuilder()
-    : m_connection("Cls_Db_Manager-" + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+    : m_connection("DatabaseBuilder-" + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
 
 DatabaseBuilder::~DatabaseBuilder() {
     closeDatabase();
@@ -75,7 +75,7 @@ bool DatabaseBuilder::createLaterTables() {
     return true;
 }
 
-bool DatabaseBuilder::populateClass() {
+bool DatabaseBuilder::insertClasses() {
     for (const ClassCatalogue::ClassRow& c : ClassCatalogue::asCreated()) {
         const Db::Result r = Db::exec("INSERT INTO TblClass (ClassNumber, ClassName, MaxEntries, "
                                       "ImagePath) VALUES (?, ?, ?, ?)",
@@ -86,16 +86,16 @@ bool DatabaseBuilder::populateClass() {
     return true;
 }
 
-DatabaseBuilder::BuildOutcome DatabaseBuilder::buildDatabase(const QString& dbname,
+DatabaseBuilder::BuildOutcome DatabaseBuilder::buildDatabase(const QString& path,
                                                              const QString& labelFolder) {
     BuildOutcome out;
-    if (QFileInfo::exists(dbname))
+    if (QFileInfo::exists(path))
         return out;
 
     // Built under another name and renamed when complete, so an interrupted first start
     // never leaves a half-made file that later starts would take as it is.
-    const QString building = dbname + ".building";
-    const QString shown = QDir::toNativeSeparators(dbname);
+    const QString building = path + ".building";
+    const QString shown = QDir::toNativeSeparators(path);
     auto abandon = [&](const QString& why) {
         closeDatabase();
         QFile::remove(building);
@@ -109,13 +109,13 @@ DatabaseBuilder::BuildOutcome DatabaseBuilder::buildDatabase(const QString& dbna
         [&] {
             return createClassTable() && createCoachTable() && createEntryTable() &&
                    createPairingTable() && createPersonTable() && createPlacingTable() &&
-                   createRingTable() && createTeamTable() && createLaterTables() && populateClass();
+                   createRingTable() && createTeamTable() && createLaterTables() && insertClasses();
         },
         m_db);
     if (!built)
         return abandon(m_error.isEmpty() ? m_db.lastError().text() : m_error);
     closeDatabase();
-    if (!QFile::rename(building, dbname))
+    if (!QFile::rename(building, path))
         return abandon("The finished file could not be given its name.");
     out.created = true;
 
@@ -125,7 +125,7 @@ DatabaseBuilder::BuildOutcome DatabaseBuilder::buildDatabase(const QString& dbna
         return out;
     }
     m_db = QSqlDatabase::addDatabase("QSQLITE", m_connection);
-    m_db.setDatabaseName(dbname);
+    m_db.setDatabaseName(path);
     m_db.setConnectOptions("QSQLITE_OPEN_READONLY");
     ClassHeadingImages::Built images;
     if (m_db.open())

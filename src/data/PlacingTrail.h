@@ -50,8 +50,9 @@ QVector<Change> differences(const Riders& from, const Riders& to);
                                     const QSqlDatabase& db = Db::main());
 
 // The trail rows of one change, appended to `out`. Their numbers follow one number left
-// unused, so the rows of one change are exactly a run of consecutive numbers (see steps()).
-// Run inside the transaction that writes the placings.
+// unused, so the rows of one change are exactly a run of consecutive numbers: that is how
+// reading the trail tells one change from the next. Run inside the transaction that writes
+// the placings.
 [[nodiscard]] Db::Result appendRows(const Key& key, const QString& action,
                                     const QVector<Change>& changes, QVector<Db::Statement>& out,
                                     const QSqlDatabase& db = Db::main());

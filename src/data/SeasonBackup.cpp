@@ -289,9 +289,9 @@ Outcome whenDue(const QSqlDatabase& season, const QString& backupFolder) {
 
 void afterWork(const Db::Result& written) {
     static bool failureTold = false;
-    if (!written.ok || Global::AppFolder.isEmpty())
+    if (!written.ok || Global::appFolder.isEmpty())
         return;
-    const Outcome out = whenDue(Db::main(), folder(Global::AppFolder));
+    const Outcome out = whenDue(Db::main(), folder(Global::appFolder));
     if (out.ok()) {
         failureTold = out.made.isEmpty() && failureTold;
         return;

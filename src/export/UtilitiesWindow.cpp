@@ -302,7 +302,7 @@ void UtilitiesWindow::onExportClicked() {
     const QString folder = FileChooser::folder(this, QString());
     if (folder.isEmpty())
         return;
-    const QString path = ExportPath::inFolder(folder, Global::DistrictNum);
+    const QString path = ExportPath::inFolder(folder, Global::districtNumber);
     const ExportWriter::Outcome out = ExportWriter::write(path, tickedTeams(), [this] {
         return Messages::askWithoutIcon(this, OverwriteTitle, OverwriteQuestion);
     });
@@ -325,7 +325,7 @@ void UtilitiesWindow::onBackUpSeasonClicked() {
     if (target.isEmpty())
         return;
     const QString error =
-        SeasonBackup::onDemand(Db::main(), SeasonPaths::databasePath(Global::AppFolder), target);
+        SeasonBackup::onDemand(Db::main(), SeasonPaths::databasePath(Global::appFolder), target);
     if (!error.isEmpty()) {
         Messages::tellFailure(this, "backup", "written", error);
         return;
@@ -336,8 +336,8 @@ void UtilitiesWindow::onBackUpSeasonClicked() {
 }
 
 void UtilitiesWindow::onRestoreSeasonClicked() {
-    auto* list = new RestoreListForm(RestoreListForm::Mode::Restore, Global::AppFolder,
-                                     SeasonPaths::databasePath(Global::AppFolder));
+    auto* list = new RestoreListForm(RestoreListForm::Mode::Restore, Global::appFolder,
+                                     SeasonPaths::databasePath(Global::appFolder));
     list->setWindowModality(Qt::ApplicationModal);
     connect(list, &RestoreListForm::restored, this, &UtilitiesWindow::reloadTeams);
     list->present();

@@ -17,7 +17,7 @@
 
 namespace {
 QString labelFolder() {
-    return SeasonPaths::labelFolder(Global::AppFolder);
+    return SeasonPaths::labelFolder(Global::appFolder);
 }
 } // namespace
 
@@ -72,7 +72,7 @@ QString SlotSheetsScreen::chosenTeam() const {
 }
 
 void SlotSheetsScreen::onAllClicked() {
-    SlotSheet(m_meet, Global::DistrictNum, labelFolder()).preview(nullptr);
+    SlotSheet(m_meet, Global::districtNumber, labelFolder()).preview(nullptr);
 }
 
 void SlotSheetsScreen::onSingleClicked() {
@@ -82,5 +82,5 @@ void SlotSheetsScreen::onSingleClicked() {
                        "You must select the team you want to print a slot sheet for.");
         return;
     }
-    SlotSheet(m_meet, Global::DistrictNum, labelFolder(), team).preview(nullptr);
+    SlotSheet(m_meet, Global::districtNumber, labelFolder(), team).preview(nullptr);
 }

@@ -84,7 +84,7 @@ void seasonChanged() {
 ResultsBoard& board() {
     State& s = state();
     if (!s.board) {
-        s.board = std::make_unique<ResultsBoard>(SeasonPaths::databasePath(Global::AppFolder));
+        s.board = std::make_unique<ResultsBoard>(SeasonPaths::databasePath(Global::appFolder));
         QObject::connect(s.board.get(), &ResultsBoard::published, s.board.get(),
                          [](WebPages::PageSetPtr pages) {
                              if (state().server)
@@ -154,7 +154,7 @@ QStringList addresses() {
 }
 
 void share(QWidget*) {
-    // A window of its own, no child of the Utilities screen: it stays while the booth works.
+    // A window of its own, no child of the Utilities window: it stays while the booth works.
     ShareWindow::present();
 }
 

@@ -10,7 +10,7 @@
 class QWidget;
 class ResultsBoard;
 
-// The program's one results board and its server, and what the Utilities screen is told of
+// The program's one results board and its server, and what the Utilities window is told of
 // them. Off at every start: nothing is rendered or served until the user shares the results;
 // from then on the board follows every committed write and the server serves its pages.
 namespace ResultsSharing {
@@ -40,7 +40,7 @@ QStringList addresses();
 // "Share Results on the Network...": the share window.
 void share(QWidget* owner);
 
-// What the Utilities screen says of the pages, now and on every change while receiver lives.
+// What the Utilities window says of the pages, now and on every change while receiver lives.
 void watch(QObject* receiver, UtilitiesActions::ResultsActions::Told told);
 
 // Stops sharing and ends the board's thread; before the program ends, and between tests.

@@ -25,8 +25,8 @@ QString folderName(const QString& district) {
 
 ResultsPages::Options currentOptions() {
     ResultsPages::Options o;
-    o.district = Global::DistrictNum;
-    o.rings = Global::NumRings;
+    o.district = Global::districtNumber;
+    o.rings = Global::ringCount;
     o.riderNames = WebSettings::riderNames();
     o.made = Clock::now();
     return o;
@@ -37,7 +37,7 @@ void save(QWidget* owner) {
         FileChooser::folder(owner, "Choose the folder to save the results site in.");
     if (folder.isEmpty())
         return;
-    const QString target = QDir(folder).filePath(folderName(Global::DistrictNum));
+    const QString target = QDir(folder).filePath(folderName(Global::districtNumber));
     if (QFileInfo::exists(target) &&
         !Messages::askWithoutIcon(owner, ReplaceTitle, ReplaceQuestion))
         return;

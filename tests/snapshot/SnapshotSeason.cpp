@@ -32,8 +32,8 @@ void place(int meet, int ring, int classNumber, const QStringList& riders) {
 
 SnapshotSeason::SnapshotSeason() {
     storeSettings("7", "3");
-    Global::DistrictNum = "7";
-    Global::NumRings = 3;
+    Global::districtNumber = "7";
+    Global::ringCount = 3;
     fixSeams();
     seed();
 }

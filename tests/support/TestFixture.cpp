@@ -32,11 +32,11 @@ TestFixture::TestFixture(bool buildDatabase) : m_dir(std::make_unique<QTemporary
     if (!m_dir->isValid())
         throw std::runtime_error("no temporary folder");
     SettingsStore::setFilePath(settingsFile());
-    Global::AppFolder = folder();
-    Global::ScreenWidth = 12000;
-    Global::ScreenHeight = 9000;
-    Global::DistrictNum = QString("");
-    Global::NumRings = 0;
+    Global::appFolder = folder();
+    Global::screenWidthTwips = 12000;
+    Global::screenHeightTwips = 9000;
+    Global::districtNumber = QString("");
+    Global::ringCount = 0;
     failOnSeamsLeftSet();
     resetSeams();
     Messages::setStrict(true);
