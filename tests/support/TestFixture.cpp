@@ -154,6 +154,13 @@ int TestFixture::addTeam(const QString& name, const QString& division) {
     return r.insertedId();
 }
 
+QList<int> TestFixture::addTeams(int count) {
+    QList<int> codes;
+    for (int i = 1; i <= count; ++i)
+        codes << addTeam(QString("Team %1").arg(i, 2, 10, QChar('0')), "A");
+    return codes;
+}
+
 void TestFixture::addRider(const QString& number, const QString& first, const QString& last,
                            int team, const QString& address, const QString& city,
                            const QString& zip) {
