@@ -3,6 +3,7 @@
 #include "data/RingEntries.h"
 #include "data/RosterText.h"
 #include "data/SeasonBackup.h"
+#include "data/Wording.h"
 
 #include <QHash>
 #include <QSet>
@@ -304,7 +305,7 @@ QString unknownRefusal(const QString& button, const QVector<PlacingTrail::Change
         return {};
     return QString("%1 cannot put back %2: no rider has %3 now. Nothing was put back.")
         .arg(button, unknown.join(" and "),
-             unknown.size() == 1 ? QString("that number") : QString("those numbers"));
+             Wording::word(unknown.size(), "that number", "those numbers"));
 }
 
 QString redoRefusal(const PlacingTrail::Key& key, const PlacingTrail::Redoable& redoable) {
