@@ -5,9 +5,9 @@
 #include "app/Activities.h"
 #include "app/MainWindow.h"
 #include "data/Globals.h"
-#include "ui/Form.h"
 #include "ui/Messages.h"
 #include "ui/Placement.h"
+#include "ui/Window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -53,7 +53,7 @@ QImage looks(MainWindow* main) {
 
 // Runs a script of user steps on the main window:
 // Mn menu button n, An activity button n, Sn choose meet n, Pn close report n's preview,
-// Un unregister activity n, I formInitialize, C closeCurrentActivity.
+// Un unregister activity n, I startAfresh, C closeCurrentActivity.
 void runScript(const AppFixture& fx, const QString& script) {
     for (const QString& step : script.split(' ', Qt::SkipEmptyParts)) {
         const int n = step.mid(1).toInt();
@@ -77,7 +77,7 @@ void runScript(const AppFixture& fx, const QString& script) {
             Activities::Seam::remove(n);
             break;
         case 'I':
-            fx.main->formInitialize();
+            fx.main->startAfresh();
             break;
         case 'C':
             fx.main->closeCurrentActivity();
@@ -96,7 +96,7 @@ class TestApp : public QObject {
     Q_OBJECT
 private slots:
     void mainWindowAsLoaded();
-    void formInitializeEmptiesMeetChoice();
+    void startingAfreshEmptiesMeetChoice();
     void protocol_data();
     void protocol();
     void screenIsEmbeddedBesideMenu();
@@ -185,12 +185,12 @@ void TestApp::mainWindowAsLoaded() {
     QVERIFY2(dark > 20, "the link's caption is not painted in a dark colour");
 }
 
-void TestApp::formInitializeEmptiesMeetChoice() {
+void TestApp::startingAfreshEmptiesMeetChoice() {
     AppFixture fx;
     fx.chooseMeet(2);
     fx.clickMenu(1);
     Global::districtNumber = "12";
-    fx.main->formInitialize();
+    fx.main->startAfresh();
     auto* meet = fx.main->findChild<QComboBox*>("CbMeet");
     QCOMPARE(meet->count(), 3);
     QCOMPARE(meet->currentIndex(), -1);
@@ -598,7 +598,7 @@ void TestApp::mainWindowPlacedOnScreen() {
 // A form is centred once its size is known; shown again it stays where the user put it.
 void TestApp::formCentredOnFirstShowOnly() {
     AppFixture fx;
-    QPointer<Form> form = new Form;
+    QPointer<Window> form = new Window;
     form->setFixedSize(300, 200);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
@@ -682,7 +682,7 @@ void TestApp::titleShowsTheDistrictAsStored() {
     AppFixture fx;
     // A settings file edited by hand may hold what the settings screen refuses to take.
     Global::districtNumber = "<i>7</i>";
-    fx.main->formInitialize();
+    fx.main->startAfresh();
     auto* title = fx.main->findChild<QLabel*>("LblTitle");
     const QString typed = "District <i>7</i> Data Hoofline";
     QCOMPARE(title->text(), typed);

@@ -473,11 +473,11 @@ void TestExport::listLayout() {
     QCOMPARE(ExportListLayout::firstVisible(teams, scroll), first);
     QCOMPARE(ExportListLayout::lastVisible(teams, scroll), last);
 
-    const QList<ExportListLayout::Row> rows = ExportListLayout::rows(teams, scroll);
+    const QList<ExportListLayout::RowPlace> rows = ExportListLayout::rows(teams, scroll);
     QCOMPARE(rows.size(), teams);
     int top = 1300;
     for (int i = 1; i <= teams; ++i) {
-        const ExportListLayout::Row& row = rows[i - 1];
+        const ExportListLayout::RowPlace& row = rows[i - 1];
         QCOMPARE(row.visible, i >= first && i <= last);
         if (row.visible) {
             QCOMPARE(row.top, top);

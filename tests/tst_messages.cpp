@@ -61,8 +61,8 @@ void teamFormSubmit(ExportFixture& fx) {
 void riderFormCancel(ExportFixture& fx) {
     auto* screen = fx.open<RidersScreen>();
     QVERIFY(Ui::click(screen, "CmdAdd"));
-    QVERIFY(Ui::type(RiderForm::openForm(), "RiderListBoxArray_0", "12"));
-    QVERIFY(Ui::click(RiderForm::openForm(), "CmdCancel"));
+    QVERIFY(Ui::type(RiderForm::current(), "RiderListBoxArray_0", "12"));
+    QVERIFY(Ui::click(RiderForm::current(), "CmdCancel"));
 }
 
 void deleteTeam(ExportFixture& fx) {

@@ -92,6 +92,10 @@ int PlacingsScreen::classNumber() const {
     return m_class->currentData().toInt();
 }
 
+ClassInRing PlacingsScreen::chosenClass() const {
+    return {m_meet, ring(), classNumber()};
+}
+
 QString PlacingsScreen::classText() const {
     return "Class " + m_class->currentText();
 }
@@ -122,17 +126,18 @@ void PlacingsScreen::refreshStates() {
     }
     for (int i = 0; i < m_class->count(); ++i) {
         const int number = m_class->itemData(i).toInt();
-        auto* item = new QListWidgetItem(m_class->itemText(i) + ": " +
-                                         PlacingTrail::stateText(states.of(ring(), number)));
+        auto* item =
+            new QListWidgetItem(m_class->itemText(i) + ": " +
+                                PlacingTrail::stateText(states.of({m_meet, ring(), number})));
         item->setData(Qt::UserRole, number);
         m_states->addItem(item);
     }
 }
 
-void PlacingsScreen::waitFor(Form* form) {
+void PlacingsScreen::waitFor(Window* form) {
     // The form outlives the picker when another activity closes it; the connection then
     // goes with the picker.
-    connect(form, &Form::closed, this, [this] {
+    connect(form, &Window::closed, this, [this] {
         setEnabled(true);
         refreshStates();
     });
@@ -144,13 +149,12 @@ void PlacingsScreen::onAddPlacingsClicked() {
     if (!chosen())
         return;
     // The class's form may be open still from an earlier visit to this screen.
-    if (PlacingsForm* open = PlacingsForm::openFor(ring(), classNumber(), m_meet)) {
+    if (PlacingsForm* open = PlacingsForm::openFor(chosenClass())) {
         m_form = open;
         waitFor(open);
         return;
     }
-    auto* form = new PlacingsForm;
-    form->initializeForm(ring(), classNumber(), m_meet);
+    auto* form = new PlacingsForm(chosenClass());
     m_form = form;
     waitFor(form);
 }
@@ -158,13 +162,12 @@ void PlacingsScreen::onAddPlacingsClicked() {
 void PlacingsScreen::onCheckCardClicked() {
     if (!chosen())
         return;
-    if (CheckCardForm* open = CheckCardForm::openFor(ring(), classNumber(), m_meet)) {
+    if (CheckCardForm* open = CheckCardForm::openFor(chosenClass())) {
         m_check = open;
         waitFor(open);
         return;
     }
-    auto* form = new CheckCardForm;
-    form->initializeForm(ring(), classNumber(), classText(), m_meet);
+    auto* form = new CheckCardForm(chosenClass(), classText());
     m_check = form;
     waitFor(form);
 }
@@ -181,8 +184,7 @@ void PlacingsScreen::putBack(bool redo) {
     if (!chosen())
         return;
     const ClassPlacings::UndoPlan plan =
-        redo ? ClassPlacings::planRedo(ring(), classNumber(), m_meet)
-             : ClassPlacings::planUndo(ring(), classNumber(), m_meet);
+        redo ? ClassPlacings::planRedo(chosenClass()) : ClassPlacings::planUndo(chosenClass());
     if (!plan.ok()) {
         Messages::tellFailure(this, "placing changes", "read", plan.result.message());
         return;
@@ -202,8 +204,8 @@ void PlacingsScreen::putBack(bool redo) {
     if (!Messages::ask(this, redo ? "Redo" : "Undo Last Change", plan.question))
         return;
     const ClassPlacings::UndoOutcome outcome =
-        redo ? ClassPlacings::redo(ring(), classNumber(), m_meet, plan.lastNumber)
-             : ClassPlacings::undo(ring(), classNumber(), m_meet, plan.lastNumber);
+        redo ? ClassPlacings::redo(chosenClass(), plan.lastNumber)
+             : ClassPlacings::undo(chosenClass(), plan.lastNumber);
     switch (outcome.done) {
     case ClassPlacings::UndoDone::PutBack:
         break;
@@ -233,8 +235,9 @@ void PlacingsScreen::onShowChangesClicked() {
     if (!chosen())
         return;
     if (!m_changes)
-        m_changes = new PlacingChangesWindow;
-    m_changes->showChanges(ring(), classNumber(), classText(), m_meet);
+        m_changes = new PlacingChangesWindow(chosenClass(), classText());
+    else
+        m_changes->showClass(chosenClass(), classText());
     m_changes->present();
 }
 
@@ -266,8 +269,7 @@ QString notHeldRefusal(ClassPlacings::NotHeldDone done, const QString& classText
 void PlacingsScreen::onNotHeldClicked() {
     if (!chosen())
         return;
-    const ClassPlacings::NotHeldOutcome can =
-        ClassPlacings::canCloseNotHeld(ring(), classNumber(), m_meet);
+    const ClassPlacings::NotHeldOutcome can = ClassPlacings::canCloseNotHeld(chosenClass());
     if (can.done == ClassPlacings::NotHeldDone::Failed) {
         Messages::tellFailure(this, "placings", "read", can.result.message());
         return;
@@ -282,8 +284,7 @@ void PlacingsScreen::onNotHeldClicked() {
                            .arg(classText())
                            .arg(ring())))
         return;
-    const ClassPlacings::NotHeldOutcome outcome =
-        ClassPlacings::closeNotHeld(ring(), classNumber(), m_meet);
+    const ClassPlacings::NotHeldOutcome outcome = ClassPlacings::closeNotHeld(chosenClass());
     if (outcome.done == ClassPlacings::NotHeldDone::Failed)
         Messages::tellFailure(this, "class", "closed as not held", outcome.result.message());
     else if (outcome.done != ClassPlacings::NotHeldDone::Closed)

@@ -36,9 +36,11 @@ private:
     bool chosen();
     int ring() const;
     int classNumber() const;
+    // The chosen class in the chosen ring at the screen's meet.
+    ClassInRing chosenClass() const;
     QString classText() const;
     void refreshStates();
-    void waitFor(Form* form);
+    void waitFor(Window* form);
     void onAddPlacingsClicked();
     void onUndoClicked();
     void onRedoClicked();

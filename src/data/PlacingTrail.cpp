@@ -52,7 +52,7 @@ QVector<Change> differences(const Riders& from, const Riders& to) {
     return out;
 }
 
-Db::Result readPlaced(const Key& key, Riders& riders, const QSqlDatabase& db) {
+Db::Result readPlaced(const ClassInRing& key, Riders& riders, const QSqlDatabase& db) {
     riders = {};
     const Db::Read read = Db::read("SELECT Place, RiderNumber FROM TblPlacing "
                                    "WHERE Week = ? AND Ring = ? AND ClassNumber = ? "
@@ -66,7 +66,7 @@ Db::Result readPlaced(const Key& key, Riders& riders, const QSqlDatabase& db) {
     return read.result;
 }
 
-Db::Result appendRows(const Key& key, const QString& action, const QVector<Change>& changes,
+Db::Result appendRows(const ClassInRing& key, const QString& action, const QVector<Change>& changes,
                       QVector<Db::Statement>& out, const QSqlDatabase& db) {
     int number = 0;
     const Db::Result read = lastNumber(number, db);
@@ -131,7 +131,7 @@ void take(Walk& walk, const Step& step) {
         walk.done.append(step);
 }
 
-Walk walk(const Key& key, const QSqlDatabase& db) {
+Walk walk(const ClassInRing& key, const QSqlDatabase& db) {
     Walk out;
     const Db::Read read =
         Db::read("SELECT ChangeNumber, ChangedAt, Place, RiderBefore, RiderAfter, Action, Station "
@@ -171,7 +171,7 @@ Walk walk(const Key& key, const QSqlDatabase& db) {
 
 } // namespace
 
-Trail read(const Key& key, const QSqlDatabase& db) {
+Trail read(const ClassInRing& key, const QSqlDatabase& db) {
     Trail out;
     const Db::Read read = Db::read(
         "SELECT c.ChangeNumber AS ChangeNumber, c.ChangedAt AS ChangedAt, c.Place AS Place, "
@@ -198,7 +198,7 @@ Trail read(const Key& key, const QSqlDatabase& db) {
     return out;
 }
 
-Undoable lastUndoable(const Key& key, const QSqlDatabase& db) {
+Undoable lastUndoable(const ClassInRing& key, const QSqlDatabase& db) {
     const Walk w = walk(key, db);
     Undoable out;
     out.result = w.result;
@@ -211,7 +211,7 @@ Undoable lastUndoable(const Key& key, const QSqlDatabase& db) {
     return out;
 }
 
-Redoable lastRedoable(const Key& key, const QSqlDatabase& db) {
+Redoable lastRedoable(const ClassInRing& key, const QSqlDatabase& db) {
     const Walk w = walk(key, db);
     Redoable out;
     out.result = w.result;
@@ -227,7 +227,7 @@ Redoable lastRedoable(const Key& key, const QSqlDatabase& db) {
     return out;
 }
 
-Db::Result lastAction(const Key& key, QString& action, const QSqlDatabase& db) {
+Db::Result lastAction(const ClassInRing& key, QString& action, const QSqlDatabase& db) {
     const Db::Read read = Db::read("SELECT Action FROM TblPlacingChange "
                                    "WHERE Week = ? AND Ring = ? AND ClassNumber = ? "
                                    "ORDER BY ChangeNumber DESC LIMIT 1",
@@ -236,7 +236,7 @@ Db::Result lastAction(const Key& key, QString& action, const QSqlDatabase& db) {
     return read.result;
 }
 
-Db::Result readBasis(const Key& key, Basis& basis, const QSqlDatabase& db) {
+Db::Result readBasis(const ClassInRing& key, Basis& basis, const QSqlDatabase& db) {
     basis = {};
     const Db::Read read = Db::read("SELECT ChangeNumber, ChangedAt, Action, Station "
                                    "FROM TblPlacingChange "
@@ -257,7 +257,7 @@ Db::Result readBasis(const Key& key, Basis& basis, const QSqlDatabase& db) {
     return placings;
 }
 
-Stale staleSince(const Key& key, const Basis& basis, const QString& opened,
+Stale staleSince(const ClassInRing& key, const Basis& basis, const QString& opened,
                  const QSqlDatabase& db) {
     Stale out;
     out.result = readBasis(key, out.now, db);
@@ -316,7 +316,7 @@ States states(int meet, const QSqlDatabase& db) {
         {meet}, db);
     out.result = read.result;
     for (const Db::Row& r : read.rows)
-        out.placed.insert({r.toInt("Ring"), r.toInt("ClassNumber")},
+        out.placed.insert({meet, r.toInt("Ring"), r.toInt("ClassNumber")},
                           r.text("LastAction") == Check ? State::Checked : State::Entered);
     if (!out.ok())
         return out;
@@ -329,14 +329,14 @@ States states(int meet, const QSqlDatabase& db) {
         {meet, NotHeld}, db);
     out.result = closed.result;
     for (const Db::Row& r : closed.rows) {
-        const Key key{meet, r.toInt("Ring"), r.toInt("ClassNumber")};
+        const ClassInRing key{meet, r.toInt("Ring"), r.toInt("ClassNumber")};
         const Undoable last = lastUndoable(key, db);
         if (!last.ok()) {
             out.result = last.result;
             return out;
         }
         if (last.any && last.changes.size() == 1 && last.changes.first().place == 0)
-            out.placed.insert({key.ring, key.classNumber}, State::NotHeld);
+            out.placed.insert(key, State::NotHeld);
     }
     return out;
 }

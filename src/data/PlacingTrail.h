@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 #include <QMap>
-#include <QPair>
 #include <QString>
 #include <QVector>
 #include <array>
@@ -29,8 +28,6 @@ inline const QString Check = QStringLiteral("check");
 // undone like a save; placings saved later open the class again.
 inline const QString NotHeld = QStringLiteral("close");
 
-using Key = ClassInRing;
-
 // The rider number in each place (index place - 1); empty for none.
 using Riders = std::array<QString, Places>;
 
@@ -46,14 +43,14 @@ struct Change {
 QVector<Change> differences(const Riders& from, const Riders& to);
 
 // The stored placings of a class (the first row of a place when old files hold two).
-[[nodiscard]] Db::Result readPlaced(const Key& key, Riders& riders,
+[[nodiscard]] Db::Result readPlaced(const ClassInRing& key, Riders& riders,
                                     const QSqlDatabase& db = Db::main());
 
 // The trail rows of one change, appended to `out`. Their numbers follow one number left
 // unused, so the rows of one change are exactly a run of consecutive numbers: that is how
 // reading the trail tells one change from the next. Run inside the transaction that writes
 // the placings.
-[[nodiscard]] Db::Result appendRows(const Key& key, const QString& action,
+[[nodiscard]] Db::Result appendRows(const ClassInRing& key, const QString& action,
                                     const QVector<Change>& changes, QVector<Db::Statement>& out,
                                     const QSqlDatabase& db = Db::main());
 
@@ -78,7 +75,7 @@ struct Trail {
 };
 
 // The trail of one class, newest first, its redos marked.
-Trail read(const Key& key, const QSqlDatabase& db = Db::main());
+Trail read(const ClassInRing& key, const QSqlDatabase& db = Db::main());
 
 // The change an undo puts back: the latest change not yet undone. Each undo takes back one
 // change, so undo after undo walks back through the changes instead of undoing itself. A
@@ -91,7 +88,7 @@ struct Undoable {
     Db::Result result;
     bool ok() const { return result.ok; }
 };
-Undoable lastUndoable(const Key& key, const QSqlDatabase& db = Db::main());
+Undoable lastUndoable(const ClassInRing& key, const QSqlDatabase& db = Db::main());
 
 // The change a redo puts back: the one undone last, while nothing but undos and redos came
 // after it. A redo is written as the change it repeats (same action, same places), so the
@@ -109,10 +106,10 @@ struct Redoable {
     Db::Result result;
     bool ok() const { return result.ok; }
 };
-Redoable lastRedoable(const Key& key, const QSqlDatabase& db = Db::main());
+Redoable lastRedoable(const ClassInRing& key, const QSqlDatabase& db = Db::main());
 
 // The action of the newest trail row of a class; empty when it has none.
-[[nodiscard]] Db::Result lastAction(const Key& key, QString& action,
+[[nodiscard]] Db::Result lastAction(const ClassInRing& key, QString& action,
                                     const QSqlDatabase& db = Db::main());
 
 // What a form read a class at: its newest trail row when the form opened. Every write over
@@ -127,7 +124,7 @@ struct Basis {
     // program, a repair by hand) moves the basis too. None: only the trail counts.
     std::optional<Riders> placed;
 };
-[[nodiscard]] Db::Result readBasis(const Key& key, Basis& basis,
+[[nodiscard]] Db::Result readBasis(const ClassInRing& key, Basis& basis,
                                    const QSqlDatabase& db = Db::main());
 
 struct Stale {
@@ -141,7 +138,7 @@ struct Stale {
 };
 // The one basis rule: the class moved on when its newest trail row is not the one read.
 // `opened` says what read it: "this form was opened".
-Stale staleSince(const Key& key, const Basis& basis, const QString& opened,
+Stale staleSince(const ClassInRing& key, const Basis& basis, const QString& opened,
                  const QSqlDatabase& db = Db::main());
 
 // A stored UTC time as the station's clock shows it: "17:21", with its date when it is not
@@ -156,13 +153,11 @@ enum class State { NotPlaced, Entered, Checked, NotHeld };
 QString stateText(State state);
 
 struct States {
-    // (ring, class) of every class with placings, and of every class closed as not held
-    QMap<QPair<int, int>, State> placed;
+    // Every class of the meet with placings, and every class closed as not held.
+    QMap<ClassInRing, State> placed;
     Db::Result result;
     bool ok() const { return result.ok; }
-    State of(int ring, int classNumber) const {
-        return placed.value({ring, classNumber}, State::NotPlaced);
-    }
+    State of(const ClassInRing& key) const { return placed.value(key, State::NotPlaced); }
 };
 // The state of every placed class of a meet.
 States states(int meet, const QSqlDatabase& db = Db::main());

@@ -18,11 +18,11 @@ int lastVisible(int teamCount, int scrollValue) {
     return ScrolledRows::lastShown(teamCount, scrollValue);
 }
 
-Row row(int teamCount, int scrollValue, int i) {
+RowPlace row(int teamCount, int scrollValue, int i) {
     return ScrolledRows::row(teamCount, scrollValue, i, FirstTop, RowHeight);
 }
 
-QList<Row> rows(int teamCount, int scrollValue) {
+QList<RowPlace> rows(int teamCount, int scrollValue) {
     return ScrolledRows::rows(teamCount, scrollValue, FirstTop, RowHeight);
 }
 

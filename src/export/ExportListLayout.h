@@ -17,7 +17,7 @@ inline constexpr int CheckLeft = 6300;
 inline constexpr int CheckRaise = 50; // a tick box stands this much above its label
 
 // top: the label's top; the tick box's is top - CheckRaise.
-using Row = ScrolledRows::Row;
+using RowPlace = ScrolledRows::RowPlace;
 
 // The scroll bar: its maximum (0 when every team fits) and whether it is enabled.
 int scrollMaximum(int teamCount);
@@ -29,8 +29,8 @@ int lastVisible(int teamCount, int scrollValue);
 
 // Every row for a scroll value. A hidden row keeps the top of the next shown place, so the
 // rows shown always start at FirstTop whatever was scrolled away.
-QList<Row> rows(int teamCount, int scrollValue);
+QList<RowPlace> rows(int teamCount, int scrollValue);
 // Row i alone (1 based), as rows() would place it.
-Row row(int teamCount, int scrollValue, int i);
+RowPlace row(int teamCount, int scrollValue, int i);
 
 } // namespace ExportListLayout

@@ -23,7 +23,7 @@ inline constexpr int RowHeight = 255;
 inline constexpr int FrameHeight = RowSpacing; // frames of neighbouring rows never overlap
 
 // top: the team label's top; the frame stands FrameRaise above it.
-using Row = ScrolledRows::Row;
+using RowPlace = ScrolledRows::RowPlace;
 
 struct Layout {
     int rings = 0;
@@ -31,7 +31,7 @@ struct Layout {
     int frameLeft = 0;
     int frameWidth = 0;
     QVector<int> buttonLefts; // within the frame, ring r at index r - 1
-    QVector<Row> rows;        // team row t at index t - 1
+    QVector<RowPlace> rows;   // team row t at index t - 1
     bool scrollEnabled = false;
     int scrollMaximum = 0;
 

@@ -20,7 +20,7 @@ template <class T> T failed(const Db::Result& read) {
     return out;
 }
 
-QString classText(const ClassAt& c, Scope scope) {
+QString classText(const ClassInRing& c, Scope scope) {
     QString out = QString("class %1").arg(c.classNumber);
     if (scope != Scope::Ring)
         out += QString(" in ring %1").arg(c.ring);
@@ -30,7 +30,7 @@ QString classText(const ClassAt& c, Scope scope) {
 }
 
 // "class 7 in ring 2 and class 12 in ring 1"; past three: "class 1, class 2, class 3 and 4 more".
-QString listOf(const QVector<ClassAt>& classes, Scope scope) {
+QString listOf(const QVector<ClassInRing>& classes, Scope scope) {
     QStringList named;
     for (int i = 0; i < classes.size() && i < Named; ++i)
         named << classText(classes[i], scope);
@@ -48,18 +48,17 @@ QString meetsText(const QVector<int>& meets) {
            QString(" of %1").arg(Meets::Count);
 }
 
-bool before(const ClassAt& a, const ClassAt& b) {
+bool before(const ClassInRing& a, const ClassInRing& b) {
     return std::tie(a.meet, a.classNumber, a.ring) < std::tie(b.meet, b.classNumber, b.ring);
 }
 
 // The state of the classes of `meet` that `wanted` lets through.
-template <class Wanted>
-Status statusOf(int meet, const Classes& classes, Scope scope, Wanted wanted) {
+template <class Wanted> Status statusOf(const Classes& classes, Scope scope, Wanted wanted) {
     Status status;
     status.scope = scope;
     status.read = classes.read;
     for (auto it = classes.states.cbegin(); it != classes.states.cend(); ++it) {
-        const ClassAt c{meet, it.key().first, it.key().second};
+        const ClassInRing& c = it.key();
         if (!wanted(c))
             continue;
         switch (it.value()) {
@@ -122,27 +121,26 @@ Classes classesOf(int meet, const QSqlDatabase& db) {
     out.read = entered.result;
     out.states = states.placed;
     for (const Db::Row& r : entered.rows) {
-        const QPair<int, int> c{r.toInt("Ring"), r.toInt("ClassNumber")};
+        const ClassInRing c{meet, r.toInt("Ring"), r.toInt("ClassNumber")};
         if (!out.states.contains(c))
             out.states.insert(c, State::NotPlaced);
     }
     return out;
 }
 
-Status ofMeet(int meet, const Classes& classes) {
-    return statusOf(meet, classes, Scope::Meet, [](const ClassAt&) { return true; });
+Status ofMeet(const Classes& classes) {
+    return statusOf(classes, Scope::Meet, [](const ClassInRing&) { return true; });
 }
 
 Status ofMeet(int meet, const QSqlDatabase& db) {
     const Classes classes = classesOf(meet, db);
     if (!classes.ok())
         return failed<Status>(classes.read);
-    return ofMeet(meet, classes);
+    return ofMeet(classes);
 }
 
-Status ofRing(int meet, int ring, const Classes& classes) {
-    return statusOf(meet, classes, Scope::Ring,
-                    [ring](const ClassAt& c) { return c.ring == ring; });
+Status ofRing(const Classes& classes, int ring) {
+    return statusOf(classes, Scope::Ring, [ring](const ClassInRing& c) { return c.ring == ring; });
 }
 
 Status ofSeason(const QVector<Status>& meets) {
@@ -177,10 +175,10 @@ Status ofSeason(const QSqlDatabase& db) {
     return ofSeason(meets);
 }
 
-QString classStateText(const Classes& classes, int ring, int classNumber) {
-    if (!classes.counts(ring, classNumber))
+QString classStateText(const Classes& classes, const ClassInRing& key) {
+    if (!classes.counts(key))
         return {};
-    switch (classes.of(ring, classNumber)) {
+    switch (classes.of(key)) {
     case State::Checked:
         return "checked";
     case State::NotHeld:

@@ -21,15 +21,15 @@ int lastShown(int count, int scrollValue) {
     return std::min(count, value + Shown);
 }
 
-Row row(int count, int scrollValue, int i, int firstTop, int spacing) {
+RowPlace row(int count, int scrollValue, int i, int firstTop, int spacing) {
     const int first = firstShown(count, scrollValue);
     const int last = lastShown(count, scrollValue);
     const int shownBefore = std::clamp(i - first, 0, last - first + 1);
     return {firstTop + spacing * shownBefore, i >= first && i <= last};
 }
 
-QList<Row> rows(int count, int scrollValue, int firstTop, int spacing) {
-    QList<Row> out;
+QList<RowPlace> rows(int count, int scrollValue, int firstTop, int spacing) {
+    QList<RowPlace> out;
     out.reserve(count);
     for (int i = 1; i <= count; ++i)
         out.append(row(count, scrollValue, i, firstTop, spacing));

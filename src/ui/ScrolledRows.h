@@ -10,7 +10,7 @@ namespace ScrolledRows {
 
 inline constexpr int Shown = 10;
 
-struct Row {
+struct RowPlace {
     int top = 0;
     bool visible = false;
 };
@@ -23,8 +23,8 @@ bool scrollEnabled(int count);
 int firstShown(int count, int scrollValue);
 int lastShown(int count, int scrollValue);
 
-// Row i for a scroll value, the first shown at firstTop and each next one `spacing` below.
-Row row(int count, int scrollValue, int i, int firstTop, int spacing);
-QList<Row> rows(int count, int scrollValue, int firstTop, int spacing);
+// RowPlace i for a scroll value, the first shown at firstTop and each next one `spacing` below.
+RowPlace row(int count, int scrollValue, int i, int firstTop, int spacing);
+QList<RowPlace> rows(int count, int scrollValue, int firstTop, int spacing);
 
 } // namespace ScrolledRows

@@ -25,7 +25,8 @@ signals:
     void changed();
 };
 
-struct State {
+// The one board, its server and what is known of sharing them.
+struct Sharing {
     std::unique_ptr<ResultsBoard> board;
     std::unique_ptr<ResultsServer> server;
     QList<HostAddress> addresses;
@@ -34,13 +35,13 @@ struct State {
     bool sharing = false;
 };
 
-State& state() {
-    static State s;
+Sharing& current() {
+    static Sharing s;
     return s;
 }
 
 QString statusText() {
-    State& s = state();
+    Sharing& s = current();
     QStringList lines;
     if (s.sharing)
         lines << "The results are shared at " + addresses().join(" and ") + ".";
@@ -77,18 +78,18 @@ QList<HostAddress> ownAddresses() {
 } // namespace
 
 void seasonChanged() {
-    if (ResultsBoard* b = state().board.get())
+    if (ResultsBoard* b = current().board.get())
         b->seasonChanged();
 }
 
 ResultsBoard& board() {
-    State& s = state();
+    Sharing& s = current();
     if (!s.board) {
         s.board = std::make_unique<ResultsBoard>(SeasonPaths::databasePath(Global::appFolder));
         QObject::connect(s.board.get(), &ResultsBoard::published, s.board.get(),
                          [](WebPages::PageSetPtr pages) {
-                             if (state().server)
-                                 state().server->publish(std::move(pages));
+                             if (current().server)
+                                 current().server->publish(std::move(pages));
                          });
         // The threads end while the application still stands.
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { shutDown(); });
@@ -97,15 +98,15 @@ ResultsBoard& board() {
 }
 
 QList<HostAddress> networkAddresses() {
-    return state().source ? state().source() : ownAddresses();
+    return current().source ? current().source() : ownAddresses();
 }
 
 void setAddressSource(AddressSource source) {
-    state().source = std::move(source);
+    current().source = std::move(source);
 }
 
 QString start(quint16 port, const QList<HostAddress>& addresses, quint16* free) {
-    State& s = state();
+    Sharing& s = current();
     ResultsBoard& b = board();
     if (!s.server)
         s.server = std::make_unique<ResultsServer>();
@@ -126,7 +127,7 @@ QString start(quint16 port, const QList<HostAddress>& addresses, quint16* free) 
 }
 
 void stop() {
-    State& s = state();
+    Sharing& s = current();
     if (s.server)
         s.server->stop();
     if (s.board)
@@ -139,16 +140,16 @@ void stop() {
 }
 
 bool isSharing() {
-    return state().sharing;
+    return current().sharing;
 }
 
 quint16 port() {
-    return state().sharing && state().server ? state().server->port() : 0;
+    return current().sharing && current().server ? current().server->port() : 0;
 }
 
 QStringList addresses() {
     QStringList urls;
-    for (const HostAddress& a : state().addresses)
+    for (const HostAddress& a : current().addresses)
         urls << QString("http://%1:%2/").arg(a.toString()).arg(port());
     return urls;
 }
@@ -162,11 +163,11 @@ void watch(QObject* receiver, UtilitiesActions::ResultsActions::Told told) {
     told(statusText());
     const auto again = [told] { told(statusText()); };
     QObject::connect(&board(), &ResultsBoard::problemChanged, receiver, again);
-    QObject::connect(&state().news, &News::changed, receiver, again);
+    QObject::connect(&current().news, &News::changed, receiver, again);
 }
 
 void shutDown() {
-    State& s = state();
+    Sharing& s = current();
     stop();
     s.server.reset();
     s.board.reset();

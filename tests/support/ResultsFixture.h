@@ -17,9 +17,9 @@ public:
     // Birch (B) 301, Pine (B), Aspen (A) 401 and Cedar (B) 501, added in that order.
     static void addSixTeams();
     // A placing with the points of its place (9 - place) unless points are given.
-    static void place(const QString& rider, int classNumber, int place, int meet, int ring = 1);
-    static void placeWithPoints(const QString& rider, int classNumber, int place, int meet,
-                                int ring, const QVariant& points);
+    static void place(const QString& rider, const ClassInRing& key, int place);
+    static void placeWithPoints(const QString& rider, const ClassInRing& key, int place,
+                                const QVariant& points);
     static void moveRider(const QString& rider, int team);
     static void deleteTeam(int team);
     static void deleteRider(const QString& rider);
