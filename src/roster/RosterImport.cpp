@@ -192,8 +192,9 @@ bool Planner::readHeadings(const RosterImport::Record& heading) {
         return false;
     }
     if (!missing.isEmpty()) {
-        m_plan.error = QString("The heading row of the file lacks the column%1 %2.")
-                           .arg(missing.size() > 1 ? "s" : "", Wording::listed(missing));
+        m_plan.error =
+            QString("The heading row of the file lacks the %1 %2.")
+                .arg(Wording::word(missing.size(), "column", "columns"), Wording::listed(missing));
         return false;
     }
     return true;
@@ -251,8 +252,9 @@ QString Planner::checkValues(const RosterImport::Record& record, const QStringLi
         for (int l : lines)
             if (l != record.line)
                 others << QString::number(l);
-        return QString("The rider number %1 is also on line%2 %3")
-            .arg(v[NumberCol], others.size() > 1 ? "s" : "", Wording::listed(others));
+        return QString("The rider number %1 is also on %2 %3")
+            .arg(v[NumberCol], Wording::word(others.size(), "line", "lines"),
+                 Wording::listed(others));
     }
     return {};
 }
