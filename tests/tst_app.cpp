@@ -4,7 +4,15 @@
 
 #include "app/Activities.h"
 #include "app/MainWindow.h"
+#include "app/SettingsWindow.h"
+#include "booth/CheckCardForm.h"
+#include "booth/EntryGridWindow.h"
+#include "booth/PlacingsForm.h"
 #include "data/Globals.h"
+#include "meet/RingGridWindow.h"
+#include "roster/CoachForm.h"
+#include "roster/RiderForm.h"
+#include "roster/TeamForm.h"
 #include "ui/Messages.h"
 #include "ui/Placement.h"
 #include "ui/Window.h"
@@ -115,6 +123,8 @@ private slots:
     void placement();
     void mainWindowPlacedOnScreen();
     void formCentredOnFirstShowOnly();
+    void escapeAsksBeforeEveryWindowCancels_data();
+    void escapeAsksBeforeEveryWindowCancels();
     void becomesActiveAfterOtherWindowNotAfterBox();
     void closingMainWindowEndsProgram();
     void boxShowsItsTextAsTyped();
@@ -611,6 +621,51 @@ void TestApp::formCentredOnFirstShowOnly() {
     form->close();
     settle();
     QVERIFY(!form);
+}
+
+void TestApp::escapeAsksBeforeEveryWindowCancels_data() {
+    QTest::addColumn<QString>("window");
+    for (const char* name : {"FrmSettings", "FrmTeam", "FrmCoach", "FrmRider", "FrmPlaceAssign",
+                             "FrmCheckCard", "FrmAssignRings", "frmClassAssignments"})
+        QTest::newRow(name) << QString(name);
+}
+
+// Every window of its own with a Cancel takes Escape as Cancel: it asks, and No keeps it open.
+void TestApp::escapeAsksBeforeEveryWindowCancels() {
+    QFETCH(QString, window);
+    AppFixture fx;
+    Global::districtNumber = "7";
+    Global::ringCount = 3;
+    const int team = fx.addTeam("Oakwood", "B");
+    fx.addRider("12", "Ann", "Lee", team);
+    const ClassInRing cloverleaf{.meet = 2, .ring = 1, .classNumber = 15};
+    const QHash<QString, std::function<QWidget*()>> open = {
+        {"FrmSettings", [] { return new SettingsWindow({}); }},
+        {"FrmTeam", [] { return new TeamForm; }},
+        {"FrmCoach", [team] { return CoachForm::open({.teamCode = team}); }},
+        {"FrmRider", [] { return RiderForm::open(); }},
+        {"FrmPlaceAssign", [cloverleaf] { return new PlacingsForm(cloverleaf); }},
+        {"FrmCheckCard", [cloverleaf] { return new CheckCardForm(cloverleaf, "Class 15"); }},
+        {"FrmAssignRings", [] { return new RingGridWindow(2); }},
+        {"frmClassAssignments", [team] { return EntryGridWindow::open(team, 2); }},
+    };
+    QPointer<QWidget> shown = open.value(window)();
+    QVERIFY(shown);
+    QCOMPARE(shown->objectName(), window);
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    Ui::boxes();
+    const QString asked = "Confirm Cancel|Cancelling will result in a loss of all changes. Are you "
+                          "sure you want to continue?";
+    Messages::queueAnswers({false});
+    QTest::keyClick(shown, Qt::Key_Escape);
+    QCOMPARE(Ui::boxes(), QStringList({asked}));
+    QVERIFY(shown && shown->isVisible());
+    Messages::queueAnswers({true});
+    QTest::keyClick(shown, Qt::Key_Escape);
+    QCOMPARE(Ui::boxes(), QStringList({asked}));
+    settle();
+    QVERIFY(!shown);
 }
 
 void TestApp::becomesActiveAfterOtherWindowNotAfterBox() {

@@ -35,7 +35,7 @@ void ExportFixture::answerFolder(const QString& folder) {
     });
 }
 
-UtilitiesWindow* ExportFixture::openScreen() {
+UtilitiesWindow* ExportFixture::openUtilities() {
     auto* screen = new UtilitiesWindow([this](Activities::Return how) { returns << how; });
     screen->show();
     return screen;
