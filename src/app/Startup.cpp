@@ -362,11 +362,11 @@ Outcome run(const QString& appFolder, QSize screenPixels) {
         main->unsetCursor();
         return Outcome::MainWindowShown;
     }
-    // The main window is loaded, initialised and hidden until the settings screen closes.
+    // The main window is loaded, initialised and hidden until the settings window closes.
     auto* main = new MainWindow;
-    auto* settingsScreen = new SettingsWindow(main->returnStep(Activities::Id::Settings));
-    settingsScreen->show();
-    settingsScreen->unsetCursor();
+    auto* settingsWindow = new SettingsWindow(main->returnStep(Activities::Id::Settings));
+    settingsWindow->show();
+    settingsWindow->unsetCursor();
     return Outcome::SettingsShown;
 }
 
