@@ -76,7 +76,7 @@ int main(int argc, char* argv[]) {
              std::swap(wrongCard[0], wrongCard[1]);
          }},
         {"Placings screen: states of the meet's classes",
-         [&] { say(PlacingTrail::states(key.meet).ok(), "the states"); }},
+         [&] { say(PlacingTrail::stages(key.meet).ok(), "the states"); }},
         {"Show Changes: the trail of one class",
          [&] { say(PlacingTrail::read(key).ok(), "the trail"); }},
     };

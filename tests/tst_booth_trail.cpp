@@ -125,7 +125,7 @@ int trailRows() {
     return Db::read("SELECT count(*) FROM TblPlacingChange").rows.value(0).value(0).toInt();
 }
 
-QStringList states(PlacingsScreen* screen) {
+QStringList stages(PlacingsScreen* screen) {
     return Ui::items(Ui::get<QListWidget>(screen, "LbClassStates"));
 }
 
@@ -257,7 +257,7 @@ void TestBoothTrail::undoWalksBackThroughTheSavesToNone() {
         fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15}),
         QStringList({"1:->12:save", "2:->7:save", "1:12>7:save", "2:7>12:save", "3:->9:save",
                      "3:9>-:undo", "1:7>12:undo", "2:12>7:undo", "1:12>-:undo", "2:7>-:undo"}));
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: not placed"));
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: not placed"));
 
     // Back at the first save: nothing earlier to put back, and nothing is written.
     const int rows = trailRows();
@@ -372,10 +372,10 @@ void TestBoothTrail::checkAgainstTheCard() {
     BoothFixture fx;
     seed(fx);
     PlacingsScreen* screen = openScreen(fx);
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: not placed"));
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: not placed"));
     save(screen, {"12", "7", "", "9"});
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: entered"));
-    QCOMPARE(states(screen)[13], QString("14 - Flag Race: not placed"));
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: entered"));
+    QCOMPARE(stages(screen)[13], QString("14 - Flag Race: not placed"));
     const int saved = trailRows();
 
     // The card read wrong at places 1 and 2: shown place by place, nothing written.
@@ -419,17 +419,17 @@ void TestBoothTrail::checkAgainstTheCard() {
     QCOMPARE(fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15}).mid(3),
              QStringList({"1:12>12:check", "2:7>7:check", "3:->-:check", "4:9>9:check",
                           "5:->-:check", "6:->-:check", "7:->-:check", "8:->-:check"}));
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: checked"));
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: checked"));
     QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}),
              QStringList({"1:12:8", "2:7:7", "4:9:5"}));
 
     // Saved again unchanged: looking is not changing, so it stays checked and nothing is written.
     save(screen, {"12", "7", "", "9"});
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: checked"));
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: checked"));
     QCOMPARE(fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15}).size(), 11);
     // The state is the ring's: ring 2 has no placings of the class.
     QVERIFY(Ui::choose(Ui::get<QComboBox>(screen, "CbRing"), 1));
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: not placed"));
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: not placed"));
 }
 
 void TestBoothTrail::cardDifferingAtOnePlaceIsNotChecked_data() {
@@ -471,7 +471,7 @@ void TestBoothTrail::cardDifferingAtOnePlaceIsNotChecked() {
         QCOMPARE(Ui::get<QLabel>(form, QString("LblCardResult_%1").arg(i))->text(),
                  i == place - 1 ? shown : QString());
     QCOMPARE(trailRows(), saved);
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: entered"));
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: entered"));
     form->close();
 }
 
@@ -506,7 +506,7 @@ void TestBoothTrail::cardNumbersThatCannotBePlacedAreToldAtTheirPlace() {
     Ui::settle();
     QVERIFY(!form);
     BoothFixture::plainBoxes();
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: entered"));
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: entered"));
 }
 
 void TestBoothTrail::cardNumberIsThatRiderOrRefused_data() {
@@ -573,7 +573,7 @@ void TestBoothTrail::cardNumberIsThatRiderOrRefused() {
              QStringList({"1:102:8", "2:101:7", "3:203:6"}));
     Ui::settle();
     QCOMPARE(!form, checked);
-    QCOMPARE(states(screen)[14],
+    QCOMPARE(stages(screen)[14],
              QString("15 - Cloverleaf Race: ") + (checked ? "checked" : "entered"));
     if (form)
         form->close();
@@ -653,7 +653,7 @@ void TestBoothTrail::cardTakesEitherRiderOfARelayPair() {
         QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 17}), fromCard);
     }
     Ui::settle();
-    QCOMPARE(states(screen)[16],
+    QCOMPARE(stages(screen)[16],
              QString("17 - Two Person Relay: ") + (checked ? "checked" : "entered"));
     if (form)
         form->close();
@@ -699,7 +699,7 @@ void TestBoothTrail::matchingCardOfARemovedEntryIsChecked() {
              QStringList({"1:12>12:check", "2:7>7:check"}));
     QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}),
              QStringList({"1:12:8", "2:7:7"}));
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: checked"));
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: checked"));
 }
 
 void TestBoothTrail::checkWithNothingSavedSaysSo() {
@@ -766,7 +766,7 @@ void TestBoothTrail::refusedWritesChangeNothing() {
         Ui::settle();
         BoothFixture::plainBoxes();
     }
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: entered"));
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: entered"));
 }
 
 void TestBoothTrail::showChangesListsTheTrailNewestFirst() {
@@ -946,7 +946,7 @@ void TestBoothTrail::staleFormIsRefused() {
     Ui::settle();
     QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}), placed);
     QCOMPARE(fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15}), trail);
-    QCOMPARE(states(screen)[14], meanwhile == "check"  ? QString("15 - Cloverleaf Race: checked")
+    QCOMPARE(stages(screen)[14], meanwhile == "check"  ? QString("15 - Cloverleaf Race: checked")
                                  : meanwhile == "undo" ? QString("15 - Cloverleaf Race: not placed")
                                                        : QString("15 - Cloverleaf Race: entered"));
 }
@@ -1062,7 +1062,7 @@ void TestBoothTrail::unchangedSaveAfterCheckChangesNothing() {
     const QStringList trail = fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15});
     QCOMPARE(trail.size(), 3 + 8);
     screen->becameActive();
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: checked"));
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: checked"));
 
     at.minute = 9;
     QVERIFY(Ui::click(screen, "CmdAddPlacings"));
@@ -1079,7 +1079,7 @@ void TestBoothTrail::unchangedSaveAfterCheckChangesNothing() {
     QCOMPARE(fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15}), trail);
     QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}),
              QStringList({"1:12:8", "2:7:7", "4:9:5"}));
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: checked"));
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: checked"));
     const SheetsMade::List late = SheetsMade::outOfDate();
     QVERIFY(late.ok());
     QCOMPARE(late.sheets.size(), 0);
@@ -1105,7 +1105,7 @@ void TestBoothTrail::unchangedSaveAfterCheckChangesNothing() {
     save(screen, {"12", "9", "", "7"});
     QCOMPARE(fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15}).mid(19),
              QStringList({"2:7>9:save", "4:9>7:save"}));
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: entered"));
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: entered"));
     QCOMPARE(SheetsMade::outOfDate().sheets.size(), 1);
     QCOMPARE(SheetsMade::outOfDate().sheets.first().changes, 2);
     QVERIFY(Ui::click(screen, "CmdAddPlacings"));
@@ -1165,7 +1165,7 @@ void TestBoothTrail::trailReadsKeepToTheirRingAndMeet() {
     QVERIFY(PlacingTrail::lastAction({.meet = 1, .ring = 1, .classNumber = 15}, last).ok);
     QCOMPARE(last, PlacingTrail::Save);
     screen->becameActive();
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: entered"));
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: entered"));
     QVERIFY(Ui::click(screen, "CmdAddPlacings"));
     QPointer<PlacingsForm> form = screen->form();
     QVERIFY(Ui::get<QLabel>(form, "LblChecked"));
@@ -1211,7 +1211,7 @@ void TestBoothTrail::redoPutsBackWhatUndoTookBack() {
                          "need a new check. [question] [icon]"));
     QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}),
              QStringList({"1:12:8", "2:7:7"}));
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: entered"));
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: entered"));
 
     // Answered No, the redo writes nothing.
     const int rows = trailRows();
@@ -1230,7 +1230,7 @@ void TestBoothTrail::redoPutsBackWhatUndoTookBack() {
     // Written as the save it repeats; the class needs a new check.
     QCOMPARE(fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15}).mid(12),
              QStringList({"1:7>12:undo", "2:12>7:undo", "1:12>7:save", "2:7>12:save"}));
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: entered"));
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: entered"));
     // Show Changes tells the redo from the save it repeats.
     QVERIFY(Ui::click(screen, "CmdShowChanges"));
     QStringList madeBy;
@@ -1413,7 +1413,7 @@ void TestBoothTrail::cardPlacesSavedInOneStep() {
                                     "check them. [icon]"}));
     QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}), placings);
     QCOMPARE(fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15}).mid(3), trail);
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: entered"));
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: entered"));
     // The card typed once is not its own check: the places are empty to be typed again.
     QVERIFY(form && form->isVisible());
     QVERIFY(!saveCard->isVisible());
@@ -1426,7 +1426,7 @@ void TestBoothTrail::cardPlacesSavedInOneStep() {
     Ui::settle();
     QCOMPARE(BoothFixture::plainBoxes().size(), 1);
     QVERIFY(!form);
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: checked"));
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: checked"));
     QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}), placings);
 }
 

@@ -92,7 +92,7 @@ void deleteCoach(ExportFixture& fx) {
 
 void exportCancel(ExportFixture& fx) {
     fx.addTeams(2);
-    UtilitiesWindow* screen = fx.openScreen();
+    UtilitiesWindow* screen = fx.openUtilities();
     auto* tick = Ui::get<QCheckBox>(screen, "CbArray_1");
     QVERIFY(tick);
     tick->click();
@@ -102,7 +102,7 @@ void exportCancel(ExportFixture& fx) {
 void restoreOverTheSeason(ExportFixture& fx) {
     fx.addTeams(1);
     QCOMPARE(SeasonBackup::takeNew(Db::main(), SeasonBackup::folder(fx.folder())), QString());
-    UtilitiesWindow* screen = fx.openScreen();
+    UtilitiesWindow* screen = fx.openUtilities();
     QVERIFY(Ui::click(screen, "CmdRestoreSeason"));
     QWidget* list = Ui::window("FrmRestoreList");
     QVERIFY(list);
@@ -252,7 +252,7 @@ void TestMessages::windowClosedUnderItsOpenMessage() {
     FileChooser::setChooser([&](const FileChooser::Request& r) {
         return r.kind == FileChooser::Kind::Folder ? parent.path() : QString();
     });
-    QPointer<UtilitiesWindow> screen = fx.openScreen();
+    QPointer<UtilitiesWindow> screen = fx.openUtilities();
     auto* save = Ui::child<QPushButton>(screen, "CmdSaveResultsSite");
     auto* cancel = Ui::child<QPushButton>(screen, "CmdCancel");
     QVERIFY(save && cancel);

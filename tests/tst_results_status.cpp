@@ -368,7 +368,7 @@ void TestResultsStatus::noteNamesWhatIsLeft() {
     QFETCH(QString, season);
     QFETCH(QString, meetOne);
     QFETCH(QString, ringOne);
-    using PlacingTrail::State;
+    using PlacingTrail::Stage;
     QVector<ResultsStatus::Status> states;
     ResultsStatus::Classes first;
     for (int m = 0; m < meets.size(); ++m) {
@@ -376,18 +376,18 @@ void TestResultsStatus::noteNamesWhatIsLeft() {
         ResultsStatus::Classes classes;
         classes.read.ok = true;
         if (parts[0] == "y")
-            classes.states.insert({.meet = m + 1, .ring = 1, .classNumber = 1},
-                                  State::Checked); // class 1 ridden and checked
+            classes.stages.insert({.meet = m + 1, .ring = 1, .classNumber = 1},
+                                  Stage::Checked); // class 1 ridden and checked
         for (const QString& c : parts[1].split(' ', Qt::SkipEmptyParts))
-            classes.states.insert({.meet = m + 1,
+            classes.stages.insert({.meet = m + 1,
                                    .ring = c.section('.', 0, 0).toInt(),
                                    .classNumber = c.section('.', 1).toInt()},
-                                  State::Entered);
+                                  Stage::Entered);
         for (const QString& c : parts[2].split(' ', Qt::SkipEmptyParts))
-            classes.states.insert({.meet = m + 1,
+            classes.stages.insert({.meet = m + 1,
                                    .ring = c.section('.', 0, 0).toInt(),
                                    .classNumber = c.section('.', 1).toInt()},
-                                  State::NotHeld);
+                                  Stage::NotHeld);
         if (m == 0)
             first = classes;
         states << ResultsStatus::ofMeet(classes);

@@ -495,11 +495,11 @@ NotHeldDone closable(const ClassInRing& key, Db::Result& read) {
         return NotHeldDone::Failed;
     if (offer.eligible.isEmpty())
         return NotHeldDone::NoEntries;
-    const PlacingTrail::States states = PlacingTrail::states(key.meet);
-    read = states.result;
-    if (!states.ok())
+    const PlacingTrail::Stages stages = PlacingTrail::stages(key.meet);
+    read = stages.result;
+    if (!stages.ok())
         return NotHeldDone::Failed;
-    if (states.of(key) == PlacingTrail::State::NotHeld)
+    if (stages.of(key) == PlacingTrail::Stage::NotHeld)
         return NotHeldDone::AlreadyClosed;
     return NotHeldDone::Closed;
 }

@@ -26,17 +26,17 @@ PlacingsScreen::PlacingsScreen(QWidget* parent) : ActivityScreen(parent) {
     m_class = new QComboBox(this);
     m_class->setObjectName("CbClass");
     classLabel->setBuddy(m_class);
-    QLabel* statesLabel = layout.label("LblClassStates", "Classes of the ring");
+    QLabel* stagesLabel = layout.label("LblClassStates", "Classes of the ring");
     layout.rows()->addWidget(heading, 0, 0, 1, 2);
     layout.rows()->addWidget(ringLabel, 1, 0);
     layout.rows()->addWidget(m_ring, 1, 1);
     layout.rows()->addWidget(classLabel, 2, 0);
     layout.rows()->addWidget(m_class, 2, 1);
-    layout.rows()->addWidget(statesLabel, 3, 0, 1, 2);
+    layout.rows()->addWidget(stagesLabel, 3, 0, 1, 2);
     layout.rows()->setColumnStretch(1, 1);
 
-    m_states = layout.list("LbClassStates", "Classes of the ring");
-    statesLabel->setBuddy(m_states);
+    m_stages = layout.list("LbClassStates", "Classes of the ring");
+    stagesLabel->setBuddy(m_stages);
     QPushButton* add = layout.button("CmdAddPlacings", "Add Placings");
     QPushButton* check = layout.button("CmdCheckCard", "Check Against Card");
     QPushButton* undo = layout.button("CmdUndo", "Undo Last Change");
@@ -50,10 +50,10 @@ PlacingsScreen::PlacingsScreen(QWidget* parent) : ActivityScreen(parent) {
     connect(redo, &QPushButton::clicked, this, &PlacingsScreen::onRedoClicked);
     connect(changes, &QPushButton::clicked, this, &PlacingsScreen::onShowChangesClicked);
     connect(notHeld, &QPushButton::clicked, this, &PlacingsScreen::onNotHeldClicked);
-    connect(m_ring, &QComboBox::activated, this, &PlacingsScreen::refreshStates);
+    connect(m_ring, &QComboBox::activated, this, &PlacingsScreen::refreshStages);
     // Choosing a class in the list chooses it above, so the buttons act on it.
-    connect(m_states, &QListWidget::itemSelectionChanged, this, [this] {
-        const QList<QListWidgetItem*> picked = m_states->selectedItems();
+    connect(m_stages, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> picked = m_stages->selectedItems();
         if (!picked.isEmpty())
             m_class->setCurrentIndex(m_class->findData(picked.first()->data(Qt::UserRole)));
     });
@@ -82,7 +82,7 @@ PlacingsScreen::~PlacingsScreen() {
 
 void PlacingsScreen::setMeet(int meet) {
     m_meet = meet;
-    refreshStates();
+    refreshStages();
 }
 
 int PlacingsScreen::ring() const {
@@ -115,23 +115,23 @@ bool PlacingsScreen::chosen() {
     return true;
 }
 
-void PlacingsScreen::refreshStates() {
-    const QSignalBlocker quiet(m_states);
-    m_states->clear();
+void PlacingsScreen::refreshStages() {
+    const QSignalBlocker quiet(m_stages);
+    m_stages->clear();
     if (m_ring->currentIndex() < 0 || m_meet == 0)
         return;
-    const PlacingTrail::States states = PlacingTrail::states(m_meet);
-    if (!states.ok()) {
-        Messages::tellFailure(this, "class states", "read", states.result.message());
+    const PlacingTrail::Stages stages = PlacingTrail::stages(m_meet);
+    if (!stages.ok()) {
+        Messages::tellFailure(this, "class states", "read", stages.result.message());
         return;
     }
     for (int i = 0; i < m_class->count(); ++i) {
         const int number = m_class->itemData(i).toInt();
         auto* item =
             new QListWidgetItem(m_class->itemText(i) + ": " +
-                                PlacingTrail::stateText(states.of({m_meet, ring(), number})));
+                                PlacingTrail::stageText(stages.of({m_meet, ring(), number})));
         item->setData(Qt::UserRole, number);
-        m_states->addItem(item);
+        m_stages->addItem(item);
     }
 }
 
@@ -140,7 +140,7 @@ void PlacingsScreen::waitFor(Window* form) {
     // goes with the picker.
     connect(form, &Window::closed, this, [this] {
         setEnabled(true);
-        refreshStates();
+        refreshStages();
     });
     setEnabled(false);
     form->present();
@@ -229,7 +229,7 @@ void PlacingsScreen::putBack(bool redo) {
         Messages::tellFailure(this, "placings", "put back", outcome.result.message());
         break;
     }
-    refreshStates();
+    refreshStages();
 }
 
 void PlacingsScreen::onShowChangesClicked() {
@@ -291,5 +291,5 @@ void PlacingsScreen::onNotHeldClicked() {
         Messages::tellFailure(this, "class", "closed as not held", outcome.result.message());
     else if (outcome.done != ClassPlacings::NotHeldDone::Closed)
         Messages::tell(this, Messages::AppTitle, notHeldRefusal(outcome.done, classText(), ring()));
-    refreshStates();
+    refreshStages();
 }

@@ -292,22 +292,22 @@ QString clockText(const QString& changedAt) {
     return local.toString(local.date() == now.date() ? "HH:mm" : "yyyy-MM-dd HH:mm");
 }
 
-QString stateText(State state) {
-    switch (state) {
-    case State::NotPlaced:
+QString stageText(Stage stage) {
+    switch (stage) {
+    case Stage::NotPlaced:
         return "not placed";
-    case State::Entered:
+    case Stage::Entered:
         return "entered";
-    case State::Checked:
+    case Stage::Checked:
         return "checked";
-    case State::NotHeld:
+    case Stage::NotHeld:
         return "not held";
     }
     return {};
 }
 
-States states(int meet, const QSqlDatabase& db) {
-    States out;
+Stages stages(int meet, const QSqlDatabase& db) {
+    Stages out;
     const Db::Read read = Db::read(
         "SELECT p.Ring AS Ring, p.ClassNumber AS ClassNumber, "
         "(SELECT c.Action FROM TblPlacingChange c WHERE c.Week = p.Week AND c.Ring = p.Ring "
@@ -317,7 +317,7 @@ States states(int meet, const QSqlDatabase& db) {
     out.result = read.result;
     for (const Db::Row& r : read.rows)
         out.placed.insert({meet, r.toInt("Ring"), r.toInt("ClassNumber")},
-                          r.text("LastAction") == Check ? State::Checked : State::Entered);
+                          r.text("LastAction") == Check ? Stage::Checked : Stage::Entered);
     if (!out.ok())
         return out;
     // Only a class without placings can stand closed; whether its closing still holds is for
@@ -336,7 +336,7 @@ States states(int meet, const QSqlDatabase& db) {
             return out;
         }
         if (last.any && last.changes.size() == 1 && last.changes.first().place == 0)
-            out.placed.insert(key, State::NotHeld);
+            out.placed.insert(key, Stage::NotHeld);
     }
     return out;
 }

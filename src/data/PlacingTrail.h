@@ -14,7 +14,7 @@
 // The trail of every placing change (TblPlacingChange): one row per changed place, written in
 // the same transaction as the placings it describes, and what it tells about a class: who was
 // placed before each save, and whether the placings were checked against the judge's card.
-// The booth writes it; the sheets and the results pages read the same states.
+// The booth writes it; the sheets and the results pages read the same stages.
 namespace PlacingTrail {
 
 inline constexpr const char* Table = "TblPlacingChange";
@@ -145,22 +145,22 @@ Stale staleSince(const ClassInRing& key, const Basis& basis, const QString& open
 // of today ("2026-12-18 17:21").
 QString clockText(const QString& changedAt);
 
-// A class is checked when it has placings and its newest trail row is a check, entered when
-// it has placings otherwise, and not placed without placings; not held without placings when
-// the latest change not undone closed it as not held.
-enum class State { NotPlaced, Entered, Checked, NotHeld };
+// How far a class's placings have come. A class is checked when it has placings and its
+// newest trail row is a check, entered when it has placings otherwise, and not placed without
+// placings; not held without placings when the latest change not undone closed it as not held.
+enum class Stage { NotPlaced, Entered, Checked, NotHeld };
 // "not placed", "entered", "checked", "not held".
-QString stateText(State state);
+QString stageText(Stage stage);
 
-struct States {
+struct Stages {
     // Every class of the meet with placings, and every class closed as not held.
-    QMap<ClassInRing, State> placed;
+    QMap<ClassInRing, Stage> placed;
     Db::Result result;
     bool ok() const { return result.ok; }
-    State of(const ClassInRing& key) const { return placed.value(key, State::NotPlaced); }
+    Stage of(const ClassInRing& key) const { return placed.value(key, Stage::NotPlaced); }
 };
-// The state of every placed class of a meet.
-States states(int meet, const QSqlDatabase& db = Db::main());
+// The stage of every placed class of a meet.
+Stages stages(int meet, const QSqlDatabase& db = Db::main());
 
 // Seam for tests: the station's name.
 void setStation(std::function<QString()> step);

@@ -10,7 +10,7 @@ namespace ResultsStatus {
 
 namespace {
 
-using PlacingTrail::State;
+using PlacingTrail::Stage;
 
 template <class T> T failed(const Db::Result& read) {
     T out;
@@ -59,23 +59,23 @@ template <class Wanted> Status statusOf(const Classes& classes, Scope scope, Wan
     Status status;
     status.scope = scope;
     status.read = classes.read;
-    for (auto it = classes.states.cbegin(); it != classes.states.cend(); ++it) {
+    for (auto it = classes.stages.cbegin(); it != classes.stages.cend(); ++it) {
         const ClassInRing& c = it.key();
         if (!wanted(c))
             continue;
         switch (it.value()) {
-        case State::Checked:
+        case Stage::Checked:
             status.ridden = true;
             break;
-        case State::Entered:
+        case Stage::Entered:
             status.ridden = true;
             status.unchecked << c;
             break;
-        case State::NotHeld:
+        case Stage::NotHeld:
             status.ridden = true;
             status.notHeld << c;
             break;
-        case State::NotPlaced:
+        case Stage::NotPlaced:
             status.unchecked << c;
             break;
         }
@@ -110,9 +110,9 @@ QString Status::pageText() const {
 }
 
 Classes classesOf(int meet, const QSqlDatabase& db) {
-    const PlacingTrail::States states = PlacingTrail::states(meet, db);
-    if (!states.ok())
-        return failed<Classes>(states.result);
+    const PlacingTrail::Stages stages = PlacingTrail::stages(meet, db);
+    if (!stages.ok())
+        return failed<Classes>(stages.result);
     const Db::Read entered = Db::read("SELECT DISTINCT TblRing.RingNumber AS Ring, "
                                       "TblEntry.ClassNumber AS ClassNumber" +
                                           RingEntries::fromClause() + " WHERE TblEntry.Week = ?",
@@ -121,11 +121,11 @@ Classes classesOf(int meet, const QSqlDatabase& db) {
         return failed<Classes>(entered.result);
     Classes out;
     out.read = entered.result;
-    out.states = states.placed;
+    out.stages = stages.placed;
     for (const Db::Row& r : entered.rows) {
         const ClassInRing c{meet, r.toInt("Ring"), r.toInt("ClassNumber")};
-        if (!out.states.contains(c))
-            out.states.insert(c, State::NotPlaced);
+        if (!out.stages.contains(c))
+            out.stages.insert(c, Stage::NotPlaced);
     }
     return out;
 }
@@ -177,16 +177,16 @@ Status ofSeason(const QSqlDatabase& db) {
     return ofSeason(meets);
 }
 
-QString classStateText(const Classes& classes, const ClassInRing& key) {
+QString classStageText(const Classes& classes, const ClassInRing& key) {
     if (!classes.counts(key))
         return {};
     switch (classes.of(key)) {
-    case State::Checked:
+    case Stage::Checked:
         return "checked";
-    case State::NotHeld:
+    case Stage::NotHeld:
         return "not held";
-    case State::Entered:
-    case State::NotPlaced:
+    case Stage::Entered:
+    case Stage::NotPlaced:
         break;
     }
     return "not yet checked";

@@ -11,7 +11,7 @@
 
 // Whether results can be trusted: every class that has entries in a ring at a meet (the
 // entries of the teams assigned to that ring, data/RingEntries.h) must be checked there, in
-// the sense of PlacingTrail::states (placings whose newest trail row is a check against the
+// the sense of PlacingTrail::stages (placings whose newest trail row is a check against the
 // judge's card), or closed as not held. A meet's results are final once it has placings and
 // every such class is done; the season's once every meet's are. The sheets and the results
 // pages read the same state.
@@ -46,17 +46,17 @@ struct Status {
     QString pageText() const;
 };
 
-// The state of every class of a meet that counts: those with entries in a ring, those with
+// The stage of every class of a meet that counts: those with entries in a ring, those with
 // placings (also when their entries have gone: their placings are on the sheets all the
 // same), those closed as not held.
 struct Classes {
-    QMap<ClassInRing, PlacingTrail::State> states;
+    QMap<ClassInRing, PlacingTrail::Stage> stages;
     Db::Result read;
     bool ok() const { return read.ok; }
-    // Whether the class counts for the meet's state, and its state.
-    bool counts(const ClassInRing& key) const { return states.contains(key); }
-    PlacingTrail::State of(const ClassInRing& key) const {
-        return states.value(key, PlacingTrail::State::NotPlaced);
+    // Whether the class counts for the meet's state, and its stage.
+    bool counts(const ClassInRing& key) const { return stages.contains(key); }
+    PlacingTrail::Stage of(const ClassInRing& key) const {
+        return stages.value(key, PlacingTrail::Stage::NotPlaced);
     }
 };
 // db: the connection to read through (a render off the window thread has its own).
@@ -72,6 +72,6 @@ Status ofSeason(const QSqlDatabase& db = Db::main());
 Status ofSeason(const QVector<Status>& meets); // the three meets' states, in order
 
 // "checked", "not yet checked", "not held", or empty for a class that does not count.
-QString classStateText(const Classes& classes, const ClassInRing& key);
+QString classStageText(const Classes& classes, const ClassInRing& key);
 
 } // namespace ResultsStatus

@@ -346,7 +346,7 @@ QString ringBody(const Season& season, int meet, int ring, const Options& o) {
         const QString heading = Html::text(className(season, k));
         list += "<li><a href=\"#" + anchor + "\">" + heading + "</a></li>\n";
         const QString state =
-            ResultsStatus::classStateText(season.classes[meet - 1], {meet, ring, k});
+            ResultsStatus::classStageText(season.classes[meet - 1], {meet, ring, k});
         const QVector<Placed> placed = classes.value(k);
         if (placed.isEmpty()) {
             body += "<p class=\"short\" id=\"" + anchor + "\">" + heading + " &ndash; " +
