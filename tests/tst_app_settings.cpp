@@ -180,7 +180,7 @@ void TestAppSettings::openingClosesActivityAndDisablesMain() {
     QVERIFY(!fx.main->isEnabled());
     QCOMPARE(AppFixture::shownColour(fx.main->findChild<QLabel*>("LblSettings")), Grey);
 
-    // The main window takes no clicks; the settings screen takes typing.
+    // The main window takes no clicks; the settings window takes typing.
     QTest::mouseClick(fx.activityButton(1), Qt::LeftButton);
     QCOMPARE(fx.main->currentActivity(), 0);
     QVERIFY(settings->isEnabled());

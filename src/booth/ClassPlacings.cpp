@@ -309,7 +309,7 @@ QString redoRefusal(const ClassInRing& key, const PlacingTrail::Redoable& redoab
     const QString whose = QString("class %1 in ring %2").arg(key.classNumber).arg(key.ring);
     if (!redoable.endedByChange)
         return QString("No change of %1 was undone, so there is nothing to redo.").arg(whose);
-    const PlacingTrail::Row& r = redoable.endedBy;
+    const PlacingTrail::ChangedPlace& r = redoable.endedBy;
     const QString what = r.action == PlacingTrail::Check     ? "checked against the card"
                          : r.action == PlacingTrail::NotHeld ? "closed as not held"
                                                              : "changed";
