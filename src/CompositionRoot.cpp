@@ -1,7 +1,6 @@
 #include "CompositionRoot.h"
 
 #include "app/Activities.h"
-#include "app/SettingsStore.h"
 #include "app/SettingsWindow.h"
 #include "booth/ClassSheetsScreen.h"
 #include "booth/EntriesScreen.h"
@@ -52,7 +51,6 @@ void registerActivities() {
 }
 
 void registerResultsPages() {
-    WebSettings::setStore(SettingsStore::read, SettingsStore::write);
     // Every committed write to the season reaches the results board from here.
     Db::setSeasonChanged(ResultsSharing::seasonChanged);
     UtilitiesActions::ResultsActions actions;

@@ -1,5 +1,6 @@
 #include "booth/CheckCardForm.h"
 
+#include "data/Wording.h"
 #include "ui/FieldSize.h"
 #include "ui/Messages.h"
 
@@ -241,7 +242,7 @@ void CheckCardForm::showOutcome(const ClassPlacings::CheckOutcome& outcome) {
                        QString("The card differs from the saved placings at %1 %2; nothing was "
                                "marked checked. Correct the placings, or type the card again.")
                            .arg(outcome.differing)
-                           .arg(outcome.differing == 1 ? "place" : "places"));
+                           .arg(Wording::word(outcome.differing, "place", "places")));
         break;
     case Done::ChangedMeanwhile:
         Messages::tell(this, Messages::AppTitle, outcome.told);

@@ -70,7 +70,7 @@ void PlacingChangesWindow::fill() {
     }
     int previous = 0; // the number of the row above, newest first
     bool previousCheck = false;
-    for (const PlacingTrail::Row& r : trail.rows) {
+    for (const PlacingTrail::ChangedPlace& r : trail.rows) {
         // A check changes no place: its rows of one run are one line.
         const bool check = r.action == PlacingTrail::Check;
         const bool sameCheck = check && previousCheck && r.number + 1 == previous;

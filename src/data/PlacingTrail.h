@@ -61,8 +61,8 @@ struct TrailRows {
 TrailRows trailRows(const ClassInRing& key, const QString& action, const QVector<Change>& changes,
                     const QSqlDatabase& db = Db::main());
 
-// One row of the trail with the riders' names where they are known.
-struct Row {
+// One row of the trail, one place as it changed, with the riders' names where they are known.
+struct ChangedPlace {
     int number = 0;
     QString changedAt; // UTC, "2026-12-18T22:54:18Z"
     int place = 0;
@@ -76,7 +76,7 @@ struct Row {
 };
 
 struct Trail {
-    QVector<Row> rows;
+    QVector<ChangedPlace> rows;
     Db::Result result;
     bool ok() const { return result.ok; }
 };
@@ -109,7 +109,7 @@ struct Redoable {
     // When an undone change can no longer be redone: the newest trail row of the step that
     // came after the undo.
     bool endedByChange = false;
-    Row endedBy;
+    ChangedPlace endedBy;
     Db::Result result;
     bool ok() const { return result.ok; }
 };

@@ -2,6 +2,7 @@
 
 #include "data/Db.h"
 #include "data/Teams.h"
+#include "data/Wording.h"
 #include "roster/CarriedRecords.h"
 #include "ui/Confirm.h"
 #include "ui/FieldSize.h"
@@ -36,13 +37,6 @@ const std::array<Box, RiderForm::BoxCount> Boxes = {{
 }};
 // Grid rows of the boxes; row 1 holds the "Rider's Name" caption over first and last.
 constexpr std::array<int, RiderForm::BoxCount> BoxRows = {0, 2, 3, 4, 5, 6};
-
-// "a", "a and b", "a, b and c".
-QString listed(QStringList parts) {
-    parts.removeAll(QString());
-    const QString last = parts.takeLast();
-    return parts.isEmpty() ? last : parts.join(", ") + " and " + last;
-}
 
 // The refusal says whose the number is: "... already exists. (Ava Lindqvist, Maple Ridge)".
 QString numberTaken(const QString& number) {
@@ -220,14 +214,15 @@ bool RiderForm::mayTakeNumber(const QString& number) {
     const int partners = carried.partners;
     if (!carried.fromFormerRider())
         return true;
-    const QString what = listed({countedRecords(entries, "entry", "entries"),
-                                 countedRecords(placings, "placing", "placings"),
-                                 countedRecords(partners, "relay partner", "relay partners")});
+    const QString what =
+        Wording::listed({countedRecords(entries, "entry", "entries"),
+                         countedRecords(placings, "placing", "placings"),
+                         countedRecords(partners, "relay partner", "relay partners")});
     return Messages::ask(
         this, Messages::AppTitle,
         QString("Rider number %1 still has %2 from a former rider. Give %3 to "
                 "this rider?")
-            .arg(number, what, entries + placings + partners == 1 ? "it" : "them"));
+            .arg(number, what, Wording::word(entries + placings + partners, "it", "them")));
 }
 
 RiderForm::WriteOutcome RiderForm::writeRider() {

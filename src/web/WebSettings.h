@@ -1,19 +1,13 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
-// The remembered choices of the results pages, kept in the program's settings store, which
-// the composition root hands in (the pages cannot see the application).
+// The remembered choices of the results pages, kept in the program's settings store.
 namespace WebSettings {
 
 inline const QString RiderNamesKey = QStringLiteral("ResultsRiderNames");
 inline const QString PortKey = QStringLiteral("ResultsPort");
 inline constexpr int DefaultPort = 8080;
-
-using Read = std::function<QString(const QString& key)>;
-using Write = std::function<bool(const QString& key, const QString& value)>;
-void setStore(Read read, Write write);
 
 // Rider names on the pages: off unless the district turned them on.
 bool riderNames();
