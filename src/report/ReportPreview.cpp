@@ -116,18 +116,19 @@ QString chooseSpreadsheet(QWidget* parent, const QString& suggested) {
     return path;
 }
 
-// The printing module beside the program, loaded on first use and kept loaded; null with the
-// loader's reason in `error`.
-ReportPrinter::Print printerModule(QString* error) {
+// The printing module beside the program, loaded on first use and kept loaded; not ok with
+// the loader's reason.
+Db::ReadOf<ReportPrinter::Print> printerModule() {
     const QString folder =
         printModuleFolder ? printModuleFolder() : QCoreApplication::applicationDirPath();
     QLibrary module(QDir(folder).filePath(ReportPrinter::ModuleFile));
     const auto print =
         reinterpret_cast<ReportPrinter::Print>(module.resolve(ReportPrinter::EntryPoint));
     if (!print)
-        *error = QString("The printing module %1 could not be loaded.\n%2")
-                     .arg(QDir::toNativeSeparators(module.fileName()), module.errorString());
-    return print;
+        return {nullptr, Db::failure(QString("The printing module %1 could not be loaded.\n%2")
+                                         .arg(QDir::toNativeSeparators(module.fileName()),
+                                              module.errorString()))};
+    return {print, Db::success()};
 }
 
 void tellError(QWidget* parent, const QString& text) {
@@ -422,8 +423,9 @@ bool ReportPreview::saveAsSpreadsheet(const QString& path) {
 }
 
 bool ReportPreview::printReport() {
-    QString why;
-    const ReportPrinter::Print print = printerModule(&why);
+    const Db::ReadOf<ReportPrinter::Print> module = printerModule();
+    const ReportPrinter::Print print = module.value;
+    const QString why = module.ok() ? QString() : module.message();
     ReportPrinter::Printed printed = ReportPrinter::Printed::Failed;
     if (print) {
         ReportPrinter::Request request;
