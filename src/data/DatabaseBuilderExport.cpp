@@ -65,17 +65,13 @@ struct DatabaseBuilder::ExportFile {
                 QFile::remove(building + suffix);
     }
 
-    bool connect(QString& error) {
+    Db::Result connect() {
         db = QSqlDatabase::addDatabase("QSQLITE", connection);
         db.setDatabaseName(building);
-        if (!db.open()) {
-            error = db.lastError().text();
-            return false;
-        }
+        if (!db.open())
+            return Db::failure(db.lastError().text());
         // open() is lazy: the first statement is what proves the file is a database.
-        const Db::Result probe = Db::exec("SELECT count(*) FROM sqlite_master", {}, db);
-        error = probe.message();
-        return probe.ok;
+        return Db::exec("SELECT count(*) FROM sqlite_master", {}, db);
     }
 
     // Every query finished and the connection gone: nothing holds the file any more.
@@ -126,23 +122,19 @@ bool DatabaseBuilder::buildExportDatabase(const QString& path,
     claim.close();
     file->building = building;
 
-    QString why;
-    if (!file->connect(why))
-        return fail(why);
-    bool made = Db::begin(file->db).ok;
-    for (const Schema::Table& table : exportTables()) {
-        if (!made)
-            break;
-        const Db::Result r = Db::exec(Schema::createStatement(table), {}, file->db);
-        made = r.ok;
-        why = r.message();
-    }
-    if (made && !Db::commit(file->db).ok) {
-        made = false;
-        why = file->db.lastError().text();
-    }
-    if (!made)
-        return fail(why.isEmpty() ? file->db.lastError().text() : why);
+    if (const Db::Result connected = file->connect(); !connected.ok)
+        return fail(connected.message());
+    const Db::Result made = Db::inTransaction(
+        [&] {
+            Db::Result created = Db::success();
+            for (const Schema::Table& table : exportTables())
+                if (created = Db::exec(Schema::createStatement(table), {}, file->db); !created.ok)
+                    break;
+            return created;
+        },
+        file->db);
+    if (!made.ok)
+        return fail(made.message());
     file->disconnect();
     m_export = std::move(file);
     return true;
@@ -153,9 +145,9 @@ bool DatabaseBuilder::beginExport(const QString& path) {
     if (!m_export || m_export->target != path || m_export->db.isValid())
         return fail(QString("No export file is being made at %1.").arg(shown(path)));
     QString why;
-    if (!m_export->connect(why)) {
+    if (const Db::Result connected = m_export->connect(); !connected.ok) {
         m_export.reset();
-        return fail(why);
+        return fail(connected.message());
     }
     // One transaction for every row: committed one by one, each would wait for the disk.
     if (!Db::begin(m_export->db).ok) {
@@ -176,55 +168,48 @@ bool DatabaseBuilder::beginExport(const QString& path) {
 }
 
 namespace {
-bool insertRow(QSqlQuery* q, const QVariantList& values, QString& error) {
-    if (!q) {
-        error = "No export file is open.";
-        return false;
-    }
+Db::Result insertRow(QSqlQuery* q, const QVariantList& values) {
+    if (!q)
+        return Db::failure("No export file is open.");
     for (int i = 0; i < values.size(); ++i)
         q->bindValue(i, values[i]);
-    if (!q->exec()) {
-        error = q->lastError().text();
-        return false;
-    }
-    if (q->numRowsAffected() != 1) {
-        error = "A row of the export was not written.";
-        return false;
-    }
-    return true;
+    if (!q->exec())
+        return Db::failure(q->lastError().text());
+    if (q->numRowsAffected() != 1)
+        return Db::failure("A row of the export was not written.");
+    return Db::success();
 }
 } // namespace
 
 bool DatabaseBuilder::exportTeam(int teamCode, const QString& teamName, const QString& division) {
-    QString why;
-    if (insertRow(m_export ? m_export->team.get() : nullptr,
-                  {teamCode, textValue(teamName), textValue(division)}, why))
+    const Db::Result written = insertRow(m_export ? m_export->team.get() : nullptr,
+                                         {teamCode, textValue(teamName), textValue(division)});
+    if (written.ok)
         return true;
     m_export.reset();
-    return fail(why);
+    return fail(written.message());
 }
 
 bool DatabaseBuilder::exportCoach(const QString& firstName, const QString& lastName,
                                   const QString& position, int teamCode, int coachCode) {
-    QString why;
-    if (insertRow(
-            m_export ? m_export->coach.get() : nullptr,
-            {textValue(firstName), textValue(lastName), textValue(position), teamCode, coachCode},
-            why))
+    const Db::Result written = insertRow(
+        m_export ? m_export->coach.get() : nullptr,
+        {textValue(firstName), textValue(lastName), textValue(position), teamCode, coachCode});
+    if (written.ok)
         return true;
     m_export.reset();
-    return fail(why);
+    return fail(written.message());
 }
 
 bool DatabaseBuilder::exportPerson(const QString& firstName, const QString& lastName, int teamCode,
                                    const QString& riderNumber) {
-    QString why;
-    if (insertRow(m_export ? m_export->person.get() : nullptr,
-                  {textValue(firstName), textValue(lastName), teamCode, textValue(riderNumber)},
-                  why))
+    const Db::Result written =
+        insertRow(m_export ? m_export->person.get() : nullptr,
+                  {textValue(firstName), textValue(lastName), teamCode, textValue(riderNumber)});
+    if (written.ok)
         return true;
     m_export.reset();
-    return fail(why);
+    return fail(written.message());
 }
 
 bool DatabaseBuilder::finishExport() {
