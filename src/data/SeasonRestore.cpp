@@ -86,14 +86,16 @@ Db::ReadOf<QString> missingPart(const QSqlDatabase& db) {
     return {};
 }
 
-// The counts a candidate shows, written into it; not ok when they cannot be read.
-Db::Result readCounts(const QSqlDatabase& db, Candidate& c) {
+// The candidate with the counts it shows.
+Db::ReadOf<Candidate> readCounts(const QSqlDatabase& db, const Candidate& candidate) {
+    Db::ReadOf<Candidate> read{candidate, Db::success()};
+    Candidate& c = read.value;
     const Db::Read counts =
         Db::read("SELECT (SELECT count(*) FROM TblTeam), (SELECT count(*) FROM TblPerson), "
                  "(SELECT count(*) FROM TblPlacing)",
                  {}, db);
     if (!counts.ok() || counts.rows.isEmpty())
-        return counts.ok() ? Db::failure(QString()) : counts.result;
+        return {candidate, counts.ok() ? Db::failure(QString()) : counts.result};
     c.teams = counts.rows.first().value(0).toInt();
     c.riders = counts.rows.first().value(1).toInt();
     c.placings = counts.rows.first().value(2).toInt();
@@ -102,21 +104,21 @@ Db::Result readCounts(const QSqlDatabase& db, Candidate& c) {
         Db::read("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",
                  {QString(PlacingTrail::Table)}, db);
     if (!trail.ok())
-        return trail.result;
+        return {c, trail.result};
     if (trail.rows.isEmpty())
-        return Db::success();
+        return read;
     const Db::Read last = Db::read(QString("SELECT ChangedAt, Ring, ClassNumber FROM %1 ORDER BY "
                                            "ChangeNumber DESC LIMIT 1")
                                        .arg(PlacingTrail::Table),
                                    {}, db);
     if (!last.ok())
-        return last.result;
+        return {c, last.result};
     if (!last.rows.isEmpty()) {
         c.lastChangeAt = last.rows.first().value(0).toString();
         c.lastChangeRing = last.rows.first().value(1).toInt();
         c.lastChangeClass = last.rows.first().value(2).toInt();
     }
-    return Db::success();
+    return read;
 }
 
 // The checks before a candidate is opened at all.
@@ -159,7 +161,9 @@ Candidate summarize(const QString& path) {
         c.refusal = QString("The file %1 could not be read.\n%2").arg(shown(path), file.error());
         return c;
     }
-    if (const Db::Result counted = readCounts(file.db(), c); !counted.ok)
+    const Db::ReadOf<Candidate> counted = readCounts(file.db(), c);
+    c = counted.value;
+    if (!counted.ok())
         c.refusal =
             QString("The file %1 could not be read.\n%2").arg(shown(path), counted.message());
     return c;
@@ -196,7 +200,9 @@ Candidate inspect(const QString& path, const QString& seasonPath) {
             QString("The file %1 is not a season file: %2.").arg(shown(path), missing.value);
         return c;
     }
-    if (const Db::Result counted = readCounts(file.db(), c); !counted.ok)
+    const Db::ReadOf<Candidate> counted = readCounts(file.db(), c);
+    c = counted.value;
+    if (!counted.ok())
         c.refusal =
             QString("The file %1 could not be read.\n%2").arg(shown(path), counted.message());
     return c;
