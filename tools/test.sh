@@ -33,7 +33,8 @@ export QT_QPA_PLATFORM=offscreen
 
 # The same suite once more under AddressSanitizer (with leak detection) and
 # UndefinedBehaviorSanitizer. The suppressions name system libraries only, never our code.
-"$root/tools/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DHOOFLINE_SANITIZE=ON
+"$root/tools/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DHOOFLINE_SANITIZE=ON \
+    -DHOOFLINE_SHARED_LIBRARY=ON
 (cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 \
     LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS=print_stacktrace=1 \

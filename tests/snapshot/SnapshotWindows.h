@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDir>
+#include <QString>
+#include <QStringList>
+
+class MainWindow;
+class QWidget;
+
+// Walks the program as a user would, from the main window: every sub-menu, every activity
+// with its forms in add and edit modes, its previews and child windows, and the two links.
+// Each window that opens is written as windows/<step>--<objectName>.tree.txt (its controls),
+// .classes.txt (the program's classes in it) and .png (as painted), then closed.
+// windows/steps.txt lists the steps in order, with every message box shown on the way.
+class SnapshotWindows {
+public:
+    explicit SnapshotWindows(QDir out) : m_out(std::move(out)) {}
+    void run();
+
+private:
+    void settle();
+    void capture(QWidget* window, const QString& name);
+    // Every top-level window shown beside the main window and `keep`: written, then closed.
+    void captureNew(const QString& step, const QList<QWidget*>& keep = {});
+    void closeWindow(QWidget* window);
+    void note(const QString& line);
+    void noteMessages();
+
+    // The user's steps. Each notes what it did, or why it could not.
+    bool press(QWidget* root, const QString& button, const QString& step);
+    bool chooseRow(QWidget* root, int row);
+    bool chooseItem(QWidget* root, const QString& box, const QString& containing);
+    bool chooseIndex(QWidget* root, const QString& box, int index);
+    void openMenu(int menu);
+    void chooseMeet(int meet);
+    void openActivity(int activity, const QString& step);
+    void screenSteps(int activity, QWidget* screen, const QString& step);
+    void links();
+    void utilitiesSteps(QWidget* utilities);
+
+    QDir m_out;
+    MainWindow* m_main = nullptr;
+    QStringList m_steps;
+};
