@@ -21,7 +21,6 @@
 #include "roster/TeamsScreen.h"
 #include "ui/UtilitiesActions.h"
 #include "web/ResultsSharing.h"
-#include "web/ResultsSite.h"
 #include "web/WebSettings.h"
 
 namespace CompositionRoot {
@@ -54,8 +53,7 @@ void registerActivities() {
 }
 
 void registerStewardDesk() {
-    // A phone's class is read and saved under the booth's own rules.
-    StationSends::readForm = ClassPlacings::formFor;
+    // A phone's places are saved under the booth's own rules.
     StationSends::save = ClassPlacings::saveSent;
 }
 
@@ -63,17 +61,7 @@ void registerResultsPages() {
     WebSettings::setStore(SettingsStore::read, SettingsStore::write);
     // Every committed write to the season reaches the results board from here.
     Db::seasonChanged = ResultsSharing::seasonChanged;
-    UtilitiesActions::ResultsActions actions;
-    actions.saveSite = ResultsSite::save;
-    actions.share = ResultsSharing::share;
-    actions.riderNames = WebSettings::riderNames;
-    actions.setRiderNames = [](bool on) {
-        const bool stored = WebSettings::setRiderNames(on);
-        ResultsSharing::seasonChanged(); // shared pages follow the choice at once
-        return stored;
-    };
-    actions.watch = ResultsSharing::watch;
-    UtilitiesActions::registerResultsActions(std::move(actions));
+    Activities::registerShowDay({ResultsSharing::present, ResultsSharing::mayClose});
     registerStewardDesk();
 }
 

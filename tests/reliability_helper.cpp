@@ -105,8 +105,8 @@ Db::Result checkPlacings() {
     return Db::Result{false, QSqlError(QString(), "the card did not match")};
 }
 
-// Class 1 in ring 1 of meet 1 placed as team 1's riders 105 to 100 by station 1's phone, with the form
-// "phone-1" made before any change of the class.
+// Class 1 in ring 1 of meet 1 placed as team 1's riders 105 to 100 by station 1's phone, with the
+// form "phone-1" made before any change of the class.
 Db::Result savePhone() {
     StationSends::Sent sent;
     sent.id = "phone-1";
@@ -119,7 +119,7 @@ Db::Result savePhone() {
     Db::Result r;
     r.ok = out.wrote;
     if (!r.ok)
-        r.error = QSqlError(QString(), out.told.join(' '));
+        r.error = QSqlError(QString(), QString("not saved: answer %1").arg(int(out.answer)));
     return r;
 }
 

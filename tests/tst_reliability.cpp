@@ -123,7 +123,7 @@ void TestReliability::killedAfterAPhoneSaveTheResendIsAlreadyReceived() {
     QVERIFY(server.start(0, {HostAddress::fromString("127.0.0.1")}).isEmpty());
     StewardClient phone(server.port());
     QHash<QString, QString> form{
-        {"id", "phone-1"}, {"meet", "1"}, {"ring", "1"}, {"class", "1"}, {"basis", "0"}};
+        {"submission", "phone-1"}, {"meet", "1"}, {"ring", "1"}, {"class", "1"}, {"basis", "0"}};
     form["token"] = QString::fromLatin1(StewardSecret::formToken(token, "phone-1\n1\n1\n1\n0"));
     QStringList places;
     for (int i = 0; i < 6; ++i)
@@ -131,7 +131,8 @@ void TestReliability::killedAfterAPhoneSaveTheResendIsAlreadyReceived() {
     const StewardClient::Reply reply = phone.post(
         "/steward/send", StewardClient::formBody(form, places), StewardClient::cookieFor(token));
     QCOMPARE(reply.status, 200);
-    QVERIFY2(reply.text().contains("Already received"), qPrintable(reply.text()));
+    QVERIFY2(reply.text().contains("Already received. Class 1, ring 1: sent at "),
+             qPrintable(reply.text()));
     QVERIFY(reply.text().contains("Class 1, ring 1: sent at "));
     server.stop();
     QCOMPARE(steps(), 1);

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QString>
 #include <functional>
 
-class QObject;
 class QWidget;
 
-// What the "UtilitiesActions" screen offers beside the export. The screen is the export's; the
+// What the Utilities screen offers beside the export. The screen is the export's; the
 // roster import belongs to the roster, so the composition root hands it in here.
 namespace UtilitiesActions {
 
@@ -19,22 +17,5 @@ using Action = std::function<void(QWidget* owner, Imported imported)>;
 void registerRosterImport(Action action);
 // The registered import, or null: the screen offers no import without one.
 const Action* rosterImport();
-
-// The results pages belong to the web subsystem; the composition root hands in what the
-// screen offers of them.
-struct ResultsActions {
-    std::function<void(QWidget* owner)> saveSite; // "Save Results Site..."
-    std::function<void(QWidget* owner)> share;    // "Share Results on the Network..."
-    std::function<bool()> riderNames;             // the district's choice, remembered
-    std::function<bool(bool on)> setRiderNames;   // false when it could not be remembered
-    // What the screen says of the pages (the address they are shared at, a rendering that
-    // failed), now and whenever it changes while receiver lives.
-    using Told = std::function<void(const QString& text)>;
-    std::function<void(QObject* receiver, Told told)> watch;
-};
-
-void registerResultsActions(ResultsActions actions);
-// The registered actions, or null: the screen offers no results pages without them.
-const ResultsActions* resultsActions();
 
 } // namespace UtilitiesActions

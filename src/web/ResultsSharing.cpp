@@ -3,10 +3,11 @@
 #include "data/Globals.h"
 #include "data/SeasonPaths.h"
 #include "data/Stations.h"
+#include "ui/Messages.h"
 #include "web/Pairing.h"
 #include "web/ResultsBoard.h"
 #include "web/ResultsServer.h"
-#include "web/ShareWindow.h"
+#include "web/ShowDayWindow.h"
 #include "web/StewardDesk.h"
 
 #include <QCoreApplication>
@@ -183,16 +184,21 @@ QStringList addresses() {
     return urls;
 }
 
-void share(QWidget*) {
-    // A window of its own, no child of the Utilities screen: it stays while the booth works.
-    ShareWindow::present();
+void present(QWidget*) {
+    // A window of its own, no child of the main window: it stays while the booth works.
+    ShowDayWindow::present();
 }
 
-void watch(QObject* receiver, UtilitiesActions::ResultsActions::Told told) {
+void watch(QObject* receiver, Told told) {
     told(statusText());
     const auto again = [told] { told(statusText()); };
     QObject::connect(&board(), &ResultsBoard::problemChanged, receiver, again);
     QObject::connect(&state().news, &News::changed, receiver, again);
+}
+
+bool mayClose(QWidget* owner) {
+    return !isSharing() ||
+           Messages::ask(owner, Messages::AppTitle, CloseQuestion, Messages::Default::No);
 }
 
 void shutDown() {

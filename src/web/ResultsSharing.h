@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ui/UtilitiesActions.h"
 #include "web/HostAddress.h"
 
 #include <QList>
@@ -8,10 +7,11 @@
 #include <functional>
 
 class QWidget;
+class QObject;
 class ResultsBoard;
 class StewardDesk;
 
-// The program's one results board and its server, and what the Utilities screen is told of
+// The program's one results board and its server, and what the Show Day window is told of
 // them. Off at every start: nothing is rendered or served until the user shares the results;
 // from then on the board follows every committed write and the server serves its pages.
 namespace ResultsSharing {
@@ -45,11 +45,20 @@ quint16 port();
 // "http://192.168.1.20:8080/" for each address shared at.
 QStringList addresses();
 
-// "Share Results on the Network...": the share window.
-void share(QWidget* owner);
+// The Show Day window, where the results are shared.
+void present(QWidget* owner);
 
-// What the Utilities screen says of the pages, now and on every change while receiver lives.
-void watch(QObject* receiver, UtilitiesActions::ResultsActions::Told told);
+// What the Show Day window says of the pages (the address they are shared at, a rendering
+// that failed), now and on every change while receiver lives.
+using Told = std::function<void(const QString& text)>;
+void watch(QObject* receiver, Told told);
+
+// Before the program closes: true when it may (not sharing, or the user said Yes to the
+// phones losing the results).
+bool mayClose(QWidget* owner);
+inline const QString CloseQuestion = QStringLiteral(
+    "The results are shared on the network. Phones following the results will lose them.\n\n"
+    "Close the program?");
 
 // Stops sharing and ends the board's thread; before the program ends, and between tests.
 void shutDown();
