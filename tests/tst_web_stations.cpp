@@ -452,6 +452,18 @@ void TestWebStations::resendIsAnsweredFromTheFirstSave() {
     QCOMPARE(written(), after);
     QCOMPARE(trailSteps(5, 1, 1), 1);
     QCOMPARE(TestFixture::value("SELECT ClassesSent FROM TblStation").toInt(), 1);
+
+    // The class opened again is a new form at the class's new trail position: it saves.
+    const QHash<QString, QString> next = board.phone->openClass(token, 1, 5);
+    QVERIFY(next.value("basis").toInt() > 0);
+    QVERIFY(next.value("submission") != form.value("submission"));
+    const Reply second =
+        board.phone->post("/steward/send", StewardClient::formBody(next, places(11)),
+                          StewardClient::cookieFor(token));
+    QCOMPARE(second.status, 200);
+    QVERIFY(!second.text().contains("Already received"));
+    QCOMPARE(trailSteps(5, 1, 1), 2);
+    QCOMPARE(TestFixture::value("SELECT ClassesSent FROM TblStation").toInt(), 2);
 }
 
 void TestWebStations::staleFormIsRefused_data() {
