@@ -3,10 +3,12 @@
 #include "app/Activities.h"
 #include "app/SettingsStore.h"
 #include "app/SettingsWindow.h"
+#include "booth/ClassPlacings.h"
 #include "booth/ClassSheetsScreen.h"
 #include "booth/EntriesScreen.h"
 #include "booth/PlacingsScreen.h"
 #include "data/Db.h"
+#include "data/StationSends.h"
 #include "export/UtilitiesWindow.h"
 #include "meet/MeetActivities.h"
 #include "meet/RingAssignmentsScreen.h"
@@ -50,11 +52,18 @@ void registerActivities() {
     registerResultsPages();
 }
 
+void registerStewardDesk() {
+    // A phone's class is read and saved under the booth's own rules.
+    StationSends::readForm = ClassPlacings::formFor;
+    StationSends::save = ClassPlacings::saveSent;
+}
+
 void registerResultsPages() {
     WebSettings::setStore(SettingsStore::read, SettingsStore::write);
     // Every committed write to the season reaches the results board from here.
     Db::seasonChanged = ResultsSharing::seasonChanged;
     Activities::registerShowDay({ResultsSharing::present, ResultsSharing::mayClose});
+    registerStewardDesk();
 }
 
 } // namespace CompositionRoot

@@ -58,12 +58,18 @@ Db::Result readPlaced(const Key& key, Riders& riders, const QSqlDatabase& db) {
 
 Db::Result appendRows(const Key& key, const QString& action, const QVector<Change>& changes,
                       QVector<Db::Statement>& out, const QSqlDatabase& db) {
+    return appendRowsAs(stationName(), key, action, changes, out, db);
+}
+
+Db::Result appendRowsAs(const QString& station, const Key& key, const QString& action,
+                        const QVector<Change>& changes, QVector<Db::Statement>& out,
+                        const QSqlDatabase& db) {
     int number = 0;
     const Db::Result read = lastNumber(number, db);
     if (!read.ok)
         return read;
     const QString at = stamp();
-    const QString host = stationName();
+    const QString host = station.left(255);
     // One number is left out before each change: rows of two changes are never consecutive.
     number += 1;
     for (const Change& c : changes)

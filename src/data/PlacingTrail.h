@@ -55,6 +55,10 @@ QVector<Change> differences(const Riders& from, const Riders& to);
 [[nodiscard]] Db::Result appendRows(const Key& key, const QString& action,
                                     const QVector<Change>& changes, QVector<Db::Statement>& out,
                                     const QSqlDatabase& db = Db::main());
+// The same, for a change made by another station than this computer ("phone: Ring 2 steward").
+[[nodiscard]] Db::Result appendRowsAs(const QString& station, const Key& key, const QString& action,
+                                      const QVector<Change>& changes, QVector<Db::Statement>& out,
+                                      const QSqlDatabase& db = Db::main());
 
 // One row of the trail with the riders' names where they are known.
 struct Row {

@@ -2,10 +2,13 @@
 
 #include "data/Globals.h"
 #include "data/SeasonPaths.h"
+#include "data/Stations.h"
 #include "ui/Messages.h"
+#include "web/Pairing.h"
 #include "web/ResultsBoard.h"
 #include "web/ResultsServer.h"
 #include "web/ShowDayWindow.h"
+#include "web/StewardDesk.h"
 
 #include <QCoreApplication>
 
@@ -29,6 +32,7 @@ signals:
 struct State {
     std::unique_ptr<ResultsBoard> board;
     std::unique_ptr<ResultsServer> server;
+    std::unique_ptr<StewardDesk> desk;
     QList<HostAddress> addresses;
     AddressSource source;
     News news;
@@ -110,6 +114,7 @@ QString start(quint16 port, const QList<HostAddress>& addresses, quint16* free) 
     ResultsBoard& b = board();
     if (!s.server)
         s.server = std::make_unique<ResultsServer>();
+    s.server->setSteward(desk().post());
     const QString error = s.server->start(port, addresses);
     if (free)
         *free = s.server->suggestedPort();
@@ -133,10 +138,35 @@ void stop() {
     if (s.board)
         s.board->setLive(false);
     const bool was = s.sharing;
+    // The phones go with the sharing: each must be paired again next time.
+    if (s.desk)
+        s.desk->setAccepting(false);
+    PairingCode::shared().close();
+    if (was && !Stations::unpairAll().ok)
+        qWarning("the paired phones could not be unpaired");
     s.sharing = false;
     s.addresses.clear();
     if (was)
         emit s.news.changed();
+}
+
+StewardDesk& desk() {
+    State& s = state();
+    if (!s.desk)
+        s.desk = std::make_unique<StewardDesk>();
+    return *s.desk;
+}
+
+bool setAcceptPlacings(bool on) {
+    if (on && !state().sharing)
+        return false;
+    desk().setAccepting(on);
+    emit state().news.changed();
+    return true;
+}
+
+bool acceptsPlacings() {
+    return state().sharing && state().desk && state().desk->isAccepting();
 }
 
 bool isSharing() {
@@ -175,6 +205,7 @@ void shutDown() {
     State& s = state();
     stop();
     s.server.reset();
+    s.desk.reset();
     s.board.reset();
     s.source = {};
 }

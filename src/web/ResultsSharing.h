@@ -9,6 +9,7 @@
 class QWidget;
 class QObject;
 class ResultsBoard;
+class StewardDesk;
 
 // The program's one results board and its server, and what the Show Day window is told of
 // them. Off at every start: nothing is rendered or served until the user shares the results;
@@ -33,6 +34,13 @@ void setAddressSource(AddressSource source);
 QString start(quint16 port, const QList<HostAddress>& addresses, quint16* free = nullptr);
 void stop();
 bool isSharing();
+
+// The steward's pages' side on the window thread, made on first use.
+StewardDesk& desk();
+// "Accept placings from paired phones": off at every start and whenever sharing stops; only
+// while sharing (false, changing nothing, otherwise). Stopping also unpairs every station.
+bool setAcceptPlacings(bool on);
+bool acceptsPlacings();
 quint16 port();
 // "http://192.168.1.20:8080/" for each address shared at.
 QStringList addresses();
