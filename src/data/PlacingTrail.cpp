@@ -302,18 +302,34 @@ QString stateText(State state) {
     return {};
 }
 
+QString phoneOf(const QString& station) {
+    const QString phone = QStringLiteral("phone: ");
+    return station.startsWith(phone) ? station.mid(phone.size()) : QString();
+}
+
+QString stateText(State state, const QString& station) {
+    const QString name = phoneOf(station);
+    if (state != State::Entered || name.isEmpty())
+        return stateText(state);
+    return stateText(state) + " by phone " + name;
+}
+
 States states(int meet, const QSqlDatabase& db) {
     States out;
     const Db::Read read = Db::read(
         "SELECT p.Ring AS Ring, p.ClassNumber AS ClassNumber, "
         "(SELECT c.Action FROM TblPlacingChange c WHERE c.Week = p.Week AND c.Ring = p.Ring "
-        "AND c.ClassNumber = p.ClassNumber ORDER BY c.ChangeNumber DESC LIMIT 1) AS LastAction "
+        "AND c.ClassNumber = p.ClassNumber ORDER BY c.ChangeNumber DESC LIMIT 1) AS LastAction, "
+        "(SELECT c.Station FROM TblPlacingChange c WHERE c.Week = p.Week AND c.Ring = p.Ring "
+        "AND c.ClassNumber = p.ClassNumber ORDER BY c.ChangeNumber DESC LIMIT 1) AS LastStation "
         "FROM (SELECT DISTINCT Week, Ring, ClassNumber FROM TblPlacing WHERE Week = ?) p",
         {meet}, db);
     out.result = read.result;
-    for (const Db::Row& r : read.rows)
-        out.placed.insert({r.toInt("Ring"), r.toInt("ClassNumber")},
-                          r.text("LastAction") == Check ? State::Checked : State::Entered);
+    for (const Db::Row& r : read.rows) {
+        const QPair<int, int> at{r.toInt("Ring"), r.toInt("ClassNumber")};
+        out.placed.insert(at, r.text("LastAction") == Check ? State::Checked : State::Entered);
+        out.stations.insert(at, r.text("LastStation"));
+    }
     if (!out.ok())
         return out;
     // Only a class without placings can stand closed; whether its closing still holds is for

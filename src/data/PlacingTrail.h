@@ -161,12 +161,20 @@ QString stateText(State state);
 struct States {
     // (ring, class) of every class with placings, and of every class closed as not held
     QMap<QPair<int, int>, State> placed;
+    // (ring, class) -> the Station of its newest trail row, of every class with placings
+    QMap<QPair<int, int>, QString> stations;
     Db::Result result;
     bool ok() const { return result.ok; }
     State of(int ring, int classNumber) const {
         return placed.value({ring, classNumber}, State::NotPlaced);
     }
 };
+// The phone a class's placings came from: the name in a Station "phone: Ring 2 steward",
+// empty for any other station.
+QString phoneOf(const QString& station);
+// "entered", or "entered by phone Ring 2 steward" while its newest step is the phone's.
+QString stateText(State state, const QString& station);
+
 // The state of every placed class of a meet.
 States states(int meet, const QSqlDatabase& db = Db::main());
 

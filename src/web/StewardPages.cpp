@@ -421,10 +421,9 @@ QString refusalText(const Refusal& refusal) {
     case Refusal::Kind::FormExpired:
         return "This form is no longer valid. Open the class again";
     case Refusal::Kind::ChangedMeanwhile: {
-        const QString phone = QStringLiteral("phone: ");
-        const QString where = refusal.by.startsWith(phone)
-                                  ? "from the phone " + refusal.by.mid(phone.size())
-                                  : QString("at the office");
+        const QString phone = PlacingTrail::phoneOf(refusal.by);
+        const QString where =
+            phone.isEmpty() ? QString("at the office") : "from the phone " + phone;
         return QString("Class %1 in ring %2 was changed at %3 %4; open it again")
             .arg(key.classNumber)
             .arg(key.ring)
