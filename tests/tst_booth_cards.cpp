@@ -124,7 +124,7 @@ void sendTheDay(ShowClock& clock) {
 }
 
 PlacingsScreen* openScreen(BoothFixture& fx) {
-    Global::NumRings = 2;
+    Global::ringCount = 2;
     auto* screen = fx.open<PlacingsScreen>();
     screen->setMeet(2);
     Ui::choose(Ui::get<QComboBox>(screen, "CbRing"), 0);

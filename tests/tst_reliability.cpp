@@ -185,7 +185,7 @@ void TestReliability::twoProgramsNeverMixASaveAndAnUndo() {
 
     QProcess other;
     bool waited = false;
-    Db::afterGroupStep = [&](int run, bool committed) {
+    Db::setAfterGroupStep([&](int run, bool committed) {
         if (run != 1 || committed)
             return;
         other.setProgram(RELIABILITY_HELPER);
@@ -195,7 +195,7 @@ void TestReliability::twoProgramsNeverMixASaveAndAnUndo() {
         other.closeWriteChannel();
         // Held by this transaction's lock, the other program cannot have written anything.
         waited = !other.waitForFinished(1500);
-    };
+    });
     if (here == "undo") {
         const ClassPlacings::UndoPlan plan = ClassPlacings::planUndo(1, 1, 1);
         QCOMPARE(ClassPlacings::undo(1, 1, 1, plan.lastNumber).done,
@@ -205,7 +205,7 @@ void TestReliability::twoProgramsNeverMixASaveAndAnUndo() {
         second[0] = "100";
         QVERIFY(ClassPlacings::save(1, 1, 1, second).ok);
     }
-    Db::afterGroupStep = {};
+    Db::setAfterGroupStep({});
     QVERIFY(waited);
     QVERIFY(other.waitForFinished(30000));
     QCOMPARE(QString::fromUtf8(other.readAllStandardOutput()).trimmed(), QString("saved"));

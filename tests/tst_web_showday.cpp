@@ -34,8 +34,8 @@ private slots:
 namespace {
 
 void prepare() {
-    Global::DistrictNum = "7";
-    Global::NumRings = 2;
+    Global::districtNumber = "7";
+    Global::ringCount = 2;
     CompositionRoot::registerResultsPages();
     ResultsSharing::setAddressSource([] { return QList<HostAddress>{HostAddress::localHost()}; });
 }

@@ -1,10 +1,20 @@
 #include "data/PlacingTrail.h"
 #include "data/Clock.h"
+#include "data/RosterText.h"
+#include "data/Seam.h"
 
 #include <QSet>
 #include <QSysInfo>
 
 namespace PlacingTrail {
+
+namespace {
+Seam<QString()> station("PlacingTrail::station");
+} // namespace
+
+void setStation(std::function<QString()> step) {
+    station.set(std::move(step));
+}
 
 namespace {
 
@@ -19,7 +29,7 @@ QString riderText(const Db::Row& r, const QString& number, const QString& first,
         return {};
     if (r.value(first).isNull())
         return n;
-    return n + " - " + r.text(first) + " " + r.text(last);
+    return RosterText::rider(n, r.text(first), r.text(last));
 }
 
 // The highest number the trail has given out, also of rows since gone.
@@ -283,7 +293,7 @@ QString clockText(const QString& changedAt) {
     const QDateTime at = QDateTime::fromString(changedAt, Qt::ISODate);
     if (!at.isValid())
         return changedAt;
-    const QDateTime now = (clock ? clock() : Clock::nowUtc()).toLocalTime();
+    const QDateTime now = Clock::now();
     const QDateTime local = at.toLocalTime();
     return local.toString(local.date() == now.date() ? "HH:mm" : "yyyy-MM-dd HH:mm");
 }
@@ -353,12 +363,8 @@ States states(int meet, const QSqlDatabase& db) {
     return out;
 }
 
-QDateTime now() {
-    return (clock ? clock() : Clock::nowUtc()).toUTC();
-}
-
 QString stamp() {
-    return now().toString(Qt::ISODate);
+    return Clock::nowUtc().toString(Qt::ISODate);
 }
 
 QString stationName() {

@@ -345,7 +345,7 @@ void ShowDayWindow::printCode() {
                               problem.isEmpty() ? "No picture of it could be made." : problem);
         return;
     }
-    ResultsSignSheet({Global::DistrictNum, wifi, url, picture}).preview(this);
+    ResultsSignSheet({Global::districtNumber, wifi, url, picture}).preview(this);
 }
 
 void ShowDayWindow::riderNamesToggled(bool on) {
