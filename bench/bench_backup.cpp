@@ -9,6 +9,7 @@
 #include "CompositionRoot.h"
 #include "app/SettingsStore.h"
 #include "app/Startup.h"
+#include "data/Clock.h"
 #include "data/DatabaseFile.h"
 #include "data/Db.h"
 #include "data/SeasonBackup.h"
@@ -107,11 +108,11 @@ int main(int argc, char* argv[]) {
     // The restore list reads how many teams, riders and placings each of the twenty holds.
     QDir(folder).removeRecursively();
     for (int i = 0; i < SeasonBackup::Kept; ++i) {
-        SeasonBackup::clock = [i] { return QDateTime(QDate(2026, 12, 1), QTime(8, 0)).addSecs(i); };
+        Clock::setSource([i] { return QDateTime(QDate(2026, 12, 1), QTime(8, 0)).addSecs(i); });
         if (!SeasonBackup::takeNew(Db::main(), folder).isEmpty())
             return 1;
     }
-    SeasonBackup::clock = {};
+    Clock::setSource({});
     timer.time({"Restore list opened with 20 backups", [&] {
                     auto* list = new RestoreListForm(RestoreListForm::Mode::Restore,
                                                      session.folder(), season);

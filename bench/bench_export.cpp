@@ -47,7 +47,7 @@ int main(int argc, char* argv[]) {
         return 1;
     const QString exports = QDir(session.folder()).filePath("exports");
     QDir().mkpath(exports);
-    const QString target = ExportPath::inFolder(exports, Global::DistrictNum);
+    const QString target = ExportPath::inFolder(exports, Global::districtNumber);
     FileChooser::setChooser([exports](const FileChooser::Request&) { return exports; });
 
     QList<int> allTeams;

@@ -67,8 +67,8 @@ int main(int argc, char* argv[]) {
     const int runs = argc >= 2 ? std::max(1, QString(argv[1]).toInt()) : 11;
 
     QTemporaryDir folder;
-    Global::AppFolder = folder.path();
-    Global::DistrictNum = "7";
+    Global::appFolder = folder.path();
+    Global::districtNumber = "7";
     Messages::setScripted(true);
     const QString file = SeasonPaths::databasePath(folder.path());
     LargeSeason::Counts counts;

@@ -111,7 +111,7 @@ int main(int argc, char* argv[]) {
     timer.time({"Placings save (one class, ring and meet)", save});
     {
         ResultsBoard board(session.seasonFile());
-        Db::seasonChanged = [&board] { board.seasonChanged(); };
+        Db::setSeasonChanged([&board] { board.seasonChanged(); });
         board.setLive(true);
         const auto settle = [&] {
             while (!board.isIdle())
@@ -127,7 +127,7 @@ int main(int argc, char* argv[]) {
             settle();
         }
         timer.print("Placings save while the board renders beside it", whileRendering);
-        Db::seasonChanged = {};
+        Db::setSeasonChanged({});
     }
     std::printf("pages: %d, %lld bytes in all\n", pages, static_cast<long long>(bytes));
 

@@ -28,23 +28,23 @@ namespace CompositionRoot {
 // One line per activity, in the order of the menu.
 void registerActivities() {
     using namespace Activities;
-    registerScreen(Teams, [](QWidget* host) { return new TeamsScreen(host); });
-    registerScreen(Coaches, [](QWidget* host) { return new CoachesScreen(host); });
-    registerScreen(Riders, [](QWidget* host) { return new RidersScreen(host); });
-    registerScreen(RingAssignments, [](QWidget* host) { return new RingAssignmentsScreen(host); });
-    registerScreen(SlotSheets, [](QWidget* host) { return new SlotSheetsScreen(host); });
-    registerReport(JudgesCards, MeetActivities::judgesCards);
-    registerScreen(RiderEntries, [](QWidget* host) { return new EntriesScreen(host); });
-    registerScreen(Activities::ClassSheets,
-                   [](QWidget* host) { return new ClassSheetsScreen(host); });
-    registerScreen(Placings, [](QWidget* host) { return new PlacingsScreen(host); });
-    registerReport(MeetStandings, ResultsActivities::meetStandings);
-    registerReport(RiderResults, ResultsActivities::riderResults);
-    registerReport(OverallStandings, ResultsActivities::overallStandings);
+    registerScreen(Id::Teams, [](QWidget* host) { return new TeamsScreen(host); });
+    registerScreen(Id::Coaches, [](QWidget* host) { return new CoachesScreen(host); });
+    registerScreen(Id::Riders, [](QWidget* host) { return new RidersScreen(host); });
+    registerScreen(Id::RingAssignments,
+                   [](QWidget* host) { return new RingAssignmentsScreen(host); });
+    registerScreen(Id::SlotSheets, [](QWidget* host) { return new SlotSheetsScreen(host); });
+    registerReport(Id::JudgesCards, MeetActivities::judgesCards);
+    registerScreen(Id::RiderEntries, [](QWidget* host) { return new EntriesScreen(host); });
+    registerScreen(Id::ClassSheets, [](QWidget* host) { return new ClassSheetsScreen(host); });
+    registerScreen(Id::Placings, [](QWidget* host) { return new PlacingsScreen(host); });
+    registerReport(Id::MeetStandings, ResultsActivities::meetStandings);
+    registerReport(Id::RiderResults, ResultsActivities::riderResults);
+    registerReport(Id::OverallStandings, ResultsActivities::overallStandings);
     registerMenuPanel(4, [](QWidget* host) { return new OutOfDateSheetsScreen(host); });
-    registerWindow(Settings,
+    registerWindow(Id::Settings,
                    [](ReturnStep returned) { return new SettingsWindow(std::move(returned)); });
-    registerWindow(DataExport,
+    registerWindow(Id::Utilities,
                    [](ReturnStep returned) { return new UtilitiesWindow(std::move(returned)); });
     UtilitiesActions::registerRosterImport([](QWidget* owner, UtilitiesActions::Imported imported) {
         RosterImportWindow::start(owner, std::move(imported));
@@ -60,7 +60,7 @@ void registerStewardDesk() {
 void registerResultsPages() {
     WebSettings::setStore(SettingsStore::read, SettingsStore::write);
     // Every committed write to the season reaches the results board from here.
-    Db::seasonChanged = ResultsSharing::seasonChanged;
+    Db::setSeasonChanged(ResultsSharing::seasonChanged);
     Activities::registerShowDay({ResultsSharing::present, ResultsSharing::mayClose});
     registerStewardDesk();
 }

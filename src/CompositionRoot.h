@@ -6,7 +6,7 @@ namespace CompositionRoot {
 
 // Registers every activity once; main() calls it before start-up, tests after clearing.
 void registerActivities();
-// The results pages' part of it: their settings, the Utilities screen's actions and the
+// The results pages' part of it: their settings, the Utilities window's actions and the
 // news of every committed write.
 void registerResultsPages();
 // The steward's pages' part: the booth's reading and saving of what a phone sends.

@@ -19,6 +19,7 @@
 #include "app/Startup.h"
 #include "booth/ClassPlacings.h"
 #include "booth/EntrySave.h"
+#include "data/Clock.h"
 #include "data/DatabaseFile.h"
 #include "data/Db.h"
 #include "data/PlacingTrail.h"
@@ -130,15 +131,15 @@ int groupSave(const QString& season, const QString& kind, int killAt, bool flush
         return 2;
     }
     // Every run writes the same trail, so a killed run compares with one run to its end.
-    PlacingTrail::clock = [] { return QDateTime({2026, 12, 18}, {22, 54, 18}, QTimeZone::utc()); };
-    Db::afterGroupStep = [killAt, flush](int run, bool committed) {
+    Clock::setSource([] { return QDateTime({2026, 12, 18}, {22, 54, 18}, QTimeZone::utc()); });
+    Db::setAfterGroupStep([killAt, flush](int run, bool committed) {
         if (killAt > 0 && !committed && run == killAt && flush)
             // What the engine does by itself when its page cache fills: the changed pages go
             // into the file, after the journal holding the old ones is on disk.
             sqlite3_db_cacheflush(Db::handle(Db::main()));
         if ((killAt == -1 && committed) || (killAt > 0 && !committed && run == killAt))
             ::kill(::getpid(), SIGKILL);
-    };
+    });
     const Db::Result saved = kind == "rings"     ? saveRings()
                              : kind == "entries" ? saveEntries()
                              : kind == "undo"    ? undoPlacings()
@@ -176,13 +177,13 @@ int restore(const QString& season, int killAfter, const QString& candidate) {
         return 2;
     }
     // Only the steps into the season count, not those of the backup made first.
-    SeasonBackup::afterTransferStep = [killAfter](sqlite3* to, int steps) {
+    SeasonBackup::setAfterTransferStep([killAfter](sqlite3* to, int steps) {
         if (to == Db::handle(Db::main()) && steps == killAfter) {
             // The copied pages go into the file, as when the page cache fills, then the end.
             sqlite3_db_cacheflush(to);
             ::kill(::getpid(), SIGKILL);
         }
-    };
+    });
     const QString failed = SeasonRestore::restoreInto(
         Db::main(), season, candidate, SeasonBackup::folder(QFileInfo(season).absolutePath()));
     say(failed.isEmpty() ? QString("saved") : "failed: " + failed);
@@ -195,10 +196,10 @@ int backupKilled(const QString& season, int killAfter) {
         say("failed: " + error);
         return 2;
     }
-    SeasonBackup::afterTransferStep = [killAfter](sqlite3*, int steps) {
+    SeasonBackup::setAfterTransferStep([killAfter](sqlite3*, int steps) {
         if (steps == killAfter)
             ::kill(::getpid(), SIGKILL);
-    };
+    });
     const QString failed =
         SeasonBackup::takeNew(Db::main(), SeasonBackup::folder(QFileInfo(season).absolutePath()));
     say(failed.isEmpty() ? QString("saved") : "failed: " + failed);

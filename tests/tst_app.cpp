@@ -189,7 +189,7 @@ void TestApp::formInitializeEmptiesMeetChoice() {
     AppFixture fx;
     fx.chooseMeet(2);
     fx.clickMenu(1);
-    Global::DistrictNum = "12";
+    Global::districtNumber = "12";
     fx.main->formInitialize();
     auto* meet = fx.main->findChild<QComboBox*>("CbMeet");
     QCOMPARE(meet->count(), 3);
@@ -357,7 +357,7 @@ void TestApp::plainScreenIgnoresMeet() {
 
 void TestApp::unregisteredLinkIsInert() {
     AppFixture fx;
-    Activities::Seam::remove(Activities::DataExport);
+    Activities::Seam::remove(Activities::Id::Utilities);
     const int windows = QApplication::topLevelWidgets().size();
     auto* link = fx.main->findChild<QLabel*>("LblUtilities");
     QTest::mouseClick(link, Qt::LeftButton);
@@ -371,7 +371,7 @@ void TestApp::unregisteredLinkIsInert() {
 void TestApp::linkWindowDisablesMainUntilClosed() {
     AppFixture fx;
     QPointer<QWidget> opened;
-    Activities::Seam::replaceWindow(Activities::DataExport, [&opened](Activities::ReturnStep) {
+    Activities::Seam::replaceWindow(Activities::Id::Utilities, [&opened](Activities::ReturnStep) {
         auto* w = new QWidget;
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->setWindowTitle("Export");
@@ -397,10 +397,10 @@ void TestApp::linkWindowGivesMainBack_data() {
     QTest::addColumn<int>("meetAfter"); // 0: none chosen
     QTest::addColumn<QString>("titleAfter");
     // The settings screen may have changed the district: the main window starts afresh.
-    QTest::newRow("settings") << int(Activities::Settings) << "District Settings" << 0
+    QTest::newRow("settings") << int(Activities::Id::Settings) << "District Settings" << 0
                               << "District 8 Data Hoofline";
     // The export changes nothing the main window shows.
-    QTest::newRow("export") << int(Activities::DataExport) << "Export" << 2
+    QTest::newRow("export") << int(Activities::Id::Utilities) << "Export" << 2
                             << "District 7 Data Hoofline";
 }
 
@@ -412,8 +412,8 @@ void TestApp::linkWindowGivesMainBack() {
     QFETCH(int, meetAfter);
     QFETCH(QString, titleAfter);
     AppFixture fx;
-    // Stands in for the export screen: it only asks for the main window back.
-    Activities::Seam::replaceWindow(Activities::DataExport, [](Activities::ReturnStep returned) {
+    // Stands in for the Utilities window: it only asks for the main window back.
+    Activities::Seam::replaceWindow(Activities::Id::Utilities, [](Activities::ReturnStep returned) {
         auto* w = new QWidget;
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->setWindowTitle("Export");
@@ -425,15 +425,15 @@ void TestApp::linkWindowGivesMainBack() {
     fx.clickMenu(1);
     fx.clickActivity(1);
     QCOMPARE(fx.main->currentActivity(), 1);
-    auto* label =
-        fx.main->findChild<QLabel*>(link == Activities::Settings ? "LblSettings" : "LblUtilities");
+    auto* label = fx.main->findChild<QLabel*>(link == Activities::Id::Settings ? "LblSettings"
+                                                                               : "LblUtilities");
     QTest::mouseClick(label, Qt::LeftButton);
     QWidget* opened = visibleWindow(window);
     QVERIFY(opened);
     QCOMPARE(fx.main->currentActivity(), 0);
     QCOMPARE(AppFixture::unloaded(), QList<int>{1});
     QVERIFY(!fx.main->isEnabled());
-    Global::DistrictNum = "8";
+    Global::districtNumber = "8";
     opened->close();
     settle();
     QVERIFY(!visibleWindow(window));
@@ -484,7 +484,7 @@ void TestApp::registeringTwiceIsRefused() {
 // A test's replacement stands over the registered entry until the seam is reset.
 void TestApp::replacementLastsUntilReset() {
     AppFixture fx;
-    Activities::Seam::replaceScreen(Activities::Teams,
+    Activities::Seam::replaceScreen(Activities::Id::Teams,
                                     [](QWidget* host) { return new PlainScreen(1, host); });
     fx.clickMenu(1);
     fx.clickActivity(1);
@@ -499,6 +499,7 @@ void TestApp::replacementLastsUntilReset() {
 
 // Every activity of the menus and the two links opens something, of the activity's kind.
 void TestApp::compositionRootFillsTheTable() {
+    TestFixture fx(false); // the root sets seams (the season's listener); the fixture resets them
     Activities::clear();
     CompositionRoot::registerActivities();
     for (int a = 1; a <= Activities::Count; ++a) {
@@ -540,7 +541,7 @@ void TestApp::linkKeys() {
     QFETCH(int, key);
     QFETCH(QString, window);
     AppFixture fx;
-    Activities::Seam::replaceWindow(Activities::DataExport, [](Activities::ReturnStep) {
+    Activities::Seam::replaceWindow(Activities::Id::Utilities, [](Activities::ReturnStep) {
         auto* w = new QWidget;
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->setWindowTitle("Export");
@@ -680,7 +681,7 @@ void TestApp::boxShowsItsTextAsTyped() {
 void TestApp::titleShowsTheDistrictAsStored() {
     AppFixture fx;
     // A settings file edited by hand may hold what the settings screen refuses to take.
-    Global::DistrictNum = "<i>7</i>";
+    Global::districtNumber = "<i>7</i>";
     fx.main->formInitialize();
     auto* title = fx.main->findChild<QLabel*>("LblTitle");
     const QString typed = "District <i>7</i> Data Hoofline";

@@ -192,9 +192,9 @@ void TestAppSettings::openingClosesActivityAndDisablesMain() {
 
 void TestAppSettings::firstSetUpDisablesCancel() {
     AppFixture fx(false);
-    Global::DistrictNum = QString("");
-    Global::NumRings = 0;
-    auto* settings = new SettingsWindow(fx.main->returnStep(Activities::Settings));
+    Global::districtNumber = QString("");
+    Global::ringCount = 0;
+    auto* settings = new SettingsWindow(fx.main->returnStep(Activities::Id::Settings));
     settings->show();
     QCOMPARE(child<QLineEdit>(settings, "TxtDistrictNum")->text(), QString());
     QCOMPARE(child<QComboBox>(settings, "CbNumRings")->currentIndex(), -1);
@@ -225,17 +225,18 @@ void TestAppSettings::submit() {
     QFETCH(bool, refused);
     AppFixture fx(!firstSetUp);
     if (firstSetUp) {
-        Global::DistrictNum = QString("");
-        Global::NumRings = 0;
+        Global::districtNumber = QString("");
+        Global::ringCount = 0;
         fx.storeSettings("NA", "NA");
     }
-    QWidget* settings = firstSetUp ? new SettingsWindow(fx.main->returnStep(Activities::Settings))
-                                   : openFromLink(fx);
+    QWidget* settings = firstSetUp
+                            ? new SettingsWindow(fx.main->returnStep(Activities::Id::Settings))
+                            : openFromLink(fx);
     settings->show();
     const QString storedDistrict = SettingsStore::read(SettingsStore::DistrictKey);
     const QString storedRings = SettingsStore::read(SettingsStore::RingsKey);
-    const QString memoryDistrict = Global::DistrictNum;
-    const int memoryRings = Global::NumRings;
+    const QString memoryDistrict = Global::districtNumber;
+    const int memoryRings = Global::ringCount;
     const QString classes = classTable();
 
     typeDistrict(settings, district);
@@ -265,8 +266,8 @@ void TestAppSettings::submit() {
     QCOMPARE(child<QComboBox>(settings, "cbClassVersion")->currentIndex(), 1);
     QCOMPARE(SettingsStore::read(SettingsStore::DistrictKey), storedDistrict);
     QCOMPARE(SettingsStore::read(SettingsStore::RingsKey), storedRings);
-    QCOMPARE(Global::DistrictNum, memoryDistrict);
-    QCOMPARE(Global::NumRings, memoryRings);
+    QCOMPARE(Global::districtNumber, memoryDistrict);
+    QCOMPARE(Global::ringCount, memoryRings);
     QCOMPARE(classTable(), classes);
 }
 
@@ -285,8 +286,8 @@ void TestAppSettings::submitStoresAndReinitialisesMain() {
     QVERIFY(!settingsWindow());
     QCOMPARE(SettingsStore::read(SettingsStore::DistrictKey), QString("12 North"));
     QCOMPARE(SettingsStore::read(SettingsStore::RingsKey), QString("4"));
-    QCOMPARE(Global::DistrictNum, QString("12 North"));
-    QCOMPARE(Global::NumRings, 4);
+    QCOMPARE(Global::districtNumber, QString("12 North"));
+    QCOMPARE(Global::ringCount, 4);
     QVERIFY(fx.main->isVisible());
     QVERIFY(fx.main->isEnabled());
     QCOMPARE(fx.main->findChild<QLabel*>("LblTitle")->text(),
@@ -329,7 +330,7 @@ void TestAppSettings::cancel() {
     QCOMPARE(boxes[0].icon, Messages::Icon::Exclamation);
     QCOMPARE(SettingsStore::read(SettingsStore::DistrictKey), QString("7"));
     QCOMPARE(SettingsStore::read(SettingsStore::RingsKey), QString("3"));
-    QCOMPARE(Global::DistrictNum, QString("7"));
+    QCOMPARE(Global::districtNumber, QString("7"));
     QCOMPARE(ClassCatalogue::lineupOf(classRow(2).section(", ", 0, 0)), ClassCatalogue::Standard);
     QCOMPARE(bool(guard), !answer);
     QCOMPARE(fx.main->isEnabled(), answer);
@@ -413,7 +414,7 @@ void TestAppSettings::ringCountOnlyLeavesClassTable() {
     settle();
     QVERIFY(!settingsWindow());
     QCOMPARE(SettingsStore::read(SettingsStore::RingsKey), QString("1"));
-    QCOMPARE(Global::NumRings, 1);
+    QCOMPARE(Global::ringCount, 1);
     QCOMPARE(classTable(), before);
 }
 
@@ -462,7 +463,7 @@ void TestAppSettings::failedSwitch() {
     // The settings were stored before the switch and stay stored.
     QCOMPARE(SettingsStore::read(SettingsStore::DistrictKey), QString("8"));
     QCOMPARE(SettingsStore::read(SettingsStore::RingsKey), QString("2"));
-    QCOMPARE(Global::DistrictNum, QString("8"));
+    QCOMPARE(Global::districtNumber, QString("8"));
     // Closed as Submit closes it.
     QVERIFY(!settingsWindow());
     QVERIFY(fx.main->isEnabled());
@@ -490,7 +491,7 @@ void TestAppSettings::storeThatCannotBeWritten() {
     QVERIFY(boxes[1].text.contains("could not be stored"));
     QCOMPARE(boxes[1].icon, Messages::Icon::Critical);
     QVERIFY(settingsWindow());
-    QCOMPARE(Global::DistrictNum, QString("7"));
+    QCOMPARE(Global::districtNumber, QString("7"));
     QVERIFY(!fx.main->isEnabled());
     SettingsStore::setFilePath(fx.settingsFile());
     QCOMPARE(SettingsStore::read(SettingsStore::DistrictKey), QString("7"));

@@ -8,6 +8,7 @@
 #include "app/Startup.h"
 #include "booth/ClassPlacings.h"
 #include "booth/EntrySave.h"
+#include "data/Clock.h"
 #include "data/Db.h"
 #include "data/SeasonBackup.h"
 #include "data/SeasonRestore.h"
@@ -312,12 +313,11 @@ QDateTime minute(int m) {
     return fixedTime().addSecs(60 * m);
 }
 
-bool redo(int) {
+bool redo(int step) {
     // The undo is made in the hour before, whose copy exists, so only the redo can copy.
-    const auto now = SeasonBackup::clock;
-    SeasonBackup::clock = [] { return minute(-60); };
+    Clock::setSource([] { return minute(-60); });
     const bool undone = undo(0);
-    SeasonBackup::clock = now;
+    Clock::setSource([step] { return minute(10 * step); });
     const ClassPlacings::UndoPlan plan = ClassPlacings::planRedo(1, 3, 1);
     return undone && plan.ok() && plan.any &&
            ClassPlacings::redo(1, 3, 1, plan.lastNumber).done == ClassPlacings::UndoDone::PutBack;
@@ -356,7 +356,7 @@ void TestBackup::workIsCopiedEveryFifteenMinutes() {
         touch(QDir(folder).filePath(morning.last()));
     }
     // An hour before: three saves for the undo to take back, copied once.
-    SeasonBackup::clock = [] { return minute(-60); };
+    Clock::setSource([] { return minute(-60); });
     for (int step = 0; step < 3; ++step) {
         ClassPlacings::Picks picks;
         picks[0] = QString::number(101 + step);
@@ -364,7 +364,7 @@ void TestBackup::workIsCopiedEveryFifteenMinutes() {
     }
     QStringList seasonAt;
     for (int step = 0; step < 3; ++step) {
-        SeasonBackup::clock = [step] { return minute(10 * step); };
+        Clock::setSource([step] { return minute(10 * step); });
         QVERIFY(work(step));
         seasonAt << dump(Db::main()).join("\n");
     }
@@ -393,7 +393,7 @@ void TestBackup::failedCopyAfterWorkIsToldOnceUntilOneSucceeds() {
     QVERIFY(QDir().rename(folder, aside));
     touch(folder, "not a folder");
     const auto saveAt = [](int m, const QString& rider) {
-        SeasonBackup::clock = [m] { return minute(m); };
+        Clock::setSource([m] { return minute(m); });
         ClassPlacings::Picks picks;
         picks[0] = rider;
         return ClassPlacings::save(1, 2, 1, picks).ok;

@@ -225,14 +225,14 @@ void TestBackupCheck::declinedRestoreWritesNothing() {
     const QByteArray damaged = bytes(fx.databasePath());
     const QStringList files = filesIn(fx.folder());
     int listShown = 0;
-    Startup::restoreChooser = [&](const QString& appFolder, const QString& seasonPath) {
+    Startup::setRestoreChooser([&](const QString& appFolder, const QString& seasonPath) {
         ++listShown;
         [&] {
             QCOMPARE(appFolder, fx.folder());
             QCOMPARE(seasonPath, fx.databasePath());
         }();
         return QString();
-    };
+    });
     Messages::queueAnswers({yes});
     QCOMPARE(Startup::run(fx.folder(), QSize(1280, 1024)), Startup::Outcome::DamagedDeclined);
     QCOMPARE(listShown, yes ? 1 : 0);
@@ -260,7 +260,7 @@ void TestBackupCheck::damagedSeasonIsRebuiltFromTheChosenBackup() {
     damage(fx.databasePath(), kind);
     const QByteArray damaged = bytes(fx.databasePath());
     const QString backup = QDir(SeasonBackup::folder(fx.folder())).filePath(BackupName);
-    Startup::restoreChooser = [&](const QString&, const QString&) { return backup; };
+    Startup::setRestoreChooser([&](const QString&, const QString&) { return backup; });
     Messages::queueAnswers({true});
     QCOMPARE(Startup::run(fx.folder(), QSize(1280, 1024)), Startup::Outcome::MainWindowShown);
     const QList<Messages::Record> boxes = Messages::takeRecords();
@@ -299,7 +299,7 @@ void TestBackupCheck::refusedCandidateLeavesTheDamagedFileInPlace() {
         f.write("just some notes\n");
     }
     const QStringList files = filesIn(fx.folder());
-    Startup::restoreChooser = [&](const QString&, const QString&) { return notes; };
+    Startup::setRestoreChooser([&](const QString&, const QString&) { return notes; });
     Messages::queueAnswers({true});
     QCOMPARE(Startup::run(fx.folder(), QSize(1280, 1024)), Startup::Outcome::DamagedDeclined);
     const QList<Messages::Record> boxes = Messages::takeRecords();

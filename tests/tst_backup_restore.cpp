@@ -1,10 +1,11 @@
 // Restore: a backup gives back exactly its rows, every unfit candidate is refused and changes
-// nothing, and the "UtilitiesActions" screen's "Back Up Season..." and "Restore Season..." do it.
+// nothing, and the Utilities window's "Back Up Season..." and "Restore Season..." do it.
 #include "BackupFixture.h"
 #include "TestFixture.h"
 #include "Ui.h"
 
 #include "booth/PlacingsForm.h"
+#include "data/Clock.h"
 #include "data/Db.h"
 #include "data/Globals.h"
 #include "data/SeasonBackup.h"
@@ -138,7 +139,7 @@ void TestBackupRestore::theOldestOfTwentyBackupsCanBeRestored() {
     const QString folder = SeasonBackup::folder(fx.folder());
     QStringList rows;
     for (int i = 0; i < SeasonBackup::Kept; ++i) {
-        SeasonBackup::clock = [i] { return fixedTime().addSecs(i); };
+        Clock::setSource([i] { return fixedTime().addSecs(i); });
         QVERIFY(Db::exec("INSERT INTO TblTeam (TeamName, Division) VALUES (?, 'A')",
                          {QString("Team %1").arg(i)})
                     .ok);
@@ -147,7 +148,7 @@ void TestBackupRestore::theOldestOfTwentyBackupsCanBeRestored() {
             rows = dump(Db::main());
     }
     const QString oldest = SeasonBackup::list(folder).last().path;
-    SeasonBackup::clock = [] { return fixedTime().addSecs(100); };
+    Clock::setSource([] { return fixedTime().addSecs(100); });
     QCOMPARE(SeasonRestore::restoreInto(Db::main(), fx.databasePath(), oldest, folder), QString());
     QCOMPARE(dump(Db::main()), rows);
     // The safety copy joined the twenty; the oldest went only after it was restored.
@@ -346,7 +347,7 @@ void TestBackupRestore::restoreSeasonListsAndRestoresABackup() {
     trailRow(QDateTime(QDate(2026, 12, 17), QTime(16, 40)), 1, 1);
     QCOMPARE(SeasonBackup::takeNew(Db::main(), folder), QString());
     const QStringList saved = dump(Db::main());
-    SeasonBackup::clock = [] { return fixedTime().addSecs(3600); };
+    Clock::setSource([] { return fixedTime().addSecs(3600); });
     changeSeason();
     // The newest row by its number, though an older one carries a later time.
     trailRow(QDateTime(QDate(2026, 12, 18), QTime(10, 5)), 2, 7);
@@ -463,7 +464,7 @@ void TestBackupRestore::restoreClosesTheOpenFormsOnlyAfterAsking() {
     const QString folder = SeasonBackup::folder(fx.folder());
     QCOMPARE(SeasonBackup::takeNew(Db::main(), folder), QString());
     const QStringList saved = dump(Db::main());
-    SeasonBackup::clock = [] { return fixedTime().addSecs(3600); };
+    Clock::setSource([] { return fixedTime().addSecs(3600); });
     changeSeason();
     const QStringList changed = dump(Db::main());
 

@@ -288,7 +288,7 @@ void TestBoothClassSheets::emptyClassGivesTitlesAndNoRows() {
 void TestBoothClassSheets::longerDistrictNumberWidensTheTitle() {
     BoothFixture fx;
     seedClass15(fx);
-    Global::DistrictNum = "12";
+    Global::districtNumber = "12";
     const Report::Document doc = build(request(15));
     const Report::TextItem* title = doc.pages[0].findElement("LblReportTitle");
     QCOMPARE(title->text, QString("ZELA District 12 Class Sheet"));

@@ -3,6 +3,7 @@
 
 #include "Ui.h"
 #include "booth/EntryGridWindow.h"
+#include "data/Clock.h"
 #include "data/PlacingTrail.h"
 #include "ui/Messages.h"
 
@@ -162,8 +163,8 @@ void TestBoothEntriesGrid::opensLaidOutForTheSmallestScreen() {
     QVERIFY(!grid->parentWidget());
     QCOMPARE(grid->findChild<QLineEdit*>("TxtTeam")->text(), QString("Oakwood (A)"));
     QVERIFY(grid->findChild<QLineEdit*>("TxtTeam")->isReadOnly());
-    QCOMPARE(grid->entryLayout().vc, 14);
-    QCOMPARE(grid->entryLayout().vr, 8);
+    QCOMPARE(grid->entryLayout().columnSlots, 14);
+    QCOMPARE(grid->entryLayout().rowSlots, 8);
     for (int k = 1; k <= 18; ++k)
         QCOMPARE(heading(grid, k)->isVisible(), k <= 14);
     QCOMPARE(heading(grid, 1)->geometry(), QRect(184, 7, 25, 105));
@@ -283,7 +284,7 @@ void TestBoothEntriesGrid::allColumnsFitWithoutHorizontalBar() {
 void TestBoothEntriesGrid::seventeenColumnsShowThePartnerAfterOneStep() {
     EntriesFixture fx(13835, 9000); // VC 17
     EntryGridWindow* grid = EntriesFixture::openGrid(teamOf(2), 1);
-    QCOMPARE(grid->entryLayout().vc, 17);
+    QCOMPARE(grid->entryLayout().columnSlots, 17);
     QScrollBar* h = EntriesFixture::bar(grid, "Chbhscroll");
     QVERIFY(h->isVisible());
     QCOMPARE(h->maximum(), 1);
@@ -751,7 +752,7 @@ void TestBoothEntriesGrid::olderGridIsRefused() {
     QFETCH(QString, told);
     EntriesFixture fx(15360, 11520);
     const QDateTime opened({2026, 12, 19}, {17, 20}, QTimeZone::utc());
-    PlacingTrail::clock = [opened] { return opened; };
+    Clock::setSource([opened] { return opened; });
     const int team = teamOf(3);
     const int elm = EntriesFixture::addTeam("Elm", "B");
     EntriesFixture::addRiders(elm, {"77"});

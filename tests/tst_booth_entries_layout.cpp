@@ -50,7 +50,9 @@ void TestBoothEntriesLayout::exampleScreens() {
     QFETCH(QRect, cancel);
     const EntryGridLayout g(screenWidth, screenHeight, riders);
     QCOMPARE(g.window(), QRect(50, 50, numbers[0], numbers[1]));
-    QCOMPARE((QList<int>{g.width, g.height, g.usableWidth, g.usableHeight, g.vc, g.vr}), numbers);
+    QCOMPARE(
+        (QList<int>{g.width, g.height, g.usableWidth, g.usableHeight, g.columnSlots, g.rowSlots}),
+        numbers);
     QCOMPARE((QList<int>{g.verticalLineCount, g.horizontalLineCount, g.horizontalLineRight,
                          g.verticalLineBottom}),
              lineNumbers);
@@ -61,8 +63,8 @@ void TestBoothEntriesLayout::exampleScreens() {
 void TestBoothEntriesLayout::halvesGoToEven_data() {
     QTest::addColumn<int>("screenWidth");
     QTest::addColumn<int>("screenHeight");
-    QTest::addColumn<int>("vc");
-    QTest::addColumn<int>("vr");
+    QTest::addColumn<int>("columnSlots");
+    QTest::addColumn<int>("rowSlots");
     QTest::addColumn<int>("applyLeft");
     // usable width 8700 = 14.5 columns, 9300 = 15.5; usable height 5100 = 8.5 rows, 4500 = 7.5.
     QTest::newRow("14.5 columns, 8.5 rows") << 12335 << 9100 << 14 << 8 << 2 * 2039 - 600;
@@ -74,18 +76,18 @@ void TestBoothEntriesLayout::halvesGoToEven_data() {
 void TestBoothEntriesLayout::halvesGoToEven() {
     QFETCH(int, screenWidth);
     QFETCH(int, screenHeight);
-    QFETCH(int, vc);
-    QFETCH(int, vr);
+    QFETCH(int, columnSlots);
+    QFETCH(int, rowSlots);
     QFETCH(int, applyLeft);
     const EntryGridLayout g(screenWidth, screenHeight, 30);
-    QCOMPARE(g.vc, vc);
-    QCOMPARE(g.vr, vr);
+    QCOMPARE(g.columnSlots, columnSlots);
+    QCOMPARE(g.rowSlots, rowSlots);
     QCOMPARE(g.apply.left(), applyLeft);
 }
 
 void TestBoothEntriesLayout::horizontalBarByColumnsThatFit_data() {
     QTest::addColumn<int>("screenWidth");
-    QTest::addColumn<int>("vc");
+    QTest::addColumn<int>("columnSlots");
     QTest::addColumn<bool>("shown");
     QTest::addColumn<int>("maximum");
     QTest::addColumn<int>("lastColumn");
@@ -97,12 +99,12 @@ void TestBoothEntriesLayout::horizontalBarByColumnsThatFit_data() {
 
 void TestBoothEntriesLayout::horizontalBarByColumnsThatFit() {
     QFETCH(int, screenWidth);
-    QFETCH(int, vc);
+    QFETCH(int, columnSlots);
     QFETCH(bool, shown);
     QFETCH(int, maximum);
     QFETCH(int, lastColumn);
     const EntryGridLayout g(screenWidth, 9000, 3);
-    QCOMPARE(g.vc, vc);
+    QCOMPARE(g.columnSlots, columnSlots);
     QCOMPARE(g.horizontal.shown, shown);
     QCOMPARE(g.lastColumn(0), lastColumn);
     if (shown) {
@@ -111,7 +113,7 @@ void TestBoothEntriesLayout::horizontalBarByColumnsThatFit() {
         QCOMPARE(g.horizontal.geometry, QRect(0, 8400 - 450 - 255, g.width - 450, 255));
         // Scrolled to its end the partner column is the last one in the window.
         QCOMPARE(g.lastColumn(maximum), 18);
-        QCOMPARE(g.columnSlot(18, maximum), vc);
+        QCOMPARE(g.columnSlot(18, maximum), columnSlots);
     }
 }
 

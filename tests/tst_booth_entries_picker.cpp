@@ -25,11 +25,11 @@ const QString CancelAsk = "Confirm Cancel|Cancelling will result in a loss of al
 // The main window with the real team picker as activity 7, opened for a meet.
 struct PickerFixture : AppFixture {
     explicit PickerFixture(int meet = 2) {
-        Activities::Seam::replaceScreen(Activities::RiderEntries,
+        Activities::Seam::replaceScreen(Activities::Id::RiderEntries,
                                         [](QWidget* host) { return new EntriesScreen(host); });
         chooseMeet(meet);
         clickMenu(3);
-        clickActivity(Activities::RiderEntries);
+        clickActivity(Activities::Id::RiderEntries);
     }
     EntriesScreen* picker() const { return qobject_cast<EntriesScreen*>(main->openScreen()); }
     QComboBox* teams() const { return picker()->findChild<QComboBox*>("CbTeamName"); }
@@ -68,8 +68,8 @@ void TestBoothEntriesPicker::refusesWithoutTeamOrRiders() {
     EntriesFixture::addRiders(EntriesFixture::addTeam("Birch", "C"), {"5"});
     // The teams are read when the picker opens.
     QCOMPARE(items(none.teams()), QStringList());
-    none.clickActivity(Activities::RiderEntries);
-    none.clickActivity(Activities::RiderEntries);
+    none.clickActivity(Activities::Id::RiderEntries);
+    none.clickActivity(Activities::Id::RiderEntries);
     QCOMPARE(none.picker()->objectName(), QString("FrmEntries"));
     QCOMPARE(none.picker()->findChild<QLabel*>("LblTitle")->text(), QString("Rider Entries"));
     QCOMPARE(items(none.teams()), QStringList({"apple Farm", "Birch", "Oakwood"}));
@@ -97,8 +97,8 @@ void TestBoothEntriesPicker::opensTheGridAndDisablesUntilItGoes() {
     EntriesFixture::addTeam("Oakwood", "B");
     const int birch = EntriesFixture::addTeam("Birch", "C");
     EntriesFixture::addRiders(birch, {"5", "6"});
-    fx.clickActivity(Activities::RiderEntries);
-    fx.clickActivity(Activities::RiderEntries);
+    fx.clickActivity(Activities::Id::RiderEntries);
+    fx.clickActivity(Activities::Id::RiderEntries);
     EntriesScreen* picker = fx.picker();
     fx.chooseTeam("Birch");
     fx.addEntries();
@@ -150,8 +150,8 @@ void TestBoothEntriesPicker::opensTheGridAndDisablesUntilItGoes() {
 void TestBoothEntriesPicker::failedGridShowsAndDisablesNothing() {
     PickerFixture fx;
     EntriesFixture::addRiders(EntriesFixture::addTeam("Birch", "C"), {"5"});
-    fx.clickActivity(Activities::RiderEntries);
-    fx.clickActivity(Activities::RiderEntries);
+    fx.clickActivity(Activities::Id::RiderEntries);
+    fx.clickActivity(Activities::Id::RiderEntries);
     EntriesFixture::exec("DROP TABLE TblClass");
     fx.chooseTeam("Birch");
     fx.addEntries();

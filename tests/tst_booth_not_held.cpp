@@ -41,7 +41,7 @@ void seed(BoothFixture& fx) {
 }
 
 PlacingsScreen* openScreen(BoothFixture& fx, int classIndex = 14) {
-    Global::NumRings = 2;
+    Global::ringCount = 2;
     auto* screen = fx.open<PlacingsScreen>();
     screen->setMeet(2);
     Ui::choose(Ui::get<QComboBox>(screen, "CbRing"), 0);

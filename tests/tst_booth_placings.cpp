@@ -6,6 +6,7 @@
 #include "booth/ClassSheetsScreen.h"
 #include "booth/PlacingsForm.h"
 #include "booth/PlacingsScreen.h"
+#include "data/Clock.h"
 #include "data/Db.h"
 #include "data/Globals.h"
 #include "data/PlacingTrail.h"
@@ -560,7 +561,7 @@ void TestBoothPlacings::ringListFollowsTheNumberOfRings() {
     QFETCH(int, rings);
     QFETCH(QStringList, items);
     BoothFixture fx;
-    Global::NumRings = rings;
+    Global::ringCount = rings;
     PlacingsScreen* picker = fx.open<PlacingsScreen>();
     QCOMPARE(Ui::items(Ui::get<QComboBox>(picker, "CbRing")), items);
     ClassSheetsScreen* sheets = fx.open<ClassSheetsScreen>();
@@ -570,7 +571,7 @@ void TestBoothPlacings::ringListFollowsTheNumberOfRings() {
 void TestBoothPlacings::pickerWaitsForItsForm() {
     BoothFixture fx;
     seed(fx);
-    Global::NumRings = 2;
+    Global::ringCount = 2;
     PlacingsScreen* picker = fx.open<PlacingsScreen>();
     picker->setMeet(2);
     QVERIFY(Ui::choose(Ui::get<QComboBox>(picker, "CbRing"), 1));
@@ -600,13 +601,13 @@ void TestBoothPlacings::formOutlivesThePickerItCameFrom() {
     TestFixture::assignRing(1, 1, 3);
     TestFixture::addEntry("9", 15, 3);
     TestFixture::addPlacing(15, 1, 1, 3, "9", 8);
-    Activities::Seam::replaceScreen(Activities::ClassSheets,
+    Activities::Seam::replaceScreen(Activities::Id::ClassSheets,
                                     [](QWidget* host) { return new ClassSheetsScreen(host); });
-    Activities::Seam::replaceScreen(Activities::Placings,
+    Activities::Seam::replaceScreen(Activities::Id::Placings,
                                     [](QWidget* host) { return new PlacingsScreen(host); });
     fx.clickMenu(3);
     fx.chooseMeet(3);
-    fx.clickActivity(Activities::Placings);
+    fx.clickActivity(Activities::Id::Placings);
     QPointer<PlacingsScreen> picker = fx.main->findChild<PlacingsScreen*>();
     QVERIFY(picker && picker->isVisible());
     QVERIFY(Ui::choose(Ui::get<QComboBox>(picker, "CbRing"), 0));
@@ -617,7 +618,7 @@ void TestBoothPlacings::formOutlivesThePickerItCameFrom() {
     // The main window stays usable: the operator moves on to the class sheets.
     QVERIFY(fx.main->isEnabled());
     fx.chooseMeet(1);
-    fx.clickActivity(Activities::ClassSheets);
+    fx.clickActivity(Activities::Id::ClassSheets);
     Ui::settle();
     QVERIFY(!picker);
     QVERIFY(fx.main->findChild<ClassSheetsScreen*>());
@@ -661,10 +662,8 @@ void TestBoothPlacings::failedReadsAreTold() {
 void TestBoothPlacings::trailHoldsARowPerChangedPlace() {
     BoothFixture fx;
     seed(fx);
-    PlacingTrail::clock = [] {
-        return QDateTime({2026, 12, 18}, {17, 54, 18}, QTimeZone(-5 * 3600));
-    };
-    PlacingTrail::station = [] { return QString("booth-1"); };
+    Clock::setSource([] { return QDateTime({2026, 12, 18}, {17, 54, 18}, QTimeZone(-5 * 3600)); });
+    PlacingTrail::setStation([] { return QString("booth-1"); });
     // Placed before the program kept a trail.
     fx.addPlacing(15, 1, 1, 2, "9", 8.0);
     fx.addPlacing(15, 1, 2, 2, "5", 8.0);
@@ -682,7 +681,7 @@ void TestBoothPlacings::trailHoldsARowPerChangedPlace() {
     QCOMPARE(rows.rows[0].text("Station"), QString("booth-1"));
 
     // Only the places that changed; saved unchanged, nothing at all.
-    PlacingTrail::station = [] { return QString(); };
+    PlacingTrail::setStation([] { return QString(); });
     form = openForm(1, 15, 2);
     QVERIFY(pick(form, {"2", "9", "10"}));
     QVERIFY(submit(form));

@@ -7,6 +7,7 @@
 #include "booth/PlacingChangesWindow.h"
 #include "booth/PlacingsForm.h"
 #include "booth/PlacingsScreen.h"
+#include "data/Clock.h"
 #include "data/Db.h"
 #include "data/Globals.h"
 #include "data/PlacingTrail.h"
@@ -46,7 +47,7 @@ void seed(BoothFixture& fx) {
 }
 
 PlacingsScreen* openScreen(BoothFixture& fx) {
-    Global::NumRings = 2;
+    Global::ringCount = 2;
     auto* screen = fx.open<PlacingsScreen>();
     screen->setMeet(2);
     Ui::choose(Ui::get<QComboBox>(screen, "CbRing"), 0);
@@ -81,10 +82,10 @@ struct TrailClock {
     int minute = 0;
     QString station = "booth-1";
     TrailClock() {
-        PlacingTrail::clock = [this] {
+        Clock::setSource([this] {
             return QDateTime({2026, 12, 18}, {22, minute, 0}, QTimeZone::utc());
-        };
-        PlacingTrail::station = [this] { return station; };
+        });
+        PlacingTrail::setStation([this] { return station; });
     }
     // That minute on the station's clock, as the messages show it.
     static QString shown(int m) {
@@ -759,10 +760,10 @@ void TestBoothTrail::showChangesListsTheTrailNewestFirst() {
     BoothFixture fx;
     seed(fx);
     int minute = 0;
-    PlacingTrail::clock = [&minute] {
+    Clock::setSource([&minute] {
         return QDateTime({2026, 12, 18}, {22, minute, 0}, QTimeZone::utc());
-    };
-    PlacingTrail::station = [] { return QString("booth-1"); };
+    });
+    PlacingTrail::setStation([] { return QString("booth-1"); });
     PlacingsScreen* screen = openScreen(fx);
     QVERIFY(Ui::click(screen, "CmdShowChanges"));
     QPointer<PlacingChangesWindow> window = screen->changesWindow();
@@ -1436,7 +1437,7 @@ void TestBoothTrail::cardPlacesRefusedWhenTheClassMoved() {
 void TestBoothTrail::boothKeepsTheChosenRingAndClass() {
     BoothFixture fx;
     seed(fx);
-    Global::NumRings = 2;
+    Global::ringCount = 2;
     QPointer<PlacingsScreen> screen = fx.open<PlacingsScreen>();
     screen->setMeet(2);
     QVERIFY(Ui::choose(Ui::get<QComboBox>(screen, "CbRing"), 1));

@@ -74,14 +74,14 @@ QPair<int, int> inkColumns(const QImage& image, const QColor& background) {
 const char* const PausedBuildVariable = "HOOFLINE_TEST_PAUSED_BUILD";
 
 [[noreturn]] void runPausedBuild(const QString& path) {
-    DatabaseBuilder::afterTable = [](int tablesMade) {
+    DatabaseBuilder::setAfterTable([](int tablesMade) {
         if (tablesMade < 5)
             return;
         std::fputs("paused\n", stdout);
         std::fflush(stdout);
         for (;;)
             QThread::sleep(1);
-    };
+    });
     DatabaseBuilder().buildDatabase(path, QFileInfo(path).dir().filePath("LabelFiles"));
     std::fputs("finished without pausing\n", stdout);
     std::fflush(stdout);
@@ -555,9 +555,9 @@ void TestData::lineSplits() {
 
 void TestData::interruptedBuildLeavesNoFile() {
     TestFixture fx(false);
-    DatabaseBuilder::interruptAfterTables = 5;
+    DatabaseBuilder::setInterruptAfterTables(5);
     auto outcome = DatabaseBuilder().buildDatabase(fx.databasePath(), fx.path("LabelFiles"));
-    DatabaseBuilder::interruptAfterTables = -1;
+    DatabaseBuilder::setInterruptAfterTables(-1);
     QVERIFY(!outcome.ok());
     QVERIFY(outcome.error.contains(QDir::toNativeSeparators(fx.databasePath())));
     QVERIFY(!QFileInfo::exists(fx.databasePath()));

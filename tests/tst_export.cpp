@@ -319,7 +319,7 @@ void TestExport::targetThatCannotBeWritten() {
     const QStringList before = ExportFixture::filesIn(fx.folder());
 
     int asked = 0;
-    const QString path = ExportPath::inFolder(folder, Global::DistrictNum);
+    const QString path = ExportPath::inFolder(folder, Global::districtNumber);
     const ExportWriter::Outcome out = writeAsked(path, {team}, true, &asked);
     QCOMPARE(out.status, Status::Failed);
     QVERIFY2(out.error.contains(reason), qPrintable(out.error));
@@ -334,26 +334,26 @@ void TestExport::refusedRowLeavesNoFileBehind() {
     ExportFixture fx;
     QVERIFY(ExportFixture::writeFile(fx.exportPath(), "the old export"));
     {
-        DatabaseBuilder manager;
-        QVERIFY(manager.buildExportDatabase(fx.exportPath(), [] { return true; }));
-        QVERIFY(manager.openDbConnection(fx.exportPath()));
-        QVERIFY(manager.exportTeam(1, "Oakwood", "B"));
-        QVERIFY(manager.exportPerson("Ann", "Lee", 1, "12"));
+        DatabaseBuilder builder;
+        QVERIFY(builder.buildExportDatabase(fx.exportPath(), [] { return true; }));
+        QVERIFY(builder.beginExport(fx.exportPath()));
+        QVERIFY(builder.exportTeam(1, "Oakwood", "B"));
+        QVERIFY(builder.exportPerson("Ann", "Lee", 1, "12"));
         // The same rider number twice, as a damaged season could hold it.
-        QVERIFY(!manager.exportPerson("Ben", "Cole", 1, "12"));
-        QVERIFY2(manager.lastError().contains("UNIQUE"), qPrintable(manager.lastError()));
-        QVERIFY(!manager.closeDbConnection());
+        QVERIFY(!builder.exportPerson("Ben", "Cole", 1, "12"));
+        QVERIFY2(builder.lastError().contains("UNIQUE"), qPrintable(builder.lastError()));
+        QVERIFY(!builder.finishExport());
     }
     QCOMPARE(ExportFixture::filesIn(fx.exportFolder()), QStringList{"District7-2006.mdb"});
     QCOMPARE(ExportFixture::bytes(fx.exportPath()), QByteArray("the old export"));
 
-    // A manager that goes before it closes the file leaves nothing either.
+    // A builder that goes before it closes the file leaves nothing either.
     QFile::remove(fx.exportPath());
     {
-        DatabaseBuilder manager;
-        QVERIFY(manager.buildExportDatabase(fx.exportPath(), {}));
-        QVERIFY(manager.openDbConnection(fx.exportPath()));
-        QVERIFY(manager.exportTeam(1, "Oakwood", "B"));
+        DatabaseBuilder builder;
+        QVERIFY(builder.buildExportDatabase(fx.exportPath(), {}));
+        QVERIFY(builder.beginExport(fx.exportPath()));
+        QVERIFY(builder.exportTeam(1, "Oakwood", "B"));
         // Only the temporary file and its journal while it is written: nothing looks whole.
         const QStringList during = ExportFixture::filesIn(fx.exportFolder());
         QVERIFY(!during.isEmpty());
@@ -677,7 +677,7 @@ void TestExport::overwriteQuestion() {
 void TestExport::districtWithPathCharactersStaysInFolder() {
     ExportFixture fx;
     fx.addTeam("Oakwood", "B");
-    Global::DistrictNum = "../x/..";
+    Global::districtNumber = "../x/..";
     const QStringList around = ExportFixture::filesIn(fx.folder());
     UtilitiesWindow* screen = fx.openScreen();
     fx.answerFolder(fx.exportFolder());

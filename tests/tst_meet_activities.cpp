@@ -21,7 +21,7 @@ struct Program : AppFixture {
     Program() {
         Activities::clear();
         CompositionRoot::registerActivities();
-        Global::NumRings = 2;
+        Global::ringCount = 2;
     }
     void open(int activity, int meet) {
         chooseMeet(meet);
@@ -45,11 +45,11 @@ private slots:
 
 void TestMeetActivities::judgesCardsPreviewAndCloseTheActivity() {
     Program fx;
-    fx.open(Activities::JudgesCards, 2);
+    fx.open(Activities::Id::JudgesCards, 2);
     ReportPreview* preview = ReportPreview::find("RptJudgesCards");
     QVERIFY(preview && preview->isVisible());
     QCOMPARE(preview->owner(), fx.main);
-    QCOMPARE(fx.main->currentActivity(), int(Activities::JudgesCards));
+    QCOMPARE(fx.main->currentActivity(), int(Activities::Id::JudgesCards));
     const Report::Document& doc = preview->document();
     QCOMPARE(doc.pageCount(), 17); // two rings
     QCOMPARE(doc.pages[0].findElement("C1Meet")->text, QString("2"));
@@ -64,7 +64,7 @@ void TestMeetActivities::judgesCardsPreviewAndCloseTheActivity() {
 
     // Cards that cannot be read close the activity at once and say why.
     RosterFixture::exec("ALTER TABLE TblClass RENAME TO Gone");
-    fx.clickActivity(Activities::JudgesCards);
+    fx.clickActivity(Activities::Id::JudgesCards);
     Ui::settle();
     QCOMPARE(fx.main->currentActivity(), 0);
     QVERIFY(!ReportPreview::find("RptJudgesCards"));
@@ -87,8 +87,8 @@ void TestMeetActivities::judgesCardsKeepTheRingsWithinOneToFour() {
     QFETCH(int, stored);
     QFETCH(int, rings);
     Program fx;
-    Global::NumRings = stored;
-    fx.open(Activities::JudgesCards, 1);
+    Global::ringCount = stored;
+    fx.open(Activities::Id::JudgesCards, 1);
     ReportPreview* preview = ReportPreview::find("RptJudgesCards");
     QVERIFY(preview);
     const Report::Document& doc = preview->document();
@@ -110,7 +110,7 @@ void TestMeetActivities::judgesCardsKeepTheRingsWithinOneToFour() {
 void TestMeetActivities::ringScreenIsToldTheMeetAndTakesItsGridAlong() {
     Program fx;
     RosterFixture::exec("INSERT INTO TblTeam (TeamName, Division) VALUES ('Oakwood', 'B')");
-    fx.open(Activities::RingAssignments, 2);
+    fx.open(Activities::Id::RingAssignments, 2);
     auto* screen = qobject_cast<RingAssignmentsScreen*>(fx.main->openScreen());
     QVERIFY(screen);
     QCOMPARE(screen->meet(), 2);
@@ -124,7 +124,7 @@ void TestMeetActivities::ringScreenIsToldTheMeetAndTakesItsGridAlong() {
     QCOMPARE(grid->meet(), 2);
 
     // Another activity closes the screen and its grid without writing.
-    fx.clickActivity(Activities::SlotSheets);
+    fx.clickActivity(Activities::Id::SlotSheets);
     Ui::settle();
     QVERIFY(!grid);
     QVERIFY(Ui::boxes().isEmpty());
@@ -133,7 +133,7 @@ void TestMeetActivities::ringScreenIsToldTheMeetAndTakesItsGridAlong() {
 
 void TestMeetActivities::slotSheetScreenIsToldTheMeet() {
     Program fx;
-    fx.open(Activities::SlotSheets, 3);
+    fx.open(Activities::Id::SlotSheets, 3);
     auto* screen = qobject_cast<SlotSheetsScreen*>(fx.main->openScreen());
     QVERIFY(screen);
     QCOMPARE(screen->meet(), 3);

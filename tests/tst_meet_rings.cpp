@@ -289,7 +289,7 @@ void TestMeetRings::fewerRingsHideTheirAssignments() {
     const QList<int> codes = fx.addTeams(2);
     TestFixture::assignRing(codes[0], 4, 1);
     TestFixture::assignRing(codes[1], 2, 1);
-    Global::NumRings = 2; // the settings screen lowered the number of rings
+    Global::ringCount = 2; // the settings screen lowered the number of rings
     const Grid grid(fx, 1);
     QVERIFY(!Ui::get<QLabel>(grid.form, "LabelArray_3"));
     QCOMPARE(grid.form->findChildren<QRadioButton*>().size(), 4);

@@ -245,8 +245,8 @@ void TestMessages::escapeAsksAsCancelDoes() {
 // (and is deleted) while its own message is still open.
 void TestMessages::windowClosedUnderItsOpenMessage() {
     ExportFixture fx;
-    Global::DistrictNum = "7";
-    Global::NumRings = 1;
+    Global::districtNumber = "7";
+    Global::ringCount = 1;
     QTemporaryDir parent;
     FileChooser::setChooser([&](const FileChooser::Request& r) {
         return r.kind == FileChooser::Kind::Save ? QDir(parent.path()).filePath("copy.mdb")

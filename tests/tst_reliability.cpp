@@ -111,7 +111,13 @@ void TestReliability::killedAfterAPhoneSaveTheResendIsAlreadyReceived() {
             .toInt();
     };
     QCOMPARE(steps(), 1);
-    const QStringList saved = dump(Db::main());
+    // Everything but the station's last-seen time, which the resend moves on.
+    const auto season = [] {
+        QStringList rows = dump(Db::main());
+        rows.removeIf([](const QString& row) { return row.startsWith("TblStation|"); });
+        return rows;
+    };
+    const QStringList saved = season();
 
     // The phone sends the same form again to the program started anew.
     CompositionRoot::registerStewardDesk();
@@ -123,7 +129,7 @@ void TestReliability::killedAfterAPhoneSaveTheResendIsAlreadyReceived() {
     QVERIFY(server.start(0, {HostAddress::fromString("127.0.0.1")}).isEmpty());
     StewardClient phone(server.port());
     QHash<QString, QString> form{
-        {"submission", "phone-1"}, {"meet", "1"}, {"ring", "1"}, {"class", "1"}, {"basis", "0"}};
+        {"id", "phone-1"}, {"meet", "1"}, {"ring", "1"}, {"class", "1"}, {"basis", "0"}};
     form["token"] = QString::fromLatin1(StewardSecret::formToken(token, "phone-1\n1\n1\n1\n0"));
     QStringList places;
     for (int i = 0; i < 6; ++i)
@@ -136,7 +142,8 @@ void TestReliability::killedAfterAPhoneSaveTheResendIsAlreadyReceived() {
     QVERIFY(reply.text().contains("Class 1, ring 1: sent at "));
     server.stop();
     QCOMPARE(steps(), 1);
-    QCOMPARE(dump(Db::main()), saved);
+    QCOMPARE(season(), saved);
+    QCOMPARE(TestFixture::value("SELECT ClassesSent FROM TblStation").toInt(), 1);
 }
 
 void TestReliability::killedGroupSaveLeavesOldOrNewRows_data() {
@@ -243,7 +250,7 @@ void TestReliability::twoProgramsNeverMixASaveAndAnUndo() {
 
     QProcess other;
     bool waited = false;
-    Db::afterGroupStep = [&](int run, bool committed) {
+    Db::setAfterGroupStep([&](int run, bool committed) {
         if (run != 1 || committed)
             return;
         other.setProgram(RELIABILITY_HELPER);
@@ -253,7 +260,7 @@ void TestReliability::twoProgramsNeverMixASaveAndAnUndo() {
         other.closeWriteChannel();
         // Held by this transaction's lock, the other program cannot have written anything.
         waited = !other.waitForFinished(1500);
-    };
+    });
     if (here == "undo") {
         const ClassPlacings::UndoPlan plan = ClassPlacings::planUndo(1, 1, 1);
         QCOMPARE(ClassPlacings::undo(1, 1, 1, plan.lastNumber).done,
@@ -263,7 +270,7 @@ void TestReliability::twoProgramsNeverMixASaveAndAnUndo() {
         second[0] = "100";
         QVERIFY(ClassPlacings::save(1, 1, 1, second).ok);
     }
-    Db::afterGroupStep = {};
+    Db::setAfterGroupStep({});
     QVERIFY(waited);
     QVERIFY(other.waitForFinished(30000));
     QCOMPARE(QString::fromUtf8(other.readAllStandardOutput()).trimmed(), QString("saved"));

@@ -68,7 +68,7 @@ private slots:
 void TestResultsActivities::meetWithoutPlacingsIsToldThenShownEmpty() {
     ResultsApp fx;
     seedMeetOne();
-    fx.open(Activities::MeetStandings, 2);
+    fx.open(Activities::Id::MeetStandings, 2);
     const QList<Messages::Record> boxes = Messages::takeRecords();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].title, QString("Hoofline"));
@@ -86,7 +86,7 @@ void TestResultsActivities::meetWithoutPlacingsIsToldThenShownEmpty() {
     // Saved as a workbook it still says which meet it is.
     QVERIFY(preview->document().table);
     QCOMPARE(preview->document().table->title, QString("Team Standings, Meet 2"));
-    QCOMPARE(fx.main->currentActivity(), int(Activities::MeetStandings));
+    QCOMPARE(fx.main->currentActivity(), int(Activities::Id::MeetStandings));
 
     // Closing the preview closes the activity.
     preview->close();
@@ -99,7 +99,7 @@ void TestResultsActivities::meetStandingsOfTheCurrentMeet() {
     ResultsApp fx;
     seedMeetOne();
     Season::addTeam("Elm", "A");
-    fx.open(Activities::MeetStandings, 1);
+    fx.open(Activities::Id::MeetStandings, 1);
     QCOMPARE(Messages::takeRecords().size(), 0);
     QPointer<ReportPreview> preview = previewOf(TeamStandingsSheet::Name);
     QVERIFY(preview && preview->isVisible());
@@ -118,14 +118,14 @@ void TestResultsActivities::meetStandingsOfTheCurrentMeet() {
 void TestResultsActivities::riderResultsHoldTheirRowsUntilThePreviewCloses() {
     ResultsApp fx;
     seedMeetOne();
-    fx.open(Activities::RiderResults);
+    fx.open(Activities::Id::RiderResults);
     QCOMPARE(Messages::takeRecords().size(), 0);
     QPointer<ReportPreview> preview = previewOf(RiderResultsSheet::Name);
     QVERIFY(preview && preview->isVisible());
     QCOMPARE(preview->owner(), fx.main);
     QVERIFY(RiderResultsSheet::command().isOpen());
     QVERIFY(preview->document().allText().contains("Total Team Points: 8"));
-    QCOMPARE(fx.main->currentActivity(), int(Activities::RiderResults));
+    QCOMPARE(fx.main->currentActivity(), int(Activities::Id::RiderResults));
     preview->close();
     Ui::settle();
     QVERIFY(!RiderResultsSheet::command().isOpen());
@@ -135,7 +135,7 @@ void TestResultsActivities::riderResultsHoldTheirRowsUntilThePreviewCloses() {
 void TestResultsActivities::overallStandingsWithoutPlacingsTellNothing() {
     ResultsApp fx;
     Season::addTeam("Oakwood", "B");
-    fx.open(Activities::OverallStandings);
+    fx.open(Activities::Id::OverallStandings);
     QCOMPARE(Messages::takeRecords().size(), 0);
     QPointer<ReportPreview> preview = previewOf(OverallStandingsSheet::Name);
     QVERIFY(preview && preview->isVisible());
@@ -150,12 +150,13 @@ void TestResultsActivities::failedReadIsToldAndClosesTheActivity_data() {
     QTest::addColumn<int>("activity");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::newRow("meet standings") << int(Activities::MeetStandings) << TeamStandingsSheet::Name
-                                    << "The team standings could not be read from the database.";
-    QTest::newRow("rider results") << int(Activities::RiderResults) << RiderResultsSheet::Name
+    QTest::newRow("meet standings")
+        << int(Activities::Id::MeetStandings) << TeamStandingsSheet::Name
+        << "The team standings could not be read from the database.";
+    QTest::newRow("rider results") << int(Activities::Id::RiderResults) << RiderResultsSheet::Name
                                    << "The rider results could not be read from the database.";
     QTest::newRow("overall standings")
-        << int(Activities::OverallStandings) << OverallStandingsSheet::Name
+        << int(Activities::Id::OverallStandings) << OverallStandingsSheet::Name
         << "The overall standings could not be read from the database.";
 }
 
@@ -192,7 +193,7 @@ void TestResultsActivities::sheetsOutOfDateBesideTheReportsMenu() {
         return out;
     };
     auto saveAndClose = [&](bool changeMeanwhile) {
-        fx.clickActivity(Activities::MeetStandings);
+        fx.clickActivity(Activities::Id::MeetStandings);
         QPointer<ReportPreview> preview = previewOf(TeamStandingsSheet::Name);
         QVERIFY(preview);
         preview->findChild<QPushButton*>("CmdSavePdf")->click();
@@ -202,7 +203,7 @@ void TestResultsActivities::sheetsOutOfDateBesideTheReportsMenu() {
         Ui::settle();
     };
 
-    fx.open(Activities::OverallStandings, 1);
+    fx.open(Activities::Id::OverallStandings, 1);
     previewOf(OverallStandingsSheet::Name)->close();
     Ui::settle();
     ActivityScreen* panel = fx.main->shownPanel();

@@ -150,7 +150,7 @@ void TestResultsSheets::teamStandingsGridToTheTwip() {
 
     // The report heading image of each class at the top of its column.
     QCOMPARE(page.images.size(), 17);
-    const QDir labels(SeasonPaths::labelFolder(Global::AppFolder));
+    const QDir labels(SeasonPaths::labelFolder(Global::appFolder));
     const QStringList files = {"WfandS", "SSFandS", "HSFandS", "SSE", "SSP", "SSBB",
                                "HSE",    "HSBB",    "HSOF",    "WE",  "WBB", "WR",
                                "T",      "FR",      "CR",      "TE",  "2PR"};
@@ -211,7 +211,7 @@ void TestResultsSheets::teamStandingsWithoutAHeadingImagePrintsTheClassNumber() 
     ResultsFixture fx;
     seedStandings(fx);
     QVERIFY(
-        QFile::remove(QDir(SeasonPaths::labelFolder(Global::AppFolder)).filePath("reportSSE.bmp")));
+        QFile::remove(QDir(SeasonPaths::labelFolder(Global::appFolder)).filePath("reportSSE.bmp")));
     TeamStandingsSheet sheet(2);
     const Report::Document doc = build(sheet);
     const Report::Page& page = doc.pages[0];

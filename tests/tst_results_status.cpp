@@ -2,6 +2,7 @@
 #include "PdfText.h"
 #include "ResultsFixture.h"
 
+#include "data/Clock.h"
 #include "data/Db.h"
 #include "data/Globals.h"
 #include "report/Report.h"
@@ -767,11 +768,11 @@ void TestResultsStatus::firstMeetOfTheSeason() {
     QFETCH(QStringList, sheets);
     QFETCH(QString, classSeven);
     ResultsFixture fx;
-    Global::NumRings = 2;
+    Global::ringCount = 2;
     seedFirstMeet();
     for (const QString& k : savedAgain)
         fx.addChange(1, 1, k.toInt(), 1, "101", "101", "save");
-    PlacingTrail::clock = [] { return showTime().toUTC(); };
+    Clock::setSource([] { return showTime().toUTC(); });
 
     ResultsPages::Options options;
     options.district = "7";
@@ -827,7 +828,7 @@ void TestResultsStatus::firstMeetOfTheSeason() {
 // pages and class states say "not held".
 void TestResultsStatus::notHeldCountsAsDone() {
     ResultsFixture fx;
-    Global::NumRings = 2;
+    Global::ringCount = 2;
     seedFirstMeet();
     // Class 16 entered in ring 1 at meet 1, never ridden.
     fx.addEntry("102", 16, 1);

@@ -17,7 +17,6 @@
 class TestRosterImportUtilities : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { CompositionRoot::registerActivities(); }
     void importRosterOpensFromTheUtilitiesScreen();
     void withoutAnImportTheScreenOffersNone();
     void theListHasACaptionAndTheButtonsStandInRows();

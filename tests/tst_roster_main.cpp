@@ -21,8 +21,8 @@ struct OpenMainWindow {
     OpenMainWindow() {
         Activities::clear();
         CompositionRoot::registerActivities();
-        Global::DistrictNum = "7";
-        Global::NumRings = 3;
+        Global::districtNumber = "7";
+        Global::ringCount = 3;
         main = new MainWindow;
         main->show();
     }

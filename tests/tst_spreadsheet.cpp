@@ -232,10 +232,10 @@ void TestSpreadsheet::xlsxWithoutItsModuleIsToldAndKeepsTheOldFile() {
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("the old sheet");
     }
-    SpreadsheetWriter::moduleFolder = [&] { return noModule.path(); };
+    SpreadsheetWriter::setModuleFolder([&] { return noModule.path(); });
     QString error;
     const bool written = SpreadsheetWriter::write(sample(), path, &error);
-    SpreadsheetWriter::moduleFolder = nullptr;
+    SpreadsheetWriter::setModuleFolder({});
     QVERIFY(!written);
     const QString expected = QString("The spreadsheet writer %1 could not be loaded.\n")
                                  .arg(QDir::toNativeSeparators(

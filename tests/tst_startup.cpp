@@ -150,17 +150,17 @@ void TestStartup::settingsDecideFirstWindow() {
 
     const auto outcome = Startup::run(fx.folder(), QSize(800, 600));
     QCOMPARE(Messages::takeRecords().size(), 0);
-    QCOMPARE(Global::ScreenWidth, 12000);
-    QCOMPARE(Global::ScreenHeight, 9000);
-    QCOMPARE(Global::AppFolder, fx.folder());
+    QCOMPARE(Global::screenWidthTwips, 12000);
+    QCOMPARE(Global::screenHeightTwips, 9000);
+    QCOMPARE(Global::appFolder, fx.folder());
     QVERIFY(QSqlDatabase::contains(Db::MainConnection));
     QCOMPARE(ReportConnection::instance().dataSource(), fx.databasePath());
     QVERIFY(AppFixture::startedMain());
     if (mainShown) {
         QCOMPARE(outcome, Startup::Outcome::MainWindowShown);
         QVERIFY(AppFixture::startedMain()->isVisible());
-        QCOMPARE(Global::DistrictNum, district);
-        QCOMPARE(Global::NumRings, rings.toInt());
+        QCOMPARE(Global::districtNumber, district);
+        QCOMPARE(Global::ringCount, rings.toInt());
         auto* title = AppFixture::startedMain()->findChild<QLabel*>("LblTitle");
         QVERIFY(title);
         QCOMPARE(title->text(), "District " + district + " Data Hoofline");
@@ -168,8 +168,8 @@ void TestStartup::settingsDecideFirstWindow() {
     } else {
         QCOMPARE(outcome, Startup::Outcome::SettingsShown);
         QVERIFY(!AppFixture::startedMain()->isVisible());
-        QCOMPARE(Global::DistrictNum, QString(""));
-        QCOMPARE(Global::NumRings, 0);
+        QCOMPARE(Global::districtNumber, QString(""));
+        QCOMPARE(Global::ringCount, 0);
         QVERIFY(visibleWindow("District Settings"));
     }
 }
@@ -180,7 +180,7 @@ void TestStartup::firstStartCreatesFileAndImages() {
     QVERIFY(QFileInfo(fx.databasePath()).isFile());
     QCOMPARE(TestFixture::value("SELECT count(*) FROM TblClass").toInt(), 17);
     QCOMPARE(QDir(fx.path("LabelFiles")).entryList({"*.bmp"}, QDir::Files).size(), 35);
-    QCOMPARE(Global::ScreenWidth, 1024 * 15);
+    QCOMPARE(Global::screenWidthTwips, 1024 * 15);
 }
 
 void TestStartup::missingFileIsRecreatedWithSettingsKept() {

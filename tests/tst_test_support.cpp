@@ -3,12 +3,19 @@
 #include "app/Activities.h"
 #include "app/Startup.h"
 #include "booth/RandomOrder.h"
+#include "data/Clock.h"
 #include "data/DatabaseBuilder.h"
 #include "data/Db.h"
+#include "data/PlacingTrail.h"
+#include "data/Seam.h"
 #include "data/SeasonBackup.h"
+#include "report/SpreadsheetWriter.h"
 #include "ui/FileChooser.h"
 #include "ui/Messages.h"
+#include "web/SiteFolder.h"
 
+#include <QProcess>
+#include <QSysInfo>
 #include <QWidget>
 #include <QtTest>
 
@@ -21,6 +28,10 @@ private slots:
     void answeredQuestionsAndReadMessagesAreScripted();
     void seamsAreResetWhenTheFixtureGoes();
     void aChooserLeftUnsetFailsTheTestThatAsks();
+    void aSeamLeftSetFailsTheNextTest();
+    // Run only in the child of aSeamLeftSetFailsTheNextTest, in this order.
+    void leaveASeamSet();
+    void startAfterASeamWasLeftSet();
 };
 
 void TestTestSupport::strictModeNamesUnscriptedBoxes() {
@@ -60,13 +71,18 @@ void TestTestSupport::seamsAreResetWhenTheFixtureGoes() {
     {
         TestFixture fx(false);
         Messages::queueAnswers({true});
-        DatabaseBuilder::interruptAfterTables = 2;
-        DatabaseBuilder::afterTable = [](int) {};
+        DatabaseBuilder::setInterruptAfterTables(2);
+        DatabaseBuilder::setAfterTable([](int) {});
         Activities::registerScreen(4, [](QWidget*) -> ActivityScreen* { return nullptr; });
-        Startup::restoreChooser = [](const QString&, const QString&) { return QString("x"); };
-        SeasonBackup::clock = [] { return QDateTime(QDate(2026, 1, 1), QTime(9, 0)); };
-        SeasonBackup::afterTransferStep = [](sqlite3*, int) {};
-        Db::afterGroupStep = [](int, bool) {};
+        Startup::setRestoreChooser([](const QString&, const QString&) { return QString("x"); });
+        Clock::setSource([] { return QDateTime(QDate(2026, 1, 1), QTime(9, 0)); });
+        SeasonBackup::setAfterTransferStep([](sqlite3*, int) {});
+        SeasonBackup::setWorkBackupFailed([](const QString&) {});
+        Db::setAfterGroupStep([](int, bool) {});
+        Db::setSeasonChanged([] {});
+        PlacingTrail::setStation([] { return QString("left-over"); });
+        SiteFolder::setRenameFolder([](const QString&, const QString&) { return false; });
+        SpreadsheetWriter::setModuleFolder([] { return QString("/left/over"); });
         FileChooser::setChooser([](const FileChooser::Request&) { return QString("/left/over"); });
         RandomOrder::setKeySource([] { return quint64(7); });
         // The fixture goes as a failed check would leave it: every seam still set.
@@ -76,13 +92,14 @@ void TestTestSupport::seamsAreResetWhenTheFixtureGoes() {
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("unscripted question"));
     QVERIFY(!Messages::ask(nullptr, "Confirm Cancel", "Left over?")); // no answer left queued
     Messages::clear();
-    QCOMPARE(DatabaseBuilder::interruptAfterTables, -1);
-    QVERIFY(!DatabaseBuilder::afterTable);
     QVERIFY(!Activities::isRegistered(4));
-    QVERIFY(!Startup::restoreChooser);
-    QVERIFY(!SeasonBackup::clock);
-    QVERIFY(!SeasonBackup::afterTransferStep);
-    QVERIFY(!Db::afterGroupStep);
+    // Only the fixture's own refusing choosers hold a step, and none counts as left set.
+    QCOMPARE(TestSeams::setNow(),
+             QStringList({"FileChooser::chooser", "ReportPreview::printerChooser"}));
+    QCOMPARE(TestSeams::setSinceSettled(), QStringList());
+    QCOMPARE(PlacingTrail::stationName(), QSysInfo::machineHostName());
+    // The clock is the system's again, not the fixed morning of 2026-01-01.
+    QVERIFY(qAbs(Clock::nowUtc().secsTo(QDateTime::currentDateTimeUtc())) < 3600);
     // The class sheets draw from the system's generator again: two sevens in a row would be
     // a one in 2^128 chance.
     QVERIFY(RandomOrder::nextKey() != 7 || RandomOrder::nextKey() != 7);
@@ -105,6 +122,51 @@ void TestTestSupport::aChooserLeftUnsetFailsTheTestThatAsks() {
     const QString answer = FileChooser::folder(nullptr, "Left over?");
     QCOMPARE(answer, QString());
     QCOMPARE(answer, QString());
+}
+
+namespace {
+constexpr const char* SeamChild = "HOOFLINE_TEST_SEAM_CHILD";
+}
+
+// A test that sets a seam outside any fixture's life (in initTestCase, or after its fixture
+// went) must not pass its step on: the next test's fixture fails, naming the seam.
+void TestTestSupport::aSeamLeftSetFailsTheNextTest() {
+    if (qEnvironmentVariableIsSet(SeamChild))
+        QSKIP("already the child");
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(SeamChild, "1");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"leaveASeamSet", "startAfterASeamWasLeftSet"});
+    QVERIFY(child.waitForFinished(60000));
+    const QString output = QString::fromUtf8(child.readAll());
+    QVERIFY2(output.contains("PASS   : TestTestSupport::leaveASeamSet()"), qPrintable(output));
+    QVERIFY2(output.contains("FAIL!  : TestTestSupport::startAfterASeamWasLeftSet() a seam was "
+                             "left set before this test began: Db::afterGroupStep, "
+                             "PlacingTrail::station"),
+             qPrintable(output));
+    QCOMPARE(child.exitCode(), 1);
+}
+
+void TestTestSupport::leaveASeamSet() {
+    if (!qEnvironmentVariableIsSet(SeamChild))
+        QSKIP("run by aSeamLeftSetFailsTheNextTest");
+    PlacingTrail::setStation([] { return QString("left-over"); });
+    Db::setAfterGroupStep([](int, bool) {});
+    // Set and put back by the test itself: not left set.
+    Clock::setSource([] { return QDateTime(QDate(2026, 1, 1), QTime(9, 0)); });
+    Clock::setSource({});
+}
+
+void TestTestSupport::startAfterASeamWasLeftSet() {
+    if (!qEnvironmentVariableIsSet(SeamChild))
+        QSKIP("run by aSeamLeftSetFailsTheNextTest");
+    TestFixture fx(false);
+    // The fixture puts every seam back after failing: this test's own checks see none.
+    QCOMPARE(PlacingTrail::stationName(), QSysInfo::machineHostName());
 }
 
 QTEST_MAIN(TestTestSupport)

@@ -62,8 +62,8 @@ struct Season {
 };
 
 Season seed(ResultsFixture& fx) {
-    Global::DistrictNum = "7";
-    Global::NumRings = 1;
+    Global::districtNumber = "7";
+    Global::ringCount = 1;
     CompositionRoot::registerResultsPages();
     Season s;
     s.oak = fx.addTeam("Oakwood", "B");
@@ -215,16 +215,16 @@ void TestWebBoard::aSaveHalfDoneIsNeverShown() {
     bool hooked = false;
     // After the delete and before the inserts, the board renders (as if something else had
     // changed): it must see the season as it was before the save.
-    Db::afterGroupStep = [&](int run, bool committed) {
+    Db::setAfterGroupStep([&](int run, bool committed) {
         if (committed || run != 1 || hooked)
             return;
         hooked = true;
         live.board.seasonChanged();
         QVERIFY(live.settle());
         midway = class5(live);
-    };
+    });
     QVERIFY(ClassPlacings::save(1, 5, 1, picks("201", "101")).ok);
-    Db::afterGroupStep = {};
+    Db::setAfterGroupStep({});
     QVERIFY(hooked);
     QCOMPARE(midway, QStringList({"# Class 5: Saddle Seat Pattern", "[not yet checked]",
                                   "1 | 101 | Oakwood"}));

@@ -42,8 +42,8 @@ private slots:
 namespace {
 
 void seed(ResultsFixture& fx) {
-    Global::DistrictNum = "7";
-    Global::NumRings = 1;
+    Global::districtNumber = "7";
+    Global::ringCount = 1;
     CompositionRoot::registerResultsPages();
     const int oak = fx.addTeam("Oakwood", "B");
     const int elm = fx.addTeam("Elm", "A");
@@ -276,8 +276,8 @@ void TestWebBrowser::theShowDayWindowIsCentredAndFitsASmallScreen() {
         earlier->close();
         Ui::settle();
     }
-    Global::ScreenWidth = 1366 * 15;
-    Global::ScreenHeight = 768 * 15;
+    Global::screenWidthTwips = 1366 * 15;
+    Global::screenHeightTwips = 768 * 15;
     const quint16 port = freePort();
     QVERIFY(port);
     QVERIFY(WebSettings::setPort(port));

@@ -4,13 +4,19 @@
 #include "CompositionRoot.h"
 #include "app/MainWindow.h"
 #include "data/Globals.h"
+#include "data/Stations.h"
 #include "ui/Messages.h"
+#include "web/Pairing.h"
 #include "web/ResultsSharing.h"
 #include "web/ShowDayWindow.h"
+#include "web/StewardDesk.h"
 
+#include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QtTest>
 
 // The Show Day window as the office finds and leaves it: the link beside "Utilities" that
@@ -22,13 +28,14 @@ private slots:
     void theLinkBesideUtilitiesOpensIt();
     void closingWhileSharingAsksFirst_data();
     void closingWhileSharingAsksFirst();
+    void phonesArePairedListedAndUnpaired();
 };
 
 namespace {
 
 void prepare() {
-    Global::DistrictNum = "7";
-    Global::NumRings = 2;
+    Global::districtNumber = "7";
+    Global::ringCount = 2;
     CompositionRoot::registerResultsPages();
     ResultsSharing::setAddressSource([] { return QList<HostAddress>{HostAddress::localHost()}; });
 }
@@ -124,6 +131,83 @@ void TestWebShowDay::closingWhileSharingAsksFirst() {
     }
     QCOMPARE(!main.isVisible(), closed);
     ResultsSharing::stop();
+}
+
+// The office's side of the phones: placings accepted only while sharing, a code to pair one,
+// the stations as they stand in the season, and Unpair.
+void TestWebShowDay::phonesArePairedListedAndUnpaired() {
+    ResultsFixture fx;
+    prepare();
+    closeShowDay();
+    PairingCode::setDigitSource([] { return quint32(4711); });
+    QPointer<ShowDayWindow> window = ShowDayWindow::present();
+    auto* accept = Ui::get<QCheckBox>(window, "ChkAcceptPlacings");
+    auto* pair = Ui::get<QPushButton>(window, "CmdPairPhone");
+    QVERIFY(accept && pair);
+    QCOMPARE(accept->text(), QString("Accept placings from paired phones"));
+    QVERIFY(!accept->isChecked());
+    QVERIFY(!accept->isEnabled()); // only while sharing
+    QVERIFY(!pair->isEnabled());
+
+    QVERIFY(Ui::click(window, "CmdShareResults"));
+    QVERIFY(accept->isEnabled() && !accept->isChecked()); // off until the office turns it on
+    accept->click();
+    QVERIFY(ResultsSharing::acceptsPlacings());
+
+    QVERIFY(Ui::click(window, "CmdPairPhone"));
+    Ui::settle();
+    QWidget* pairing = Ui::window("FrmPairPhone");
+    QVERIFY(pairing && pairing->isVisible());
+    QCOMPARE(Ui::get<QLabel>(pairing, "LblPairingCode")->text(), QString("0 0 4 7 1 1"));
+    QVERIFY(PairingCode::shared().isOpen());
+    const QString url = window->address();
+    QCOMPARE(Ui::get<QLabel>(pairing, "LblPairingAddress")->text(), url + "pair");
+    QVERIFY(!Ui::get<QLabel>(pairing, "ImgPairingCode")->pixmap().isNull());
+    QVERIFY(Ui::get<QLabel>(pairing, "LblPairingTime")->text().startsWith("The code works once"));
+
+    // Two phones pair; the list shows them as the season holds them, names as typed.
+    int first = 0, second = 0;
+    QVERIFY(Stations::pair("<b>Ring 1</b> & co", Stations::tokenHash("one"), &first).ok);
+    QVERIFY(Stations::pair("Ring 2 steward", Stations::tokenHash("two"), &second).ok);
+    emit ResultsSharing::desk().stationsChanged();
+    auto* list = Ui::get<QTableWidget>(window, "LstStations");
+    QVERIFY(list);
+    const auto rows = [list] {
+        QStringList out;
+        for (int r = 0; r < list->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < 4; ++c)
+                cells << (c == 1 ? QString("time") : list->item(r, c)->text());
+            out << cells.join(" | ");
+        }
+        return out;
+    };
+    QCOMPARE(rows(), (QStringList{"<b>Ring 1</b> & co | time | not yet | 0",
+                                  "Ring 2 steward | time | not yet | 0"}));
+    QCOMPARE(list->horizontalHeaderItem(3)->text(), QString("Classes sent"));
+    const QString keep = qEnvironmentVariable("HOOFLINE_SCREENSHOTS");
+    if (!keep.isEmpty()) {
+        QVERIFY(window->grab().save(QDir(keep).filePath("show-day-stations.png")));
+        QVERIFY(pairing->grab().save(QDir(keep).filePath("pair-a-phone.png")));
+    }
+    pairing->close();
+    Ui::settle();
+    QVERIFY(!PairingCode::shared().isOpen()); // closed with its window
+
+    QVERIFY(Ui::click(list, QString("CmdUnpair_%1").arg(first)));
+    QTRY_COMPARE(rows(), QStringList{"Ring 2 steward | time | not yet | 0"});
+    QVERIFY(
+        !fx.value("SELECT UnpairedAt FROM TblStation WHERE StationNumber = ?", {first}).isNull());
+    QVERIFY(
+        fx.value("SELECT UnpairedAt FROM TblStation WHERE StationNumber = ?", {second}).isNull());
+
+    // Stopping takes the placings switch and every phone with it.
+    QVERIFY(Ui::click(window, "CmdStopSharing"));
+    QVERIFY(!accept->isChecked() && !accept->isEnabled());
+    QVERIFY(!ResultsSharing::acceptsPlacings());
+    QCOMPARE(rows(), QStringList());
+    window->close();
+    PairingCode::setDigitSource({});
 }
 
 QTEST_MAIN(TestWebShowDay)

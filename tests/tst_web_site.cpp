@@ -152,7 +152,7 @@ void TestWebSite::aSiteThatCannotBeRenamedIntoPlaceKeepsTheOld() {
         QCOMPARE(SiteFolder::write(pagesWith(old), target), QString());
     const QMap<QString, QByteArray> before = tree(parent.path());
     QString aside;
-    SiteFolder::renameFolder = [&](const QString& from, const QString& to) {
+    SiteFolder::setRenameFolder([&](const QString& from, const QString& to) {
         if (from.contains("-new-"))
             return false;
         if (to == target && putBackFails)
@@ -160,10 +160,10 @@ void TestWebSite::aSiteThatCannotBeRenamedIntoPlaceKeepsTheOld() {
         if (to != target)
             aside = to;
         return QDir().rename(from, to);
-    };
+    });
     const QString error =
         SiteFolder::write(pagesWith({{"/index.html", "new"}, {"/a.html", "new"}}), target);
-    SiteFolder::renameFolder = {};
+    SiteFolder::setRenameFolder({});
     const QString shown = QDir::toNativeSeparators(target);
     if (!siteBefore) {
         QCOMPARE(error, QString("The folder %1 could not be made.").arg(shown));
@@ -188,8 +188,8 @@ void TestWebSite::aSiteThatCannotBeRenamedIntoPlaceKeepsTheOld() {
 void TestWebSite::savedFromTheShowDayWindow() {
     ResultsFixture fx;
     CompositionRoot::registerResultsPages();
-    Global::DistrictNum = "7";
-    Global::NumRings = 1;
+    Global::districtNumber = "7";
+    Global::ringCount = 1;
     const int oak = fx.addTeam("Oakwood", "B");
     fx.addRider("101", "Ona", "Oak", oak);
     fx.place("101", 5, 1, 1, 1);
@@ -261,7 +261,7 @@ void TestWebSite::savedFromTheShowDayWindow() {
 void TestWebSite::riderNamesAreTheDistrictsChoice() {
     ResultsFixture fx;
     CompositionRoot::registerResultsPages();
-    Global::DistrictNum = "7";
+    Global::districtNumber = "7";
     const int oak = fx.addTeam("Oakwood", "B");
     fx.addRider("101", "Ona", "Oak", oak);
     fx.place("101", 5, 1, 1, 1);

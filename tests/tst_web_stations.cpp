@@ -128,7 +128,6 @@ private slots:
         PairingCode::setDigitSource({});
         PairingCode::shared().close();
         Clock::setSource({});
-        PlacingTrail::clock = {};
     }
     void refusalsWriteNothing_data();
     void refusalsWriteNothing();
@@ -234,11 +233,10 @@ void TestWebStations::refusalsWriteNothing() {
     QStringList sent = places(10);
     QByteArray request;
     const auto resign = [&] {
-        form["token"] = QString::fromLatin1(
-            StewardSecret::formToken(token, QString("%1\n%2\n%3\n%4\n%5")
-                                                .arg(form["submission"], form["meet"], form["ring"],
-                                                     form["class"], form["basis"])
-                                                .toUtf8()));
+        form["token"] = QString::fromLatin1(StewardSecret::formToken(
+            token, QString("%1\n%2\n%3\n%4\n%5")
+                       .arg(form["id"], form["meet"], form["ring"], form["class"], form["basis"])
+                       .toUtf8()));
     };
     const auto sendRequest = [&](const QByteArray& method, const QByteArray& headers,
                                  const QByteArray& body) {
@@ -343,11 +341,10 @@ void TestWebStations::refusalsWriteNothing() {
         break;
     }
     case ChangedAtTheOffice: {
-        PlacingTrail::clock = [] {
-            return QDateTime(Clock::now().date(), QTime(14, 3), Qt::LocalTime).toUTC();
-        };
+        const QDate today = Clock::now().date();
+        Clock::setSource([today] { return QDateTime(today, QTime(14, 3), Qt::LocalTime).toUTC(); });
         QVERIFY(ClassPlacings::save(1, 5, 1, picks(places(12))).ok);
-        PlacingTrail::clock = {};
+        Clock::setSource({});
         break;
     }
     }
@@ -456,7 +453,7 @@ void TestWebStations::resendIsAnsweredFromTheFirstSave() {
     // The class opened again is a new form at the class's new trail position: it saves.
     const QHash<QString, QString> next = board.phone->openClass(token, 1, 5);
     QVERIFY(next.value("basis").toInt() > 0);
-    QVERIFY(next.value("submission") != form.value("submission"));
+    QVERIFY(next.value("id") != form.value("id"));
     const Reply second =
         board.phone->post("/steward/send", StewardClient::formBody(next, places(11)),
                           StewardClient::cookieFor(token));
@@ -481,9 +478,8 @@ void TestWebStations::staleFormIsRefused() {
     Board board;
     const QByteArray late = board.pair("Ring 1 south");
     const QHash<QString, QString> lateForm = board.phone->openClass(late, 1, 5);
-    PlacingTrail::clock = [] {
-        return QDateTime(Clock::now().date(), QTime(14, 3), Qt::LocalTime).toUTC();
-    };
+    const QDate today = Clock::now().date();
+    Clock::setSource([today] { return QDateTime(today, QTime(14, 3), Qt::LocalTime).toUTC(); });
     if (secondPhone) {
         const QByteArray first = board.pair("Ring 1 north");
         const QHash<QString, QString> firstForm = board.phone->openClass(first, 1, 5);

@@ -333,6 +333,9 @@ void TestWebSteward::theClassFormOffersTheRingsRidersOnly() {
     // Rider numbers in text order: 12 before 3.
     QCOMPARE(one.riders, (QVector<Rider>{{"12", "Ann Lee"}, {"3", "Cy Oak"}}));
     QCOMPARE(one.state, PlacingTrail::State::Checked);
+    // The stored places stand in the form, to be corrected or sent as they are.
+    QCOMPARE(one.chosen, (std::array<QString, Places>{"12"}));
+    QCOMPARE(two.chosen, (std::array<QString, Places>{}));
     QCOMPARE(one.basis,
              fx.value("SELECT max(ChangeNumber) FROM TblPlacingChange WHERE Week = 2 AND Ring = 1 "
                       "AND ClassNumber = 5")

@@ -32,10 +32,10 @@ BenchSession::BenchSession(int& argc, char* argv[])
         if (type != QtWarningMsg && type != QtDebugMsg && type != QtInfoMsg)
             std::fprintf(stderr, "%s\n", qPrintable(text));
     });
-    Global::ScreenWidth = 12000; // 800 x 600 pixels
-    Global::ScreenHeight = 9000;
-    Global::DistrictNum = "7";
-    Global::NumRings = 4;
+    Global::screenWidthTwips = 12000; // 800 x 600 pixels
+    Global::screenHeightTwips = 9000;
+    Global::districtNumber = "7";
+    Global::ringCount = 4;
     Messages::setScripted(true);
 }
 
@@ -58,7 +58,7 @@ bool BenchSession::openSeason(const LargeSeason::Size& size, LargeSeason::Counts
 bool BenchSession::openSeason(const std::function<bool()>& seed) {
     closeSeason();
     m_folder = std::make_unique<QTemporaryDir>();
-    Global::AppFolder = m_folder->path();
+    Global::appFolder = m_folder->path();
     const QString file = seasonFile();
     if (!DatabaseBuilder().buildDatabase(file, SeasonPaths::labelFolder(folder())).ok() ||
         !openDatabaseFile(file, Db::MainConnection).isEmpty() || !seed()) {

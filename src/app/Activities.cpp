@@ -17,20 +17,20 @@ constexpr Traits reportTraits(int id, const char* caption, int menu, bool forMee
 }
 
 constexpr std::array<Traits, Count> Table = {{
-    screenTraits(Teams, "Teams", 1, false),
-    screenTraits(Coaches, "Coaches", 1, false),
-    screenTraits(Riders, "Riders", 1, false),
-    screenTraits(RingAssignments, "Ring Assignments", 2, true),
-    screenTraits(SlotSheets, "Slot Sheets", 2, true),
-    reportTraits(JudgesCards, "Judges Cards", 2, true),
-    screenTraits(RiderEntries, "Rider Entries", 3, true),
-    screenTraits(ClassSheets, "Class Sheets", 3, true),
-    screenTraits(Placings, "Placings", 3, true),
-    reportTraits(MeetStandings, "Meet Standings", 4, true),
-    reportTraits(RiderResults, "Rider Results", 4, false),
-    reportTraits(OverallStandings, "Overall Standings", 4, false),
-    {Settings, "Settings", 0, Kind::Window},
-    {DataExport, "Utilities", 0, Kind::Window},
+    screenTraits(Id::Teams, "Teams", 1, false),
+    screenTraits(Id::Coaches, "Coaches", 1, false),
+    screenTraits(Id::Riders, "Riders", 1, false),
+    screenTraits(Id::RingAssignments, "Ring Assignments", 2, true),
+    screenTraits(Id::SlotSheets, "Slot Sheets", 2, true),
+    reportTraits(Id::JudgesCards, "Judges Cards", 2, true),
+    screenTraits(Id::RiderEntries, "Rider Entries", 3, true),
+    screenTraits(Id::ClassSheets, "Class Sheets", 3, true),
+    screenTraits(Id::Placings, "Placings", 3, true),
+    reportTraits(Id::MeetStandings, "Meet Standings", 4, true),
+    reportTraits(Id::RiderResults, "Rider Results", 4, false),
+    reportTraits(Id::OverallStandings, "Overall Standings", 4, false),
+    {Id::Settings, "Settings", 0, Kind::Window},
+    {Id::Utilities, "Utilities", 0, Kind::Window},
 }};
 static_assert(Table[Count - 1].id == Count, "the table runs 1 to 14 in order");
 

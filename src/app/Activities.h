@@ -8,7 +8,7 @@ class ActivityScreen;
 class QWidget;
 
 // The table of activities the main window opens: 1 to 12 from the menus, 13 the settings
-// screen, 14 the data export. What each activity is (its caption, sub-menu and meet) is
+// window, 14 the Utilities window. What each activity is (its caption, sub-menu and meet) is
 // fixed here; what opens it is registered once by the composition root. An activity
 // without a registration is inert in the main window.
 namespace Activities {

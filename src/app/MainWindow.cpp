@@ -2,6 +2,7 @@
 
 #include "app/Activities.h"
 #include "data/Globals.h"
+#include "data/Meets.h"
 #include "ui/ActivityScreen.h"
 #include "ui/LinkLabel.h"
 #include "ui/Messages.h"
@@ -122,9 +123,9 @@ void MainWindow::buildWindow() {
     // The sub-menus are built when first opened (frame()).
     m_frames[0] = buildFrame(0);
 
-    m_settingsLink = buildLink(Activities::Settings, 420);
+    m_settingsLink = buildLink(Activities::Id::Settings, 420);
     m_settingsLink->setObjectName("LblSettings");
-    m_utilitiesLink = buildLink(Activities::DataExport, 456);
+    m_utilitiesLink = buildLink(Activities::Id::Utilities, 456);
     m_utilitiesLink->setObjectName("LblUtilities");
     // Beside "Utilities", in the room right of it: the links above keep their places.
     m_showDayLink = new LinkLabel("Show Day", this);
@@ -237,7 +238,7 @@ void MainWindow::setChecking(bool checking) {
 // --- the protocol ---
 
 void MainWindow::formInitialize() {
-    m_title->setText("District " + Global::DistrictNum + " Data Hoofline");
+    m_title->setText("District " + Global::districtNumber + " Data Hoofline");
     // Normally nothing is open here; should a screen be, it must not be left orphaned.
     if (m_currentActivity != 0) {
         deselectButton(m_currentActivity);
@@ -249,7 +250,7 @@ void MainWindow::formInitialize() {
     {
         const QSignalBlocker blocker(m_meet);
         m_meet->clear();
-        m_meet->addItems({"1", "2", "3"});
+        m_meet->addItems(Meets::choices());
         m_meet->setCurrentIndex(-1); // a filled combo box would otherwise choose "1"
     }
     m_currentMenu = 0;
@@ -431,8 +432,8 @@ void MainWindow::windowReturned(int activity, Activities::Return how) {
 }
 
 void MainWindow::setLinkSelected(int activity, bool selected) {
-    LinkLabel* link = activity == Activities::Settings ? m_settingsLink : m_utilitiesLink;
-    if (activity == Activities::Settings || activity == Activities::DataExport)
+    LinkLabel* link = activity == Activities::Id::Settings ? m_settingsLink : m_utilitiesLink;
+    if (activity == Activities::Id::Settings || activity == Activities::Id::Utilities)
         setSelected(link, selected);
 }
 

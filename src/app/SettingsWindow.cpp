@@ -35,9 +35,9 @@ SettingsWindow::SettingsWindow(Activities::ReturnStep returned, QWidget* parent)
         m_rings->addItems({"1", "2", "3", "4"});
         m_rings->setCurrentIndex(-1);
     }
-    if (!Global::DistrictNum.isEmpty() && Global::NumRings != 0) {
-        m_district->setText(Global::DistrictNum);
-        m_rings->setCurrentIndex(Global::NumRings - 1);
+    if (!Global::districtNumber.isEmpty() && Global::ringCount != 0) {
+        m_district->setText(Global::districtNumber);
+        m_rings->setCurrentIndex(Global::ringCount - 1);
     } else {
         m_cancel->setEnabled(false); // first set-up: only Submit or the close box leave
     }
@@ -150,8 +150,8 @@ bool SettingsWindow::storeSettings() {
                        Messages::Icon::Critical);
         return false;
     }
-    Global::DistrictNum = district;
-    Global::NumRings = rings;
+    Global::districtNumber = district;
+    Global::ringCount = rings;
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "data/Seam.h"
 #include "data/SeasonPaths.h"
 
 #include "app/MainWindow.h"
@@ -25,6 +26,16 @@
 
 namespace Startup {
 
+namespace {
+Seam<QString(const QString& appFolder, const QString& seasonPath)>
+    restoreChooser("Startup::restoreChooser");
+} // namespace
+
+void setRestoreChooser(
+    std::function<QString(const QString& appFolder, const QString& seasonPath)> step) {
+    restoreChooser.set(std::move(step));
+}
+
 bool screenLargeEnough(int widthTwips, int heightTwips) {
     return widthTwips >= MinWidthTwips && heightTwips >= MinHeightTwips;
 }
@@ -48,7 +59,7 @@ StoredSettings readSettings() {
 }
 
 void connectReportPreviews() {
-    ReportPreview::setScreenSize(Global::ScreenWidth, Global::ScreenHeight);
+    ReportPreview::setScreenSize(Global::screenWidthTwips, Global::screenHeightTwips);
     ReportPreview::setSaveDialog(&FileChooser::save);
     ReportPreview::setErrorReporter([](QWidget* parent, const QString& text) {
         Messages::tell(parent, Messages::AppTitle, text, Messages::Icon::Exclamation);
@@ -174,18 +185,18 @@ void tellBackup(const SeasonBackup::Outcome& backup) {
 Outcome run(const QString& appFolder, QSize screenPixels) {
     const StoredSettings settings = readSettings();
 
-    Global::ScreenWidth = Twips::fromPixels(screenPixels.width());
-    Global::ScreenHeight = Twips::fromPixels(screenPixels.height());
-    if (!screenLargeEnough(Global::ScreenWidth, Global::ScreenHeight)) {
+    Global::screenWidthTwips = Twips::fromPixels(screenPixels.width());
+    Global::screenHeightTwips = Twips::fromPixels(screenPixels.height());
+    if (!screenLargeEnough(Global::screenWidthTwips, Global::screenHeightTwips)) {
         Messages::tell(nullptr, Messages::AppTitle,
                        "Hoofline cannot be used on a machine having a screen resolution less "
                        "than 800X600 DPI");
         return Outcome::ScreenTooSmall;
     }
 
-    Global::DistrictNum = QString("");
-    Global::NumRings = 0;
-    Global::AppFolder = appFolder;
+    Global::districtNumber = QString("");
+    Global::ringCount = 0;
+    Global::appFolder = appFolder;
     connectReportPreviews();
 
     const QString path = SeasonPaths::databasePath(appFolder);
@@ -208,8 +219,8 @@ Outcome run(const QString& appFolder, QSize screenPixels) {
         opened = inspectUnopened(path, openError);
     } else {
         if (settings.valid) {
-            Global::DistrictNum = settings.district;
-            Global::NumRings = settings.rings;
+            Global::districtNumber = settings.district;
+            Global::ringCount = settings.rings;
             early = new MainWindow;
             early->setChecking(true);
             early->show();
@@ -221,8 +232,8 @@ Outcome run(const QString& appFolder, QSize screenPixels) {
         if (opened.state != Opened::Sound) {
             delete early;
             early = nullptr;
-            Global::DistrictNum = QString("");
-            Global::NumRings = 0;
+            Global::districtNumber = QString("");
+            Global::ringCount = 0;
         }
     }
     if (opened.state == Opened::Damaged) {
@@ -233,18 +244,18 @@ Outcome run(const QString& appFolder, QSize screenPixels) {
         return Outcome::DatabaseFailed;
     }
     // The copies made as the work goes on say so when they fail, as the one at start does.
-    SeasonBackup::workBackupFailed = [](const QString& error) {
+    SeasonBackup::setWorkBackupFailed([](const QString& error) {
         Messages::tell(nullptr, Messages::AppTitle, "The season could not be backed up.\n" + error,
                        Messages::Icon::Exclamation);
-    };
+    });
     // The backup at start was taken after the check, beside the window coming up; told only
     // now. A file rebuilt at this start is a copy of a backup and was not backed up again.
     tellBackup(backup);
     // After the backup, so the copy is the file as this version found it.
     if (const QString added = addMissingTables(Db::main()); !added.isEmpty()) {
         delete early;
-        Global::DistrictNum = QString("");
-        Global::NumRings = 0;
+        Global::districtNumber = QString("");
+        Global::ringCount = 0;
         closeSeason();
         Messages::tell(nullptr, Messages::AppTitle,
                        QString("The database file %1 could not be made ready for this version "
@@ -256,8 +267,8 @@ Outcome run(const QString& appFolder, QSize screenPixels) {
     ReportConnection::instance().setDataSource(path);
 
     if (settings.valid) {
-        Global::DistrictNum = settings.district;
-        Global::NumRings = settings.rings;
+        Global::districtNumber = settings.district;
+        Global::ringCount = settings.rings;
         MainWindow* main = early ? early : new MainWindow;
         main->setChecking(false);
         main->show();
@@ -266,7 +277,7 @@ Outcome run(const QString& appFolder, QSize screenPixels) {
     }
     // The main window is loaded, initialised and hidden until the settings screen closes.
     auto* main = new MainWindow;
-    auto* settingsScreen = new SettingsWindow(main->returnStep(Activities::Settings));
+    auto* settingsScreen = new SettingsWindow(main->returnStep(Activities::Id::Settings));
     settingsScreen->show();
     settingsScreen->unsetCursor();
     return Outcome::SettingsShown;

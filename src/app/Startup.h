@@ -34,7 +34,8 @@ enum class Outcome {
 
 // Test seam: picks the backup a damaged season is rebuilt from (empty: none); by default the
 // restore list, shown and waited for.
-inline std::function<QString(const QString& appFolder, const QString& seasonPath)> restoreChooser;
+void setRestoreChooser(
+    std::function<QString(const QString& appFolder, const QString& seasonPath)> step);
 
 // Hands the report previews the screen size, the file chooser and the program's message boxes.
 void connectReportPreviews();

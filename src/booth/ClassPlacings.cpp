@@ -1,5 +1,6 @@
 #include "booth/ClassPlacings.h"
 #include "data/ClassCatalogue.h"
+#include "data/RosterText.h"
 #include "data/SeasonBackup.h"
 #include "data/Stations.h"
 
@@ -10,10 +11,6 @@ namespace ClassPlacings {
 
 namespace {
 
-QString riderText(const QString& number, const QString& first, const QString& last) {
-    return number + " - " + first + " " + last;
-}
-
 // The first pairing row of each relay rider at the meet.
 QHash<QString, QString> partners(int meet, Db::Result& result) {
     QHash<QString, QString> out;
@@ -23,9 +20,9 @@ QHash<QString, QString> partners(int meet, Db::Result& result) {
     result = read.result;
     for (const Db::Row& r : read.rows)
         if (!out.contains(r.text("RiderNumber")))
-            out.insert(
-                r.text("RiderNumber"),
-                riderText(r.text("PartnerNumber"), r.text("PartnerFirst"), r.text("PartnerLast")));
+            out.insert(r.text("RiderNumber"),
+                       RosterText::rider(r.text("PartnerNumber"), r.text("PartnerFirst"),
+                                         r.text("PartnerLast")));
     return out;
 }
 
@@ -71,7 +68,7 @@ bool readEligible(int ring, int classNumber, int meet, Offer& offer, Db::Result&
         if (seen.contains(number))
             continue;
         seen.insert(number);
-        QString text = riderText(number, r.text("FirstName"), r.text("LastName"));
+        QString text = RosterText::rider(number, r.text("FirstName"), r.text("LastName"));
         if (classNumber == ClassCatalogue::RelayClass)
             text += " and " + partnerOf.value(number, "(no partner)");
         offer.eligible.append({number, text, true});
@@ -131,9 +128,10 @@ bool readStored(int ring, int classNumber, int meet, Offer& offer, Db::Result& r
             if (c.riderNumber == number)
                 choice = c;
         if (!choice) {
-            const QString who = r.value("FirstName").isNull()
-                                    ? number
-                                    : riderText(number, r.text("FirstName"), r.text("LastName"));
+            const QString who =
+                r.value("FirstName").isNull()
+                    ? number
+                    : RosterText::rider(number, r.text("FirstName"), r.text("LastName"));
             choice = Choice{number, who + " (not eligible)", false};
         }
         offer.stored[place - 1] = choice;
@@ -262,9 +260,10 @@ QHash<QString, QString> riderTexts(const QStringList& numbers, Db::Result& resul
             result = read.result;
             return out;
         }
-        out.insert(number, read.rows.isEmpty() ? number
-                                               : riderText(number, read.rows[0].text("FirstName"),
-                                                           read.rows[0].text("LastName")));
+        out.insert(number, read.rows.isEmpty()
+                               ? number
+                               : RosterText::rider(number, read.rows[0].text("FirstName"),
+                                                   read.rows[0].text("LastName")));
     }
     return out;
 }

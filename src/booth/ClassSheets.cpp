@@ -10,7 +10,7 @@
 namespace ClassSheets {
 
 QString reportTitle() {
-    return "ZELA District " + Global::DistrictNum + " Class Sheet";
+    return "ZELA District " + Global::districtNumber + " Class Sheet";
 }
 
 QString riderListTitle(const Request& request) {

@@ -2,6 +2,7 @@
 
 #include "booth/EntryGridWindow.h"
 #include "data/Db.h"
+#include "data/Teams.h"
 #include "ui/Messages.h"
 #include "ui/ScreenLayout.h"
 
@@ -62,9 +63,7 @@ EntryGridWindow* EntriesScreen::grid() const {
 }
 
 void EntriesScreen::loadTeams() {
-    const Db::Read teams =
-        Db::read("SELECT TeamCode, TeamName FROM TblTeam ORDER BY TeamName COLLATE NAMEORDER, "
-                 "TeamCode");
+    const Teams::List teams = Teams::byName();
     const QSignalBlocker quiet(m_team);
     m_team->clear();
     m_teamCodes.clear();
@@ -72,9 +71,9 @@ void EntriesScreen::loadTeams() {
         Messages::tellFailure(this, "teams", "read", teams.message());
         return;
     }
-    for (const Db::Row& team : teams.rows) {
-        m_team->addItem(team.text("TeamName"));
-        m_teamCodes.append(team.toInt("TeamCode"));
+    for (const Teams::Team& team : teams.teams) {
+        m_team->addItem(team.name);
+        m_teamCodes.append(team.code);
     }
     m_team->setCurrentIndex(-1);
 }

@@ -22,26 +22,26 @@ int EntryGridLayout::nearest(double x) {
 void EntryGridLayout::sizeGrid() {
     usableWidth = nearest(width - 360 - 2175 - 225 - 225 - 450 - 100);
     usableHeight = nearest(height - 1875 - 1075 - 450);
-    vc = nearest(usableWidth / double(SlotSize));
-    vr = nearest(usableHeight / double(SlotSize));
-    verticalLineCount = std::min(vc, Columns);
-    horizontalLineCount = std::min(vr, m_riders) + 1;
+    columnSlots = nearest(usableWidth / double(SlotSize));
+    rowSlots = nearest(usableHeight / double(SlotSize));
+    verticalLineCount = std::min(columnSlots, Columns);
+    horizontalLineCount = std::min(rowSlots, m_riders) + 1;
     horizontalLineRight = 2635 + SlotSize * verticalLineCount;
     verticalLineBottom = 1750 + SlotSize * (horizontalLineCount - 1);
 }
 
 void EntryGridLayout::setScrollBars() {
     const int bar = m_metrics.barThickness;
-    vertical.shown = vr < m_riders;
+    vertical.shown = rowSlots < m_riders;
     if (vertical.shown) {
         vertical.minimum = 0;
-        vertical.maximum = m_riders - vr;
+        vertical.maximum = m_riders - rowSlots;
         vertical.geometry = QRect(width - 150 - bar, 0, bar, height - 750);
     }
-    horizontal.shown = vc <= ClassCatalogue::ClassCount;
+    horizontal.shown = columnSlots <= ClassCatalogue::ClassCount;
     if (horizontal.shown) {
         horizontal.minimum = 0;
-        horizontal.maximum = Columns - vc;
+        horizontal.maximum = Columns - columnSlots;
         horizontal.geometry = QRect(0, height - 450 - bar, width - 450, bar);
     }
 }
@@ -71,11 +71,11 @@ QVector<QLine> EntryGridLayout::lines() const {
 }
 
 int EntryGridLayout::lastColumn(int hValue) const {
-    return std::min(vc, Columns) + hValue;
+    return std::min(columnSlots, Columns) + hValue;
 }
 
 int EntryGridLayout::lastRow(int vValue) const {
-    return std::min(m_riders, vr) + vValue;
+    return std::min(m_riders, rowSlots) + vValue;
 }
 
 int EntryGridLayout::columnSlot(int column, int hValue) const {

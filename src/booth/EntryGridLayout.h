@@ -64,8 +64,8 @@ public:
     int height = 0;
     int usableWidth = 0;
     int usableHeight = 0;
-    int vc = 0; // column slots that fit
-    int vr = 0; // row slots that fit
+    int columnSlots = 0; // slots that fit across the usable width
+    int rowSlots = 0;    // slots that fit down the usable height
     int verticalLineCount = 0;
     int horizontalLineCount = 0;
     int horizontalLineRight = 0;

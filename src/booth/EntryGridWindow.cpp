@@ -1,5 +1,6 @@
 #include "booth/EntryGridWindow.h"
 #include "data/ClassCatalogue.h"
+#include "data/RosterText.h"
 #include "data/SeasonPaths.h"
 
 #include "data/Db.h"
@@ -63,7 +64,8 @@ bool EntryGridWindow::readFailed(const QString& what, const QString& detail) {
 
 bool EntryGridWindow::initializeForm(int teamCode, int meet) {
     // The window's place and size come from the screen alone; the grid from the riders too.
-    const QRect window = EntryGridLayout(Global::ScreenWidth, Global::ScreenHeight, 0).window();
+    const QRect window =
+        EntryGridLayout(Global::screenWidthTwips, Global::screenHeightTwips, 0).window();
     move(Twips::toPixels(window.x()), Twips::toPixels(window.y()));
     resize(Twips::toPixels(window.width()), Twips::toPixels(window.height()));
     m_teamCode = teamCode;
@@ -72,8 +74,8 @@ bool EntryGridWindow::initializeForm(int teamCode, int meet) {
     m_vValue = 0;
     if (!loadClassLimits() || !loadTeam() || !loadRiders())
         return false;
-    m_layout =
-        std::make_unique<EntryGridLayout>(Global::ScreenWidth, Global::ScreenHeight, riderCount());
+    m_layout = std::make_unique<EntryGridLayout>(Global::screenWidthTwips,
+                                                 Global::screenHeightTwips, riderCount());
     clearEntryCounts();
     setScrollBars();
     if (!buildHeadings())
@@ -111,8 +113,8 @@ bool EntryGridWindow::loadTeam() {
     m_team->setAccessibleName("Team");
     put(m_team, {EntryGridLayout::RiderLeft, 1275, EntryGridLayout::RiderWidth, 375}, true);
     if (!read.rows.isEmpty())
-        Elided::show(m_team, read.rows.first().text("TeamName") + " (" +
-                                 read.rows.first().text("Division") + ")");
+        Elided::show(m_team, RosterText::team(read.rows.first().text("TeamName"),
+                                              read.rows.first().text("Division")));
     return true;
 }
 
@@ -162,7 +164,7 @@ bool EntryGridWindow::buildHeadings() {
     const Db::Read read = Db::read("SELECT * FROM TblClass ORDER BY ClassNumber");
     if (!read.ok())
         return readFailed("classes", read.message());
-    const QString folder = SeasonPaths::labelFolder(Global::AppFolder);
+    const QString folder = SeasonPaths::labelFolder(Global::appFolder);
     for (int k = 1; k <= EntryGridLayout::Columns; ++k) {
         auto* heading = new QLabel(this);
         heading->setObjectName(QString("lbltitlearray_%1").arg(k));

@@ -3,6 +3,7 @@
 #include "data/ClassCatalogue.h"
 #include "data/Db.h"
 #include "data/PlacingTrail.h"
+#include "data/RosterText.h"
 #include "data/SeasonBackup.h"
 
 #include <QHash>
@@ -186,8 +187,8 @@ EntrySave::Outcome EntrySave::readBasis(int meet, int teamCode, const QStringLis
     if (!team.ok())
         return {Kind::ReadFailed, team.message()};
     basis.team = team.rows.isEmpty() ? QString("the team")
-                                     : team.rows.first().text("TeamName") + " (" +
-                                           team.rows.first().text("Division") + ")";
+                                     : RosterText::team(team.rows.first().text("TeamName"),
+                                                        team.rows.first().text("Division"));
     if (riders.isEmpty())
         return {};
     QVariantList riderBinds{meet};
@@ -217,9 +218,9 @@ EntrySave::Outcome EntrySave::readBasis(int meet, int teamCode, const QStringLis
     for (const Db::Row& r : pairs.rows)
         basis.stored[r.text("RiderNumber")].partners << r.text("PartnerNumber");
     for (const Db::Row& r : people.rows)
-        basis.names.insert(r.text("RiderNumber"), r.text("RiderNumber") + " - " +
-                                                      r.text("FirstName") + " " +
-                                                      r.text("LastName"));
+        basis.names.insert(
+            r.text("RiderNumber"),
+            RosterText::rider(r.text("RiderNumber"), r.text("FirstName"), r.text("LastName")));
     return {};
 }
 

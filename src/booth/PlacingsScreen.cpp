@@ -42,6 +42,7 @@ PlacingsScreen::PlacingsScreen(QWidget* parent) : ActivityScreen(parent) {
     QPushButton* redo = layout.button("CmdRedo", "Redo");
     QPushButton* changes = layout.button("CmdShowChanges", "Show Changes");
     QPushButton* notHeld = layout.button("CmdNotHeld", "Not Held");
+    QPushButton* cards = layout.button("CmdCardsToCheck", "Cards to Check");
     layout.finish();
     connect(add, &QPushButton::clicked, this, &PlacingsScreen::onAddPlacingsClicked);
     connect(check, &QPushButton::clicked, this, &PlacingsScreen::onCheckCardClicked);
@@ -49,6 +50,7 @@ PlacingsScreen::PlacingsScreen(QWidget* parent) : ActivityScreen(parent) {
     connect(redo, &QPushButton::clicked, this, &PlacingsScreen::onRedoClicked);
     connect(changes, &QPushButton::clicked, this, &PlacingsScreen::onShowChangesClicked);
     connect(notHeld, &QPushButton::clicked, this, &PlacingsScreen::onNotHeldClicked);
+    connect(cards, &QPushButton::clicked, this, &PlacingsScreen::onCardsToCheckClicked);
     connect(m_ring, &QComboBox::activated, this, &PlacingsScreen::refreshStates);
     // Choosing a class in the list chooses it above, so the buttons act on it.
     connect(m_states, &QListWidget::itemSelectionChanged, this, [this] {
@@ -77,11 +79,15 @@ PlacingsScreen::~PlacingsScreen() {
     // The trail shown belongs to this choice of meet; the forms live on by themselves.
     if (m_changes)
         m_changes->close();
+    if (m_cards)
+        m_cards->close();
 }
 
 void PlacingsScreen::setMeet(int meet) {
     m_meet = meet;
     refreshStates();
+    if (m_cards)
+        m_cards->showMeet(meet);
 }
 
 int PlacingsScreen::ring() const {
@@ -122,8 +128,10 @@ void PlacingsScreen::refreshStates() {
     }
     for (int i = 0; i < m_class->count(); ++i) {
         const int number = m_class->itemData(i).toInt();
-        auto* item = new QListWidgetItem(m_class->itemText(i) + ": " +
-                                         PlacingTrail::stateText(states.of(ring(), number)));
+        auto* item =
+            new QListWidgetItem(m_class->itemText(i) + ": " +
+                                PlacingTrail::stateText(states.of(ring(), number),
+                                                        states.stations.value({ring(), number})));
         item->setData(Qt::UserRole, number);
         m_states->addItem(item);
     }
@@ -135,6 +143,8 @@ void PlacingsScreen::waitFor(Form* form) {
     connect(form, &Form::closed, this, [this] {
         setEnabled(true);
         refreshStates();
+        if (m_cards)
+            m_cards->refresh();
     });
     setEnabled(false);
     form->present();
@@ -289,4 +299,21 @@ void PlacingsScreen::onNotHeldClicked() {
     else if (outcome.done != ClassPlacings::NotHeldDone::Closed)
         Messages::tell(this, Messages::AppTitle, notHeldRefusal(outcome.done, classText(), ring()));
     refreshStates();
+}
+
+void PlacingsScreen::onCardsToCheckClicked() {
+    if (!m_cards)
+        m_cards = new CardsToCheckWindow([this](const ClassInRing& key) { checkFromCards(key); });
+    m_cards->showMeet(m_meet);
+    m_cards->present();
+}
+
+void PlacingsScreen::checkFromCards(const ClassInRing& key) {
+    if (key.meet != m_meet || key.ring < 1 || key.ring > m_ring->count() ||
+        m_class->findData(key.classNumber) < 0)
+        return;
+    m_ring->setCurrentIndex(key.ring - 1);
+    m_class->setCurrentIndex(m_class->findData(key.classNumber));
+    refreshStates();
+    onCheckCardClicked();
 }

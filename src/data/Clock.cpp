@@ -1,16 +1,14 @@
 #include "data/Clock.h"
+#include "data/Seam.h"
 
 namespace {
-std::function<QDateTime()>& source() {
-    static std::function<QDateTime()> held;
-    return held;
-}
+Seam<QDateTime()> source("Clock::source");
 } // namespace
 
 namespace Clock {
 
 QDateTime nowUtc() {
-    return (source() ? source()() : QDateTime::currentDateTimeUtc()).toUTC();
+    return (source ? source() : QDateTime::currentDateTimeUtc()).toUTC();
 }
 
 QDateTime now() {
@@ -18,7 +16,7 @@ QDateTime now() {
 }
 
 void setSource(std::function<QDateTime()> next) {
-    source() = std::move(next);
+    source.set(std::move(next));
 }
 
 } // namespace Clock

@@ -4,6 +4,7 @@
 #include "data/ClassHeadingImages.h"
 #include "data/Db.h"
 #include "data/Schema.h"
+#include "data/Seam.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,7 @@
 #include <QUuid>
 
 DatabaseBuilder::DatabaseBuilder()
-    : m_connection("Cls_Db_Manager-" + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+    : m_connection("DatabaseBuilder-" + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
 
 DatabaseBuilder::~DatabaseBuilder() {
     closeDatabase();
@@ -43,8 +44,21 @@ void DatabaseBuilder::closeDatabase() {
     }
 }
 
+namespace {
+Seam<int()> interruptAfterTables("DatabaseBuilder::interruptAfterTables");
+Seam<void(int tablesMade)> afterTable("DatabaseBuilder::afterTable");
+} // namespace
+
+void DatabaseBuilder::setInterruptAfterTables(int tables) {
+    interruptAfterTables.set(tables < 0 ? Seam<int()>::Step() : [tables] { return tables; });
+}
+
+void DatabaseBuilder::setAfterTable(std::function<void(int tablesMade)> step) {
+    afterTable.set(std::move(step));
+}
+
 bool DatabaseBuilder::createTable(const QString& name) {
-    if (interruptAfterTables >= 0 && m_tablesMade++ >= interruptAfterTables)
+    if (interruptAfterTables && m_tablesMade++ >= interruptAfterTables())
         return fail("The build was interrupted.");
     const Db::Result r = Db::exec(Schema::createStatement(Schema::table(name)), {}, m_db);
     if (!r.ok)
@@ -61,7 +75,7 @@ bool DatabaseBuilder::createLaterTables() {
     return true;
 }
 
-bool DatabaseBuilder::populateClass() {
+bool DatabaseBuilder::insertClasses() {
     for (const ClassCatalogue::ClassRow& c : ClassCatalogue::asCreated()) {
         const Db::Result r = Db::exec("INSERT INTO TblClass (ClassNumber, ClassName, MaxEntries, "
                                       "ImagePath) VALUES (?, ?, ?, ?)",
@@ -72,16 +86,16 @@ bool DatabaseBuilder::populateClass() {
     return true;
 }
 
-DatabaseBuilder::BuildOutcome DatabaseBuilder::buildDatabase(const QString& dbname,
+DatabaseBuilder::BuildOutcome DatabaseBuilder::buildDatabase(const QString& path,
                                                              const QString& labelFolder) {
     BuildOutcome out;
-    if (QFileInfo::exists(dbname))
+    if (QFileInfo::exists(path))
         return out;
 
     // Built under another name and renamed when complete, so an interrupted first start
     // never leaves a half-made file that later starts would take as it is.
-    const QString building = dbname + ".building";
-    const QString shown = QDir::toNativeSeparators(dbname);
+    const QString building = path + ".building";
+    const QString shown = QDir::toNativeSeparators(path);
     auto abandon = [&](const QString& why) {
         closeDatabase();
         QFile::remove(building);
@@ -95,13 +109,13 @@ DatabaseBuilder::BuildOutcome DatabaseBuilder::buildDatabase(const QString& dbna
         [&] {
             return createClassTable() && createCoachTable() && createEntryTable() &&
                    createPairingTable() && createPersonTable() && createPlacingTable() &&
-                   createRingTable() && createTeamTable() && createLaterTables() && populateClass();
+                   createRingTable() && createTeamTable() && createLaterTables() && insertClasses();
         },
         m_db);
     if (!built)
         return abandon(m_error.isEmpty() ? m_db.lastError().text() : m_error);
     closeDatabase();
-    if (!QFile::rename(building, dbname))
+    if (!QFile::rename(building, path))
         return abandon("The finished file could not be given its name.");
     out.created = true;
 
@@ -111,7 +125,7 @@ DatabaseBuilder::BuildOutcome DatabaseBuilder::buildDatabase(const QString& dbna
         return out;
     }
     m_db = QSqlDatabase::addDatabase("QSQLITE", m_connection);
-    m_db.setDatabaseName(dbname);
+    m_db.setDatabaseName(path);
     m_db.setConnectOptions("QSQLITE_OPEN_READONLY");
     ClassHeadingImages::Built images;
     if (m_db.open())

@@ -22,36 +22,37 @@ public:
     DatabaseBuilder(const DatabaseBuilder&) = delete;
     DatabaseBuilder& operator=(const DatabaseBuilder&) = delete;
 
-    // Creates the main file at dbname with its tables and classes and renders the class
+    // Creates the main file at path with its tables and classes and renders the class
     // heading images into labelFolder, unless a file already exists there.
-    BuildOutcome buildDatabase(const QString& dbname, const QString& labelFolder);
+    BuildOutcome buildDatabase(const QString& path, const QString& labelFolder);
 
     // Writes the class line-up into the database being built.
-    bool populateClass();
+    bool insertClasses();
 
     QString lastError() const { return m_error; }
 
     // The export file is built under a temporary name beside path and takes path's place only
-    // when closeDbConnection has written it whole; a file already at path is replaced only if
+    // when finishExport has written it whole; a file already at path is replaced only if
     // mayOverwrite() agrees. False with an empty lastError() when declined, false with the
     // reason when the file cannot be made.
     [[nodiscard]] bool buildExportDatabase(const QString& path,
                                            const std::function<bool()>& mayOverwrite);
-    // Opens the file built for dblocation; every row added until closeDbConnection is one
+    // Opens the file built for path; every row added until finishExport is one
     // transaction.
-    [[nodiscard]] bool openDbConnection(const QString& dblocation);
-    [[nodiscard]] bool exportTeam(int teamcode, const QString& teamname, const QString& division);
-    [[nodiscard]] bool exportCoach(const QString& firstname, const QString& lastname,
-                                   const QString& position, int teamcode, int coachcode);
-    [[nodiscard]] bool exportPerson(const QString& firstname, const QString& lastname, int teamcode,
-                                    const QString& ridernumber);
+    [[nodiscard]] bool beginExport(const QString& path);
+    [[nodiscard]] bool exportTeam(int teamCode, const QString& teamName, const QString& division);
+    [[nodiscard]] bool exportCoach(const QString& firstName, const QString& lastName,
+                                   const QString& position, int teamCode, int coachCode);
+    [[nodiscard]] bool exportPerson(const QString& firstName, const QString& lastName, int teamCode,
+                                    const QString& riderNumber);
     // Commits, closes and puts the file in its place; on failure no file of the export is left.
-    [[nodiscard]] bool closeDbConnection();
+    [[nodiscard]] bool finishExport();
 
-    // Test seam: make the build fail after this many tables, as a crash or a full disk would.
-    static inline int interruptAfterTables = -1;
+    // Test seam: make the build fail after this many tables, as a crash or a full disk would;
+    // -1 builds every table.
+    static void setInterruptAfterTables(int tables);
     // Test seam: called after each table is made, with the count so far (a test pauses there).
-    static inline std::function<void(int tablesMade)> afterTable;
+    static void setAfterTable(std::function<void(int tablesMade)> step);
 
 private:
     bool createDatabase(const QString& path);

@@ -106,7 +106,7 @@ QString shown(const QString& path) {
 struct DatabaseBuilder::ExportFile {
     QString target;
     QString building;
-    QString connection = "Cls_Db_Manager-export-" + QUuid::createUuid().toString(QUuid::Id128);
+    QString connection = "DatabaseBuilder-export-" + QUuid::createUuid().toString(QUuid::Id128);
     QSqlDatabase db;
     std::unique_ptr<QSqlQuery> team;
     std::unique_ptr<QSqlQuery> coach;
@@ -206,10 +206,10 @@ bool DatabaseBuilder::buildExportDatabase(const QString& path,
     return true;
 }
 
-bool DatabaseBuilder::openDbConnection(const QString& dblocation) {
+bool DatabaseBuilder::beginExport(const QString& path) {
     m_error.clear();
-    if (!m_export || m_export->target != dblocation || m_export->db.isValid())
-        return fail(QString("No export file is being made at %1.").arg(shown(dblocation)));
+    if (!m_export || m_export->target != path || m_export->db.isValid())
+        return fail(QString("No export file is being made at %1.").arg(shown(path)));
     QString why;
     if (!m_export->connect(why)) {
         m_export.reset();
@@ -253,39 +253,39 @@ bool insertRow(QSqlQuery* q, const QVariantList& values, QString& error) {
 }
 } // namespace
 
-bool DatabaseBuilder::exportTeam(int teamcode, const QString& teamname, const QString& division) {
+bool DatabaseBuilder::exportTeam(int teamCode, const QString& teamName, const QString& division) {
     QString why;
     if (insertRow(m_export ? m_export->team.get() : nullptr,
-                  {teamcode, textValue(teamname), textValue(division)}, why))
+                  {teamCode, textValue(teamName), textValue(division)}, why))
         return true;
     m_export.reset();
     return fail(why);
 }
 
-bool DatabaseBuilder::exportCoach(const QString& firstname, const QString& lastname,
-                                  const QString& position, int teamcode, int coachcode) {
+bool DatabaseBuilder::exportCoach(const QString& firstName, const QString& lastName,
+                                  const QString& position, int teamCode, int coachCode) {
     QString why;
     if (insertRow(
             m_export ? m_export->coach.get() : nullptr,
-            {textValue(firstname), textValue(lastname), textValue(position), teamcode, coachcode},
+            {textValue(firstName), textValue(lastName), textValue(position), teamCode, coachCode},
             why))
         return true;
     m_export.reset();
     return fail(why);
 }
 
-bool DatabaseBuilder::exportPerson(const QString& firstname, const QString& lastname, int teamcode,
-                                   const QString& ridernumber) {
+bool DatabaseBuilder::exportPerson(const QString& firstName, const QString& lastName, int teamCode,
+                                   const QString& riderNumber) {
     QString why;
     if (insertRow(m_export ? m_export->person.get() : nullptr,
-                  {textValue(firstname), textValue(lastname), teamcode, textValue(ridernumber)},
+                  {textValue(firstName), textValue(lastName), teamCode, textValue(riderNumber)},
                   why))
         return true;
     m_export.reset();
     return fail(why);
 }
 
-bool DatabaseBuilder::closeDbConnection() {
+bool DatabaseBuilder::finishExport() {
     m_error.clear();
     if (!m_export || !m_export->db.isValid())
         return fail("No export file is open.");

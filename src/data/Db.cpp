@@ -1,4 +1,5 @@
 #include "data/Db.h"
+#include "data/Seam.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -11,6 +12,22 @@
 #include <cstring>
 
 namespace Db {
+
+namespace {
+Seam<void()> seasonChanged("Db::seasonChanged");
+} // namespace
+
+void setSeasonChanged(std::function<void()> step) {
+    seasonChanged.set(std::move(step));
+}
+
+namespace {
+Seam<void(int statementsRun, bool committed)> afterGroupStep("Db::afterGroupStep");
+} // namespace
+
+void setAfterGroupStep(std::function<void(int statementsRun, bool committed)> step) {
+    afterGroupStep.set(std::move(step));
+}
 
 QVariant Row::value(const QString& field) const {
     if (!m_index)
@@ -254,6 +271,10 @@ sqlite3* handle(const QSqlDatabase& db) {
     if (!native.isValid() || qstrcmp(native.typeName(), "sqlite3*") != 0)
         return nullptr;
     return *static_cast<sqlite3* const*>(native.data());
+}
+
+QString byName(const QString& column) {
+    return column + " COLLATE " + NameOrder;
 }
 
 bool registerNameOrder(const QSqlDatabase& db) {

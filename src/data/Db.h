@@ -97,13 +97,13 @@ struct Group {
                                          const QSqlDatabase& db = main());
 // Test seam: called after each statement of a group save (committed false) and once after
 // its commit (committed true), so a test's helper process can be killed at a chosen point.
-inline std::function<void(int statementsRun, bool committed)> afterGroupStep;
+void setAfterGroupStep(std::function<void(int statementsRun, bool committed)> step);
 
 // Runs after every committed write to the season through MainDb: a statement outside a
 // transaction that changed rows, a commit (Db::commit) of a transaction that changed rows, or
 // a restore. Called on the window thread right after the commit; a listener only takes note
 // (the results pages are made anew from it once the event loop runs again).
-inline std::function<void()> seasonChanged;
+void setSeasonChanged(std::function<void()> step);
 // Calls seasonChanged when one is set; for writes the engine does not count as changes.
 void tellSeasonChanged();
 
@@ -111,6 +111,8 @@ void tellSeasonChanged();
 // letter, ties broken by binary comparison so the order is total. For ORDER BY only:
 //   "ORDER BY Division COLLATE NAMEORDER, TeamName COLLATE NAMEORDER, TeamCode"
 inline constexpr const char* NameOrder = "NAMEORDER";
+// "column COLLATE NAMEORDER", the one way a query orders by a name.
+QString byName(const QString& column);
 // Registers NameOrder on an open SQLite connection; false when the handle is not SQLite's.
 // Every connection registers it when it opens.
 [[nodiscard]] bool registerNameOrder(const QSqlDatabase& db);

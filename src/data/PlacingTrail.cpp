@@ -1,10 +1,20 @@
 #include "data/PlacingTrail.h"
 #include "data/Clock.h"
+#include "data/RosterText.h"
+#include "data/Seam.h"
 
 #include <QSet>
 #include <QSysInfo>
 
 namespace PlacingTrail {
+
+namespace {
+Seam<QString()> station("PlacingTrail::station");
+} // namespace
+
+void setStation(std::function<QString()> step) {
+    station.set(std::move(step));
+}
 
 namespace {
 
@@ -19,7 +29,7 @@ QString riderText(const Db::Row& r, const QString& number, const QString& first,
         return {};
     if (r.value(first).isNull())
         return n;
-    return n + " - " + r.text(first) + " " + r.text(last);
+    return RosterText::rider(n, r.text(first), r.text(last));
 }
 
 // The highest number the trail has given out, also of rows since gone.
@@ -283,7 +293,7 @@ QString clockText(const QString& changedAt) {
     const QDateTime at = QDateTime::fromString(changedAt, Qt::ISODate);
     if (!at.isValid())
         return changedAt;
-    const QDateTime now = (clock ? clock() : Clock::nowUtc()).toLocalTime();
+    const QDateTime now = Clock::now();
     const QDateTime local = at.toLocalTime();
     return local.toString(local.date() == now.date() ? "HH:mm" : "yyyy-MM-dd HH:mm");
 }
@@ -302,18 +312,34 @@ QString stateText(State state) {
     return {};
 }
 
+QString phoneOf(const QString& station) {
+    const QString phone = QStringLiteral("phone: ");
+    return station.startsWith(phone) ? station.mid(phone.size()) : QString();
+}
+
+QString stateText(State state, const QString& station) {
+    const QString name = phoneOf(station);
+    if (state != State::Entered || name.isEmpty())
+        return stateText(state);
+    return stateText(state) + " by phone " + name;
+}
+
 States states(int meet, const QSqlDatabase& db) {
     States out;
     const Db::Read read = Db::read(
         "SELECT p.Ring AS Ring, p.ClassNumber AS ClassNumber, "
         "(SELECT c.Action FROM TblPlacingChange c WHERE c.Week = p.Week AND c.Ring = p.Ring "
-        "AND c.ClassNumber = p.ClassNumber ORDER BY c.ChangeNumber DESC LIMIT 1) AS LastAction "
+        "AND c.ClassNumber = p.ClassNumber ORDER BY c.ChangeNumber DESC LIMIT 1) AS LastAction, "
+        "(SELECT c.Station FROM TblPlacingChange c WHERE c.Week = p.Week AND c.Ring = p.Ring "
+        "AND c.ClassNumber = p.ClassNumber ORDER BY c.ChangeNumber DESC LIMIT 1) AS LastStation "
         "FROM (SELECT DISTINCT Week, Ring, ClassNumber FROM TblPlacing WHERE Week = ?) p",
         {meet}, db);
     out.result = read.result;
-    for (const Db::Row& r : read.rows)
-        out.placed.insert({r.toInt("Ring"), r.toInt("ClassNumber")},
-                          r.text("LastAction") == Check ? State::Checked : State::Entered);
+    for (const Db::Row& r : read.rows) {
+        const QPair<int, int> at{r.toInt("Ring"), r.toInt("ClassNumber")};
+        out.placed.insert(at, r.text("LastAction") == Check ? State::Checked : State::Entered);
+        out.stations.insert(at, r.text("LastStation"));
+    }
     if (!out.ok())
         return out;
     // Only a class without placings can stand closed; whether its closing still holds is for
@@ -337,12 +363,8 @@ States states(int meet, const QSqlDatabase& db) {
     return out;
 }
 
-QDateTime now() {
-    return (clock ? clock() : Clock::nowUtc()).toUTC();
-}
-
 QString stamp() {
-    return now().toString(Qt::ISODate);
+    return Clock::nowUtc().toString(Qt::ISODate);
 }
 
 QString stationName() {

@@ -50,8 +50,9 @@ QVector<Change> differences(const Riders& from, const Riders& to);
                                     const QSqlDatabase& db = Db::main());
 
 // The trail rows of one change, appended to `out`. Their numbers follow one number left
-// unused, so the rows of one change are exactly a run of consecutive numbers (see steps()).
-// Run inside the transaction that writes the placings.
+// unused, so the rows of one change are exactly a run of consecutive numbers: that is how
+// reading the trail tells one change from the next. Run inside the transaction that writes
+// the placings.
 [[nodiscard]] Db::Result appendRows(const Key& key, const QString& action,
                                     const QVector<Change>& changes, QVector<Db::Statement>& out,
                                     const QSqlDatabase& db = Db::main());
@@ -161,21 +162,26 @@ QString stateText(State state);
 struct States {
     // (ring, class) of every class with placings, and of every class closed as not held
     QMap<QPair<int, int>, State> placed;
+    // (ring, class) -> the Station of its newest trail row, of every class with placings
+    QMap<QPair<int, int>, QString> stations;
     Db::Result result;
     bool ok() const { return result.ok; }
     State of(int ring, int classNumber) const {
         return placed.value({ring, classNumber}, State::NotPlaced);
     }
 };
+// The phone a class's placings came from: the name in a Station "phone: Ring 2 steward",
+// empty for any other station.
+QString phoneOf(const QString& station);
+// "entered", or "entered by phone Ring 2 steward" while its newest step is the phone's.
+QString stateText(State state, const QString& station);
+
 // The state of every placed class of a meet.
 States states(int meet, const QSqlDatabase& db = Db::main());
 
-// Seams for tests: the clock the rows are stamped with and the station's name.
-inline std::function<QDateTime()> clock;
-inline std::function<QString()> station;
-// Now by the clock above, in UTC.
-QDateTime now();
-// Now in UTC as stored in ChangedAt.
+// Seam for tests: the station's name.
+void setStation(std::function<QString()> step);
+// Now by the program's clock in UTC, as stored in ChangedAt.
 QString stamp();
 // The computer's host name.
 QString stationName();

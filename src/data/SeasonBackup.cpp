@@ -1,5 +1,6 @@
 #include "data/SeasonBackup.h"
 #include "data/Clock.h"
+#include "data/Seam.h"
 
 #include "data/Db.h"
 #include "data/Globals.h"
@@ -18,6 +19,22 @@
 #include <cstdio>
 
 namespace SeasonBackup {
+
+namespace {
+Seam<void(const QString& error)> workBackupFailed("SeasonBackup::workBackupFailed");
+} // namespace
+
+void setWorkBackupFailed(std::function<void(const QString& error)> step) {
+    workBackupFailed.set(std::move(step));
+}
+
+namespace {
+Seam<void(sqlite3* to, int stepsDone)> afterTransferStep("SeasonBackup::afterTransferStep");
+} // namespace
+
+void setAfterTransferStep(std::function<void(sqlite3* to, int stepsDone)> step) {
+    afterTransferStep.set(std::move(step));
+}
 
 namespace {
 
@@ -60,10 +77,6 @@ QString fileName(const QDateTime& at, int suffix) {
     if (suffix > 0)
         name += "-" + QString::number(suffix);
     return name + ".mdb";
-}
-
-QDateTime now() {
-    return clock ? clock() : Clock::now();
 }
 
 QList<Entry> list(const QString& backupFolder) {
@@ -178,7 +191,7 @@ QString takeNew(const QSqlDatabase& season, const QString& backupFolder, QString
     if (!QFileInfo(backupFolder).isDir())
         return QString("The folder %1 could not be made.")
             .arg(QDir::toNativeSeparators(backupFolder));
-    const QDateTime at = now();
+    const QDateTime at = Clock::now();
     QString target;
     for (int suffix = 0; suffix < 10000; ++suffix) {
         const QString candidate = dir.filePath(fileName(at, suffix));
@@ -231,7 +244,7 @@ QString onDemand(const QSqlDatabase& season, const QString& seasonPath, const QS
 
 void rotate(const QString& backupFolder) {
     const QList<Entry> all = list(backupFolder);
-    const QDate today = now().date();
+    const QDate today = Clock::now().date();
     QDate lastDay;
     for (int i = 0; i < all.size(); ++i) {
         // Newest first: the first of each day seen is that day's newest.
@@ -269,16 +282,16 @@ bool due(const QString& backupFolder, const QDateTime& at) {
 
 Outcome whenDue(const QSqlDatabase& season, const QString& backupFolder) {
     Outcome out;
-    if (due(backupFolder, now()))
+    if (due(backupFolder, Clock::now()))
         out.error = takeNew(season, backupFolder, &out.made);
     return out;
 }
 
 void afterWork(const Db::Result& written) {
     static bool failureTold = false;
-    if (!written.ok || Global::AppFolder.isEmpty())
+    if (!written.ok || Global::appFolder.isEmpty())
         return;
-    const Outcome out = whenDue(Db::main(), folder(Global::AppFolder));
+    const Outcome out = whenDue(Db::main(), folder(Global::appFolder));
     if (out.ok()) {
         failureTold = out.made.isEmpty() && failureTold;
         return;

@@ -46,7 +46,7 @@ QString copy(const QSqlDatabase& from, const QString& target, bool mayReplace = 
 QString transfer(sqlite3* from, sqlite3* to);
 inline constexpr int PagesPerStep = 8;
 // Test seam: called between the steps of a transfer (a test's helper process ends there).
-inline std::function<void(sqlite3* to, int stepsDone)> afterTransferStep;
+void setAfterTransferStep(std::function<void(sqlite3* to, int stepsDone)> step);
 
 // A copy of everything `from` holds into `to` (an in-memory database, say) in one step, so
 // the copy is one committed state and `from` is read-locked only while it is taken. Waits a
@@ -95,10 +95,6 @@ Outcome whenDue(const QSqlDatabase& season, const QString& backupFolder);
 // failed; otherwise a backup of MainDb into the Backups folder beside the program when due. A
 // failure goes to workBackupFailed, told once until a backup succeeds again.
 void afterWork(const Db::Result& written);
-inline std::function<void(const QString& error)> workBackupFailed;
-
-// Test seam: the time the names are made from.
-inline std::function<QDateTime()> clock;
-QDateTime now();
+void setWorkBackupFailed(std::function<void(const QString& error)> step);
 
 } // namespace SeasonBackup

@@ -15,7 +15,7 @@ Verdict run(const QSqlDatabase& db, const QString& pragma) {
     if (!check.ok()) {
         bool numeric = false;
         const int code = check.result.error.nativeErrorCode().toInt(&numeric);
-        v.state = numeric && isDamageCode(code) ? State::Damaged : State::Unreadable;
+        v.health = numeric && isDamageCode(code) ? Health::Damaged : Health::Unreadable;
         v.detail = check.message();
         return v;
     }
@@ -26,7 +26,7 @@ Verdict run(const QSqlDatabase& db, const QString& pragma) {
     if (check.rows.isEmpty())
         problems << "The check gave no answer.";
     if (!problems.isEmpty()) {
-        v.state = State::Damaged;
+        v.health = Health::Damaged;
         v.detail = problems.mid(0, 5).join("\n");
     }
     return v;
@@ -51,7 +51,7 @@ Verdict inspectFile(const QString& path,
                     const std::function<void(const QSqlDatabase&)>& whenSound) {
     Verdict v;
     if (!QFileInfo(path).isFile()) {
-        v.state = State::Unreadable;
+        v.health = Health::Unreadable;
         v.detail = "There is no file.";
         return v;
     }
@@ -61,7 +61,7 @@ Verdict inspectFile(const QString& path,
         db.setConnectOptions("QSQLITE_OPEN_READONLY");
         db.setDatabaseName(path);
         if (!db.open()) {
-            v.state = State::Unreadable;
+            v.health = Health::Unreadable;
             v.detail = db.lastError().text();
         } else {
             v = quickCheck(db);

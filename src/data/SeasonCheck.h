@@ -8,13 +8,13 @@
 // damage; a file that is no database, or whose pages or indexes are broken, is.
 namespace SeasonCheck {
 
-enum class State { Sound, Damaged, Unreadable };
+enum class Health { Sound, Damaged, Unreadable };
 
 struct Verdict {
-    State state = State::Sound;
+    Health health = Health::Sound;
     QString detail; // the engine's words: what is broken, or why it could not be read
-    bool sound() const { return state == State::Sound; }
-    bool damaged() const { return state == State::Damaged; }
+    bool sound() const { return health == Health::Sound; }
+    bool damaged() const { return health == Health::Damaged; }
 };
 
 // True for the engine's codes of a file that is corrupt or not a database.

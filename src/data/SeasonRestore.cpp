@@ -1,4 +1,5 @@
 #include "data/SeasonRestore.h"
+#include "data/Clock.h"
 
 #include "data/DatabaseFile.h"
 #include "data/Db.h"
@@ -239,7 +240,7 @@ QString restoreInto(const QSqlDatabase& season, const QString& seasonPath, const
 QString moveAside(const QString& seasonPath, QString* aside) {
     const QFileInfo info(seasonPath);
     const QDir dir = info.absoluteDir();
-    const QString stamp = SeasonBackup::now().toString("yyyy-MM-dd-HHmmss");
+    const QString stamp = Clock::now().toString("yyyy-MM-dd-HHmmss");
     QString target;
     for (int suffix = 0; suffix < 10000 && target.isEmpty(); ++suffix) {
         const QString name = info.completeBaseName() + "-damaged-" + stamp +

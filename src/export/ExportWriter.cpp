@@ -47,16 +47,16 @@ Season readSeason() {
     return s;
 }
 
-bool exportTeam(DatabaseBuilder& manager, const Season& s, int code) {
+bool exportTeam(DatabaseBuilder& builder, const Season& s, int code) {
     for (const Db::Row& t : s.teams.value(code))
-        if (!manager.exportTeam(t.toInt("TeamCode"), t.text("TeamName"), t.text("Division")))
+        if (!builder.exportTeam(t.toInt("TeamCode"), t.text("TeamName"), t.text("Division")))
             return false;
     for (const Db::Row& c : s.coaches.value(code))
-        if (!manager.exportCoach(c.text("FirstName"), c.text("LastName"), c.text("Position"),
+        if (!builder.exportCoach(c.text("FirstName"), c.text("LastName"), c.text("Position"),
                                  c.toInt("TeamCode"), c.toInt("CoachCode")))
             return false;
     for (const Db::Row& r : s.riders.value(code))
-        if (!manager.exportPerson(r.text("FirstName"), r.text("LastName"), r.toInt("TeamCode"),
+        if (!builder.exportPerson(r.text("FirstName"), r.text("LastName"), r.toInt("TeamCode"),
                                   r.text("RiderNumber")))
             return false;
     return true;
@@ -71,19 +71,19 @@ Outcome write(const QString& path, const QList<int>& teamCodes,
     if (!season.error.isEmpty())
         return {Status::Failed, season.error};
 
-    DatabaseBuilder manager;
-    if (!manager.buildExportDatabase(path, mayOverwrite)) {
-        if (manager.lastError().isEmpty())
+    DatabaseBuilder builder;
+    if (!builder.buildExportDatabase(path, mayOverwrite)) {
+        if (builder.lastError().isEmpty())
             return {Status::Declined, {}};
-        return {Status::Failed, manager.lastError()};
+        return {Status::Failed, builder.lastError()};
     }
-    bool written = manager.openDbConnection(path);
+    bool written = builder.beginExport(path);
     for (int i = 0; written && i < teamCodes.size(); ++i)
-        written = exportTeam(manager, season, teamCodes[i]);
+        written = exportTeam(builder, season, teamCodes[i]);
     if (written)
-        written = manager.closeDbConnection();
+        written = builder.finishExport();
     if (!written)
-        return {Status::Failed, manager.lastError()};
+        return {Status::Failed, builder.lastError()};
     return {Status::Written, {}};
 }
 

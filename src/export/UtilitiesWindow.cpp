@@ -1,5 +1,7 @@
 #include "export/UtilitiesWindow.h"
+#include "data/Clock.h"
 #include "data/SeasonPaths.h"
+#include "data/Teams.h"
 
 #include "data/Db.h"
 #include "data/Globals.h"
@@ -150,22 +152,19 @@ void UtilitiesWindow::buildWindow() {
 }
 
 void UtilitiesWindow::loadTeams() {
-    const Db::Read teams = Db::read("SELECT TeamCode, TeamName, Division FROM TblTeam "
-                                    "ORDER BY Division COLLATE NAMEORDER, "
-                                    "TeamName COLLATE NAMEORDER, TeamCode");
+    const Teams::List teams = Teams::byDivision();
     if (!teams.ok()) {
         m_export->setEnabled(false);
         Messages::tellFailure(this, "teams", "read", teams.message());
         return;
     }
-    if (teams.rows.isEmpty()) {
+    if (teams.teams.isEmpty()) {
         m_export->setEnabled(false);
         return;
     }
-    m_rows.reserve(teams.rows.size());
-    for (const Db::Row& team : teams.rows)
-        addRow(int(m_rows.size()) + 1, team.toInt("TeamCode"),
-               team.text("TeamName") + " (" + team.text("Division") + ")");
+    m_rows.reserve(teams.teams.size());
+    for (const Teams::Team& team : teams.teams)
+        addRow(int(m_rows.size()) + 1, team.code, team.caption());
     // Ticks follow the list order, then the scroll bar and the buttons.
     QWidget* previous = nullptr;
     for (const ListRow& row : m_rows) {
@@ -253,7 +252,7 @@ void UtilitiesWindow::onExportClicked() {
     const QString folder = FileChooser::folder(this, QString());
     if (folder.isEmpty())
         return;
-    const QString path = ExportPath::inFolder(folder, Global::DistrictNum);
+    const QString path = ExportPath::inFolder(folder, Global::districtNumber);
     const ExportWriter::Outcome out = ExportWriter::write(path, tickedTeams(), [this] {
         return Messages::askWithoutIcon(this, OverwriteTitle, OverwriteQuestion);
     });
@@ -270,14 +269,13 @@ void UtilitiesWindow::onExportClicked() {
 }
 
 void UtilitiesWindow::onBackUpSeasonClicked() {
-    const QString suggested =
-        QDir(QDir::homePath()).filePath(SeasonBackup::fileName(SeasonBackup::now()));
+    const QString suggested = QDir(QDir::homePath()).filePath(SeasonBackup::fileName(Clock::now()));
     const QString target =
         FileChooser::save(this, "Back Up Season", suggested, FileChooser::SeasonFiles);
     if (target.isEmpty())
         return;
     const QString error =
-        SeasonBackup::onDemand(Db::main(), SeasonPaths::databasePath(Global::AppFolder), target);
+        SeasonBackup::onDemand(Db::main(), SeasonPaths::databasePath(Global::appFolder), target);
     if (!error.isEmpty()) {
         Messages::tellFailure(this, "backup", "written", error);
         return;
@@ -288,8 +286,8 @@ void UtilitiesWindow::onBackUpSeasonClicked() {
 }
 
 void UtilitiesWindow::onRestoreSeasonClicked() {
-    auto* list = new RestoreListForm(RestoreListForm::Mode::Restore, Global::AppFolder,
-                                     SeasonPaths::databasePath(Global::AppFolder));
+    auto* list = new RestoreListForm(RestoreListForm::Mode::Restore, Global::appFolder,
+                                     SeasonPaths::databasePath(Global::appFolder));
     list->setWindowModality(Qt::ApplicationModal);
     connect(list, &RestoreListForm::restored, this, &UtilitiesWindow::reloadTeams);
     list->present();

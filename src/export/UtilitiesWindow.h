@@ -11,10 +11,10 @@ class QLabel;
 class QPushButton;
 class QScrollBar;
 
-// The data export: a tick list of every team in division and name order, ten rows shown at
-// a time, and Export, which asks for a folder and writes the ticked teams with their
-// coaches and riders into the district's export file there. A window of its own: the main
-// window is disabled while it is open and taken back by the return step when it closes.
+// The Utilities window, titled "Data Export Utility": a tick list of every team in division and
+// name order, ten rows shown at a time, and Export, which asks for a folder and writes the ticked
+// teams with their coaches and riders into the district's export file there. A window of its own:
+// the main window is disabled while it is open and taken back by the return step when it closes.
 class UtilitiesWindow : public Form {
     Q_OBJECT
 public:

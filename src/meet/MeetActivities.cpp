@@ -7,7 +7,8 @@
 namespace MeetActivities {
 
 void judgesCards(int meet, QWidget* owner, Activities::CloseStep closeStep) {
-    JudgesCardsSheet(meet, Rings::current(), Global::DistrictNum).previewOrClose(owner, closeStep);
+    JudgesCardsSheet(meet, Rings::current(), Global::districtNumber)
+        .previewOrClose(owner, closeStep);
 }
 
 } // namespace MeetActivities

@@ -59,5 +59,5 @@ void RingAssignmentsScreen::gridClosed() {
 }
 
 void RingAssignmentsScreen::onDisplayReportClicked() {
-    RingAssignmentsSheet(m_meet, Global::DistrictNum).preview(this);
+    RingAssignmentsSheet(m_meet, Global::districtNumber).preview(this);
 }

@@ -1,5 +1,6 @@
 #include "meet/RingAssignmentsSheet.h"
 
+#include "data/Teams.h"
 #include "report/ReportConnection.h"
 
 namespace {
@@ -19,8 +20,7 @@ QString select(const QString& where) {
            "ON TblRing.TeamCode = TblTeam.TeamCode" +
            where +
            // Groups follow in order of first appearance, so rings come out in ring order.
-           " ORDER BY TblRing.RingNumber, TblTeam.Division COLLATE NAMEORDER, "
-           "TblTeam.TeamName COLLATE NAMEORDER, TblTeam.TeamCode";
+           " ORDER BY TblRing.RingNumber, " + Teams::divisionOrder("TblTeam");
 }
 
 ReportCommand& command() {

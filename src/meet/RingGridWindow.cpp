@@ -2,6 +2,7 @@
 
 #include "data/Db.h"
 #include "data/Rings.h"
+#include "data/Teams.h"
 #include "data/Twips.h"
 #include "ui/Confirm.h"
 #include "ui/Elided.h"
@@ -90,17 +91,14 @@ void RingGridWindow::initializeForm(int meet) {
 }
 
 bool RingGridWindow::readTeams() {
-    const Db::Read teams = Db::read(QString("SELECT TeamCode, TeamName, Division FROM TblTeam "
-                                            "ORDER BY Division COLLATE %1, TeamName COLLATE %1, "
-                                            "TeamCode")
-                                        .arg(Db::NameOrder));
+    const Teams::List teams = Teams::byDivision();
     if (!teams.ok()) {
         refuseSaving("teams", teams.message());
         return false;
     }
-    m_teams.reserve(teams.rows.size());
-    for (const Db::Row& t : teams.rows)
-        m_teams.append({t.toInt("TeamCode"), t.text("TeamName") + " (" + t.text("Division") + ")"});
+    m_teams.reserve(teams.teams.size());
+    for (const Teams::Team& t : teams.teams)
+        m_teams.append({t.code, t.caption()});
     return true;
 }
 

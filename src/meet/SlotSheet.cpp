@@ -1,6 +1,7 @@
 #include "meet/SlotSheet.h"
 
 #include "data/ClassCatalogue.h"
+#include "data/Db.h"
 #include "report/ReportConnection.h"
 
 #include <QDir>
@@ -47,11 +48,10 @@ SlotSheet::SlotSheet(int meet, const QString& district, const QString& labelFold
 CommandSource SlotSheet::allTeamsSource() {
     // The team code is a group key as well: two teams of one name and division each keep
     // a sheet of their own.
-    return CommandSource::grouped(Columns + " ORDER BY TblTeam.TeamName COLLATE NAMEORDER, "
-                                            "TblTeam.Division COLLATE NAMEORDER, TblTeam.TeamCode, "
-                                            "TblPerson.RiderNumber",
-                                  {}, {"Division", "TeamName", "TeamCode"}, Command,
-                                  "SlotSheetsReport");
+    return CommandSource::grouped(
+        Columns + " ORDER BY " + Db::byName("TblTeam.TeamName") + ", " +
+            Db::byName("TblTeam.Division") + ", TblTeam.TeamCode, TblPerson.RiderNumber",
+        {}, {"Division", "TeamName", "TeamCode"}, Command, "SlotSheetsReport");
 }
 
 CommandSource SlotSheet::oneTeamSource(const QString& teamName) {

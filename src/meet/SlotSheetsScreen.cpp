@@ -1,5 +1,6 @@
 #include "meet/SlotSheetsScreen.h"
 #include "data/SeasonPaths.h"
+#include "data/Teams.h"
 
 #include "data/Db.h"
 #include "data/Globals.h"
@@ -16,7 +17,7 @@
 
 namespace {
 QString labelFolder() {
-    return SeasonPaths::labelFolder(Global::AppFolder);
+    return SeasonPaths::labelFolder(Global::appFolder);
 }
 } // namespace
 
@@ -50,9 +51,7 @@ SlotSheetsScreen::SlotSheetsScreen(QWidget* parent) : ActivityScreen(parent) {
 }
 
 void SlotSheetsScreen::formLoad() {
-    const Db::Read teams =
-        Db::read(QString("SELECT TeamName FROM TblTeam ORDER BY TeamName COLLATE %1, TeamCode")
-                     .arg(Db::NameOrder));
+    const Teams::List teams = Teams::byName();
     const QSignalBlocker quiet(m_team);
     m_team->clear();
     if (!teams.ok()) {
@@ -60,8 +59,8 @@ void SlotSheetsScreen::formLoad() {
                        "The teams could not be read from the database.\n" + teams.message());
         return;
     }
-    for (const Db::Row& team : teams.rows)
-        m_team->addItem(team.text("TeamName"));
+    for (const Teams::Team& team : teams.teams)
+        m_team->addItem(team.name);
     m_team->setCurrentIndex(-1);
     m_team->setEditText(QString());
 }
@@ -73,7 +72,7 @@ QString SlotSheetsScreen::chosenTeam() const {
 }
 
 void SlotSheetsScreen::onAllClicked() {
-    SlotSheet(m_meet, Global::DistrictNum, labelFolder()).preview(nullptr);
+    SlotSheet(m_meet, Global::districtNumber, labelFolder()).preview(nullptr);
 }
 
 void SlotSheetsScreen::onSingleClicked() {
@@ -83,5 +82,5 @@ void SlotSheetsScreen::onSingleClicked() {
                        "You must select the team you want to print a slot sheet for.");
         return;
     }
-    SlotSheet(m_meet, Global::DistrictNum, labelFolder(), team).preview(nullptr);
+    SlotSheet(m_meet, Global::districtNumber, labelFolder(), team).preview(nullptr);
 }

@@ -46,7 +46,7 @@
 //   std::optional<Report::Document> sheet = CoachListSheet().build();
 //
 // Start-up gives the previews the screen size and the program's message box:
-//   ReportPreview::setScreenSize(Global::ScreenWidth, Global::ScreenHeight);
+//   ReportPreview::setScreenSize(Global::screenWidthTwips, Global::screenHeightTwips);
 //   ReportPreview::setErrorReporter([](QWidget* w, const QString& text) {
 //       Messages::tell(w, Messages::AppTitle, text, Messages::Icon::Exclamation); });
 //

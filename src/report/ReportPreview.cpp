@@ -1,5 +1,6 @@
 #include "report/ReportPreview.h"
 
+#include "data/Seam.h"
 #include "data/Twips.h"
 #include "report/ReportLayout.h"
 #include "report/SpreadsheetWriter.h"
@@ -69,11 +70,12 @@ private:
 
 namespace {
 
+Seam<bool(QWidget* parent, QPrinter& printer)> printerChooser("ReportPreview::printerChooser");
+
 struct PreviewSeams {
     int screenWidth = 0;
     int screenHeight = 0;
     ReportPreview::SaveDialog saveDialog;
-    ReportPreview::PrinterChooser printerChooser;
     ReportPreview::ErrorReporter errorReporter;
 };
 
@@ -114,8 +116,8 @@ QString chooseSpreadsheet(QWidget* parent, const QString& suggested) {
 }
 
 bool choosePrinter(QWidget* parent, QPrinter& printer) {
-    if (seams().printerChooser)
-        return seams().printerChooser(parent, printer);
+    if (printerChooser)
+        return printerChooser(parent, printer);
     QPrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
 }
@@ -157,7 +159,7 @@ void ReportPreview::setSaveDialog(SaveDialog dialog) {
 }
 
 void ReportPreview::setPrinterChooser(PrinterChooser chooser) {
-    seams().printerChooser = std::move(chooser);
+    printerChooser.set(std::move(chooser));
 }
 
 void ReportPreview::reportError(QWidget* parent, const QString& text) {

@@ -1,5 +1,6 @@
 #include "report/SpreadsheetWriter.h"
 
+#include "data/Seam.h"
 #include "report/SpreadsheetWorkbook.h"
 #include "report/ZipParts.h"
 
@@ -20,6 +21,14 @@
 #endif
 
 namespace SpreadsheetWriter {
+
+namespace {
+Seam<QString()> moduleFolder("SpreadsheetWriter::moduleFolder");
+} // namespace
+
+void setModuleFolder(std::function<QString()> step) {
+    moduleFolder.set(std::move(step));
+}
 
 namespace {
 

@@ -33,6 +33,6 @@ bool writeCsv(const Report::Table& table, const QString& path, QString* error = 
 bool writeXlsx(const Report::Table& table, const QString& path, QString* error = nullptr);
 
 // Test seam: the folder the spreadsheet module is loaded from; by default the program's own.
-inline std::function<QString()> moduleFolder;
+void setModuleFolder(std::function<QString()> step);
 
 } // namespace SpreadsheetWriter

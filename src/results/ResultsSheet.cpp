@@ -1,5 +1,6 @@
 #include "results/ResultsSheet.h"
 
+#include "data/Clock.h"
 #include "data/PlacingTrail.h"
 #include "ui/Messages.h"
 
@@ -59,7 +60,7 @@ bool ResultsSheet::read(Report::Data& data, QString& error) {
         return false;
     }
     m_position = position.changeNumber;
-    m_madeAt = PlacingTrail::now();
+    m_madeAt = Clock::nowUtc();
     if (!readResults(data, error))
         return false;
     m_status = m_meet > 0 ? ResultsStatus::ofMeet(m_meet) : ResultsStatus::ofSeason();
@@ -74,8 +75,8 @@ ReportPreview::MadeStep ResultsSheet::made() {
     return [kind = m_kind, meet = m_meet, position = m_position,
             at = m_madeAt](QWidget* parent, Report::Output how) {
         // Noted with the time it prints, so the list of sheets out of date names it so.
-        const Db::Result noted = SheetsMade::note(
-            kind, meet, position, how, at.isValid() ? at : QDateTime::currentDateTimeUtc());
+        const Db::Result noted =
+            SheetsMade::note(kind, meet, position, how, at.isValid() ? at : Clock::nowUtc());
         if (!noted.ok)
             Messages::tell(parent, Messages::AppTitle,
                            "The sheet left the program, but it could not be noted in the "

@@ -1,6 +1,7 @@
 #include "results/RiderResultsSheet.h"
 
 #include "data/ClassCatalogue.h"
+#include "data/Teams.h"
 #include "standings/Points.h"
 
 using Report::Align;
@@ -110,8 +111,7 @@ CommandSource RiderResultsSheet::source() {
     // Columns by name, so a column the file lacks fails the read instead of the layout.
     ReportConnection& reports = ReportConnection::instance();
     return CommandSource::flat("SELECT " + reports.allColumns({"TblTeam"}) +
-                                   " FROM TblTeam ORDER BY Division COLLATE NAMEORDER, "
-                                   "TeamName COLLATE NAMEORDER, TeamCode",
+                                   " FROM TblTeam ORDER BY " + Teams::divisionOrder(),
                                {}, Command)
         .relate("SELECT " + reports.allColumns({"TblPerson"}) +
                     " FROM TblPerson ORDER BY RiderNumber",

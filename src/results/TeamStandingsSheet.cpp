@@ -28,7 +28,7 @@ void columnRules(Report::Section& band) {
 void pageHeader(Report::Definition& def, int meet, const QHash<int, QString>& pictures) {
     Report::Section& band = def.pageHeader("PageHeader", HeaderHeight);
     const int name = TeamStandingsSheet::NameWidth;
-    band.label("lblShow", {0, 0, name, 0}, "District: " + Global::DistrictNum,
+    band.label("lblShow", {0, 0, name, 0}, "District: " + Global::districtNumber,
                Font::bolded(Family, 15.75))
         .label("lblTitle", {0, 420, name, 0}, "Team Standings", Font::bolded(Family, 12))
         .label("lblMeet", {0, 720, name, 0}, "Meet: " + QString::number(meet),
@@ -131,7 +131,7 @@ bool TeamStandingsSheet::readResults(Report::Data& data, QString& error) {
         error = "The classes could not be read from the database.\n" + classes.message();
         return false;
     }
-    const QString folder = SeasonPaths::labelFolder(Global::AppFolder);
+    const QString folder = SeasonPaths::labelFolder(Global::appFolder);
     for (const Db::Row& c : classes.rows) {
         const QString file = ClassCatalogue::headingImage(folder, ClassCatalogue::Heading::Sheet,
                                                           c.text("ImagePath"));

@@ -1,5 +1,6 @@
 #include "roster/CoachListSheet.h"
 
+#include "data/Teams.h"
 #include "roster/RosterReport.h"
 
 using Report::Align;
@@ -37,13 +38,10 @@ CommandSource CoachListSheet::designSource() {
 }
 
 CommandSource CoachListSheet::orderedSource() {
-    return CommandSource::flat(everyColumn("TblTeam") +
-                                   " ORDER BY Division COLLATE NAMEORDER, TeamName COLLATE "
-                                   "NAMEORDER, TeamCode",
-                               {}, Command)
-        .relate(everyColumn("TblCoach") +
-                    " ORDER BY Position DESC, LastName COLLATE NAMEORDER, FirstName COLLATE "
-                    "NAMEORDER, CoachCode",
+    return CommandSource::flat(everyColumn("TblTeam") + " ORDER BY " + Teams::divisionOrder(), {},
+                               Command)
+        .relate(everyColumn("TblCoach") + " ORDER BY Position DESC, " + Db::byName("LastName") +
+                    ", " + Db::byName("FirstName") + ", CoachCode",
                 {}, "TeamCode", "TeamCode", "CoachList");
 }
 

@@ -1,9 +1,10 @@
 #include "roster/CoachesScreen.h"
 
 #include "data/Db.h"
+#include "data/RosterText.h"
+#include "data/Teams.h"
 #include "roster/CoachForm.h"
 #include "roster/CoachListSheet.h"
-#include "roster/RosterText.h"
 #include "ui/Confirm.h"
 #include "ui/Messages.h"
 #include "ui/ScreenLayout.h"
@@ -53,18 +54,16 @@ CoachesScreen::CoachesScreen(QWidget* parent) : ActivityScreen(parent) {
 }
 
 void CoachesScreen::refresh() {
-    const Db::Read teams = Db::read("SELECT TeamCode, TeamName, Division FROM TblTeam ORDER BY "
-                                    "TeamName COLLATE NAMEORDER, TeamCode");
+    const Teams::List teams = Teams::byName();
     {
         const QSignalBlocker quietTeams(m_team);
         const QSignalBlocker quietCoaches(m_coaches);
         m_team->clear();
         m_coaches->clear();
         m_currentTeam->clear();
-        for (const Db::Row& team : teams.rows) {
-            m_team->addItem(Roster::teamItem(team.text("TeamName"), team.text("Division")),
-                            team.toInt("TeamCode"));
-            m_team->setItemData(m_team->count() - 1, team.text("TeamName"), NameRole);
+        for (const Teams::Team& team : teams.teams) {
+            m_team->addItem(team.caption(), team.code);
+            m_team->setItemData(m_team->count() - 1, team.name, NameRole);
         }
         m_team->setCurrentIndex(-1);
     }
@@ -103,15 +102,15 @@ void CoachesScreen::fillCoachList() {
     m_selectedCoach = -1;
     const Db::Read coaches =
         Db::read("SELECT CoachCode, FirstName, LastName, Position FROM TblCoach WHERE TeamCode = ? "
-                 "ORDER BY Position DESC, LastName COLLATE NAMEORDER, FirstName COLLATE NAMEORDER, "
-                 "CoachCode",
+                 "ORDER BY Position DESC, " +
+                     Db::byName("LastName") + ", " + Db::byName("FirstName") + ", CoachCode",
                  {m_selectedTeam});
     if (!coaches.ok()) {
         Messages::tellFailure(this, "coaches", "read", coaches.message());
         return;
     }
     for (const Db::Row& coach : coaches.rows) {
-        auto* item = new QListWidgetItem(Roster::coachItem(
+        auto* item = new QListWidgetItem(RosterText::coachItem(
             coach.text("LastName"), coach.text("FirstName"), coach.text("Position")));
         item->setData(Qt::UserRole, coach.toInt("CoachCode"));
         m_coaches->addItem(item);

@@ -2,6 +2,7 @@
 
 #include "data/Db.h"
 #include "data/Schema.h"
+#include "data/Teams.h"
 #include "roster/CarriedRecords.h"
 #include "ui/Confirm.h"
 #include "ui/Messages.h"
@@ -105,14 +106,13 @@ RiderForm::RiderForm() {
 }
 
 void RiderForm::loadTeams() {
-    const Db::Read teams = Db::read("SELECT TeamCode, TeamName FROM TblTeam "
-                                    "ORDER BY TeamName COLLATE NAMEORDER, TeamCode");
+    const Teams::List teams = Teams::byName();
     const QSignalBlocker quiet(m_team);
     m_team->clear();
     if (!teams.ok())
         Messages::tellFailure(this, "teams", "read", teams.message());
-    for (const Db::Row& team : teams.rows)
-        m_team->addItem(team.text("TeamName"), team.toInt("TeamCode"));
+    for (const Teams::Team& team : teams.teams)
+        m_team->addItem(team.name, team.code);
     m_team->setCurrentIndex(-1);
 }
 

@@ -1,5 +1,6 @@
 #include "roster/RiderListSheet.h"
 
+#include "data/Teams.h"
 #include "roster/RosterReport.h"
 
 using Report::Align;
@@ -59,9 +60,8 @@ CommandSource RiderListSheet::source() {
     const QString sql = "SELECT " +
                         ReportConnection::instance().allColumns({"TblPerson", "TblTeam"}) +
                         " FROM TblPerson INNER JOIN TblTeam ON TblPerson.TeamCode = "
-                        "TblTeam.TeamCode ORDER BY TblTeam.Division COLLATE NAMEORDER, "
-                        "TblTeam.TeamName COLLATE NAMEORDER, TblTeam.TeamCode, "
-                        "TblPerson.RiderNumber";
+                        "TblTeam.TeamCode ORDER BY " +
+                        Teams::divisionOrder("TblTeam") + ", TblPerson.RiderNumber";
     return CommandSource::grouped(sql, {}, {"Division", "TeamName"}, Command, "RiderListReports");
 }
 

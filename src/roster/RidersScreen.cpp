@@ -2,10 +2,10 @@
 
 #include "data/Db.h"
 #include "data/NameSearch.h"
+#include "data/RosterText.h"
 #include "data/Schema.h"
 #include "roster/RiderForm.h"
 #include "roster/RiderListSheet.h"
-#include "roster/RosterText.h"
 #include "ui/Confirm.h"
 #include "ui/Messages.h"
 #include "ui/ScreenLayout.h"
@@ -85,9 +85,9 @@ void RidersScreen::onSearchClicked() {
     for (const Db::Row& rider : riders.rows) {
         if (!search.foundIn(rider.text(field)))
             continue;
-        auto* item =
-            new QListWidgetItem(Roster::riderItem(rider.text("RiderNumber"), rider.text("LastName"),
-                                                  rider.text("FirstName"), rider.text("TeamName")));
+        auto* item = new QListWidgetItem(
+            RosterText::riderItem(rider.text("RiderNumber"), rider.text("LastName"),
+                                  rider.text("FirstName"), rider.text("TeamName")));
         item->setData(Qt::UserRole, rider.text("RiderNumber"));
         m_results->addItem(item);
     }

@@ -1,5 +1,6 @@
 #include "roster/RosterImport.h"
 
+#include "data/RosterText.h"
 #include "data/Schema.h"
 #include "data/SeasonBackup.h"
 #include "roster/CarriedRecords.h"
@@ -671,7 +672,7 @@ QString RosterImport::previewText(const Plan& plan, const QString& path) {
     };
     QStringList lines;
     for (const Team& t : plan.teams)
-        lines << t.name + " (" + t.division + ")";
+        lines << RosterText::team(t.name, t.division);
     section("Teams to Add", plan.teams.size(), lines);
     lines.clear();
     for (const Added& a : plan.added)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Db.h"
+#include "data/RosterText.h"
 
 #include <QByteArray>
 #include <QString>
@@ -32,7 +33,7 @@ public:
         QString teamName;
         QString teamDivision;
         // The team as the lists show it: Oakwood (B).
-        QString teamText() const { return teamName + " (" + teamDivision + ")"; }
+        QString teamText() const { return RosterText::team(teamName, teamDivision); }
         // The field of a change by its caption ("Team", "First Name", ...).
         QString field(const QString& caption) const;
     };

@@ -1,7 +1,7 @@
 #include "roster/TeamsScreen.h"
 
 #include "data/Db.h"
-#include "roster/RosterText.h"
+#include "data/Teams.h"
 #include "roster/TeamForm.h"
 #include "ui/Confirm.h"
 #include "ui/Messages.h"
@@ -45,8 +45,7 @@ TeamForm* TeamsScreen::teamForm() const {
 }
 
 void TeamsScreen::refreshList() {
-    const Db::Read teams = Db::read("SELECT TeamCode, TeamName, Division FROM TblTeam ORDER BY "
-                                    "TeamName COLLATE NAMEORDER, TeamCode");
+    const Teams::List teams = Teams::byName();
     const QSignalBlocker quiet(m_list);
     m_list->clear();
     if (!teams.ok()) {
@@ -55,12 +54,11 @@ void TeamsScreen::refreshList() {
         return;
     }
     QListWidgetItem* selected = nullptr;
-    for (const Db::Row& team : teams.rows) {
-        auto* item =
-            new QListWidgetItem(Roster::teamItem(team.text("TeamName"), team.text("Division")));
-        item->setData(Qt::UserRole, team.toInt("TeamCode"));
+    for (const Teams::Team& team : teams.teams) {
+        auto* item = new QListWidgetItem(team.caption());
+        item->setData(Qt::UserRole, team.code);
         m_list->addItem(item);
-        if (!selected && m_selectedTeam >= 0 && team.toInt("TeamCode") == m_selectedTeam)
+        if (!selected && m_selectedTeam >= 0 && team.code == m_selectedTeam)
             selected = item;
     }
     if (selected) {

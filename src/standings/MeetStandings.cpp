@@ -1,6 +1,7 @@
 #include "standings/MeetStandings.h"
 
 #include "data/ClassCatalogue.h"
+#include "data/Teams.h"
 #include "standings/Points.h"
 
 #include <QHash>
@@ -73,9 +74,7 @@ const QStringList& fields() {
 
 Result buildMeetStandings(int meet, const QSqlDatabase& db) {
     Result out;
-    const Db::Read teams = Db::read("SELECT TeamCode, TeamName, Division FROM TblTeam "
-                                    "ORDER BY TeamName COLLATE NAMEORDER, TeamCode",
-                                    {}, db);
+    const Teams::List teams = Teams::byName(db);
     if (!teams.ok()) {
         out.read = teams.result;
         return out;
@@ -113,12 +112,11 @@ Result buildMeetStandings(int meet, const QSqlDatabase& db) {
     }
 
     QVector<TeamRow> rows;
-    rows.reserve(teams.rows.size());
-    for (const Db::Row& t : teams.rows) {
-        const int code = t.toInt("TeamCode");
+    rows.reserve(teams.teams.size());
+    for (const Teams::Team& t : teams.teams) {
+        const int code = t.code;
         auto it = tallies.constFind(code);
-        rows.append({code, t.text("TeamName"), t.text("Division"),
-                     it == tallies.constEnd() ? nullptr : &*it});
+        rows.append({code, t.name, t.division, it == tallies.constEnd() ? nullptr : &*it});
     }
     std::stable_sort(rows.begin(), rows.end(), standsBefore);
     out.teams.reserve(rows.size());

@@ -1,5 +1,6 @@
 #include "standings/OverallStandings.h"
 
+#include "data/Meets.h"
 #include "standings/Points.h"
 
 #include <QHash>
@@ -11,7 +12,7 @@ namespace OverallStandings {
 namespace {
 
 struct Sums {
-    std::array<qint64, 3> meets{0, 0, 0};
+    std::array<qint64, Meets::Count> meets{};
     qint64 total = 0;
 };
 
@@ -64,7 +65,7 @@ Result buildOverallStandings(const QSqlDatabase& db) {
         Sums& s = sums[team.toInt()];
         const qint64 points = p.value("WholePoints").toLongLong();
         const int week = p.toInt("Week");
-        if (week >= 1 && week <= 3)
+        if (Meets::isSeasonMeet(week))
             s.meets[week - 1] += points;
         s.total += points;
     }

@@ -47,7 +47,7 @@ QString meetsText(const QVector<int>& meets) {
         numbers << QString::number(m);
     const QString last = numbers.takeLast();
     return (numbers.isEmpty() ? "meet " + last : "meets " + numbers.join(", ") + " and " + last) +
-           QString(" of %1").arg(Meets);
+           QString(" of %1").arg(Meets::Count);
 }
 
 bool before(const ClassAt& a, const ClassAt& b) {
@@ -150,7 +150,7 @@ Status ofRing(int meet, int ring, const Classes& classes) {
 Status ofSeason(const QVector<Status>& meets) {
     Status season;
     season.scope = Scope::Season;
-    bool allFinal = meets.size() == Meets;
+    bool allFinal = meets.size() == Meets::Count;
     for (int i = 0; i < meets.size(); ++i) {
         const Status& meet = meets[i];
         if (!meet.ok())
@@ -171,7 +171,7 @@ Status ofSeason(const QVector<Status>& meets) {
 
 Status ofSeason(const QSqlDatabase& db) {
     QVector<Status> meets;
-    for (int meet = 1; meet <= Meets; ++meet) {
+    for (int meet = 1; meet <= Meets::Count; ++meet) {
         meets << ofMeet(meet, db);
         if (!meets.last().ok())
             return meets.last();

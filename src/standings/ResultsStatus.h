@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Db.h"
+#include "data/Meets.h"
 #include "data/PlacingTrail.h"
 
 #include <QMap>
@@ -20,7 +21,6 @@
 //   s.note()   // "Provisional: class 7 in ring 2 and class 12 in ring 1 not yet checked"
 namespace ResultsStatus {
 
-inline constexpr int Meets = 3;
 // A note names this many classes, then "and N more".
 inline constexpr int Named = 3;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Clock.h"
 #include "data/Db.h"
 #include "report/ReportDocument.h"
 
@@ -38,7 +39,7 @@ Position trailPosition();
 // Notes that sheet (of meet, 0 for the season sheets) was made at `at` from the placings of
 // trail position `changeNumber`; replaces its earlier making, in one transaction.
 [[nodiscard]] Db::Result note(Sheet sheet, int meet, int changeNumber, Report::Output how,
-                              const QDateTime& at = QDateTime::currentDateTimeUtc());
+                              const QDateTime& at = Clock::nowUtc());
 
 struct OutOfDate {
     Sheet sheet = Sheet::TeamStandings;
@@ -48,7 +49,7 @@ struct OutOfDate {
     int changes = 0; // places that differ now from the sheet, over the meets it shows
     // "Team Standings, Meet 2, printed 10:42: 3 placings changed since"; the time is local,
     // with its date when it is not of the day of `now`.
-    QString text(const QDateTime& now = QDateTime::currentDateTime()) const;
+    QString text(const QDateTime& now = Clock::now()) const;
 };
 
 struct List {

@@ -10,8 +10,10 @@ class QWidget;
 namespace Activities {
 
 // The fourteen activities by number: 1 to 12 behind the menu buttons, 13 and 14 behind
-// the two links.
-enum Id : int {
+// the two links. Always written Id::ClassSheets, so an activity never reads as the subsystem
+// of the same name (the ClassSheets, JudgesCards or MeetStandings namespace).
+namespace Id {
+enum : int {
     Teams = 1,
     Coaches = 2,
     Riders = 3,
@@ -25,8 +27,9 @@ enum Id : int {
     RiderResults = 11,
     OverallStandings = 12,
     Settings = 13,
-    DataExport = 14,
+    Utilities = 14, // the data export, back-up, restore, import and results pages
 };
+} // namespace Id
 inline constexpr int Count = 14;
 
 // A screen inside the main window, a report in its own preview, or a window of its own.
@@ -41,13 +44,13 @@ using CloseStep = std::function<void()>;
 // cannot be shown runs it at once.
 using ReportAction = std::function<void(int meet, QWidget* owner, CloseStep closeStep)>;
 
-// How the main window takes over when a window of its own closes: the settings screen has
-// it initialised again (new title, no meet, nothing open); the export screen only has it
+// How the main window takes over when a window of its own closes: the settings window has
+// it initialised again (new title, no meet, nothing open); the Utilities window only has it
 // enabled again, with the chosen meet left as it was.
 enum class Return { KeepMeet, Reinitialise };
 // Handed to a window of its own; the window calls it once, when it closes.
 using ReturnStep = std::function<void(Return how)>;
-// Builds a window of its own (settings, data export): it has no parent, so it stays usable
+// Builds a window of its own (settings, utilities): it has no parent, so it stays usable
 // while the main window is disabled.
 using WindowFactory = std::function<QWidget*(ReturnStep returned)>;
 

@@ -40,7 +40,7 @@ QPoint centredTwips(QSize screenTwips, QSize windowTwips, int raiseTwips) {
 void centre(QWidget* window, int raiseTwips) {
     const QSize frame = window->frameGeometry().size();
     const QPoint twips = centredTwips(
-        {Global::ScreenWidth, Global::ScreenHeight},
+        {Global::screenWidthTwips, Global::screenHeightTwips},
         {Twips::fromPixels(frame.width()), Twips::fromPixels(frame.height())}, raiseTwips);
     // move() places the outer frame of a top-level window.
     window->move(Twips::toPixels(twips.x()), Twips::toPixels(twips.y()));

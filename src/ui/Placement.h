@@ -5,7 +5,7 @@
 
 class QWidget;
 
-// Where windows go on the screen measured at start-up (Global::ScreenWidth/ScreenHeight).
+// Where windows go on the screen measured at start-up (the screen size in Global).
 namespace Placement {
 
 // Top-left corner in twips of a window of the given outer size, centred on the screen and

@@ -8,7 +8,7 @@ class QListWidget;
 
 // The automatic backups with the date, the time and how many teams, riders and placings each
 // holds, newest first, and another file the user chooses. At start, for a damaged season, it
-// only names the backup to rebuild from; from the UtilitiesActions screen it restores the chosen
+// only names the backup to rebuild from; from the Utilities window it restores the chosen
 // one into the open season after a confirmation.
 class RestoreListForm : public Form {
     Q_OBJECT

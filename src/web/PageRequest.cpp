@@ -179,17 +179,17 @@ Head readHead(QByteArrayView bytes) {
     const qsizetype first = requestLine.indexOf(' ');
     const qsizetype last = requestLine.lastIndexOf(' ');
     if (first <= 0 || last <= first || !isToken(requestLine.first(first))) {
-        head.state = Head::State::Unreadable;
+        head.completion = Head::Completion::Unreadable;
         return head;
     }
     const QByteArrayView method = requestLine.first(first);
     head.target = trimmed(requestLine.sliced(first + 1, last - first - 1));
     const QByteArrayView version = requestLine.sliced(last + 1);
     if (!isVisible(version) || !isVisible(head.target)) {
-        head.state = Head::State::Unreadable;
+        head.completion = Head::Completion::Unreadable;
         return head;
     }
-    head.state = Head::State::Complete;
+    head.completion = Head::Completion::Complete;
     head.method = method == "GET"    ? Method::Get
                   : method == "HEAD" ? Method::Head
                   : method == "POST" ? Method::Post

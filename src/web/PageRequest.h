@@ -35,12 +35,12 @@ enum class Method { Get, Head, Post, Other };
 // One request head read from the front of the bytes received. The views point into those
 // bytes and live as long as they do.
 struct Head {
-    enum class State {
+    enum class Completion {
         Incomplete, // the head has not ended yet
         Complete,   // a request to answer (status set when it is to be refused)
         Unreadable, // not HTTP at all: closed without an answer
     };
-    State state = State::Incomplete;
+    Completion completion = Completion::Incomplete;
     qsizetype length = 0; // bytes of the head, its blank line included
     Method method = Method::Other;
     QByteArrayView target;

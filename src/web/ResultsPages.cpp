@@ -1,6 +1,8 @@
 #include "web/ResultsPages.h"
 
 #include "data/ClassCatalogue.h"
+#include "data/Meets.h"
+#include "data/Teams.h"
 #include "report/ReportData.h"
 #include "standings/MeetStandings.h"
 #include "standings/OverallStandings.h"
@@ -21,8 +23,6 @@ namespace ResultsPages {
 
 namespace {
 
-constexpr int Meets = ResultsStatus::Meets;
-
 struct Placed {
     int place = 0;
     QString rider;
@@ -38,7 +38,7 @@ struct Team {
     int code = 0;
     QString name;
     QString division;
-    std::array<QList<int>, Meets> rings;
+    std::array<QList<int>, Meets::Count> rings;
 };
 
 // Everything the pages show, read in one go.
@@ -48,12 +48,12 @@ struct Season {
     QHash<QString, QString> riderNames; // by rider number, of every rider placed
     // (meet, rider) -> the relay partner's number and name
     QHash<QPair<int, QString>, QPair<QString, QString>> partners;
-    std::array<MeetStandings::Result, Meets> meets;
+    std::array<MeetStandings::Result, Meets::Count> meets;
     OverallStandings::Result overall;
     // What each page says of its results: a ring's page its own classes', a meet's page the
     // meet's, the rest the season's.
-    std::array<ResultsStatus::Classes, Meets> classes;
-    std::array<ResultsStatus::Status, Meets> meetStates;
+    std::array<ResultsStatus::Classes, Meets::Count> classes;
+    std::array<ResultsStatus::Status, Meets::Count> meetStates;
     ResultsStatus::Status seasonState;
     // week -> ring -> class -> placings in place order
     QMap<int, QMap<int, QMap<int, QVector<Placed>>>> placings;
@@ -62,7 +62,7 @@ struct Season {
 // Read after the placings, in the same read transaction.
 QString readMarks(const QSqlDatabase& db, Season& season) {
     QVector<ResultsStatus::Status> meets;
-    for (int meet = 1; meet <= Meets; ++meet) {
+    for (int meet = 1; meet <= Meets::Count; ++meet) {
         season.classes[meet - 1] = ResultsStatus::classesOf(meet, db);
         if (!season.classes[meet - 1].ok())
             return season.classes[meet - 1].read.message();
@@ -99,15 +99,13 @@ QString readPartners(const QSqlDatabase& db,
 }
 
 QString readTeams(const QSqlDatabase& db, Season& season) {
-    const Db::Read teams = Db::read("SELECT TeamCode, TeamName, Division FROM TblTeam "
-                                    "ORDER BY TeamName COLLATE NAMEORDER, TeamCode",
-                                    {}, db);
+    const Teams::List teams = Teams::byName(db);
     if (!teams.ok())
         return teams.message();
     QHash<int, int> byCode;
-    for (const Db::Row& t : teams.rows) {
-        byCode.insert(t.toInt("TeamCode"), int(season.teams.size()));
-        season.teams.append({t.toInt("TeamCode"), t.text("TeamName"), t.text("Division"), {}});
+    for (const Teams::Team& t : teams.teams) {
+        byCode.insert(t.code, int(season.teams.size()));
+        season.teams.append({t.code, t.name, t.division, {}});
     }
     const Db::Read rings = Db::read(
         "SELECT DISTINCT Week, RingNumber, TeamCode FROM TblRing ORDER BY Week, RingNumber", {},
@@ -117,7 +115,7 @@ QString readTeams(const QSqlDatabase& db, Season& season) {
     for (const Db::Row& r : rings.rows) {
         const int meet = r.toInt("Week");
         const auto team = byCode.constFind(r.toInt("TeamCode"));
-        if (meet >= 1 && meet <= Meets && team != byCode.constEnd())
+        if (Meets::isSeasonMeet(meet) && team != byCode.constEnd())
             season.teams[*team].rings[meet - 1].append(r.toInt("RingNumber"));
     }
     return {};
@@ -130,7 +128,7 @@ QString readSeason(const QSqlDatabase& db, Season& season) {
         return classes.message();
     for (const Db::Row& c : classes.rows)
         season.classNames.insert(c.toInt("ClassNumber"), c.text("ClassName"));
-    for (int meet = 1; meet <= Meets; ++meet) {
+    for (int meet = 1; meet <= Meets::Count; ++meet) {
         season.meets[meet - 1] = MeetStandings::buildMeetStandings(meet, db);
         if (!season.meets[meet - 1].ok())
             return season.meets[meet - 1].read.message();
@@ -233,14 +231,14 @@ QString teamsIndex(const Season& season, const Options& o) {
     if (season.teams.isEmpty())
         return body + "<p class=\"none\">No teams yet.</p>\n";
     body += "<table><thead><tr><th>Team</th>";
-    for (int meet = 1; meet <= Meets; ++meet)
+    for (int meet = 1; meet <= Meets::Count; ++meet)
         body += QString("<th>Meet %1</th>").arg(meet);
     body += "</tr></thead><tbody>\n";
     for (const Team& t : season.teams) {
         body += "<tr><td><span class=\"team\">" + teamLink(t.code, t.name) +
                 "</span><span class=\"classes\">Division " + Html::text(t.division) +
                 "</span></td>";
-        for (int meet = 1; meet <= Meets; ++meet)
+        for (int meet = 1; meet <= Meets::Count; ++meet)
             body += "<td>" + ringLinks(season, meet, t.rings[meet - 1], o.rings) + "</td>";
         body += "</tr>\n";
     }
@@ -251,7 +249,7 @@ QString indexBody(const Season& season, const Options& o) {
     QString body = "<ul class=\"nav\">\n<li>" +
                    Html::link(relative(OverallPath), "Overall Standings") +
                    "</li>\n<li><a href=\"#teams\">Teams</a></li>\n</ul>\n";
-    for (int meet = 1; meet <= Meets; ++meet) {
+    for (int meet = 1; meet <= Meets::Count; ++meet) {
         body += QString("<h2>Meet %1</h2>\n").arg(meet);
         body +=
             "<p class=\"state\">" + Html::text(season.meetStates[meet - 1].pageText()) + "</p>\n";
@@ -419,7 +417,7 @@ Places placesIn(const Report::RecordSet& rows, const QVector<int>& codes, const 
 }
 
 // The places of each meet's standings, then the season's.
-using TeamPlaces = std::array<Places, Meets + 1>;
+using TeamPlaces = std::array<Places, Meets::Count + 1>;
 
 // "1 - 201 Cy Elm": the place, the rider (both of a relay pair), the name when names are on.
 QString placeLine(const Season& season, int meet, int k, const QString& place, const QString& rider,
@@ -478,13 +476,13 @@ QString teamMeet(const Season& season, const Team& team, int meet, const TeamPla
 
 TeamPlaces teamPlaces(const Season& season) {
     TeamPlaces out;
-    for (int meet = 1; meet <= Meets; ++meet) {
+    for (int meet = 1; meet <= Meets::Count; ++meet) {
         QVector<int> codes;
         for (const MeetStandings::RowTeam& t : season.meets[meet - 1].teams)
             codes << t.teamCode;
         out[meet - 1] = placesIn(season.meets[meet - 1].rows, codes, "TotalPoints");
     }
-    out[Meets] = placesIn(season.overall.rows, season.overall.teamCodes, "Total");
+    out[Meets::Count] = placesIn(season.overall.rows, season.overall.teamCodes, "Total");
     return out;
 }
 
@@ -492,13 +490,13 @@ QString teamBody(const Season& season, const Team& team, const TeamPlaces& place
                  const Options& o) {
     QString body = "<p class=\"team\">Division " + Html::text(team.division) + "</p>\n";
     body += "<h2 id=\"season\">Season</h2>\n";
-    const int row = places[Meets].row(team.code);
+    const int row = places[Meets::Count].row(team.code);
     if (row < 0)
         body += "<p class=\"none\">No placings yet.</p>\n";
     else
-        body += "<p class=\"standing\">" + Html::text(places[Meets].text.at(row)) + "</p>\n";
+        body += "<p class=\"standing\">" + Html::text(places[Meets::Count].text.at(row)) + "</p>\n";
     body += "<p>" + Html::link(relative(OverallPath), "Overall Standings") + "</p>\n";
-    for (int meet = 1; meet <= Meets; ++meet)
+    for (int meet = 1; meet <= Meets::Count; ++meet)
         body += teamMeet(season, team, meet, places, o);
     return body;
 }
@@ -631,7 +629,7 @@ Rendered render(const Options& options, const QSqlDatabase& db, const Rendered* 
     const QString seasonMark = season.seasonState.pageText();
     pages.add(IndexPath, siteTitle(options), seasonMark, indexBody(season, options), false);
     pages.add(OverallPath, "Overall Standings", seasonMark, overallBody(season));
-    for (int meet = 1; meet <= Meets; ++meet) {
+    for (int meet = 1; meet <= Meets::Count; ++meet) {
         pages.add(meetPath(meet), QString("Meet %1 Team Standings").arg(meet),
                   season.meetStates[meet - 1].pageText(), meetBody(season, meet, options));
         for (int ring : ringsOf(season, meet, options.rings))

@@ -382,9 +382,9 @@ private:
         while (used < bytes.size() && !c->ending && !c->call &&
                c->queued <= m_limits.maxUnsentBytes) {
             const PageRequest::Head head = PageRequest::readHead(bytes.sliced(used));
-            if (head.state == PageRequest::Head::State::Incomplete)
+            if (head.completion == PageRequest::Head::Completion::Incomplete)
                 break;
-            if (head.state == PageRequest::Head::State::Unreadable) {
+            if (head.completion == PageRequest::Head::Completion::Unreadable) {
                 drop(c, true);
                 return used;
             }

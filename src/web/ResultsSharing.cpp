@@ -89,7 +89,7 @@ void seasonChanged() {
 ResultsBoard& board() {
     State& s = state();
     if (!s.board) {
-        s.board = std::make_unique<ResultsBoard>(SeasonPaths::databasePath(Global::AppFolder));
+        s.board = std::make_unique<ResultsBoard>(SeasonPaths::databasePath(Global::appFolder));
         QObject::connect(s.board.get(), &ResultsBoard::published, s.board.get(),
                          [](WebPages::PageSetPtr pages) {
                              if (state().server)

@@ -1,5 +1,6 @@
 #include "web/ResultsSite.h"
 
+#include "data/Clock.h"
 #include "data/Globals.h"
 #include "data/PlacingTrail.h"
 #include "ui/FileChooser.h"
@@ -24,10 +25,10 @@ QString folderName(const QString& district) {
 
 ResultsPages::Options currentOptions() {
     ResultsPages::Options o;
-    o.district = Global::DistrictNum;
-    o.rings = Global::NumRings;
+    o.district = Global::districtNumber;
+    o.rings = Global::ringCount;
     o.riderNames = WebSettings::riderNames();
-    o.made = PlacingTrail::now().toLocalTime();
+    o.made = Clock::now();
     return o;
 }
 
@@ -36,7 +37,7 @@ void save(QWidget* owner) {
         FileChooser::folder(owner, "Choose the folder to save the results site in.");
     if (folder.isEmpty())
         return;
-    const QString target = QDir(folder).filePath(folderName(Global::DistrictNum));
+    const QString target = QDir(folder).filePath(folderName(Global::districtNumber));
     if (QFileInfo::exists(target) &&
         !Messages::askWithoutIcon(owner, ReplaceTitle, ReplaceQuestion))
         return;

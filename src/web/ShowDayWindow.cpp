@@ -1,14 +1,18 @@
 #include "web/ShowDayWindow.h"
 
 #include "data/Globals.h"
+#include "data/PlacingTrail.h"
+#include "data/Stations.h"
 #include "report/Report.h"
 #include "ui/Messages.h"
 #include "ui/Placement.h"
 #include "ui/Title.h"
+#include "web/PairPhoneWindow.h"
 #include "web/QrCode.h"
 #include "web/ResultsSharing.h"
 #include "web/ResultsSignSheet.h"
 #include "web/ResultsSite.h"
+#include "web/StewardDesk.h"
 #include "web/WebSettings.h"
 
 #include <QCheckBox>
@@ -200,10 +204,39 @@ QWidget* ShowDayWindow::buildSharing() {
 QWidget* ShowDayWindow::buildStations() {
     auto* box = new QGroupBox("Ring stewards' phones", this);
     box->setObjectName("FraStations");
-    auto* layout = new QVBoxLayout(box);
+    QLabel* intro = namedLabel(box, "LblStationsIntro",
+                               "A paired phone at a ring sends each class's places as soon as it "
+                               "is judged. They count as entered; the office checks them against "
+                               "the judge's card under Cards to Check in Placings.");
+    m_accept = new QCheckBox("Accept placings from paired phones", box);
+    m_accept->setObjectName("ChkAcceptPlacings");
+    connect(m_accept, &QCheckBox::toggled, this, &ShowDayWindow::acceptToggled);
+    m_pair = button(box, "CmdPairPhone", "Pair a Phone");
+    connect(m_pair, &QPushButton::clicked, this, &ShowDayWindow::pairPhone);
     m_stationsNote = namedLabel(box, "LblStationsNote");
+
+    QLabel* listLabel = namedLabel(box, "LblStations", "Paired phones:");
+    m_stations = new QTableWidget(0, 5, box);
+    m_stations->setObjectName("LstStations");
+    m_stations->setHorizontalHeaderLabels({"Name", "Paired at", "Last seen", "Classes sent", ""});
+    m_stations->verticalHeader()->hide();
+    m_stations->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_stations->setSelectionMode(QAbstractItemView::NoSelection);
+    m_stations->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < 5; ++c)
+        m_stations->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    listLabel->setBuddy(m_stations);
+    // A phone pairing or sending shows here at once.
+    connect(&ResultsSharing::desk(), &StewardDesk::stationsChanged, this,
+            &ShowDayWindow::showStations);
+
+    auto* layout = new QVBoxLayout(box);
+    layout->addWidget(intro);
+    layout->addWidget(m_accept);
+    layout->addWidget(m_pair, 0, Qt::AlignLeft);
     layout->addWidget(m_stationsNote);
-    layout->addStretch();
+    layout->addWidget(listLabel);
+    layout->addWidget(m_stations, 1);
     return box;
 }
 
@@ -312,7 +345,7 @@ void ShowDayWindow::printCode() {
                               problem.isEmpty() ? "No picture of it could be made." : problem);
         return;
     }
-    ResultsSignSheet({Global::DistrictNum, wifi, url, picture}).preview(this);
+    ResultsSignSheet({Global::districtNumber, wifi, url, picture}).preview(this);
 }
 
 void ShowDayWindow::riderNamesToggled(bool on) {
@@ -332,17 +365,63 @@ void ShowDayWindow::riderNamesToggled(bool on) {
                           "The settings store could not be written.");
 }
 
-void ShowDayWindow::acceptToggled(bool) {}
-
-void ShowDayWindow::pairPhone() {}
-
-void ShowDayWindow::showStations() {
-    if (!m_stationsNote)
-        return;
-    m_stationsNote->setText(ResultsSharing::isSharing()
-                                ? QString()
-                                : QString("Phones can send placings only while the results are "
-                                          "shared."));
+void ShowDayWindow::acceptToggled(bool on) {
+    ResultsSharing::setAcceptPlacings(on);
+    showStations();
 }
 
-void ShowDayWindow::unpair(int, const QString&) {}
+void ShowDayWindow::pairPhone() {
+    const QString url = address();
+    if (url.isEmpty())
+        return;
+    PairPhoneWindow::present(url + "pair");
+}
+
+void ShowDayWindow::showStations() {
+    if (!m_stations)
+        return;
+    const bool sharing = ResultsSharing::isSharing();
+    {
+        const QSignalBlocker quiet(m_accept);
+        m_accept->setChecked(ResultsSharing::acceptsPlacings());
+    }
+    m_accept->setEnabled(sharing);
+    m_pair->setEnabled(sharing);
+    m_stationsNote->setText(!sharing ? QString("Phones can send placings only while the results "
+                                               "are shared.")
+                            : ResultsSharing::acceptsPlacings()
+                                ? QString("Paired phones can send placings now.")
+                                : QString("Paired phones can look, but send nothing until "
+                                          "placings are accepted."));
+    const Stations::List list = Stations::list();
+    m_stations->setRowCount(0);
+    if (!list.ok()) {
+        m_stationsNote->setText("The paired phones could not be read.\n" + list.result.message());
+        return;
+    }
+    m_stations->setRowCount(int(list.stations.size()));
+    for (int row = 0; row < list.stations.size(); ++row) {
+        const Stations::Station& s = list.stations[row];
+        const QStringList cells = {s.name, PlacingTrail::clockText(s.pairedAt),
+                                   s.lastSeen.isEmpty() ? QString("not yet")
+                                                        : PlacingTrail::clockText(s.lastSeen),
+                                   QString::number(s.classesSent)};
+        for (int c = 0; c < cells.size(); ++c)
+            m_stations->setItem(row, c, new QTableWidgetItem(cells[c]));
+        auto* unpairButton = new QPushButton("Unpair", m_stations);
+        unpairButton->setObjectName(QString("CmdUnpair_%1").arg(s.number));
+        unpairButton->setAccessibleName("Unpair " + s.name);
+        unpairButton->setAutoDefault(true);
+        connect(unpairButton, &QPushButton::clicked, this,
+                [this, number = s.number, name = s.name] { unpair(number, name); });
+        m_stations->setCellWidget(row, 4, unpairButton);
+    }
+}
+
+void ShowDayWindow::unpair(int station, const QString& name) {
+    const Db::Result result = Stations::unpair(station);
+    if (!result.ok)
+        Messages::tellFailure(this, "phone " + name, "unpaired", result.message());
+    // Later, after the click that got here has returned.
+    QMetaObject::invokeMethod(this, &ShowDayWindow::showStations, Qt::QueuedConnection);
+}

@@ -1,4 +1,5 @@
 #include "web/SiteFolder.h"
+#include "data/Seam.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,14 @@
 #include <algorithm>
 
 namespace SiteFolder {
+
+namespace {
+Seam<bool(const QString& from, const QString& to)> renameFolder("SiteFolder::renameFolder");
+} // namespace
+
+void setRenameFolder(std::function<bool(const QString& from, const QString& to)> step) {
+    renameFolder.set(std::move(step));
+}
 
 namespace {
 

@@ -18,6 +18,6 @@ QString write(const WebPages::PageSet& set, const QString& target);
 
 // Test seam: renames a folder in place of QDir::rename (a folder another program holds open
 // cannot be renamed).
-inline std::function<bool(const QString& from, const QString& to)> renameFolder;
+void setRenameFolder(std::function<bool(const QString& from, const QString& to)> step);
 
 } // namespace SiteFolder

@@ -144,7 +144,7 @@ StewardAnswer StewardDesk::answer(const StewardRequest& request) {
 StewardAnswer StewardDesk::refusal(int status, int kind, const ClassInRing& key) {
     StewardPages::Refusal r;
     r.kind = StewardPages::Refusal::Kind(kind);
-    r.district = Global::DistrictNum;
+    r.district = Global::districtNumber;
     r.key = key;
     return page(status, StewardPages::refusalPage(r));
 }
@@ -183,7 +183,7 @@ StewardDesk::Device StewardDesk::deviceOf(const QByteArray& cookie, StewardAnswe
 }
 
 StewardAnswer StewardDesk::pairPage() {
-    return page(200, StewardPages::pairPage({Global::DistrictNum, {}, {}}));
+    return page(200, StewardPages::pairPage({Global::districtNumber, {}, {}}));
 }
 
 StewardAnswer StewardDesk::pair(const QByteArray& body) {
@@ -194,7 +194,7 @@ StewardAnswer StewardDesk::pair(const QByteArray& body) {
     const QString code = form.value(Code).trimmed();
     const auto refused = [&](int status, const QString& text) {
         return page(status, StewardPages::pairPage(
-                                {Global::DistrictNum, name.left(Stations::NameLength), text}));
+                                {Global::districtNumber, name.left(Stations::NameLength), text}));
     };
     if (!m_accepting)
         return refused(403, StewardPages::pairRefusalText(StewardPages::PairRefusal::NotAccepting));
@@ -221,8 +221,8 @@ StewardAnswer StewardDesk::pair(const QByteArray& body) {
 
 StewardAnswer StewardDesk::classes(const Device& device) {
     StewardPages::Overview overview =
-        StewardPages::readOverview(meet(), std::max(Global::NumRings, 1));
-    overview.district = Global::DistrictNum;
+        StewardPages::readOverview(meet(), std::max(Global::ringCount, 1));
+    overview.district = Global::districtNumber;
     overview.station = device.name;
     overview.made = madeNow();
     return page(overview.ok() ? 200 : 500, StewardPages::overviewPage(overview));
@@ -230,7 +230,7 @@ StewardAnswer StewardDesk::classes(const Device& device) {
 
 StewardPages::ClassForm StewardDesk::formFor(const Device& device, const ClassInRing& key) {
     StewardPages::ClassForm form = StewardPages::readClassForm(key);
-    form.district = Global::DistrictNum;
+    form.district = Global::districtNumber;
     form.station = device.name;
     form.made = madeNow();
     return form;
@@ -310,11 +310,11 @@ StewardAnswer StewardDesk::send(const Device& device, const QByteArray& body) {
     switch (outcome.answer) {
     case Answer::Sent:
     case Answer::AlreadyReceived:
-        return page(200, StewardPages::sentPage({Global::DistrictNum, key, outcome.at,
+        return page(200, StewardPages::sentPage({Global::districtNumber, key, outcome.at,
                                                  outcome.answer == Answer::AlreadyReceived}));
     case Answer::ChangedMeanwhile: {
-        StewardPages::Refusal r{Kind::ChangedMeanwhile, Global::DistrictNum, key, outcome.changedAt,
-                                outcome.changedBy};
+        StewardPages::Refusal r{Kind::ChangedMeanwhile, Global::districtNumber, key,
+                                outcome.changedAt, outcome.changedBy};
         return page(409, StewardPages::refusalPage(r));
     }
     case Answer::OtherPlaces:

@@ -33,7 +33,7 @@ QString classHref(int ring, int classNumber);
 namespace Field {
 inline const QString Code = QStringLiteral("code");
 inline const QString Name = QStringLiteral("name");
-inline const QString Submission = QStringLiteral("submission");
+inline const QString Submission = QStringLiteral("id");
 inline const QString Meet = QStringLiteral("meet");
 inline const QString Ring = QStringLiteral("ring");
 inline const QString ClassNumber = QStringLiteral("class");
@@ -121,7 +121,8 @@ struct ClassForm {
 };
 QString classPage(const ClassForm& form);
 
-// The riders, the class's name and state, and the basis (its newest trail row's number).
+// The riders, the class's name and state, the stored places (shown in the places to correct
+// them) and the basis (its newest trail row's number).
 ClassForm readClassForm(const ClassInRing& key, const QSqlDatabase& db = Db::main());
 
 // Why a place was refused, place by place.

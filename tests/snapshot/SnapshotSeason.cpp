@@ -32,8 +32,8 @@ void place(int meet, int ring, int classNumber, const QStringList& riders) {
 
 SnapshotSeason::SnapshotSeason() {
     storeSettings("7", "3");
-    Global::DistrictNum = "7";
-    Global::NumRings = 3;
+    Global::districtNumber = "7";
+    Global::ringCount = 3;
     fixSeams();
     seed();
 }
@@ -44,8 +44,6 @@ QDateTime SnapshotSeason::moment() {
 
 void SnapshotSeason::fixSeams() {
     Clock::setSource([] { return moment(); });
-    PlacingTrail::clock = [] { return moment(); };
-    SeasonBackup::clock = [] { return moment(); };
     auto key = std::make_shared<quint64>(0x9E3779B97F4A7C15ull);
     RandomOrder::setKeySource([key]() -> quint64 {
         *key ^= *key << 13;

@@ -223,7 +223,7 @@ void SnapshotWindows::openActivity(int activity, const QString& step) {
 
 void SnapshotWindows::screenSteps(int activity, QWidget* screen, const QString& step) {
     switch (activity) {
-    case Activities::Teams:
+    case Activities::Id::Teams:
         chooseRow(screen, 0);
         capture(m_main, step + "-row-chosen");
         if (press(screen, "CmdAddTeam", step))
@@ -232,7 +232,7 @@ void SnapshotWindows::screenSteps(int activity, QWidget* screen, const QString& 
         if (press(screen, "CmdEditTeam", step))
             captureNew(step + "-edit");
         break;
-    case Activities::Coaches:
+    case Activities::Id::Coaches:
         chooseItem(screen, "CbTeam", "Oakwood");
         capture(m_main, step + "-team-chosen");
         if (press(screen, "CmdAddCoach", step))
@@ -243,7 +243,7 @@ void SnapshotWindows::screenSteps(int activity, QWidget* screen, const QString& 
         if (press(screen, "CmdCoachReport", step))
             captureNew(step + "-report");
         break;
-    case Activities::Riders:
+    case Activities::Id::Riders:
         chooseIndex(screen, "LbSearchBy", 0);
         if (press(screen, "CmdSearch", step))
             capture(m_main, step + "-searched");
@@ -258,26 +258,26 @@ void SnapshotWindows::screenSteps(int activity, QWidget* screen, const QString& 
         if (press(screen, "CmdSeperateReport", step))
             captureNew(step + "-separate-report");
         break;
-    case Activities::RingAssignments:
+    case Activities::Id::RingAssignments:
         if (press(screen, "CmdAssignRings", step))
             captureNew(step + "-assign");
         if (press(screen, "CmdDisplayReport", step))
             captureNew(step + "-report");
         break;
-    case Activities::SlotSheets:
+    case Activities::Id::SlotSheets:
         if (press(screen, "CmdAll", step))
             captureNew(step + "-all");
         chooseItem(screen, "CbTeam", "Oakwood");
         if (press(screen, "CmdSingle", step))
             captureNew(step + "-single");
         break;
-    case Activities::RiderEntries:
+    case Activities::Id::RiderEntries:
         chooseItem(screen, "CbTeamName", "Oakwood");
         capture(m_main, step + "-team-chosen");
         if (press(screen, "CmdSubmit", step))
             captureNew(step + "-grid");
         break;
-    case Activities::ClassSheets:
+    case Activities::Id::ClassSheets:
         chooseIndex(screen, "CbRing", 0);
         chooseIndex(screen, "CbClass", 0);
         capture(m_main, step + "-class-chosen");
@@ -287,7 +287,7 @@ void SnapshotWindows::screenSteps(int activity, QWidget* screen, const QString& 
         if (press(screen, "CmdRandom", step))
             captureNew(step + "-relay-random");
         break;
-    case Activities::Placings:
+    case Activities::Id::Placings:
         chooseIndex(screen, "CbRing", 0);
         chooseIndex(screen, "CbClass", 0);
         capture(m_main, step + "-class1");

@@ -46,8 +46,8 @@ ClassSheets::Request request(int meet, int ring, int classNumber, ClassSheets::O
 
 void writeSheets(const QDir& out) {
     using Order = ClassSheets::Order;
-    const QString district = Global::DistrictNum;
-    const QString labels = SeasonPaths::labelFolder(Global::AppFolder);
+    const QString district = Global::districtNumber;
+    const QString labels = SeasonPaths::labelFolder(Global::appFolder);
     writeSheet(out, "coach-list", CoachListSheet());
     writeSheet(out, "rider-list-complete", RiderListSheet(RiderListSheet::Kind::Complete));
     writeSheet(out, "rider-list-separated", RiderListSheet(RiderListSheet::Kind::Separated));

@@ -94,8 +94,8 @@ AppFixture::AppFixture(bool showMain) {
     previews().clear();
     registerTestActivities();
     storeSettings("7", "3");
-    Global::DistrictNum = "7";
-    Global::NumRings = 3;
+    Global::districtNumber = "7";
+    Global::ringCount = 3;
     main = new MainWindow;
     if (showMain) {
         main->show();

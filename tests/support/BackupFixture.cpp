@@ -3,8 +3,10 @@
 #include "TestFixture.h"
 
 #include "app/Startup.h"
+#include "data/Clock.h"
 #include "data/Db.h"
 #include "data/Schema.h"
+#include "data/Seam.h"
 #include "data/SeasonBackup.h"
 #include "ui/FileChooser.h"
 
@@ -22,22 +24,19 @@ QDateTime fixedTime() {
 }
 
 Seams::Seams() {
-    SeasonBackup::clock = [] { return fixedTime(); };
+    Clock::setSource([] { return fixedTime(); });
     FileChooser::setChooser([](const FileChooser::Request& request) {
         QTest::qFail(qPrintable("a file was asked for: " + request.caption), __FILE__, __LINE__);
         return QString();
     });
-    Startup::restoreChooser = [](const QString&, const QString&) {
+    Startup::setRestoreChooser([](const QString&, const QString&) {
         QTest::qFail("the restore list was asked for", __FILE__, __LINE__);
         return QString();
-    };
+    });
 }
 
 Seams::~Seams() {
-    SeasonBackup::clock = {};
-    Startup::restoreChooser = {};
-    Db::afterGroupStep = {};
-    SeasonBackup::afterTransferStep = {};
+    TestSeams::resetAll();
 }
 
 namespace {

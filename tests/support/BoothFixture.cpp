@@ -8,8 +8,8 @@
 #include <stdexcept>
 
 BoothFixture::BoothFixture() {
-    Global::DistrictNum = "7";
-    Global::NumRings = 3;
+    Global::districtNumber = "7";
+    Global::ringCount = 3;
 }
 
 BoothFixture::~BoothFixture() {

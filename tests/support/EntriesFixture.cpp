@@ -14,8 +14,8 @@
 #include <stdexcept>
 
 EntriesFixture::EntriesFixture(int screenWidth, int screenHeight) {
-    Global::ScreenWidth = screenWidth;
-    Global::ScreenHeight = screenHeight;
+    Global::screenWidthTwips = screenWidth;
+    Global::screenHeightTwips = screenHeight;
 }
 
 void EntriesFixture::addRiders(int team, const QStringList& numbers) {

@@ -12,8 +12,8 @@
 
 ExportFixture::ExportFixture() {
     storeSettings("7", "3");
-    Global::DistrictNum = "7";
-    Global::NumRings = 3;
+    Global::districtNumber = "7";
+    Global::ringCount = 3;
     if (!QDir().mkpath(exportFolder()))
         throw std::runtime_error("no export folder");
     // No test may reach the real chooser: it would wait for a user.
@@ -25,7 +25,7 @@ ExportFixture::~ExportFixture() {
 }
 
 QString ExportFixture::exportPath() const {
-    return ExportPath::inFolder(exportFolder(), Global::DistrictNum);
+    return ExportPath::inFolder(exportFolder(), Global::districtNumber);
 }
 
 void ExportFixture::answerFolder(const QString& folder) {

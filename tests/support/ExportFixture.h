@@ -34,7 +34,7 @@ public:
 
     // Teams named "Team 01", "Team 02", ... in division A; their codes in list order.
     QList<int> addTeams(int count);
-    // The export screen, shown as the "UtilitiesActions" link shows it; every return step it takes
+    // The Utilities window, shown as the "Utilities" link shows it; every return step it takes
     // is noted in returns.
     UtilitiesWindow* openScreen();
     QList<Activities::Return> returns;

@@ -7,8 +7,8 @@
 #include "report/ReportDocument.h"
 
 MeetFixture::MeetFixture(int rings) {
-    Global::DistrictNum = "7";
-    Global::NumRings = rings;
+    Global::districtNumber = "7";
+    Global::ringCount = rings;
 }
 
 QList<int> MeetFixture::addTeams(int count) {

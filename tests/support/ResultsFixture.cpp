@@ -9,8 +9,8 @@
 
 ResultsFixture::ResultsFixture() {
     storeSettings("7", "3");
-    Global::DistrictNum = "7";
-    Global::NumRings = 3;
+    Global::districtNumber = "7";
+    Global::ringCount = 3;
 }
 
 void ResultsFixture::checkEverything() {

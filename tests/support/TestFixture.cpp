@@ -12,6 +12,7 @@
 #include "data/Db.h"
 #include "data/Globals.h"
 #include "data/PlacingTrail.h"
+#include "data/Seam.h"
 #include "data/SeasonBackup.h"
 #include "report/ReportConnection.h"
 #include "report/ReportPreview.h"
@@ -31,11 +32,12 @@ TestFixture::TestFixture(bool buildDatabase) : m_dir(std::make_unique<QTemporary
     if (!m_dir->isValid())
         throw std::runtime_error("no temporary folder");
     SettingsStore::setFilePath(settingsFile());
-    Global::AppFolder = folder();
-    Global::ScreenWidth = 12000;
-    Global::ScreenHeight = 9000;
-    Global::DistrictNum = QString("");
-    Global::NumRings = 0;
+    Global::appFolder = folder();
+    Global::screenWidthTwips = 12000;
+    Global::screenHeightTwips = 9000;
+    Global::districtNumber = QString("");
+    Global::ringCount = 0;
+    failOnSeamsLeftSet();
     resetSeams();
     Messages::setStrict(true);
     if (buildDatabase) {
@@ -58,6 +60,7 @@ void TestFixture::resetSeams() {
     Messages::setScripted(true);
     Messages::setStrict(false);
     Messages::clear();
+    TestSeams::resetAll();
     ReportPreview::setPrinterChooser([](QWidget*, QPrinter&) {
         QTest::qFail("a printer was asked for with no chooser set", __FILE__, __LINE__);
         return false;
@@ -68,21 +71,19 @@ void TestFixture::resetSeams() {
                      __FILE__, __LINE__);
         return QString();
     });
-    RandomOrder::setKeySource({});
     PlacingsScreen::forgetChoice();
-    Startup::restoreChooser = {};
-    SeasonBackup::clock = {};
-    SeasonBackup::afterTransferStep = {};
-    Db::afterGroupStep = {};
-    Db::seasonChanged = {};
     ResultsSharing::shutDown();
-    PlacingTrail::clock = {};
-    Clock::setSource({});
-    PlacingTrail::station = {};
     Startup::connectReportPreviews();
     Activities::clear();
-    DatabaseBuilder::interruptAfterTables = -1;
-    DatabaseBuilder::afterTable = {};
+    // The refusing choosers are the fixture's own; anything set from here on is a test's.
+    TestSeams::settle();
+}
+
+void TestFixture::failOnSeamsLeftSet() {
+    const QStringList left = TestSeams::setSinceSettled();
+    if (!left.isEmpty())
+        QTest::qFail(qPrintable("a seam was left set before this test began: " + left.join(", ")),
+                     __FILE__, __LINE__);
 }
 
 void TestFixture::checkMessageScript() {

@@ -65,10 +65,13 @@ public:
 
     // Closes every top-level window the test left open.
     static void closeAllWindows();
-    // Puts every test seam back: message script, file and printer choosers, random keys,
-    // activity table, build hooks. The choosers left behind refuse and fail the test, so no
-    // real dialog can wait.
+    // Puts every test seam back (TestSeams::resetAll) with the message script and the activity
+    // table. The file and printer choosers left behind refuse and fail the test, so no real
+    // dialog can wait.
     static void resetSeams();
+    // Fails the running test when a seam was set since the last reset (by a test outside any
+    // fixture's life): a seam left set never passes unseen into the next test.
+    static void failOnSeamsLeftSet();
     // Fails the running test for every box against the script (see Messages::unscripted).
     static void checkMessageScript();
 

@@ -2,12 +2,17 @@
 
 #include <QString>
 
-// How roster rows read in lists: the same words wherever a team, coach or rider is listed.
-namespace Roster {
+// How roster rows read wherever they are shown: the same words on every screen, sheet and page.
+namespace RosterText {
 
 // "Oakwood (B)"
-inline QString teamItem(const QString& name, const QString& division) {
+inline QString team(const QString& name, const QString& division) {
     return name + " (" + division + ")";
+}
+
+// "12 - Ann Lee"
+inline QString rider(const QString& number, const QString& first, const QString& last) {
+    return number + " - " + first + " " + last;
 }
 
 // "Smith, Jo - Head Coach"
@@ -21,4 +26,4 @@ inline QString riderItem(const QString& number, const QString& last, const QStri
     return number + " - " + last + ", " + first + " (" + team + ")";
 }
 
-} // namespace Roster
+} // namespace RosterText
