@@ -49,7 +49,7 @@ void seed(ResultsFixture& fx) {
     const int elm = fx.addTeam("Elm", "A");
     fx.addRider("101", "Ona", "Oak", oak);
     fx.addRider("201", "Cy", "Elm", elm);
-    fx.place("101", 5, 1, 1, 1);
+    fx.place("101", {.meet = 1, .ring = 1, .classNumber = 5}, 1);
     ResultsSharing::setAddressSource([] { return QList<HostAddress>{HostAddress::localHost()}; });
 }
 
@@ -97,7 +97,7 @@ void TestWebBrowser::theBoardInARealBrowserFollowsASave() {
              qPrintable(before.left(2000)));
     QVERIFY(PageText::outline(before).contains("Elm | 0"));
 
-    QVERIFY(ClassPlacings::save(1, 5, 1, {"201", "101"}).ok);
+    QVERIFY(ClassPlacings::save({.meet = 1, .ring = 1, .classNumber = 5}, {"201", "101"}).ok);
     QVERIFY(settle());
     const QString after = chromium(fx.path("profile2"), {"--dump-dom", url});
     QCOMPARE(PageText::outline(after),

@@ -59,7 +59,7 @@ PairPhoneWindow* PairPhoneWindow::present(const QString& pairAddress) {
 PairPhoneWindow::PairPhoneWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName("FrmPairPhone");
     setWindowTitle("Pair a Phone");
-    QLabel* title = Title::label(this, "Pair a Phone", Title::FormPoints);
+    QLabel* title = Title::label(this, "Pair a Phone", Title::WindowPoints);
     QLabel* how = namedLabel(this, "LblPairHow",
                              "On the steward's phone, open the address below (or scan the code), "
                              "type this pairing code and a name for the phone, such as Ring 2 "

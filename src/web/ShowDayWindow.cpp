@@ -88,7 +88,7 @@ ShowDayWindow* ShowDayWindow::current() {
 ShowDayWindow::ShowDayWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName("FrmShowDay");
     setWindowTitle("Show Day: Results Board and Phones");
-    QLabel* title = Title::label(this, "Show Day: Results Board and Phones", Title::FormPoints);
+    QLabel* title = Title::label(this, "Show Day: Results Board and Phones", Title::WindowPoints);
 
     auto* columns = new QHBoxLayout;
     columns->addWidget(buildSharing(), 1);
