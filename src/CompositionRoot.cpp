@@ -53,8 +53,7 @@ void registerActivities() {
 }
 
 void registerStewardDesk() {
-    // A phone's class is read and saved under the booth's own rules.
-    StationSends::readForm = ClassPlacings::formFor;
+    // A phone's places are saved under the booth's own rules.
     StationSends::save = ClassPlacings::saveSent;
 }
 

@@ -73,7 +73,7 @@ bool send(int station, const QString& name, const ClassInRing& key, const QStrin
         sent.numbers[i] = riders[i];
     const StationSends::Outcome out = ClassPlacings::saveSent(sent);
     if (out.status != 200)
-        qWarning("send refused: %d %s", out.status, qPrintable(out.told.join(' ')));
+        qWarning("send refused: %d", out.status);
     return out.status == 200 && out.wrote;
 }
 

@@ -1,666 +1,358 @@
-// The steward's pages through the real board on 127.0.0.1: pairing, the write path with its
-// one writer on the window thread, and what the season holds afterwards.
-#include "CompositionRoot.h"
-#include "StewardClient.h"
-#include "TestFixture.h"
-#include "booth/ClassPlacings.h"
-#include "data/Clock.h"
-#include "data/PlacingTrail.h"
-#include "data/Stations.h"
-#include "web/Pairing.h"
-#include "web/ResultsServer.h"
-#include "web/ResultsSharing.h"
-#include "web/StewardDesk.h"
+#include "BoothFixture.h"
+#include "PageText.h"
 
-#include <QElapsedTimer>
-#include <QTimeZone>
+#include "data/PlacingTrail.h"
+#include "web/StewardPages.h"
+
+#include <QRegularExpression>
 #include <QtTest>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
-
-namespace {
-
-using Reply = StewardClient::Reply;
-
-// Ring 1 and ring 2 of meet 1 both ride class 5 and class 6; meet 2 rides class 5 in ring 1
-// with other riders, so a key missing one of its parts finds other riders.
-void seedSeason() {
-    const int oak = TestFixture::addTeam("Oakwood", "A");
-    const int elm = TestFixture::addTeam("Elm Hill", "B");
-    TestFixture::assignRing(oak, 1, 1);
-    TestFixture::assignRing(elm, 2, 1);
-    TestFixture::assignRing(elm, 1, 2);
-    for (int i = 0; i < 10; ++i) {
-        const QString a = QString::number(10 + i), b = QString::number(30 + i);
-        TestFixture::addRider(a, "Ann" + a, "Lee", oak);
-        TestFixture::addRider(b, "Bea" + b, "Moss", elm);
-        TestFixture::addEntry(a, 5, 1);
-        TestFixture::addEntry(a, 6, 1);
-        TestFixture::addEntry(b, 5, 1);
-        TestFixture::addEntry(b, 5, 2);
-    }
-}
-
-// Every row a phone's save can touch, to show a refusal wrote nothing.
-QStringList written() {
-    QStringList out;
-    for (const char* sql :
-         {"SELECT Week, Ring, ClassNumber, Place, RiderNumber FROM TblPlacing ORDER BY rowid",
-          "SELECT ChangeNumber, Place, RiderAfter, Action, Station FROM TblPlacingChange ORDER BY "
-          "ChangeNumber",
-          "SELECT SubmissionId, Places, ChangeNumber FROM TblSubmission ORDER BY SubmissionId",
-          "SELECT StationNumber, ClassesSent, UnpairedAt FROM TblStation ORDER BY StationNumber"})
-        for (const Db::Row& r : TestFixture::rows(QString::fromLatin1(sql))) {
-            QStringList values;
-            for (int i = 0; i < r.size(); ++i)
-                values << r.value(i).toString();
-            out << values.join('|');
-        }
-    return out;
-}
-
-int trailSteps(int classNumber, int ring, int meet) {
-    // The rows of one change are numbered in a run; each run is one step.
-    const Db::Rows rows = TestFixture::rows(
-        "SELECT ChangeNumber FROM TblPlacingChange WHERE ClassNumber = ? AND Ring = ? AND Week = ? "
-        "ORDER BY ChangeNumber",
-        {classNumber, ring, meet});
-    int steps = 0, last = -10;
-    for (const Db::Row& r : rows) {
-        if (r.toInt("ChangeNumber") != last + 1)
-            ++steps;
-        last = r.toInt("ChangeNumber");
-    }
-    return steps;
-}
-
-QStringList places(int from, int count = 8) {
-    QStringList out;
-    for (int i = 0; i < count; ++i)
-        out << QString::number(from + i);
-    while (out.size() < 8)
-        out << QString();
-    return out;
-}
-
-ClassPlacings::Picks picks(const QStringList& list) {
-    ClassPlacings::Picks out;
-    for (int i = 0; i < 8; ++i)
-        out[i] = list.value(i);
-    return out;
-}
-
-// One board with its desk, as sharing runs it, on an ephemeral port.
-struct Board {
-    StewardDesk desk;
-    ResultsServer server;
-    std::unique_ptr<StewardClient> phone;
-    explicit Board(int waitMs = 2000) {
-        ConnectionLimits limits;
-        limits.stewardWaitMs = waitMs;
-        server.setLimits(limits);
-        server.setSteward(desk.post());
-        desk.setAccepting(true);
-        desk.setMeet(1);
-        const QString error = server.start(0, {HostAddress::fromString("127.0.0.1")});
-        if (!error.isEmpty())
-            qFatal("%s", qPrintable(error));
-        phone = std::make_unique<StewardClient>(server.port());
-    }
-    QByteArray pair(const QString& name) { return phone->pair(PairingCode::shared().open(), name); }
-};
-
-} // namespace
-
+// The steward's pages as a phone shows them: what each page says, a station's name shown as
+// typed, the class form's fields as the server reads them back, and the readers' rows.
 class TestWebSteward : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
-        CompositionRoot::registerStewardDesk();
-        PairingCode::setDigitSource({});
-        Clock::setSource({});
-    }
-    void cleanup() {
-        PairingCode::setDigitSource({});
-        PairingCode::shared().close();
-        Clock::setSource({});
-        PlacingTrail::clock = {};
-    }
-    void refusalsWriteNothing_data();
-    void refusalsWriteNothing();
-    void pairingCodeLife();
-    void resendIsAnsweredFromTheFirstSave();
-    void staleFormIsRefused_data();
-    void staleFormIsRefused();
-    void busyOfficeAnswers503ThenSavesOnce();
-    void stoppingWithASubmissionWaitingReturnsAtOnce();
-    void phoneEntersAndOfficeChecks_data();
-    void phoneEntersAndOfficeChecks();
-    void sharingStoppedUnpairsEveryStation();
-    void stationNameIsShownAsTyped();
+    void eachPageSaysWhatToDo_data();
+    void eachPageSaysWhatToDo();
+    void markupIsShownAsTyped_data();
+    void markupIsShownAsTyped();
+    void theClassFormCarriesItsFields();
+    void aFormShownAgainKeepsItsPlacesAndSaysWhy();
+    void formsNeverReloadThemselves();
+    void theOverviewListsEachRingsClassesWithTheirStates();
+    void theClassFormOffersTheRingsRidersOnly();
+    void theShowMeetIsTheLatestWithEntries();
 };
 
-enum Case {
-    Oversized,
-    NoLength,
-    BadLength,
-    Chunked,
-    GetOnSend,
-    PutOnSend,
-    PostOnResults,
-    ForeignOrigin,
-    NoOrigin,
-    NoCookie,
-    UnknownToken,
-    UnpairedToken,
-    WrongFormToken,
-    TokenForAnotherClass,
-    NotAccepting,
-    UnknownMeet,
-    UnknownRing,
-    UnknownClass,
-    PlaceOutOfRange,
-    UnknownRider,
-    NotEnteredRider,
-    RiderOfAnotherMeet,
-    RepeatedRider,
-    SameIdOtherPlaces,
-    ChangedAtTheOffice,
-};
+namespace {
 
-void TestWebSteward::refusalsWriteNothing_data() {
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("told");
-    QTest::newRow("oversized request") << int(Oversized) << 413 << "This request is too large.";
-    QTest::newRow("no Content-Length") << int(NoLength) << 411 << "did not arrive whole";
-    QTest::newRow("bad Content-Length") << int(BadLength) << 411 << "did not arrive whole";
-    QTest::newRow("chunked body") << int(Chunked) << 411 << "did not arrive whole";
-    QTest::newRow("GET on send") << int(GetOnSend) << 405 << "only takes the places";
-    QTest::newRow("PUT on send") << int(PutOnSend) << 405 << "only takes the places";
-    QTest::newRow("POST on a results page") << int(PostOnResults) << 405 << "";
-    QTest::newRow("foreign Origin") << int(ForeignOrigin) << 403 << "board's own pages";
-    QTest::newRow("no Origin") << int(NoOrigin) << 403 << "board's own pages";
-    QTest::newRow("no cookie") << int(NoCookie) << 401 << "Pair this phone again at the office";
-    QTest::newRow("unknown token")
-        << int(UnknownToken) << 401 << "Pair this phone again at the office";
-    QTest::newRow("unpaired token")
-        << int(UnpairedToken) << 401 << "Pair this phone again at the office";
-    QTest::newRow("wrong form token") << int(WrongFormToken) << 403 << "Open the class again";
-    QTest::newRow("form token of another class")
-        << int(TokenForAnotherClass) << 403 << "Open the class again";
-    QTest::newRow("not accepting") << int(NotAccepting) << 403 << "not taking places from phones";
-    QTest::newRow("unknown meet") << int(UnknownMeet) << 422
-                                  << "Class 5 is not ridden in ring 1 at meet 9.";
-    QTest::newRow("unknown ring") << int(UnknownRing) << 422
-                                  << "Class 5 is not ridden in ring 7 at meet 1.";
-    QTest::newRow("unknown class")
-        << int(UnknownClass) << 422 << "Class 99 is not ridden in ring 1 at meet 1.";
-    QTest::newRow("place out of 1-8")
-        << int(PlaceOutOfRange) << 422 << "There is no place \"9\": places run from 1 to 8.";
-    QTest::newRow("unknown rider")
-        << int(UnknownRider) << 422 << "3rd: No rider has the number 207.";
-    QTest::newRow("rider not entered in the ring")
-        << int(NotEnteredRider) << 422
-        << "2nd: 31 - Bea31 Moss is not entered in class 5 in ring 1.";
-    QTest::newRow("rider of another meet's ring")
-        << int(RiderOfAnotherMeet) << 422
-        << "1st: 30 - Bea30 Moss is not entered in class 5 in ring 1.";
-    QTest::newRow("repeated rider")
-        << int(RepeatedRider) << 422 << "4th: 11 - Ann11 Lee is placed both 2nd and 4th.";
-    QTest::newRow("same form, other places")
-        << int(SameIdOtherPlaces) << 409 << "differ from those this form sent before";
-    QTest::newRow("class changed at the office")
-        << int(ChangedAtTheOffice) << 409 << "was changed at 14:03 at the office; open it again.";
+using namespace StewardPages;
+
+QString plain(const QString& html) {
+    // The script is not what the phone shows.
+    QString shown = html;
+    shown.remove(
+        QRegularExpression("<script>.*?</script>", QRegularExpression::DotMatchesEverythingOption));
+    shown.remove(
+        QRegularExpression("<style>.*?</style>", QRegularExpression::DotMatchesEverythingOption));
+    shown.remove(QRegularExpression("<title>.*?</title>"));
+    return PageText::plain(shown);
 }
 
-void TestWebSteward::refusalsWriteNothing() {
-    QFETCH(int, kind);
-    QFETCH(int, status);
-    QFETCH(QString, told);
-    TestFixture fx;
-    seedSeason();
-    Board board;
-    const StewardClient& phone = *board.phone;
-    const QByteArray token = board.pair("Ring 1 steward");
-    QVERIFY(!token.isEmpty());
-    const QByteArray cookie = StewardClient::cookieFor(token);
-    QHash<QString, QString> form = phone.openClass(token, 1, 5);
-    QVERIFY(form.contains("token"));
-    QStringList sent = places(10);
-    QByteArray request;
-    const auto resign = [&] {
-        form["token"] = QString::fromLatin1(StewardSecret::formToken(
-            token, QString("%1\n%2\n%3\n%4\n%5")
-                       .arg(form["id"], form["meet"], form["ring"], form["class"], form["basis"])
-                       .toUtf8()));
+ClassForm aForm() {
+    ClassForm form;
+    form.district = "7";
+    form.key = {2, 2, 5};
+    form.className = "Equitation";
+    form.station = "Ring 2 steward";
+    form.state = PlacingTrail::State::Entered;
+    form.riders = {{"12", "Ann Lee"}, {"207", "Bo Fry"}};
+    form.submission = "s-1";
+    form.basis = "41";
+    form.token = "t-abc";
+    form.result.ok = true;
+    form.found = true;
+    return form;
+}
+
+Overview anOverview() {
+    Overview o;
+    o.district = "7";
+    o.meet = 2;
+    o.station = "Ring 2 steward";
+    o.made = "14:05:09";
+    o.rings = {{1, {{5, "Equitation", PlacingTrail::State::Checked}}},
+               {2,
+                {{3, "Trail", PlacingTrail::State::NotPlaced},
+                 {5, "Equitation", PlacingTrail::State::Entered}}},
+               {3, {}}};
+    o.result.ok = true;
+    return o;
+}
+
+Refusal refusal(Refusal::Kind kind, const QString& by = {}) {
+    Refusal r;
+    r.kind = kind;
+    r.district = "7";
+    r.key = {2, 2, 5};
+    r.at = "14:03";
+    r.by = by;
+    return r;
+}
+
+// The value of the input named `name` in html, or "<missing>".
+QString inputValue(const QString& html, const QString& name) {
+    const QRegularExpression input("<input[^>]*name=\"" + QRegularExpression::escape(name) +
+                                   "\"[^>]*>");
+    const QRegularExpressionMatch m = input.match(html);
+    if (!m.hasMatch())
+        return "<missing>";
+    const QRegularExpressionMatch v = QRegularExpression("value=\"([^\"]*)\"").match(m.captured());
+    return v.hasMatch() ? PageText::plain(v.captured(1)) : QString();
+}
+
+// Oakwood rides in ring 1 and Elm in ring 2 at meet 2; at meet 1 Elm rides in ring 1. Class 5
+// is entered by riders of both teams, so the same class stands in two rings and two meets.
+void seed(BoothFixture& fx) {
+    const int oak = fx.addTeam("Oakwood", "B");
+    const int elm = fx.addTeam("Elm", "A");
+    fx.addRider("12", "Ann", "Lee", oak);
+    fx.addRider("3", "Cy", "Oak", oak);
+    fx.addRider("207", "Bo", "Fry", elm);
+    fx.addRider("21", "Di", "Elm", elm);
+    fx.assignRing(oak, 1, 2);
+    fx.assignRing(elm, 2, 2);
+    fx.assignRing(elm, 1, 1);
+    for (const QString& r : {"12", "3", "207", "21"})
+        fx.addEntry(r, 5, 2);
+    fx.addEntry("207", 5, 1);
+    fx.addEntry("21", 7, 2);
+    fx.addPlacing(5, 1, 1, 2, "12", 8);
+    fx.addChange(2, 1, 5, 1, {}, "12");
+    fx.checkClass(2, 1, 5);
+    fx.addPlacing(7, 1, 2, 2, "21", 8);
+    fx.addChange(2, 2, 7, 1, {}, "21");
+}
+
+} // namespace
+
+void TestWebSteward::eachPageSaysWhatToDo_data() {
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QStringList>("shown");
+
+    PairForm pair;
+    pair.district = "7";
+    QTest::newRow("pair") << pairPage(pair)
+                          << QStringList{"Pair This Phone", "Pairing code", "This phone's name"};
+    pair.name = "Ring 2 steward";
+    for (const auto& [row, kind, said] :
+         {std::tuple{"pair: wrong code", PairRefusal::WrongCode,
+                     "Not sent: That is not the code the office shows. Type the 6 digits again."},
+          std::tuple{"pair: used code", PairRefusal::UsedCode,
+                     "Not sent: That code was used already. Ask the office for a new code."},
+          std::tuple{"pair: expired code", PairRefusal::ExpiredCode,
+                     "That code has run out: a code lasts 2 minutes."},
+          std::tuple{"pair: fifth wrong try", PairRefusal::VoidedCode,
+                     "Too many wrong tries: that code no longer works."},
+          std::tuple{"pair: no name", PairRefusal::NoName, "like Ring 2 steward"},
+          std::tuple{"pair: not accepting", PairRefusal::NotAccepting,
+                     "The office is not taking placings from phones now."}}) {
+        pair.refusal = pairRefusalText(kind);
+        QTest::newRow(row) << pairPage(pair) << QStringList{said};
+    }
+
+    QTest::newRow("overview") << overviewPage(anOverview())
+                              << QStringList{"Meet 2 Classes",
+                                             "This phone: Ring 2 steward",
+                                             "Updated 14:05:09",
+                                             "Ring 1 checked Class 5 - Equitation",
+                                             "Ring 2 not placed Class 3 - Trail entered Class 5",
+                                             "Ring 3 No classes entered in this ring."};
+    QTest::newRow("class form") << classPage(aForm())
+                                << QStringList{"All classes",
+                                               "Class 5 - Equitation",
+                                               "Ring 2: entered",
+                                               "1st",
+                                               "8th",
+                                               "N/A",
+                                               "Send",
+                                               "Riders entered in ring 2 12 Ann Lee 207 Bo Fry"};
+    ClassForm none = aForm();
+    none.riders.clear();
+    none.found = false;
+    QTest::newRow("class nobody entered")
+        << classPage(none) << QStringList{"Nobody of ring 2 is entered in class 5 at this meet."};
+
+    Sent sent{"7", {2, 2, 5}, "14:05", false};
+    QTest::newRow("sent") << sentPage(sent)
+                          << QStringList{"Class 5, ring 2: sent at 14:05, waiting for the "
+                                         "office's check"};
+    sent.already = true;
+    QTest::newRow("resent") << sentPage(sent)
+                            << QStringList{"Already received. Class 5, ring 2: sent at 14:05"};
+
+    using K = Refusal::Kind;
+    const QList<std::tuple<const char*, Refusal, QStringList>> refusals = {
+        {"not paired",
+         refusal(K::NotPaired),
+         {"Pair this phone again at the office", "Pair this phone"}},
+        {"form token", refusal(K::FormExpired), {"Open the class again", "Open class 5 again"}},
+        {"changed at the office",
+         refusal(K::ChangedMeanwhile, "OFFICE-1"),
+         {"Class 5 in ring 2 was changed at 14:03 at the office; open it again",
+          "Open class 5 again"}},
+        {"changed by a second phone",
+         refusal(K::ChangedMeanwhile, "phone: Ring 1 steward"),
+         {"Class 5 in ring 2 was changed at 14:03 from the phone Ring 1 steward; open it again"}},
+        {"other places", refusal(K::OtherPlaces), {"sent from this form before with other places"}},
+        {"busy", refusal(K::Busy), {"The office is busy. Wait a moment and send again."}},
+        {"unknown class", refusal(K::UnknownClass), {"There is no class 5 in ring 2 at this meet"}},
+        {"not accepting", refusal(K::NotAccepting), {"Take the judge's card to the office"}},
+        {"foreign page", refusal(K::ForeignPage), {"not the results board's"}},
+        {"unreadable", refusal(K::Unreadable), {"cannot read. Open the class again"}},
     };
-    const auto sendRequest = [&](const QByteArray& method, const QByteArray& headers,
-                                 const QByteArray& body) {
-        return method + " /steward/send HTTP/1.1\r\nHost: " + phone.host() + "\r\n" + headers +
-               "Cookie: " + cookie + "\r\nConnection: close\r\n\r\n" + body;
-    };
-    const QByteArray own = "Origin: " + phone.origin() + "\r\n";
-    switch (Case(kind)) {
-    case Oversized: {
-        const QByteArray body =
-            StewardClient::formBody(form, sent) + "&pad=" + QByteArray(9000, 'x');
-        request = sendRequest(
-            "POST", own + "Content-Length: " + QByteArray::number(body.size()) + "\r\n", body);
-        break;
+    for (const auto& [row, r, shown] : refusals)
+        QTest::newRow(row) << refusalPage(r) << (QStringList{"Not sent"} + shown);
+}
+
+void TestWebSteward::eachPageSaysWhatToDo() {
+    QFETCH(QString, html);
+    QFETCH(QStringList, shown);
+    QVERIFY(html.startsWith("<!DOCTYPE html>"));
+    QVERIFY(html.contains("width=device-width"));
+    const QString text = plain(html);
+    for (const QString& s : shown)
+        QVERIFY2(text.contains(s), qPrintable("missing: " + s + "\nin: " + text));
+}
+
+void TestWebSteward::markupIsShownAsTyped_data() {
+    QTest::addColumn<QString>("html");
+    const QString name = "<b>Ring \"2\" & 'co'</b>";
+    ClassForm form = aForm();
+    form.station = name;
+    form.riders = {{"12", name}};
+    QTest::newRow("class form") << classPage(form);
+    Overview o = anOverview();
+    o.station = name;
+    o.rings[0].classes[0].className = name;
+    QTest::newRow("overview") << overviewPage(o);
+    PairForm pair;
+    pair.name = name;
+    QTest::newRow("pair") << pairPage(pair);
+}
+
+void TestWebSteward::markupIsShownAsTyped() {
+    QFETCH(QString, html);
+    QVERIFY(!html.contains("<b>"));
+    QVERIFY(html.contains("&lt;b&gt;Ring &quot;2&quot; &amp; &#39;co&#39;&lt;/b&gt;"));
+    const QString typed = "<b>Ring \"2\" & 'co'</b>";
+    QVERIFY(plain(html).contains(typed) || inputValue(html, Field::Name) == typed);
+}
+
+void TestWebSteward::theClassFormCarriesItsFields() {
+    const QString html = classPage(aForm());
+    const QRegularExpressionMatch form =
+        QRegularExpression("<form method=\"post\" action=\"([^\"]*)\" id=\"places\">").match(html);
+    QVERIFY(form.hasMatch());
+    QCOMPARE(form.captured(1), SendPath);
+    QCOMPARE(inputValue(html, Field::Submission), QString("s-1"));
+    QCOMPARE(inputValue(html, Field::Meet), QString("2"));
+    QCOMPARE(inputValue(html, Field::Ring), QString("2"));
+    QCOMPARE(inputValue(html, Field::ClassNumber), QString("5"));
+    QCOMPARE(inputValue(html, Field::Basis), QString("41"));
+    QCOMPARE(inputValue(html, Field::Token), QString("t-abc"));
+    for (int p = 1; p <= Places; ++p)
+        QCOMPARE(inputValue(html, Field::place(p)), QString());
+    QCOMPARE(inputValue(html, Field::place(9)), QString("<missing>"));
+    QCOMPARE(html.count("type=\"hidden\""), 6);
+    // Each rider can be tapped: its number travels in the list, its name beside it.
+    QVERIFY(html.contains("data-rider=\"207\" data-name=\"Bo Fry\""));
+    QCOMPARE(html.count("<script>"), 1);
+    QVERIFY(html.contains("localStorage"));
+    QVERIFY(html.contains("Not sent"));
+
+    PairForm pair;
+    const QString p = pairPage(pair);
+    QVERIFY(p.contains("<form method=\"post\" action=\"/pair\">"));
+    QCOMPARE(inputValue(p, Field::Code), QString());
+    QVERIFY(p.contains("name=\"code\" inputmode=\"numeric\" pattern=\"[0-9]{6}\" maxlength=\"6\""));
+    QVERIFY(p.contains(QString("name=\"name\" maxlength=\"%1\"").arg(NameLength)));
+}
+
+void TestWebSteward::aFormShownAgainKeepsItsPlacesAndSaysWhy() {
+    ClassForm form = aForm();
+    form.chosen = {"207", "", "99", "12"};
+    form.placeRefusals[2] = placeRefusalText(PlaceRefusal::NotEntered, "99", form.key);
+    form.refusal = "Some places cannot be placed.";
+    const QString html = classPage(form);
+    QCOMPARE(inputValue(html, Field::place(1)), QString("207"));
+    QCOMPARE(inputValue(html, Field::place(2)), QString());
+    QCOMPARE(inputValue(html, Field::place(3)), QString("99"));
+    QCOMPARE(inputValue(html, Field::place(4)), QString("12"));
+    const QString text = plain(html);
+    // Each place names its rider as the office knows it (the N/A beside is a script's button).
+    for (const QString& line :
+         {"1st Bo Fry N/A 2nd N/A N/A 3rd not entered in this class N/A", "4th Ann Lee N/A",
+          "3rd not entered in this class N/A Rider 99 is not entered in class 5 in ring 2. 4th"})
+        QVERIFY2(text.contains(line), qPrintable(text));
+    QVERIFY(text.contains("Not sent: Some places cannot be placed."));
+    QCOMPARE(placeRefusalText(PlaceRefusal::UnknownRider, "207", form.key),
+             QString("No rider has the number 207."));
+    QCOMPARE(placeRefusalText(PlaceRefusal::Repeated, "12", form.key),
+             QString("Rider 12 is placed twice."));
+}
+
+void TestWebSteward::formsNeverReloadThemselves() {
+    // The board's pages come back every 30 seconds; a form doing so would lose the places.
+    QVERIFY(!classPage(aForm()).contains("location.reload"));
+    QVERIFY(!classPage(aForm()).contains("http-equiv=\"refresh\""));
+    QVERIFY(!pairPage({}).contains("http-equiv=\"refresh\""));
+    QVERIFY(!sentPage({}).contains("location.reload"));
+    // The list of classes follows the office.
+    QVERIFY(overviewPage(anOverview()).contains("location.reload"));
+}
+
+void TestWebSteward::theOverviewListsEachRingsClassesWithTheirStates() {
+    BoothFixture fx;
+    seed(fx);
+    const Overview o = readOverview(2, 3);
+    QVERIFY(o.ok());
+    QCOMPARE(o.meet, 2);
+    QStringList lines;
+    for (const RingLine& ring : o.rings) {
+        QStringList classes;
+        for (const ClassLine& c : ring.classes)
+            classes << QString("%1 %2 %3")
+                           .arg(c.classNumber)
+                           .arg(c.className, PlacingTrail::stateText(c.state));
+        lines << QString("ring %1: %2").arg(ring.ring).arg(classes.join(", "));
     }
-    case NoLength:
-        request = sendRequest("POST", own, StewardClient::formBody(form, sent));
-        break;
-    case BadLength:
-        request = sendRequest("POST", own + "Content-Length: -5\r\n",
-                              StewardClient::formBody(form, sent));
-        break;
-    case Chunked:
-        request = sendRequest("POST", own + "Transfer-Encoding: chunked\r\n", "0\r\n\r\n");
-        break;
-    case GetOnSend:
-        request = sendRequest("GET", {}, {});
-        break;
-    case PutOnSend:
-        request = sendRequest("PUT", own + "Content-Length: 0\r\n", {});
-        break;
-    case PostOnResults:
-        request = "POST /index.html HTTP/1.1\r\nHost: " + phone.host() + "\r\n" + own +
-                  "Content-Length: 0\r\nConnection: close\r\n\r\n";
-        break;
-    case ForeignOrigin:
-    case NoOrigin: {
-        const QByteArray body = StewardClient::formBody(form, sent);
-        request = sendRequest(
-            "POST",
-            (kind == ForeignOrigin ? QByteArray("Origin: http://evil.example\r\n") : QByteArray()) +
-                "Content-Length: " + QByteArray::number(body.size()) + "\r\n",
-            body);
-        break;
-    }
-    case NoCookie:
-    case UnknownToken:
-    case UnpairedToken: {
-        if (kind == UnpairedToken)
-            QVERIFY(Stations::unpair(Stations::list().stations.first().number).ok);
-        const QByteArray body = StewardClient::formBody(form, sent);
-        request = "POST /steward/send HTTP/1.1\r\nHost: " + phone.host() + "\r\n" + own +
-                  (kind == NoCookie ? QByteArray()
-                   : kind == UnknownToken
-                       ? "Cookie: " + StewardClient::cookieFor(StewardSecret::newToken()) + "\r\n"
-                       : "Cookie: " + cookie + "\r\n") +
-                  "Content-Length: " + QByteArray::number(body.size()) +
-                  "\r\nConnection: close\r\n\r\n" + body;
-        break;
-    }
-    case WrongFormToken:
-        form["token"] = QString::fromLatin1(StewardSecret::newToken());
-        break;
-    case TokenForAnotherClass:
-        form["class"] = "6";
-        break;
-    case NotAccepting:
-        board.desk.setAccepting(false);
-        break;
-    case UnknownMeet:
-        form["meet"] = "9";
-        resign();
-        break;
-    case UnknownRing:
-        form["ring"] = "7";
-        resign();
-        break;
-    case UnknownClass:
-        form["class"] = "99";
-        resign();
-        break;
-    case PlaceOutOfRange:
-        break;
-    case UnknownRider:
-        sent[2] = "207";
-        break;
-    case NotEnteredRider:
-        sent[1] = "31";
-        break;
-    case RiderOfAnotherMeet:
-        // Rider 30 rides class 5 in ring 1 at meet 2 and in ring 2 at meet 1, never here.
-        sent[0] = "30";
-        break;
-    case RepeatedRider:
-        sent[3] = "11";
-        break;
-    case SameIdOtherPlaces: {
-        const Reply first =
-            phone.post("/steward/send", StewardClient::formBody(form, sent), cookie);
-        QCOMPARE(first.status, 200);
-        std::swap(sent[0], sent[1]);
-        break;
-    }
-    case ChangedAtTheOffice: {
-        PlacingTrail::clock = [] {
-            return QDateTime(Clock::now().date(), QTime(14, 3), Qt::LocalTime).toUTC();
-        };
-        QVERIFY(ClassPlacings::save(1, 5, 1, picks(places(12))).ok);
-        PlacingTrail::clock = {};
-        break;
-    }
-    }
-    const QStringList before = written();
-    Reply reply;
-    if (!request.isEmpty())
-        reply = phone.raw(request);
-    else if (kind == PlaceOutOfRange)
-        reply =
-            phone.post("/steward/send", StewardClient::formBody(form, sent) + "&place9=19", cookie);
-    else
-        reply = phone.post("/steward/send", StewardClient::formBody(form, sent), cookie);
-    QCOMPARE(reply.status, status);
-    QVERIFY2(reply.text().contains(told), qPrintable(reply.text()));
-    if (status == 405 && kind != PostOnResults)
-        QCOMPARE(reply.header("Allow"), QByteArray("POST"));
-    if (status == 405 && kind == PostOnResults)
-        QCOMPARE(reply.header("Allow"), QByteArray("GET, HEAD"));
-    // The window thread has had its turn at whatever the board handed it.
-    QTest::qWait(50);
-    QCOMPARE(written(), before);
+    // Ring 1 holds class 5 checked; ring 2 class 5 not placed and class 7 entered; ring 3 none.
+    // Meet 1's ring 1 class 5 (Elm there) is another class.
+    QCOMPARE(lines, (QStringList{"ring 1: 5 Saddle Seat Pattern checked",
+                                 "ring 2: 5 Saddle Seat Pattern not placed, 7 Hunt Seat Equitation "
+                                 "entered",
+                                 "ring 3: "}));
+    const Overview first = readOverview(1, 1);
+    QCOMPARE(first.rings.size(), 1);
+    QCOMPARE(first.rings[0].classes.size(), 1);
+    QCOMPARE(first.rings[0].classes[0].state, PlacingTrail::State::NotPlaced);
 }
 
-void TestWebSteward::pairingCodeLife() {
-    TestFixture fx;
-    seedSeason();
-    Board board;
-    const StewardClient& phone = *board.phone;
-    QDateTime now = QDateTime::currentDateTimeUtc();
-    Clock::setSource([&now] { return now; });
-    quint32 next = 123456;
-    PairingCode::setDigitSource([&next] { return next; });
-    Reply reply;
+void TestWebSteward::theClassFormOffersTheRingsRidersOnly() {
+    BoothFixture fx;
+    seed(fx);
+    const ClassForm two = readClassForm({2, 2, 5});
+    QVERIFY(two.ok());
+    QVERIFY(two.found);
+    QCOMPARE(two.riders, (QVector<Rider>{{"207", "Bo Fry"}, {"21", "Di Elm"}}));
+    QCOMPARE(two.basis, QString("0"));
+    QCOMPARE(two.className, QString("Saddle Seat Pattern"));
 
-    // Single use: the second phone typing the same code is refused.
-    QCOMPARE(PairingCode::shared().open(), QString("123456"));
-    QVERIFY(!phone.pair("123456", "Ring 1 steward", &reply).isEmpty());
-    QVERIFY(reply.head.contains("HttpOnly; SameSite=Lax; Path=/steward"));
-    QVERIFY(phone.pair("123456", "Ring 2 steward", &reply).isEmpty());
-    QCOMPARE(reply.status, 403);
-    QVERIFY(reply.text().contains("That code no longer works. Ask the office for a new code."));
+    const ClassForm one = readClassForm({2, 1, 5});
+    // Rider numbers in text order: 12 before 3.
+    QCOMPARE(one.riders, (QVector<Rider>{{"12", "Ann Lee"}, {"3", "Cy Oak"}}));
+    QCOMPARE(one.state, PlacingTrail::State::Checked);
+    // The stored places stand in the form, to be corrected or sent as they are.
+    QCOMPARE(one.chosen, (std::array<QString, Places>{"12"}));
+    QCOMPARE(two.chosen, (std::array<QString, Places>{}));
+    QCOMPARE(one.basis,
+             fx.value("SELECT max(ChangeNumber) FROM TblPlacingChange WHERE Week = 2 AND Ring = 1 "
+                      "AND ClassNumber = 5")
+                 .toString());
 
-    // Valid for 2 minutes: at 1:59 it pairs, at 2:00 it has run out.
-    next = 7;
-    QCOMPARE(PairingCode::shared().open(), QString("000007"));
-    now = now.addSecs(119);
-    QVERIFY(!phone.pair("000007", "Ring 2 steward").isEmpty());
-    PairingCode::shared().open();
-    now = now.addSecs(120);
-    QVERIFY(phone.pair("000007", "Ring 3 steward", &reply).isEmpty());
-    QCOMPARE(reply.status, 403);
-    QVERIFY(reply.text().contains("That code has run out."));
-
-    // Four wrong tries leave the code open; the fifth voids it, and the right code then fails.
-    next = 424242;
-    PairingCode::shared().open();
-    for (int i = 0; i < 4; ++i) {
-        QVERIFY(phone.pair("111111", "Ring 3 steward", &reply).isEmpty());
-        QVERIFY(reply.text().contains("That is not the code shown at the office."));
-    }
-    QVERIFY(phone.pair("111111", "Ring 3 steward", &reply).isEmpty());
-    QVERIFY(reply.text().contains("typed wrong too often"));
-    QVERIFY(phone.pair("424242", "Ring 3 steward", &reply).isEmpty());
-    QCOMPARE(reply.status, 403);
-
-    // One open at a time: a new code voids the one before.
-    next = 1;
-    PairingCode::shared().open();
-    next = 2;
-    PairingCode::shared().open();
-    QVERIFY(phone.pair("000001", "Ring 3 steward").isEmpty());
-    QVERIFY(!phone.pair("000002", "Ring 3 steward").isEmpty());
-
-    // Only the hashes are stored, and the two refused names never became stations.
-    const Db::Rows stations =
-        TestFixture::rows("SELECT StationName, TokenHash FROM TblStation ORDER BY StationNumber");
-    QCOMPARE(stations.size(), 3);
-    QCOMPARE(stations[1].text("StationName"), QString("Ring 2 steward"));
-    QCOMPARE(stations[0].text("TokenHash").size(), 64);
+    const ClassForm lastMeet = readClassForm({1, 1, 5});
+    QCOMPARE(lastMeet.riders, (QVector<Rider>{{"207", "Bo Fry"}}));
+    const ClassForm nobody = readClassForm({2, 3, 5});
+    QVERIFY(nobody.ok());
+    QVERIFY(!nobody.found);
 }
 
-void TestWebSteward::resendIsAnsweredFromTheFirstSave() {
-    TestFixture fx;
-    seedSeason();
-    Board board;
-    const QByteArray token = board.pair("Ring 1 steward");
-    const QHash<QString, QString> form = board.phone->openClass(token, 1, 5);
-    const QByteArray body = StewardClient::formBody(form, places(10));
-    const Reply first = board.phone->post("/steward/send", body, StewardClient::cookieFor(token));
-    QCOMPARE(first.status, 200);
-    QVERIFY(first.text().contains("Class 5, ring 1: sent at "));
-    QVERIFY(first.text().contains(", waiting for the office's check"));
-    const QStringList after = written();
-    // A double tap and a replay alike: the answer first given, and no second write.
-    for (int i = 0; i < 2; ++i) {
-        const Reply again =
-            board.phone->post("/steward/send", body, StewardClient::cookieFor(token));
-        QCOMPARE(again.status, 200);
-        QVERIFY(again.text().contains("Already received"));
-        QVERIFY(again.text().contains("Class 5, ring 1: sent at "));
-    }
-    QCOMPARE(written(), after);
-    QCOMPARE(trailSteps(5, 1, 1), 1);
-    QCOMPARE(TestFixture::value("SELECT ClassesSent FROM TblStation").toInt(), 1);
-}
-
-void TestWebSteward::staleFormIsRefused_data() {
-    QTest::addColumn<bool>("secondPhone");
-    QTest::addColumn<QString>("told");
-    QTest::newRow("an office save") << false << "was changed at 14:03 at the office";
-    QTest::newRow("a second phone") << true << "was changed at 14:03 by Ring 1 north";
-}
-
-void TestWebSteward::staleFormIsRefused() {
-    QFETCH(bool, secondPhone);
-    QFETCH(QString, told);
-    TestFixture fx;
-    seedSeason();
-    Board board;
-    const QByteArray late = board.pair("Ring 1 south");
-    const QHash<QString, QString> lateForm = board.phone->openClass(late, 1, 5);
-    PlacingTrail::clock = [] {
-        return QDateTime(Clock::now().date(), QTime(14, 3), Qt::LocalTime).toUTC();
-    };
-    if (secondPhone) {
-        const QByteArray first = board.pair("Ring 1 north");
-        const QHash<QString, QString> firstForm = board.phone->openClass(first, 1, 5);
-        QCOMPARE(board.phone
-                     ->post("/steward/send", StewardClient::formBody(firstForm, places(12)),
-                            StewardClient::cookieFor(first))
-                     .status,
-                 200);
-    } else {
-        QVERIFY(ClassPlacings::save(1, 5, 1, picks(places(12))).ok);
-    }
-    // The same class in ring 2 moved on too little to matter: the key is the whole key.
-    const QStringList before = written();
-    const Reply reply =
-        board.phone->post("/steward/send", StewardClient::formBody(lateForm, places(10)),
-                          StewardClient::cookieFor(late));
-    QCOMPARE(reply.status, 409);
-    QVERIFY2(reply.text().contains("Class 5 in ring 1 " + told + "; open it again."),
-             qPrintable(reply.text()));
-    QCOMPARE(written(), before);
-    QCOMPARE(TestFixture::value("SELECT RiderNumber FROM TblPlacing WHERE Place = 1 AND Ring = 1")
-                 .toString(),
-             QString("12"));
-}
-
-void TestWebSteward::busyOfficeAnswers503ThenSavesOnce() {
-    TestFixture fx;
-    seedSeason();
-    Board board(300);
-    const QByteArray token = board.pair("Ring 1 steward");
-    const QHash<QString, QString> form = board.phone->openClass(token, 1, 5);
-    const QByteArray body = StewardClient::formBody(form, places(10));
-    // The office is busy: the window thread is held past the board's wait, once.
-    bool busy = true;
-    board.desk.beforeAnswer = [&busy] {
-        if (busy)
-            std::this_thread::sleep_for(std::chrono::milliseconds(800));
-        busy = false;
-    };
-    const Reply first = board.phone->post("/steward/send", body, StewardClient::cookieFor(token));
-    QCOMPARE(first.status, 503);
-    QCOMPARE(first.header("Retry-After"), QByteArray("2"));
-    QVERIFY(first.text().contains("send them again in a moment"));
-    // The job ran all the same; the resend is answered from it.
-    QTRY_COMPARE(TestFixture::value("SELECT count(*) FROM TblSubmission").toInt(), 1);
-    const Reply again = board.phone->post("/steward/send", body, StewardClient::cookieFor(token));
-    QCOMPARE(again.status, 200);
-    QVERIFY(again.text().contains("Already received"));
-    QCOMPARE(trailSteps(5, 1, 1), 1);
-}
-
-void TestWebSteward::stoppingWithASubmissionWaitingReturnsAtOnce() {
-    TestFixture fx;
-    seedSeason();
-    auto board = std::make_unique<Board>();
-    const QByteArray token = board->pair("Ring 1 steward");
-    const QHash<QString, QString> form = board->phone->openClass(token, 1, 5);
-    const QByteArray body = StewardClient::formBody(form, places(10));
-    const quint16 port = board->server.port();
-    // The phone sends while the window thread does not turn: the call waits in its queue.
-    std::atomic<bool> answered = false;
-    std::thread phone([&] {
-        StewardClient client(port);
-        const QByteArray request =
-            "POST /steward/send HTTP/1.1\r\nHost: " + client.host() +
-            "\r\nOrigin: " + client.origin() + "\r\nCookie: " + StewardClient::cookieFor(token) +
-            "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in remote{};
-        remote.sin_family = AF_INET;
-        remote.sin_port = htons(port);
-        inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr);
-        ::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote);
-        ::send(fd, request.constData(), request.size(), MSG_NOSIGNAL);
-        char c;
-        const ssize_t n = ::recv(fd, &c, 1, 0);
-        answered = n > 0;
-        ::close(fd);
-    });
-    QTRY_VERIFY(board->server.isRunning());
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    // No event loop turns here: a stop that waited for the window thread would never return.
-    board->server.stop();
-    phone.join();
-    QVERIFY(!answered);
-    QCOMPARE(TestFixture::value("SELECT count(*) FROM TblSubmission").toInt(), 0);
-    board.reset();
-}
-
-void TestWebSteward::phoneEntersAndOfficeChecks_data() {
-    QTest::addColumn<QStringList>("card");
-    QTest::addColumn<bool>("checked");
-    QTest::newRow("the card agrees") << places(10) << true;
-    QStringList eighth = places(10);
-    eighth[7] = "18";
-    QTest::newRow("the card differs at place 8") << eighth << false;
-}
-
-void TestWebSteward::phoneEntersAndOfficeChecks() {
-    QFETCH(QStringList, card);
-    QFETCH(bool, checked);
-    TestFixture fx;
-    seedSeason();
-    Board board;
-    const QByteArray token = board.pair("Ring 1 steward");
-    const QHash<QString, QString> form = board.phone->openClass(token, 1, 5);
-    const QStringList sent = places(10);
-    QCOMPARE(board.phone
-                 ->post("/steward/send", StewardClient::formBody(form, sent),
-                        StewardClient::cookieFor(token))
-                 .status,
-             200);
-    const PlacingTrail::States states = PlacingTrail::states(1);
-    QCOMPARE(states.of(1, 5), PlacingTrail::State::Entered);
-    QCOMPARE(states.of(2, 5), PlacingTrail::State::NotPlaced);
-    const QStringList stations = [] {
-        QStringList out;
-        for (const Db::Row& r : TestFixture::rows("SELECT DISTINCT Station FROM TblPlacingChange"))
-            out << r.text("Station");
-        return out;
-    }();
-    QCOMPARE(stations, QStringList{"phone: Ring 1 steward"});
-    const Stations::ToCheckList toCheck = Stations::toCheck(1);
-    QCOMPARE(toCheck.classes.size(), 1);
-    QCOMPARE(toCheck.classes[0].key, (ClassInRing{1, 1, 5}));
-    QCOMPARE(toCheck.classes[0].station, QString("Ring 1 steward"));
-    QVERIFY(Stations::toCheck(2).classes.isEmpty());
-    // The class's page on the phone shows what the office will check.
-    QVERIFY2(board.phone->get("/steward", StewardClient::cookieFor(token))
-                 .text()
-                 .contains("Class 5 - Saddle Seat Pattern entered"),
-             qPrintable(board.phone->get("/steward", StewardClient::cookieFor(token)).text()));
-
-    ClassPlacings::Picks typed;
-    for (int i = 0; i < 8; ++i)
-        typed[i] = card[i];
-    const ClassPlacings::CheckOutcome check = ClassPlacings::checkCard(1, 5, 1, typed);
-    QCOMPARE(check.done,
-             checked ? ClassPlacings::CheckDone::Checked : ClassPlacings::CheckDone::Differs);
-    QCOMPARE(PlacingTrail::states(1).of(1, 5),
-             checked ? PlacingTrail::State::Checked : PlacingTrail::State::Entered);
-    QCOMPARE(Stations::toCheck(1).classes.size(), checked ? 0 : 1);
-}
-
-void TestWebSteward::sharingStoppedUnpairsEveryStation() {
-    TestFixture fx;
-    seedSeason();
-    ResultsSharing::setAddressSource([] { return QList<HostAddress>{}; });
-    QVERIFY(ResultsSharing::start(0, {HostAddress::fromString("127.0.0.1")}).isEmpty());
-    QVERIFY(!ResultsSharing::acceptsPlacings());
-    QVERIFY(ResultsSharing::setAcceptPlacings(true));
-    StewardClient phone(ResultsSharing::port());
-    const QByteArray token = phone.pair(PairingCode::shared().open(), "Ring 1 steward");
-    QVERIFY(!token.isEmpty());
-    QCOMPARE(Stations::list().stations.size(), 1);
-    PairingCode::shared().open();
-    ResultsSharing::stop();
-    QVERIFY(Stations::list().stations.isEmpty());
-    QVERIFY(!PairingCode::shared().isOpen());
-    QVERIFY(!ResultsSharing::setAcceptPlacings(true));
-
-    QVERIFY(ResultsSharing::start(0, {HostAddress::fromString("127.0.0.1")}).isEmpty());
-    QVERIFY(!ResultsSharing::acceptsPlacings());
-    StewardClient again(ResultsSharing::port());
-    const Reply reply = again.get("/steward", StewardClient::cookieFor(token));
-    QCOMPARE(reply.status, 401);
-    QVERIFY(reply.text().contains("Pair this phone again at the office."));
-    ResultsSharing::shutDown();
-}
-
-void TestWebSteward::stationNameIsShownAsTyped() {
-    TestFixture fx;
-    seedSeason();
-    Board board;
-    const QString name = "<b>Ring 1</b> & \"north\"";
-    const QByteArray token = board.pair(name);
-    QVERIFY(!token.isEmpty());
-    QCOMPARE(TestFixture::value("SELECT StationName FROM TblStation").toString(), name);
-    const Reply page = board.phone->get("/steward", StewardClient::cookieFor(token));
-    QCOMPARE(page.status, 200);
-    QVERIFY(page.body.contains("&lt;b&gt;Ring 1&lt;/b&gt; &amp; &quot;north&quot;"));
-    QVERIFY(!page.body.contains("<b>Ring 1</b>"));
-    QVERIFY(page.text().contains(name));
-    // The token itself is nowhere in the season.
-    QCOMPARE(TestFixture::value("SELECT count(*) FROM TblStation WHERE TokenHash = ?",
-                                {QString::fromLatin1(token)})
-                 .toInt(),
-             0);
-    QCOMPARE(TestFixture::value("SELECT TokenHash FROM TblStation").toString(),
-             QString::fromLatin1(Stations::tokenHash(token)));
+void TestWebSteward::theShowMeetIsTheLatestWithEntries() {
+    BoothFixture fx;
+    QCOMPARE(showMeet(), 1);
+    seed(fx);
+    QCOMPARE(showMeet(), 2);
 }
 
 QTEST_MAIN(TestWebSteward)

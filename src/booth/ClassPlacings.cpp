@@ -775,18 +775,6 @@ QString joinedPlaces(const Picks& picks) {
     return QStringList(picks.begin(), picks.end()).join(',');
 }
 
-// "Class 5 in ring 2 was changed at 14:03 at the office; open it again."
-QString changedText(const ClassInRing& key, const PlacingTrail::Basis& now) {
-    const QString phone = QStringLiteral("phone: ");
-    const QString who = now.station.startsWith(phone) ? "by " + now.station.mid(phone.size())
-                                                      : QString("at the office");
-    const QString what = now.action == PlacingTrail::Check ? "checked" : "changed";
-    return QString("Class %1 in ring %2 was %3 at %4 %5; open it again.")
-        .arg(key.classNumber)
-        .arg(key.ring)
-        .arg(what, PlacingTrail::clockText(now.changedAt), who);
-}
-
 // Whether the class is ridden in the ring at the meet: some rider may be placed in it.
 Db::Result ridden(const ClassInRing& key, bool& known) {
     const Db::Read read =
@@ -797,28 +785,14 @@ Db::Result ridden(const ClassInRing& key, bool& known) {
 
 } // namespace
 
-StationSends::ClassForm formFor(const ClassInRing& key) {
-    StationSends::ClassForm form;
-    const Loaded loaded = load(key.ring, key.classNumber, key.meet);
-    form.result = loaded.result;
-    form.basis = loaded.basis;
-    form.classText = loaded.offer.classText;
-    form.known = !loaded.offer.eligible.isEmpty();
-    for (const Choice& c : loaded.offer.eligible)
-        form.riders.append({c.riderNumber, c.text});
-    for (int i = 0; i < Places; ++i)
-        if (loaded.offer.stored[i])
-            form.placed[i] = loaded.offer.stored[i]->riderNumber;
-    return form;
-}
-
 StationSends::Outcome saveSent(const StationSends::Sent& sent) {
+    using StationSends::Answer;
+    using Why = StationSends::PlaceRefused::Why;
     const ClassInRing key = sent.key;
     StationSends::Outcome out;
-    const auto refuse = [&](int status, const QStringList& told) {
+    const auto refuse = [&](Answer answer, int status) {
+        out.answer = answer;
         out.status = status;
-        out.title = "Not Sent";
-        out.told = told;
         return stopped("Nothing was saved.");
     };
     const Db::Result result = Db::replaceGroupPlanned([&](Db::Group& group) {
@@ -829,29 +803,25 @@ StationSends::Outcome saveSent(const StationSends::Sent& sent) {
         if (before.found) {
             const Stations::Submission& s = before.submission;
             if (s.places != joinedPlaces(sent.numbers) || s.key != key || s.station != sent.station)
-                return refuse(409, {"These places differ from those this form sent before. Open "
-                                    "the class again to send new places."});
-            out.status = 200;
-            out.title = "Already received";
-            out.told = {s.answer};
-            return stopped("Already received.");
+                return refuse(Answer::OtherPlaces, 409);
+            out.at = PlacingTrail::clockText(s.receivedAt);
+            return refuse(Answer::AlreadyReceived, 200);
         }
         bool known = false;
         if (const Db::Result read = ridden(key, known); !read.ok)
             return read;
         if (!known)
-            return refuse(422, {QString("Class %1 is not ridden in ring %2 at meet %3. Open the "
-                                        "classes again and choose it there.")
-                                    .arg(key.classNumber)
-                                    .arg(key.ring)
-                                    .arg(key.meet)});
+            return refuse(Answer::UnknownClass, 422);
         PlacingTrail::Basis basis;
         basis.changeNumber = sent.basis;
         const PlacingTrail::Stale stale = PlacingTrail::staleSince(key, basis, FormOpened);
         if (!stale.ok())
             return stale.result;
-        if (stale.stale)
-            return refuse(409, {changedText(key, stale.now)});
+        if (stale.stale) {
+            out.changedAt = PlacingTrail::clockText(stale.now.changedAt);
+            out.changedBy = stale.now.station;
+            return refuse(Answer::ChangedMeanwhile, 409);
+        }
 
         Db::Result read;
         const QHash<QString, TypedRider> typed =
@@ -860,25 +830,26 @@ StationSends::Outcome saveSent(const StationSends::Sent& sent) {
         if (!read.ok)
             return read;
         Picks picks;
-        QStringList told;
+        bool refused = false;
         for (int i = 0; i < Places; ++i) {
             if (sent.numbers[i].isEmpty())
                 continue;
             const TypedRider t = typed.value(sent.numbers[i]);
-            if (!t.refusal.isEmpty())
-                told << ordinal(i + 1) + ": " + t.refusal;
+            if (!t.refusal.isEmpty()) {
+                out.places[i] = {t.known ? Why::NotEntered : Why::UnknownRider, sent.numbers[i]};
+                refused = true;
+            }
             picks[i] = t.rider;
         }
-        const QHash<QString, QString> texts =
-            riderTexts(QStringList(picks.begin(), picks.end()), read);
-        if (!read.ok)
-            return read;
+        // A rider at two places is told at each place after the first.
         for (const auto& twice : repeated(picks))
-            for (int k = 1; k < twice.second.size(); ++k)
-                told << ordinal(twice.second[k]) + ": " +
-                            repeatedText(texts.value(twice.first, twice.first), twice.second);
-        if (!told.isEmpty())
-            return refuse(422, told);
+            for (int k = 1; k < twice.second.size(); ++k) {
+                out.places[twice.second[k] - 1] = {Why::Repeated,
+                                                   sent.numbers[twice.second[k] - 1]};
+                refused = true;
+            }
+        if (refused)
+            return refuse(Answer::PlacesRefused, 422);
 
         PlacingTrail::Riders stored;
         read = PlacingTrail::readPlaced(key, stored);
@@ -894,28 +865,22 @@ StationSends::Outcome saveSent(const StationSends::Sent& sent) {
             out.changeNumber = group.inserts.last().binds.first().toInt();
         }
         const QString at = PlacingTrail::stamp();
+        out.at = PlacingTrail::clockText(at);
         const QString answer = QString("Class %1, ring %2: sent at %3, waiting for the office's "
                                        "check")
                                    .arg(key.classNumber)
                                    .arg(key.ring)
-                                   .arg(PlacingTrail::clockText(at));
-        Stations::Submission s{sent.id, sent.station,     key,   joinedPlaces(sent.numbers),
-                               at,      out.changeNumber, answer};
-        group.inserts += Stations::submissionWrites(s);
+                                   .arg(out.at);
+        group.inserts += Stations::submissionWrites(
+            {sent.id, sent.station, key, joinedPlaces(sent.numbers), at, out.changeNumber, answer});
+        out.answer = Answer::Sent;
         out.status = 200;
-        out.title = "Sent";
-        out.told = {answer};
         out.wrote = true;
         return fine();
     });
-    if (out.wrote && !result.ok) {
+    if (!result.ok && (out.wrote || out.answer == Answer::Failed)) {
         out = {};
-        out.told = {"The office could not save the places (" + result.message() +
-                    "). Send them again."};
-    } else if (!result.ok && out.status == 500) {
-        out.title = "Not Sent";
-        out.told = {"The office could not read the class (" + result.message() +
-                    "). Send the places again."};
+        out.message = result.message();
     }
     if (out.wrote)
         SeasonBackup::afterWork(result);

@@ -177,13 +177,9 @@ NotHeldOutcome canCloseNotHeld(int ring, int classNumber, int meet);
 // Writes the closing to the trail when the class can be closed, in one transaction.
 NotHeldOutcome closeNotHeld(int ring, int classNumber, int meet);
 
-// A class as a steward's phone is offered it: the riders who may be placed, the stored places
-// and the basis read first.
-StationSends::ClassForm formFor(const ClassInRing& key);
-
 // The places a phone sent, saved under the booth's rules in one transaction with their trail
 // rows (Station "phone: <name>") and the submission's row. A submission already saved is
-// answered as it was ("Already received"), never saved twice; a form whose class moved since
+// answered as it was (already received), never saved twice; a form whose class moved since
 // it was made, a place the rules refuse or the same form with other places write nothing.
 // The class becomes entered, never checked.
 StationSends::Outcome saveSent(const StationSends::Sent& sent);

@@ -1,11 +1,11 @@
 #include "web/StewardDesk.h"
 
 #include "data/Clock.h"
-#include "data/RingEntries.h"
+#include "data/Globals.h"
 #include "data/StationSends.h"
 #include "data/Stations.h"
 #include "web/Pairing.h"
-#include "web/StewardForms.h"
+#include "web/StewardPages.h"
 #include "web/StewardPaths.h"
 
 #include <QHash>
@@ -56,9 +56,37 @@ StewardAnswer page(int status, const QByteArray& body, const QByteArray& headers
     return {status, headers, body};
 }
 
-StewardAnswer told(int status, const QString& title, const QStringList& lines,
-                   const QByteArray& headers = {}) {
-    return page(status, StewardForms::answerPage(title, lines), headers);
+StewardAnswer page(int status, const QString& html, const QByteArray& headers = {}) {
+    return {status, headers, html.toUtf8()};
+}
+
+// When a page was read, as it shows it.
+QString madeNow() {
+    return Clock::now().toString("HH:mm:ss");
+}
+
+StewardPages::PlaceRefusal placeRefusal(StationSends::PlaceRefused::Why why) {
+    switch (why) {
+    case StationSends::PlaceRefused::Why::NotEntered:
+        return StewardPages::PlaceRefusal::NotEntered;
+    case StationSends::PlaceRefused::Why::Repeated:
+        return StewardPages::PlaceRefusal::Repeated;
+    default:
+        return StewardPages::PlaceRefusal::UnknownRider;
+    }
+}
+
+StewardPages::PairRefusal pairRefusal(PairingCode::Outcome outcome) {
+    switch (outcome) {
+    case PairingCode::Outcome::Wrong:
+        return StewardPages::PairRefusal::WrongCode;
+    case PairingCode::Outcome::Voided:
+        return StewardPages::PairRefusal::VoidedCode;
+    case PairingCode::Outcome::Expired:
+        return StewardPages::PairRefusal::ExpiredCode;
+    default:
+        return StewardPages::PairRefusal::UsedCode;
+    }
 }
 
 QString formMessage(const QString& id, int meet, int ring, int classNumber, int basis) {
@@ -94,44 +122,48 @@ void StewardDesk::setAccepting(bool on) {
 }
 
 int StewardDesk::meet() const {
-    if (m_meet > 0)
-        return m_meet;
-    const Db::Read read = Db::read("SELECT max(Week) FROM TblRing");
-    return read.ok() && !read.rows.isEmpty() ? read.rows.first().value(0).toInt() : 0;
+    return m_meet > 0 ? m_meet : StewardPages::showMeet();
 }
 
 StewardAnswer StewardDesk::answer(const StewardRequest& request) {
     if (beforeAnswer)
         beforeAnswer();
-    if (request.path == "/pair")
+    if (request.path == StewardPages::PairPath.toLatin1())
         return request.method == "POST" ? pair(request.body) : pairPage();
     StewardAnswer failure;
     const Device device = deviceOf(request.cookie, &failure);
     if (!device.known)
         return failure;
-    if (request.path == "/steward/send")
+    if (request.path == StewardPages::SendPath.toLatin1())
         return send(device, request.body);
-    if (request.path == "/steward/class")
+    if (request.path == StewardPages::ClassPath.toLatin1())
         return classForm(device, request.query);
     return classes(device);
+}
+
+StewardAnswer StewardDesk::refusal(int status, int kind, const ClassInRing& key) {
+    StewardPages::Refusal r;
+    r.kind = StewardPages::Refusal::Kind(kind);
+    r.district = Global::districtNumber;
+    r.key = key;
+    return page(status, StewardPages::refusalPage(r));
 }
 
 StewardDesk::Device StewardDesk::deviceOf(const QByteArray& cookie, StewardAnswer* failure) {
     Device device;
     device.token = cookieValue(cookie, CookieName);
     const auto unpaired = [&] {
-        *failure = page(401, StewardPaths::messagePage("Not Paired",
-                                                       "Pair this phone again at the office.",
-                                                       "/pair", "Pair this phone"));
+        *failure = refusal(401, int(StewardPages::Refusal::Kind::NotPaired));
         return Device{};
     };
     if (device.token.isEmpty())
         return unpaired();
     const Stations::Found found = Stations::findByTokenHash(Stations::tokenHash(device.token));
     if (!found.ok()) {
-        *failure = told(500, "Not Sent",
-                        {"The office could not read its stations (" + found.result.message() +
-                         "). Try again in a moment."});
+        *failure =
+            page(500, StewardPaths::messagePage(
+                          "Not Read", "The office could not read its stations (" +
+                                          found.result.message() + "). Try again in a moment."));
         return Device{};
     }
     if (!found.found)
@@ -151,154 +183,164 @@ StewardDesk::Device StewardDesk::deviceOf(const QByteArray& cookie, StewardAnswe
 }
 
 StewardAnswer StewardDesk::pairPage() {
-    return page(200, StewardForms::pairPage({}));
+    return page(200, StewardPages::pairPage({Global::districtNumber, {}, {}}));
 }
 
 StewardAnswer StewardDesk::pair(const QByteArray& body) {
+    using StewardPages::Field::Code;
+    using StewardPages::Field::Name;
     const Form form = parseForm(body);
-    const QString name = form.value("name").simplified();
-    const QString code = form.value("code").trimmed();
+    const QString name = form.value(Name).simplified();
+    const QString code = form.value(Code).trimmed();
+    const auto refused = [&](int status, const QString& text) {
+        return page(status, StewardPages::pairPage(
+                                {Global::districtNumber, name.left(Stations::NameLength), text}));
+    };
+    if (!m_accepting)
+        return refused(403, StewardPages::pairRefusalText(StewardPages::PairRefusal::NotAccepting));
     if (name.isEmpty() || name.size() > Stations::NameLength)
-        return page(422, StewardForms::pairPage(
-                             {QString("Give this phone a name of 1 to %1 characters, such as "
-                                      "\"Ring 2 steward\".")
-                                  .arg(Stations::NameLength),
-                              name.left(Stations::NameLength)}));
+        return refused(422, StewardPages::pairRefusalText(StewardPages::PairRefusal::NoName));
     const PairingCode::Outcome outcome = PairingCode::shared().redeem(code);
     if (outcome != PairingCode::Outcome::Accepted)
-        return page(403, StewardForms::pairPage({PairingCode::refusalText(outcome), name}));
+        return refused(403, StewardPages::pairRefusalText(pairRefusal(outcome)));
     const QByteArray token = StewardSecret::newToken();
     int number = 0;
     const Db::Result paired = Stations::pair(name, Stations::tokenHash(token), &number);
     if (!paired.ok)
-        return page(
-            500, StewardForms::pairPage({"The office could not pair this phone (" +
-                                             paired.message() + "). Ask the office for a new code.",
-                                         name}));
+        return refused(500, "The office could not pair this phone (" + paired.message() +
+                                "). Ask the office for a new code.");
     emit stationsChanged();
     const QByteArray cookie = QByteArray("Set-Cookie: ") + CookieName + '=' + token +
                               "; Max-Age=" + QByteArray::number(secondsLeftToday()) +
                               "; HttpOnly; SameSite=Lax; Path=/steward\r\n";
     return page(303,
                 StewardPaths::messagePage("Paired", "This phone is paired as " + name + ".",
-                                          "/steward", "The classes"),
-                cookie + "Location: /steward\r\n");
+                                          StewardPages::StewardPath, "All classes"),
+                cookie + "Location: " + StewardPages::StewardPath.toLatin1() + "\r\n");
 }
 
 StewardAnswer StewardDesk::classes(const Device& device) {
-    StewardForms::ClassesPage out;
-    out.station = device.name;
-    out.meet = meet();
-    const Db::Read read = Db::read(
-        "SELECT DISTINCT TblRing.RingNumber AS Ring, TblEntry.ClassNumber AS ClassNumber, "
-        "(SELECT ClassName FROM TblClass WHERE TblClass.ClassNumber = "
-        "TblEntry.ClassNumber) AS ClassName" +
-            RingEntries::fromClause() + " WHERE TblEntry.Week = ? ORDER BY Ring, ClassNumber",
-        {out.meet});
-    const PlacingTrail::States states = PlacingTrail::states(out.meet);
-    if (!read.ok() || !states.ok()) {
-        out.told = "The office could not read the classes (" +
-                   (read.ok() ? states.result.message() : read.message()) + ").";
-        return page(500, StewardForms::classesPage(out));
-    }
-    for (const Db::Row& r : read.rows) {
-        const int ring = r.toInt("Ring");
-        if (out.rings.isEmpty() || out.rings.last().ring != ring)
-            out.rings.append(StewardForms::RingLine{ring, {}});
-        out.rings.last().classes.append(
-            {r.toInt("ClassNumber"), r.text("ClassName"),
-             PlacingTrail::stateText(states.of(ring, r.toInt("ClassNumber")))});
-    }
-    return page(200, StewardForms::classesPage(out));
+    StewardPages::Overview overview =
+        StewardPages::readOverview(meet(), std::max(Global::ringCount, 1));
+    overview.district = Global::districtNumber;
+    overview.station = device.name;
+    overview.made = madeNow();
+    return page(overview.ok() ? 200 : 500, StewardPages::overviewPage(overview));
+}
+
+StewardPages::ClassForm StewardDesk::formFor(const Device& device, const ClassInRing& key) {
+    StewardPages::ClassForm form = StewardPages::readClassForm(key);
+    form.district = Global::districtNumber;
+    form.station = device.name;
+    form.made = madeNow();
+    return form;
+}
+
+void StewardDesk::sign(const Device& device, StewardPages::ClassForm& form) {
+    form.token = QString::fromLatin1(StewardSecret::formToken(
+        device.token, formMessage(form.submission, form.key.meet, form.key.ring,
+                                  form.key.classNumber, form.basis.toInt())
+                          .toUtf8()));
 }
 
 StewardAnswer StewardDesk::classForm(const Device& device, const QByteArray& query) {
-    const Form form = parseForm(query);
+    const Form asked = parseForm(query);
     int ring = 0, classNumber = 0;
-    const int meetNow = meet();
-    if (!plainInt(form.value("ring"), ring) || !plainInt(form.value("class"), classNumber))
-        return told(404, "No Such Class", {"Choose the class from the list of classes."});
-    const StationSends::ClassForm read = StationSends::readForm
-                                             ? StationSends::readForm({meetNow, ring, classNumber})
-                                             : StationSends::ClassForm{};
-    if (!read.ok())
-        return told(500, "Not Open",
-                    {"The office could not read the class (" + read.result.message() +
-                     "). Try again in a moment."});
-    if (!read.known)
-        return told(404, "No Such Class",
-                    {QString("Class %1 is not ridden in ring %2 at this meet. Choose the class "
-                             "from the list of classes.")
-                         .arg(classNumber)
-                         .arg(ring)});
-    StewardForms::ClassPage out;
-    out.station = device.name;
-    out.classText = read.classText;
-    out.meet = meetNow;
-    out.ring = ring;
-    out.classNumber = classNumber;
-    const PlacingTrail::States states = PlacingTrail::states(meetNow);
-    out.state = PlacingTrail::stateText(states.of(ring, classNumber));
-    for (const StationSends::Rider& r : read.riders)
-        out.riders.append({r.number, r.text});
-    out.placed = QStringList(read.placed.begin(), read.placed.end());
-    out.submissionId = QString::fromLatin1(StewardSecret::newSubmissionId());
-    out.basis = read.basis.changeNumber;
-    out.formToken = QString::fromLatin1(StewardSecret::formToken(
-        device.token,
-        formMessage(out.submissionId, meetNow, ring, classNumber, out.basis).toUtf8()));
-    return page(200, StewardForms::classPage(out));
+    if (!plainInt(asked.value(StewardPages::Field::Ring), ring) ||
+        !plainInt(asked.value(StewardPages::Field::ClassNumber), classNumber))
+        return refusal(404, int(StewardPages::Refusal::Kind::UnknownClass));
+    const ClassInRing key{meet(), ring, classNumber};
+    StewardPages::ClassForm form = formFor(device, key);
+    if (form.ok() && !form.found)
+        return refusal(404, int(StewardPages::Refusal::Kind::UnknownClass), key);
+    form.submission = QString::fromLatin1(StewardSecret::newSubmissionId());
+    if (form.basis.isEmpty())
+        form.basis = "0";
+    sign(device, form);
+    return page(form.ok() ? 200 : 500, StewardPages::classPage(form));
 }
 
 StewardAnswer StewardDesk::send(const Device& device, const QByteArray& body) {
+    namespace F = StewardPages::Field;
+    using Kind = StewardPages::Refusal::Kind;
     const Form form = parseForm(body);
-    const QString id = form.value("id");
+    const QString id = form.value(F::Submission);
     int meetSent = 0, ring = 0, classNumber = 0, basis = 0;
     const bool whole =
         !id.isEmpty() && id.size() <= Stations::SubmissionIdLength &&
-        plainInt(form.value("meet"), meetSent) && plainInt(form.value("ring"), ring) &&
-        plainInt(form.value("class"), classNumber) && plainInt(form.value("basis"), basis);
+        plainInt(form.value(F::Meet), meetSent) && plainInt(form.value(F::Ring), ring) &&
+        plainInt(form.value(F::ClassNumber), classNumber) && plainInt(form.value(F::Basis), basis);
+    const ClassInRing key{meetSent, ring, classNumber};
     const QByteArray expected =
         whole ? StewardSecret::formToken(
                     device.token, formMessage(id, meetSent, ring, classNumber, basis).toUtf8())
               : QByteArray();
-    if (!whole || !StewardSecret::sameSecret(form.value("token").toLatin1(), expected))
-        return told(403, "Not Sent",
-                    {"Open the class again: this form is not one the office "
-                     "made for this phone."});
+    if (!whole || !StewardSecret::sameSecret(form.value(F::Token).toLatin1(), expected))
+        return refusal(403, int(Kind::FormExpired), whole ? key : ClassInRing{});
     if (!m_accepting)
-        return told(403, "Not Sent",
-                    {"The office is not taking places from phones now. Take the card to the "
-                     "office."});
-    QStringList refused;
+        return refusal(403, int(Kind::NotAccepting), key);
     StationSends::Sent sent;
+    StewardPages::ClassForm again; // shown again when a place is refused
+    bool outOfRange = false;
     for (auto it = form.cbegin(); it != form.cend(); ++it) {
         if (!it.key().startsWith("place"))
             continue;
         int place = 0;
-        if (!plainInt(it.key().mid(5), place) || place < 1 || place > 8) {
-            refused << QString("There is no place \"%1\": places run from 1 to 8.")
-                           .arg(it.key().mid(5));
+        if (!plainInt(it.key().mid(5), place) || place < 1 || place > PlacingTrail::Places) {
+            outOfRange = true;
             continue;
         }
         const QString number = it.value().trimmed();
         sent.numbers[place - 1] =
             number.compare("N/A", Qt::CaseInsensitive) == 0 ? QString() : number;
     }
-    if (!refused.isEmpty()) {
-        refused.sort();
-        return told(422, "Not Sent", refused);
-    }
+    if (outOfRange)
+        return refusal(422, int(Kind::Unreadable), key);
     sent.id = id;
     sent.station = device.station;
     sent.stationName = device.name;
-    sent.key = {meetSent, ring, classNumber};
+    sent.key = key;
     sent.basis = basis;
     if (!StationSends::save)
-        return told(503, "Not Sent", {"The office cannot take places now. Send them again."},
-                    "Retry-After: 2\r\n");
+        return refusal(503, int(Kind::Busy), key);
     const StationSends::Outcome outcome = StationSends::save(sent);
     if (outcome.wrote)
         emit stationsChanged();
-    return told(outcome.status, outcome.title, outcome.told);
+    using StationSends::Answer;
+    switch (outcome.answer) {
+    case Answer::Sent:
+    case Answer::AlreadyReceived:
+        return page(200, StewardPages::sentPage({Global::districtNumber, key, outcome.at,
+                                                 outcome.answer == Answer::AlreadyReceived}));
+    case Answer::ChangedMeanwhile: {
+        StewardPages::Refusal r{Kind::ChangedMeanwhile, Global::districtNumber, key,
+                                outcome.changedAt, outcome.changedBy};
+        return page(409, StewardPages::refusalPage(r));
+    }
+    case Answer::OtherPlaces:
+        return refusal(409, int(Kind::OtherPlaces), key);
+    case Answer::UnknownClass:
+        return refusal(422, int(Kind::UnknownClass), key);
+    case Answer::PlacesRefused: {
+        // The form comes back as sent, each refused place saying why; the same submission
+        // goes again once corrected.
+        again = formFor(device, key);
+        again.submission = id;
+        again.basis = QString::number(basis);
+        again.token = form.value(F::Token);
+        for (int i = 0; i < PlacingTrail::Places; ++i) {
+            again.chosen[i] = sent.numbers[i];
+            const StationSends::PlaceRefused& p = outcome.places[i];
+            if (p.why != StationSends::PlaceRefused::Why::None)
+                again.placeRefusals[i] =
+                    StewardPages::placeRefusalText(placeRefusal(p.why), p.rider, key);
+        }
+        return page(422, StewardPages::classPage(again));
+    }
+    case Answer::Failed:
+        break;
+    }
+    return page(500,
+                StewardPaths::messagePage("Not Sent", "The office could not save the places (" +
+                                                          outcome.message + "). Send them again."));
 }

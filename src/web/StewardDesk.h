@@ -1,6 +1,8 @@
 #pragma once
 
+#include "data/ClassInRing.h"
 #include "web/StewardCall.h"
+#include "web/StewardPages.h"
 
 #include <QHash>
 #include <QObject>
@@ -25,7 +27,7 @@ public:
     void setAccepting(bool on);
     bool isAccepting() const { return m_accepting; }
 
-    // The meet the phones see; 0 (the default) is the latest meet with ring assignments.
+    // The meet the phones see; 0 (the default) is the show's meet (StewardPages::showMeet).
     void setMeet(int meet) { m_meet = meet; }
     int meet() const;
 
@@ -49,6 +51,9 @@ private:
     Device deviceOf(const QByteArray& cookie, StewardAnswer* failure);
     StewardAnswer pairPage();
     StewardAnswer pair(const QByteArray& body);
+    StewardAnswer refusal(int status, int kind, const ClassInRing& key = {});
+    StewardPages::ClassForm formFor(const Device& device, const ClassInRing& key);
+    void sign(const Device& device, StewardPages::ClassForm& form);
     StewardAnswer classes(const Device& device);
     StewardAnswer classForm(const Device& device, const QByteArray& query);
     StewardAnswer send(const Device& device, const QByteArray& body);

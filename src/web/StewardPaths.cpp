@@ -1,6 +1,7 @@
 #include "web/StewardPaths.h"
 
 #include "web/Html.h"
+#include "web/StewardPages.h"
 
 namespace StewardPaths {
 
@@ -77,33 +78,31 @@ Refusal wrongMethod(const Route& route) {
             messagePage("Not Sent", told, "/steward", "The classes")};
 }
 
+namespace {
+
+// Told before the window thread sees the request: the district is not read here.
+QByteArray refusalPage(StewardPages::Refusal::Kind kind) {
+    StewardPages::Refusal refusal;
+    refusal.kind = kind;
+    return StewardPages::refusalPage(refusal).toUtf8();
+}
+
+} // namespace
+
 Refusal lengthRequired() {
-    return {411,
-            {},
-            messagePage("Not Sent", "The places did not arrive whole. Send them again.", "/steward",
-                        "The classes")};
+    return {411, {}, refusalPage(StewardPages::Refusal::Kind::Unreadable)};
 }
 
 Refusal tooLarge() {
-    return {413,
-            {},
-            messagePage("Not Sent", "This request is too large. Open the class again and send it.",
-                        "/steward", "The classes")};
+    return {413, {}, refusalPage(StewardPages::Refusal::Kind::Unreadable)};
 }
 
 Refusal foreignOrigin() {
-    return {403,
-            {},
-            messagePage("Not Sent",
-                        "Only the board's own pages can send places. Open the class again.",
-                        "/steward", "The classes")};
+    return {403, {}, refusalPage(StewardPages::Refusal::Kind::ForeignPage)};
 }
 
 Refusal busy() {
-    return {503, "Retry-After: 2\r\n",
-            messagePage("Not Sent Yet",
-                        "The office is busy. Your places are kept: send them again in a moment.",
-                        "/steward", "The classes")};
+    return {503, "Retry-After: 2\r\n", refusalPage(StewardPages::Refusal::Kind::Busy)};
 }
 
 } // namespace StewardPaths

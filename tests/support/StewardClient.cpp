@@ -159,7 +159,7 @@ QHash<QString, QString> StewardClient::openClass(const QByteArray& token, int ri
 QByteArray StewardClient::formBody(const QHash<QString, QString>& fields,
                                    const QStringList& places) {
     QByteArray body;
-    for (const QString& name : {"id", "meet", "ring", "class", "basis", "token"})
+    for (const QString& name : {"submission", "meet", "ring", "class", "basis", "token"})
         body += name.toLatin1() + '=' + QUrl::toPercentEncoding(fields.value(name)) + '&';
     for (int p = 1; p <= 8; ++p)
         body += "place" + QByteArray::number(p) + '=' +
