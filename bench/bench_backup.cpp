@@ -17,7 +17,7 @@
 #include "data/SeasonRestore.h"
 #include "report/ReportConnection.h"
 #include "ui/Messages.h"
-#include "ui/RestoreListForm.h"
+#include "ui/RestoreListWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -114,8 +114,8 @@ int main(int argc, char* argv[]) {
     }
     Clock::setSource({});
     timer.time({"Restore list opened with 20 backups", [&] {
-                    auto* list = new RestoreListForm(RestoreListForm::Mode::Restore,
-                                                     session.folder(), season);
+                    auto* list = new RestoreListWindow(RestoreListWindow::Mode::Restore,
+                                                       session.folder(), season);
                     list->show();
                     QCoreApplication::processEvents();
                     delete list;

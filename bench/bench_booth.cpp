@@ -25,7 +25,9 @@ ClassSheets::Request request(int classNumber, ClassSheets::Order order) {
     const QString name =
         BenchSession::value("SELECT ClassName FROM TblClass WHERE ClassNumber = ?", {classNumber})
             .toString();
-    return {2, 1, classNumber, QString("%1 - %2").arg(classNumber).arg(name), order};
+    return {{.meet = 2, .ring = 1, .classNumber = classNumber},
+            QString("%1 - %2").arg(classNumber).arg(name),
+            order};
 }
 
 } // namespace
@@ -81,25 +83,24 @@ int main(int argc, char* argv[]) {
          }},
         {"Placings form: open (class 15, ring 1)",
          [&] {
-             auto* form = new PlacingsForm;
-             form->initializeForm(1, 15, 2);
+             auto* form = new PlacingsForm({.meet = 2, .ring = 1, .classNumber = 15});
              form->present();
              delete form;
          }},
         {"Placings form: open (relay, ring 1)",
          [&] {
-             auto* form = new PlacingsForm;
-             form->initializeForm(1, 17, 2);
+             auto* form = new PlacingsForm({.meet = 2, .ring = 1, .classNumber = 17});
              form->present();
              delete form;
          }},
         {"Placings: replace eight places",
          [&] {
-             const ClassPlacings::Loaded loaded = ClassPlacings::load(1, 15, 2);
+             const ClassPlacings::Loaded loaded =
+                 ClassPlacings::load({.meet = 2, .ring = 1, .classNumber = 15});
              ClassPlacings::Picks picks;
              for (int i = 0; i < ClassPlacings::Places && i < loaded.offer.eligible.size(); ++i)
                  picks[i] = loaded.offer.eligible[i].riderNumber;
-             if (!ClassPlacings::save(1, 15, 2, picks).ok)
+             if (!ClassPlacings::save({.meet = 2, .ring = 1, .classNumber = 15}, picks).ok)
                  std::fprintf(stderr, "the placings could not be saved\n");
          }},
     };
@@ -113,8 +114,9 @@ int main(int argc, char* argv[]) {
     for (const Report::Page& page : standardSheet.pages)
         for (const Report::TextItem& t : page.texts)
             riders += t.element == "TxtRiderNumber";
-    std::printf("class sheet: %d riders on %d pages; eligible for the relay in ring 1: %d\n",
-                riders, standardSheet.pageCount(),
-                int(ClassPlacings::load(1, 17, 2).offer.eligible.size()));
+    std::printf(
+        "class sheet: %d riders on %d pages; eligible for the relay in ring 1: %d\n", riders,
+        standardSheet.pageCount(),
+        int(ClassPlacings::load({.meet = 2, .ring = 1, .classNumber = 17}).offer.eligible.size()));
     return 0;
 }

@@ -30,8 +30,8 @@ double median(QList<double> ms) {
 }
 
 EntryGridWindow* openGrid(int team) {
-    auto* grid = new EntryGridWindow;
-    if (!grid->initializeForm(team, 1))
+    EntryGridWindow* grid = EntryGridWindow::open(team, 1);
+    if (!grid)
         return nullptr;
     show(grid);
     return grid;

@@ -106,9 +106,9 @@ int main(int argc, char* argv[]) {
         {"Riders: refresh on activation", [&] { riders->becameActive(); }},
         {"Rider form: open for edit (300 teams)",
          [&] {
-             RiderForm* form = RiderForm::load();
-             form->initializeEdit("500");
-             form->present();
+             const RiderForm::Stored stored = RiderForm::read("500");
+             if (stored.rider)
+                 RiderForm::open(*stored.rider)->present();
          }},
         {"Coach list: read and lay out", [&] { CoachListSheet().build(); }},
         {"Rider list: read and lay out",
@@ -124,7 +124,7 @@ int main(int argc, char* argv[]) {
             std::printf("%44s %d riders listed\n", "",
                         riders->findChild<QListWidget*>("LbResults")->count());
     }
-    if (RiderForm* form = RiderForm::openForm())
+    if (RiderForm* form = RiderForm::current())
         delete form;
     return 0;
 }

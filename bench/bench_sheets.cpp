@@ -41,7 +41,8 @@ struct Entry {
 };
 
 ClassSheets::Request classRequest(int classNumber, const char* text) {
-    return {2, 1, classNumber, QString("%1 - %2").arg(classNumber).arg(text),
+    return {{.meet = 2, .ring = 1, .classNumber = classNumber},
+            QString("%1 - %2").arg(classNumber).arg(text),
             ClassSheets::Order::Sequential};
 }
 

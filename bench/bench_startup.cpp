@@ -8,7 +8,9 @@
 //   bench_startup [runs]
 // One start alone, for an instruction count:
 //   valgrind --tool=callgrind bench_startup_floor
-//   valgrind --tool=callgrind bench_startup hoofline <folder with settings.ini and season>
+//   bench_startup seasons <folder>     (makes <folder>/empty and <folder>/largest)
+//   valgrind --tool=callgrind bench_startup hoofline <folder>/empty
+// whose count is in parts: to the first paint (.1), to start-up done (.2), to the exit.
 #include "BenchSession.h"
 #include "CompositionRoot.h"
 #include "LargeSeason.h"
@@ -29,10 +31,18 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define COUNT_UNTIL(what) CALLGRIND_DUMP_STATS_AT(what)
+#else
+#define COUNT_UNTIL(what)
+#endif
 
 namespace {
 
+// Under callgrind each thing said also ends a part of the count (callgrind.out.<pid>.1, .2).
 void say(const char* what) {
+    COUNT_UNTIL(what);
     std::fputs(what, stdout);
     std::fflush(stdout);
 }
@@ -121,37 +131,45 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc >= 3 && QString(argv[1]) == "hoofline")
         return child(argc, argv);
+    const bool keep = argc >= 3 && QString(argv[1]) == "seasons";
+    const QString kept = keep ? QString(argv[2]) : QString();
     BenchSession session(argc, argv);
     const int runs = session.runs(15);
     const QString self = QCoreApplication::applicationFilePath();
 
     // An empty season: the file and settings one first start leaves behind.
     QTemporaryDir empty;
-    writeSettings(empty.path());
-    timeRun(self, {"hoofline", empty.path()});
+    const QString emptyFolder = keep ? kept + "/empty" : empty.path();
+    QDir().mkpath(emptyFolder);
+    writeSettings(emptyFolder);
+    timeRun(self, {"hoofline", emptyFolder});
     // The largest season, copied out of the benchmark's own folder beside its settings.
     QTemporaryDir largest;
-    writeSettings(largest.path());
-    const QString largestFile = SeasonPaths::databasePath(largest.path());
+    const QString largestFolder = keep ? kept + "/largest" : largest.path();
+    QDir().mkpath(largestFolder);
+    writeSettings(largestFolder);
+    const QString largestFile = SeasonPaths::databasePath(largestFolder);
     if (!session.openSeason() || !SeasonBackup::copy(Db::main(), largestFile).isEmpty()) {
         std::fprintf(stderr, "could not make the largest season\n");
         return 1;
     }
     session.closeSeason();
-    timeRun(self, {"hoofline", largest.path()});
+    timeRun(self, {"hoofline", largestFolder});
+    if (keep)
+        return 0;
 
     QList<Run> floor, libraries, warm, large, first;
     for (int i = 0; i < runs; ++i) {
         floor << timeRun(STARTUP_FLOOR, {});
         libraries << timeRun(STARTUP_FLOOR_LIBRARIES, {});
-        warm << timeRun(self, {"hoofline", empty.path()});
+        warm << timeRun(self, {"hoofline", emptyFolder});
         // Changed since its last backup, so this start backs it up, as after a day's work.
         QFile season(largestFile);
         if (season.open(QIODevice::ReadWrite))
             season.setFileTime(QDateTime::currentDateTime().addSecs(i + 1),
                                QFileDevice::FileModificationTime);
         season.close();
-        large << timeRun(self, {"hoofline", largest.path()});
+        large << timeRun(self, {"hoofline", largestFolder});
         QTemporaryDir fresh;
         writeSettings(fresh.path());
         first << timeRun(self, {"hoofline", fresh.path()});

@@ -18,19 +18,19 @@ void say(bool ok, const char* what) {
         std::fprintf(stderr, "%s failed\n", what);
 }
 
-ClassPlacings::Picks stored(int ring, int classNumber, int meet) {
+ClassPlacings::Picks stored(const ClassInRing& key) {
     ClassPlacings::Picks riders;
-    say(PlacingTrail::readPlaced({meet, ring, classNumber}, riders).ok, "reading the placings");
+    say(PlacingTrail::readPlaced(key, riders).ok, "reading the placings");
     return riders;
 }
 
 // The stored riders moved one place up, saved: something for undo to put back.
-void saveMoved(int ring, int classNumber, int meet) {
-    const ClassPlacings::Picks now = stored(ring, classNumber, meet);
+void saveMoved(const ClassInRing& key) {
+    const ClassPlacings::Picks now = stored(key);
     ClassPlacings::Picks moved;
     for (int i = 0; i < ClassPlacings::Places; ++i)
         moved[i] = now[(i + 1) % ClassPlacings::Places];
-    say(ClassPlacings::save(ring, classNumber, meet, moved).ok, "a save");
+    say(ClassPlacings::save(key, moved).ok, "a save");
 }
 
 } // namespace
@@ -45,46 +45,40 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "the trail could not be written\n");
         return 1;
     }
-    const int ring = 1, classNumber = 15, meet = 2;
+    const ClassInRing key{.meet = 2, .ring = 1, .classNumber = 15};
     ClassPlacings::Picks card;
     ClassPlacings::Picks wrongCard;
     const QList<StepTimer::Step> steps = {
-        {"Undo: plan the question", [&] { ClassPlacings::planUndo(ring, classNumber, meet); },
-         [&] { saveMoved(ring, classNumber, meet); }},
+        {"Undo: plan the question", [&] { ClassPlacings::planUndo(key); }, [&] { saveMoved(key); }},
         {"Undo: ask's plan and put back",
          [&] {
-             const ClassPlacings::UndoPlan plan = ClassPlacings::planUndo(ring, classNumber, meet);
-             say(ClassPlacings::undo(ring, classNumber, meet, plan.lastNumber).done ==
-                     ClassPlacings::UndoDone::PutBack,
+             const ClassPlacings::UndoPlan plan = ClassPlacings::planUndo(key);
+             say(ClassPlacings::undo(key, plan.lastNumber).done == ClassPlacings::UndoDone::PutBack,
                  "an undo");
          },
-         [&] { saveMoved(ring, classNumber, meet); }},
+         [&] { saveMoved(key); }},
         {"Check: matching card",
          [&] {
-             say(ClassPlacings::checkCard(ring, classNumber, meet, card).done ==
-                     ClassPlacings::CheckDone::Checked,
+             say(ClassPlacings::checkCard(key, card).done == ClassPlacings::CheckDone::Checked,
                  "a check");
          },
          [&] {
-             saveMoved(ring, classNumber, meet);
-             card = stored(ring, classNumber, meet);
+             saveMoved(key);
+             card = stored(key);
          }},
         {"Check: card that differs",
          [&] {
-             say(ClassPlacings::checkCard(ring, classNumber, meet, wrongCard).done ==
-                     ClassPlacings::CheckDone::Differs,
+             say(ClassPlacings::checkCard(key, wrongCard).done == ClassPlacings::CheckDone::Differs,
                  "a differing check");
          },
          [&] {
-             wrongCard = stored(ring, classNumber, meet);
+             wrongCard = stored(key);
              std::swap(wrongCard[0], wrongCard[1]);
          }},
         {"Placings screen: states of the meet's classes",
-         [&] { say(PlacingTrail::states(meet).ok(), "the states"); }},
+         [&] { say(PlacingTrail::stages(key.meet).ok(), "the states"); }},
         {"Show Changes: the trail of one class",
-         [&] {
-             say(PlacingTrail::read({meet, ring, classNumber}).ok(), "the trail");
-         }},
+         [&] { say(PlacingTrail::read(key).ok(), "the trail"); }},
     };
     std::printf("%d teams, %d riders, %d entries, %d placings, %d trail rows; %d runs each\n",
                 counts.teams, counts.riders, counts.entries, counts.placings,

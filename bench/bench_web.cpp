@@ -26,12 +26,12 @@
 
 namespace {
 
-ClassPlacings::Picks picksOf(int ring, int classNumber, int meet) {
+ClassPlacings::Picks picksOf(const ClassInRing& key) {
     ClassPlacings::Picks picks;
     const Db::Read stored =
         Db::read("SELECT Place, RiderNumber FROM TblPlacing WHERE Ring = ? AND ClassNumber = ? "
                  "AND Week = ?",
-                 {ring, classNumber, meet});
+                 {key.ring, key.classNumber, key.meet});
     for (const Db::Row& r : stored.rows)
         if (r.toInt("Place") >= 1 && r.toInt("Place") <= ClassPlacings::Places)
             picks[r.toInt("Place") - 1] = r.text("RiderNumber");
@@ -102,10 +102,10 @@ int main(int argc, char* argv[]) {
                 [&] { ResultsPages::render(ResultsSite::currentOptions(), ro, &last); }});
 
     // The booth's save, alone and with the board rendering after every save on its thread.
-    const int ring = 1, classNumber = 5, meet = 2;
-    const ClassPlacings::Picks picks = picksOf(ring, classNumber, meet);
+    const ClassInRing key{.meet = 2, .ring = 1, .classNumber = 5};
+    const ClassPlacings::Picks picks = picksOf(key);
     const auto save = [&] {
-        if (!ClassPlacings::save(ring, classNumber, meet, picks).ok)
+        if (!ClassPlacings::save(key, picks).ok)
             std::fprintf(stderr, "a placings save failed\n");
     };
     timer.time({"Placings save (one class, ring and meet)", save});

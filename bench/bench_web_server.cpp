@@ -356,7 +356,7 @@ Figures medianFigures(const std::vector<Figures>& runs) {
 // every save changes rows; the pages are made again after it, as the program does.
 class Booth {
 public:
-    Booth() : m_loaded(ClassPlacings::load(1, 15, 2)) {}
+    Booth() : m_loaded(ClassPlacings::load({.meet = 2, .ring = 1, .classNumber = 15})) {}
 
     double save() {
         ClassPlacings::Picks picks;
@@ -366,7 +366,7 @@ public:
         ++m_turn;
         QElapsedTimer clock;
         clock.start();
-        if (!ClassPlacings::save(1, 15, 2, picks).ok)
+        if (!ClassPlacings::save({.meet = 2, .ring = 1, .classNumber = 15}, picks).ok)
             std::fprintf(stderr, "the placings could not be saved\n");
         return double(clock.nsecsElapsed()) / 1e6;
     }

@@ -132,12 +132,11 @@ public:
         std::rotate(placed.begin(), placed.begin() + 1, placed.end());
         QElapsedTimer clock;
         clock.start();
-        if (!ClassPlacings::save(key.ring, key.classNumber, key.meet, placed).ok)
+        if (!ClassPlacings::save(key, placed).ok)
             return false;
         saves.push_back(double(clock.nsecsElapsed()) / 1e6);
         clock.restart();
-        const ClassPlacings::CheckOutcome checked =
-            ClassPlacings::checkCard(key.ring, key.classNumber, key.meet, placed);
+        const ClassPlacings::CheckOutcome checked = ClassPlacings::checkCard(key, placed);
         checks.push_back(double(clock.nsecsElapsed()) / 1e6);
         return checked.done == ClassPlacings::CheckDone::Checked;
     }

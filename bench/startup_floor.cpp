@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QTimer>
 #include <cstdio>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
 
 namespace {
 
@@ -16,6 +19,10 @@ struct TellFirstPaint : QObject {
         if (e->type() == QEvent::Paint && !told) {
             told = true;
             QTimer::singleShot(0, qApp, [] {
+#ifdef CALLGRIND_DUMP_STATS_AT
+                // Under callgrind the count to here is a part of its own, as in bench_startup.
+                CALLGRIND_DUMP_STATS_AT("painted");
+#endif
                 std::fputs("painted\n", stdout);
                 std::fflush(stdout);
                 QCoreApplication::quit();

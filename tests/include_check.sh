@@ -34,7 +34,7 @@ expect() { # expect <pass|fail> <case> <file> <include line>
 }
 
 expect pass "the tree as it is" "" ""
-expect pass "a screen on the toolkit" booth/Scratch.cpp '#include "ui/Form.h"'
+expect pass "a screen on the toolkit" booth/Scratch.cpp '#include "ui/Window.h"'
 expect pass "the composition root sees all" CompositionRoot.cpp '#include "results/ResultsActivities.h"'
 expect fail "a subsystem including another" booth/Scratch.cpp '#include "roster/TeamForm.h"'
 expect fail "a subsystem including app" meet/Scratch.h '#include "app/MainWindow.h"'

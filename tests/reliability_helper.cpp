@@ -84,15 +84,16 @@ Db::Result savePlacings() {
     ClassPlacings::Picks picks;
     for (int i = 0; i < ClassPlacings::Places; ++i)
         picks[i] = QString::number(107 - i);
-    return ClassPlacings::save(1, 1, 1, picks);
+    return ClassPlacings::save({.meet = 1, .ring = 1, .classNumber = 1}, picks);
 }
 
 // The last save of class 1 in ring 1 of meet 1 undone.
 Db::Result undoPlacings() {
-    const ClassPlacings::UndoPlan plan = ClassPlacings::planUndo(1, 1, 1);
+    const ClassPlacings::UndoPlan plan =
+        ClassPlacings::planUndo({.meet = 1, .ring = 1, .classNumber = 1});
     if (!plan.ok() || !plan.any)
         return plan.ok() ? Db::Result{false, QSqlError(QString(), "nothing to undo")} : plan.result;
-    return ClassPlacings::undo(1, 1, 1, plan.lastNumber).result;
+    return ClassPlacings::undo({.meet = 1, .ring = 1, .classNumber = 1}, plan.lastNumber).result;
 }
 
 // The card of class 1 in ring 1 of meet 1 typed as team 1's riders 105 to 100 placed.
@@ -100,7 +101,8 @@ Db::Result checkPlacings() {
     ClassPlacings::Picks card;
     for (int i = 0; i < 6; ++i)
         card[i] = QString::number(105 - i);
-    const ClassPlacings::CheckOutcome out = ClassPlacings::checkCard(1, 1, 1, card);
+    const ClassPlacings::CheckOutcome out =
+        ClassPlacings::checkCard({.meet = 1, .ring = 1, .classNumber = 1}, card);
     if (out.done == ClassPlacings::CheckDone::Checked || !out.result.ok)
         return out.result;
     return Db::Result{false, QSqlError(QString(), "the card did not match")};

@@ -4,10 +4,18 @@
 
 #include "app/Activities.h"
 #include "app/MainWindow.h"
+#include "app/SettingsWindow.h"
+#include "booth/CheckCardForm.h"
+#include "booth/EntryGridWindow.h"
+#include "booth/PlacingsForm.h"
 #include "data/Globals.h"
-#include "ui/Form.h"
+#include "meet/RingGridWindow.h"
+#include "roster/CoachForm.h"
+#include "roster/RiderForm.h"
+#include "roster/TeamForm.h"
 #include "ui/Messages.h"
 #include "ui/Placement.h"
+#include "ui/Window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -53,7 +61,7 @@ QImage looks(MainWindow* main) {
 
 // Runs a script of user steps on the main window:
 // Mn menu button n, An activity button n, Sn choose meet n, Pn close report n's preview,
-// Un unregister activity n, I formInitialize, C closeCurrentActivity.
+// Un unregister activity n, I startAfresh, C closeCurrentActivity.
 void runScript(const AppFixture& fx, const QString& script) {
     for (const QString& step : script.split(' ', Qt::SkipEmptyParts)) {
         const int n = step.mid(1).toInt();
@@ -77,7 +85,7 @@ void runScript(const AppFixture& fx, const QString& script) {
             Activities::Seam::remove(n);
             break;
         case 'I':
-            fx.main->formInitialize();
+            fx.main->startAfresh();
             break;
         case 'C':
             fx.main->closeCurrentActivity();
@@ -96,7 +104,7 @@ class TestApp : public QObject {
     Q_OBJECT
 private slots:
     void mainWindowAsLoaded();
-    void formInitializeEmptiesMeetChoice();
+    void startingAfreshEmptiesMeetChoice();
     void protocol_data();
     void protocol();
     void screenIsEmbeddedBesideMenu();
@@ -115,6 +123,8 @@ private slots:
     void placement();
     void mainWindowPlacedOnScreen();
     void formCentredOnFirstShowOnly();
+    void escapeAsksBeforeEveryWindowCancels_data();
+    void escapeAsksBeforeEveryWindowCancels();
     void becomesActiveAfterOtherWindowNotAfterBox();
     void closingMainWindowEndsProgram();
     void boxShowsItsTextAsTyped();
@@ -185,12 +195,12 @@ void TestApp::mainWindowAsLoaded() {
     QVERIFY2(dark > 20, "the link's caption is not painted in a dark colour");
 }
 
-void TestApp::formInitializeEmptiesMeetChoice() {
+void TestApp::startingAfreshEmptiesMeetChoice() {
     AppFixture fx;
     fx.chooseMeet(2);
     fx.clickMenu(1);
     Global::districtNumber = "12";
-    fx.main->formInitialize();
+    fx.main->startAfresh();
     auto* meet = fx.main->findChild<QComboBox*>("CbMeet");
     QCOMPARE(meet->count(), 3);
     QCOMPARE(meet->currentIndex(), -1);
@@ -598,7 +608,7 @@ void TestApp::mainWindowPlacedOnScreen() {
 // A form is centred once its size is known; shown again it stays where the user put it.
 void TestApp::formCentredOnFirstShowOnly() {
     AppFixture fx;
-    QPointer<Form> form = new Form;
+    QPointer<Window> form = new Window;
     form->setFixedSize(300, 200);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
@@ -611,6 +621,51 @@ void TestApp::formCentredOnFirstShowOnly() {
     form->close();
     settle();
     QVERIFY(!form);
+}
+
+void TestApp::escapeAsksBeforeEveryWindowCancels_data() {
+    QTest::addColumn<QString>("window");
+    for (const char* name : {"FrmSettings", "FrmTeam", "FrmCoach", "FrmRider", "FrmPlaceAssign",
+                             "FrmCheckCard", "FrmAssignRings", "frmClassAssignments"})
+        QTest::newRow(name) << QString(name);
+}
+
+// Every window of its own with a Cancel takes Escape as Cancel: it asks, and No keeps it open.
+void TestApp::escapeAsksBeforeEveryWindowCancels() {
+    QFETCH(QString, window);
+    AppFixture fx;
+    Global::districtNumber = "7";
+    Global::ringCount = 3;
+    const int team = fx.addTeam("Oakwood", "B");
+    fx.addRider("12", "Ann", "Lee", team);
+    const ClassInRing cloverleaf{.meet = 2, .ring = 1, .classNumber = 15};
+    const QHash<QString, std::function<QWidget*()>> open = {
+        {"FrmSettings", [] { return new SettingsWindow({}); }},
+        {"FrmTeam", [] { return new TeamForm; }},
+        {"FrmCoach", [team] { return CoachForm::open({.teamCode = team}); }},
+        {"FrmRider", [] { return RiderForm::open(); }},
+        {"FrmPlaceAssign", [cloverleaf] { return new PlacingsForm(cloverleaf); }},
+        {"FrmCheckCard", [cloverleaf] { return new CheckCardForm(cloverleaf, "Class 15"); }},
+        {"FrmAssignRings", [] { return new RingGridWindow(2); }},
+        {"frmClassAssignments", [team] { return EntryGridWindow::open(team, 2); }},
+    };
+    QPointer<QWidget> shown = open.value(window)();
+    QVERIFY(shown);
+    QCOMPARE(shown->objectName(), window);
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    Ui::boxes();
+    const QString asked = "Confirm Cancel|Cancelling will result in a loss of all changes. Are you "
+                          "sure you want to continue?";
+    Messages::queueAnswers({false});
+    QTest::keyClick(shown, Qt::Key_Escape);
+    QCOMPARE(Ui::boxes(), QStringList({asked}));
+    QVERIFY(shown && shown->isVisible());
+    Messages::queueAnswers({true});
+    QTest::keyClick(shown, Qt::Key_Escape);
+    QCOMPARE(Ui::boxes(), QStringList({asked}));
+    settle();
+    QVERIFY(!shown);
 }
 
 void TestApp::becomesActiveAfterOtherWindowNotAfterBox() {
@@ -682,7 +737,7 @@ void TestApp::titleShowsTheDistrictAsStored() {
     AppFixture fx;
     // A settings file edited by hand may hold what the settings screen refuses to take.
     Global::districtNumber = "<i>7</i>";
-    fx.main->formInitialize();
+    fx.main->startAfresh();
     auto* title = fx.main->findChild<QLabel*>("LblTitle");
     const QString typed = "District <i>7</i> Data Hoofline";
     QCOMPARE(title->text(), typed);

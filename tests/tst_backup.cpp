@@ -272,7 +272,7 @@ using Work = std::function<bool(int step)>;
 bool placingsSave(int step) {
     ClassPlacings::Picks picks;
     picks[0] = QString::number(100 + step);
-    return ClassPlacings::save(1, 2, 1, picks).ok;
+    return ClassPlacings::save({.meet = 1, .ring = 1, .classNumber = 2}, picks).ok;
 }
 
 bool cardCheck(int) {
@@ -280,19 +280,23 @@ bool cardCheck(int) {
     ClassPlacings::Picks picks;
     for (int i = 0; i < 8; ++i)
         picks[i] = QString::number(100 + i);
-    return ClassPlacings::checkCard(1, 1, 1, picks).done == ClassPlacings::CheckDone::Checked;
+    return ClassPlacings::checkCard({.meet = 1, .ring = 1, .classNumber = 1}, picks).done ==
+           ClassPlacings::CheckDone::Checked;
 }
 
 bool undo(int) {
-    const ClassPlacings::UndoPlan plan = ClassPlacings::planUndo(1, 3, 1);
+    const ClassPlacings::UndoPlan plan =
+        ClassPlacings::planUndo({.meet = 1, .ring = 1, .classNumber = 3});
     return plan.ok() && plan.any &&
-           ClassPlacings::undo(1, 3, 1, plan.lastNumber).done == ClassPlacings::UndoDone::PutBack;
+           ClassPlacings::undo({.meet = 1, .ring = 1, .classNumber = 3}, plan.lastNumber).done ==
+               ClassPlacings::UndoDone::PutBack;
 }
 
 bool notHeld(int step) {
     // A class entered in ring 1 and never ridden, closed as not held.
     TestFixture::addEntry("100", 4 + step, 1);
-    return ClassPlacings::closeNotHeld(1, 4 + step, 1).done == ClassPlacings::NotHeldDone::Closed;
+    return ClassPlacings::closeNotHeld({.meet = 1, .ring = 1, .classNumber = 4 + step}).done ==
+           ClassPlacings::NotHeldDone::Closed;
 }
 
 bool entriesSave(int step) {
@@ -318,9 +322,11 @@ bool redo(int step) {
     Clock::setSource([] { return minute(-60); });
     const bool undone = undo(0);
     Clock::setSource([step] { return minute(10 * step); });
-    const ClassPlacings::UndoPlan plan = ClassPlacings::planRedo(1, 3, 1);
+    const ClassPlacings::UndoPlan plan =
+        ClassPlacings::planRedo({.meet = 1, .ring = 1, .classNumber = 3});
     return undone && plan.ok() && plan.any &&
-           ClassPlacings::redo(1, 3, 1, plan.lastNumber).done == ClassPlacings::UndoDone::PutBack;
+           ClassPlacings::redo({.meet = 1, .ring = 1, .classNumber = 3}, plan.lastNumber).done ==
+               ClassPlacings::UndoDone::PutBack;
 }
 
 } // namespace
@@ -360,7 +366,7 @@ void TestBackup::workIsCopiedEveryFifteenMinutes() {
     for (int step = 0; step < 3; ++step) {
         ClassPlacings::Picks picks;
         picks[0] = QString::number(101 + step);
-        QVERIFY(ClassPlacings::save(1, 3, 1, picks).ok);
+        QVERIFY(ClassPlacings::save({.meet = 1, .ring = 1, .classNumber = 3}, picks).ok);
     }
     QStringList seasonAt;
     for (int step = 0; step < 3; ++step) {
@@ -396,7 +402,7 @@ void TestBackup::failedCopyAfterWorkIsToldOnceUntilOneSucceeds() {
         Clock::setSource([m] { return minute(m); });
         ClassPlacings::Picks picks;
         picks[0] = rider;
-        return ClassPlacings::save(1, 2, 1, picks).ok;
+        return ClassPlacings::save({.meet = 1, .ring = 1, .classNumber = 2}, picks).ok;
     };
     QVERIFY(saveAt(20, "100"));
     const QList<Messages::Record> told = Messages::takeRecords();

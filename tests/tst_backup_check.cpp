@@ -15,7 +15,7 @@
 #include "data/SeasonRestore.h"
 #include "report/ReportConnection.h"
 #include "ui/Messages.h"
-#include "ui/RestoreListForm.h"
+#include "ui/RestoreListWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -82,16 +82,33 @@ void largestSeasonWithBackup(TestFixture& fx) {
 }
 
 // What the main window shows while start-up checks the season, seen from inside the wait.
+bool hasTrailTable(const QString& season) {
+    bool has = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "look");
+        db.setConnectOptions("QSQLITE_OPEN_READONLY");
+        db.setDatabaseName(season);
+        has = db.open() && !Db::read("SELECT name FROM sqlite_master WHERE name = "
+                                     "'TblPlacingChange'",
+                                     {}, db)
+                                .rows.isEmpty();
+    }
+    QSqlDatabase::removeDatabase("look");
+    return has;
+}
+
 struct SeenWhileChecking {
     bool seen = false;
     QString note;
     bool enabled = true;
     bool closed = true;
     bool trailTable = true;
+    bool seasonOpen = true;
     QObject alive; // a look not taken by the end of the test is dropped with it
-    // Looks at the first chance the window thread has once start-up is waiting for the check.
-    void lookSoon() {
-        QTimer::singleShot(0, &alive, [this] {
+    // Looks at the first chance the window thread has once start-up is waiting for the check;
+    // reads the season file through a connection of its own.
+    void lookSoon(const QString& season) {
+        QTimer::singleShot(0, &alive, [this, season] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* main = qobject_cast<MainWindow*>(w); main && main->isVisible()) {
                     seen = true;
@@ -99,9 +116,8 @@ struct SeenWhileChecking {
                     note = label && label->isVisible() ? label->text() : QString();
                     enabled = main->isEnabled();
                     closed = main->close();
-                    trailTable = !Db::read("SELECT name FROM sqlite_master WHERE name = "
-                                           "'TblPlacingChange'")
-                                      .rows.isEmpty();
+                    seasonOpen = QSqlDatabase::contains(Db::MainConnection);
+                    trailTable = hasTrailTable(season);
                 }
         });
     }
@@ -142,13 +158,14 @@ void TestBackupCheck::damagedLargestSeasonIsToldBeforeAnyWrite() {
     const QByteArray damaged = bytes(fx.databasePath());
     const QStringList files = filesIn(fx.folder());
     SeenWhileChecking seen;
-    seen.lookSoon();
+    seen.lookSoon(fx.databasePath());
     Messages::queueAnswers({false});
     QCOMPARE(Startup::run(fx.folder(), QSize(1280, 1024)), Startup::Outcome::DamagedDeclined);
     QVERIFY(seen.seen);
     QCOMPARE(seen.note, QString("Checking the season..."));
     QVERIFY(!seen.enabled);
     QVERIFY(!seen.closed);
+    QVERIFY(!seen.seasonOpen);
     const QList<Messages::Record> boxes = Messages::takeRecords();
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(
@@ -172,13 +189,15 @@ void TestBackupCheck::largestSeasonIsWrittenOnlyOnceChecked() {
     QVERIFY(Db::exec("DROP TABLE TblPlacingChange").ok);
     fx.closeMainDb();
     SeenWhileChecking seen;
-    seen.lookSoon();
+    seen.lookSoon(fx.databasePath());
     QCOMPARE(Startup::run(fx.folder(), QSize(1280, 1024)), Startup::Outcome::MainWindowShown);
     QVERIFY(seen.seen);
     QCOMPARE(seen.note, QString("Checking the season..."));
     QVERIFY(!seen.enabled);
     QVERIFY(!seen.closed);
     QVERIFY(!seen.trailTable);
+    // Opened for writing only once checked and the window is up.
+    QVERIFY(!seen.seasonOpen);
     QCOMPARE(Messages::takeRecords().size(), 0);
     MainWindow* main = AppFixture::startedMain();
     QVERIFY(main && main->isVisible() && main->isEnabled());
@@ -339,7 +358,7 @@ void TestBackupCheck::theListAtStartNamesTheChosenBackup() {
         Ui::choose(backups, 1);
         Ui::click(list, "CmdRestore");
     });
-    const QString chosen = RestoreListForm::chooseAtStart(fx.folder(), fx.databasePath());
+    const QString chosen = RestoreListWindow::chooseAtStart(fx.folder(), fx.databasePath());
     QCOMPARE(shown, (QStringList{"Dec 18 09:31    cannot be read",
                                  "Dec 18 09:30 - no placing changes    0 teams, 0 riders, 0 "
                                  "placings"}));
@@ -355,7 +374,7 @@ void TestBackupCheck::theListAtStartNamesTheChosenBackup() {
         if (QWidget* list = Ui::window("FrmRestoreList"))
             Ui::click(list, "CmdCancel");
     });
-    QCOMPARE(RestoreListForm::chooseAtStart(fx.folder(), fx.databasePath()), QString());
+    QCOMPARE(RestoreListWindow::chooseAtStart(fx.folder(), fx.databasePath()), QString());
 }
 
 void TestBackupCheck::missingTableIsNoDamage() {

@@ -468,11 +468,11 @@ void TestBackupRestore::restoreClosesTheOpenFormsOnlyAfterAsking() {
     changeSeason();
     const QStringList changed = dump(Db::main());
 
-    QPointer<PlacingsForm> placings = new PlacingsForm;
-    placings->initializeForm(1, 1, 1);
+    QPointer<PlacingsForm> placings = new PlacingsForm({.meet = 1, .ring = 1, .classNumber = 1});
     placings->show();
-    QPointer<RiderForm> rider = RiderForm::load();
-    QVERIFY(rider->initializeEdit("103"));
+    const RiderForm::Stored stored = RiderForm::read("103");
+    QVERIFY(stored.ok() && stored.rider);
+    QPointer<RiderForm> rider = RiderForm::open(*stored.rider);
     rider->show();
     auto* screen = new UtilitiesWindow;
     screen->show();

@@ -116,11 +116,11 @@ void sendTheDay(ShowClock& clock) {
     QVERIFY(send(ring2, "Ring 2 steward", {2, 1, 3}, {"7", "12"}));
     clock.minute = 7;
     QVERIFY(send(ring1, "<b>R1</b>", {2, 1, 13}, {"9"}));
-    QCOMPARE(ClassPlacings::checkCard(1, 13, 2, {"9"}).done, ClassPlacings::CheckDone::Checked);
+    QCOMPARE(ClassPlacings::checkCard({2, 1, 13}, {"9"}).done, ClassPlacings::CheckDone::Checked);
     QVERIFY(send(ring2, "Ring 2 steward", {2, 2, 14}, {"21"}));
     clock.minute = 9;
-    QVERIFY(ClassPlacings::save(2, 14, 2, {"5"}).ok);
-    QVERIFY(ClassPlacings::save(1, 10, 2, {"12"}).ok);
+    QVERIFY(ClassPlacings::save({2, 2, 14}, {"5"}).ok);
+    QVERIFY(ClassPlacings::save({2, 1, 10}, {"12"}).ok);
 }
 
 PlacingsScreen* openScreen(BoothFixture& fx) {
@@ -227,9 +227,7 @@ void TestBoothCards::aMatchingCardChecksAndADifferingOneSaysWhoSent() {
     QVERIFY(chooseCard(window, 0));
     QPointer<CheckCardForm> form = screen->checkForm();
     QVERIFY(form);
-    QCOMPARE(form->ring(), 2);
-    QCOMPARE(form->classNumber(), 7);
-    QCOMPARE(form->meet(), 2);
+    QCOMPARE(form->key(), (ClassInRing{2, 2, 7}));
     for (int i = 0; i < 8; ++i)
         QCOMPARE(Ui::text(form, QString("TxtCard_%1").arg(i)), QString());
     typeCard(form, {"5", "21"});
@@ -246,7 +244,7 @@ void TestBoothCards::aMatchingCardChecksAndADifferingOneSaysWhoSent() {
     QVERIFY(chooseCard(window, 0));
     form = screen->checkForm();
     QVERIFY(form);
-    QCOMPARE(form->classNumber(), 5);
+    QCOMPARE(form->key(), (ClassInRing{2, 1, 5}));
     typeCard(form, {"12", "7", "", "", "", "", "", "9"});
     QCOMPARE(BoothFixture::plainBoxes(),
              QStringList{"Hoofline|The card differs from the saved placings at 1 place; nothing "
@@ -259,7 +257,7 @@ void TestBoothCards::aMatchingCardChecksAndADifferingOneSaysWhoSent() {
                                   ShowClock::shown(10, 0) + ".");
     QCOMPARE(savedBy->textFormat(), Qt::PlainText);
     QCOMPARE(newestAction({2, 1, 5}), PlacingTrail::Save);
-    QCOMPARE(BoothFixture::placings(5, 1, 2), (QStringList{"1:12:8", "2:7:7"}));
+    QCOMPARE(BoothFixture::placings({2, 1, 5}), (QStringList{"1:12:8", "2:7:7"}));
     form->close();
     Ui::settle();
     QCOMPARE(cards(window).size(), 2);

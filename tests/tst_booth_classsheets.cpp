@@ -21,15 +21,20 @@ namespace {
 using ClassSheets::Order;
 using ClassSheets::Request;
 
-Request request(int classNumber, int ring = 1, int meet = 2, Order order = Order::Sequential) {
-    const QString name =
-        TestFixture::value("SELECT ClassName FROM TblClass WHERE ClassNumber = ?", {classNumber})
-            .toString();
-    return {meet, ring, classNumber, QString("%1 - %2").arg(classNumber).arg(name), order};
+Request request(const ClassInRing& key, Order order = Order::Sequential) {
+    const QString name = TestFixture::value("SELECT ClassName FROM TblClass WHERE ClassNumber = ?",
+                                            {key.classNumber})
+                             .toString();
+    return {key, QString("%1 - %2").arg(key.classNumber).arg(name), order};
+}
+
+// The class in ring 1 at meet 2.
+Request request(int classNumber) {
+    return request({.meet = 2, .ring = 1, .classNumber = classNumber});
 }
 
 Report::Document build(const Request& r) {
-    std::optional<Report::Document> doc = r.classNumber == ClassCatalogue::RelayClass
+    std::optional<Report::Document> doc = r.key.classNumber == ClassCatalogue::RelayClass
                                               ? RelayClassSheet(r).build()
                                               : StandardClassSheet(r).build();
     return doc ? *doc : Report::Document{};
@@ -131,8 +136,12 @@ void TestBoothClassSheets::sheetListsTheRingsRidersInRiderNumberOrder() {
     QCOMPARE(DocumentText::ofElement(doc, "TxtTotal"), QStringList({"3"}));
 
     // Ring 2 has Elm's rider only; at meet 1 Oakwood has no ring.
-    QCOMPARE(DocumentText::ofElement(build(request(15, 2)), "TxtRiderNumber"), QStringList({"5"}));
-    QCOMPARE(DocumentText::ofElement(build(request(15, 1, 1)), "TxtRiderNumber"), QStringList());
+    QCOMPARE(DocumentText::ofElement(build(request({.meet = 2, .ring = 2, .classNumber = 15})),
+                                     "TxtRiderNumber"),
+             QStringList({"5"}));
+    QCOMPARE(DocumentText::ofElement(build(request({.meet = 1, .ring = 1, .classNumber = 15})),
+                                     "TxtRiderNumber"),
+             QStringList());
 }
 
 void TestBoothClassSheets::standardSheetStandsWhereDesigned() {
@@ -235,7 +244,7 @@ void TestBoothClassSheets::randomOrderFollowsTheKeysDrawnAtEachPress() {
     BoothFixture fx;
     seedClass15(fx);
     ScriptedKeys keys({30, 10, 20, 5, 50, 40});
-    const Request random = request(15, 1, 2, Order::Random);
+    const Request random = request({.meet = 2, .ring = 1, .classNumber = 15}, Order::Random);
     // The rows come as 10, 2, 9; each press draws a key per row and sorts by them.
     QCOMPARE(DocumentText::ofElement(build(random), "TxtRiderNumber"),
              QStringList({"2", "9", "10"}));
@@ -257,7 +266,7 @@ void TestBoothClassSheets::realGeneratorGivesTwoOrdersOfTheSameRiders() {
         fx.addRider(riders.last(), "Rider", QString("No%1").arg(i), oak);
         TestFixture::addEntry(riders.last(), 4, 2);
     }
-    const Request random = request(4, 3, 2, Order::Random);
+    const Request random = request({.meet = 2, .ring = 3, .classNumber = 4}, Order::Random);
     const QStringList first = DocumentText::ofElement(build(random), "TxtRiderNumber");
     const QStringList second = DocumentText::ofElement(build(random), "TxtRiderNumber");
     QStringList sortedFirst = first, sortedSecond = second;
@@ -301,7 +310,7 @@ void TestBoothClassSheets::longerDistrictNumberWidensTheTitle() {
 void TestBoothClassSheets::relaySheetListsEachPairOnceAsStored() {
     BoothFixture fx;
     seedRelay(fx);
-    const Report::Document doc = build(request(17, 2, 1));
+    const Report::Document doc = build(request({.meet = 1, .ring = 2, .classNumber = 17}));
     // 4 has no pairing row at meet 1: not on the sheet and not counted.
     QCOMPARE(DocumentText::ofElement(doc, "TxtRiderNumber"), QStringList({"10", "3"}));
     QCOMPARE(DocumentText::ofElement(doc, "TxtFirstname"), QStringList({"Ted", "Ada"}));
@@ -316,14 +325,16 @@ void TestBoothClassSheets::relaySheetListsEachPairOnceAsStored() {
              QStringList({"Rider List for Meet: 1, Ring: 2, Class: 17 - Two Person Relay"}));
 
     ScriptedKeys keys({2, 1});
-    QCOMPARE(DocumentText::ofElement(build(request(17, 2, 1, Order::Random)), "TxtRiderNumber"),
+    QCOMPARE(DocumentText::ofElement(
+                 build(request({.meet = 1, .ring = 2, .classNumber = 17}, Order::Random)),
+                 "TxtRiderNumber"),
              QStringList({"3", "10"}));
 }
 
 void TestBoothClassSheets::relaySheetStandsWhereDesigned() {
     BoothFixture fx;
     seedRelay(fx);
-    const Report::Document doc = build(request(17, 2, 1));
+    const Report::Document doc = build(request({.meet = 1, .ring = 2, .classNumber = 17}));
     const Report::Page& page = doc.pages[0];
     const int left = 1440;
     const int header = bandTop(page, "Section4");
@@ -394,7 +405,7 @@ void TestBoothClassSheets::failedReadIsToldAndShowsNothing() {
     BoothFixture fx;
     seedRelay(fx);
     BoothFixture::exec("DROP TABLE TblPairing");
-    QVERIFY(!ClassSheets::preview(request(17, 2, 1)));
+    QVERIFY(!ClassSheets::preview(request({.meet = 1, .ring = 2, .classNumber = 17})));
     QVERIFY(!ReportPreview::find(RelayClassSheet::Name));
     const QList<Messages::Record> boxes = Messages::takeRecords();
     QCOMPARE(boxes.size(), 1);
@@ -416,7 +427,8 @@ void TestBoothClassSheets::bothSheetsReadInPdf() {
     }
     BoothFixture fx;
     seedRelay(fx);
-    const QString relay = PdfText::of(build(request(17, 2, 1)), fx.path("relay.pdf"));
+    const QString relay = PdfText::of(build(request({.meet = 1, .ring = 2, .classNumber = 17})),
+                                      fx.path("relay.pdf"));
     for (const QString text : {"Rider List for Meet: 1, Ring: 2, Class: 17 - Two Person Relay",
                                "Rider#", "Partner", "TeamName:", "Guest", "Total Entries"})
         QVERIFY2(relay.contains(text), qPrintable(text + " in\n" + relay));
@@ -569,7 +581,8 @@ void TestBoothClassSheets::screenCountsTheRidersOfTheChosenClass() {
     QCOMPARE(Ui::get<QLabel>(screen, "LblTeamLimit")->text(), limit);
     // The count is the sheet's riders.
     std::optional<Report::Document> sheet =
-        StandardClassSheet(request(classNumber, ring, meet)).build();
+        StandardClassSheet(request({.meet = meet, .ring = ring, .classNumber = classNumber}))
+            .build();
     QVERIFY(sheet);
     int rows = 0;
     for (const Report::Page& page : sheet->pages)

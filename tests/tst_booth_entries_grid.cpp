@@ -434,12 +434,12 @@ void TestBoothEntriesGrid::storedClassOutsideTheLineUpIsSkipped() {
 void TestBoothEntriesGrid::teamWithoutRidersIsNotReached() {
     EntriesFixture fx;
     const int team = EntriesFixture::addTeam("Empty");
-    auto* grid = new EntryGridWindow;
-    QPointer<EntryGridWindow> guard(grid);
-    QVERIFY(!grid->initializeForm(team, 1));
+    QVERIFY(!EntryGridWindow::open(team, 1));
     QCOMPARE(Ui::boxes(), QStringList({"Hoofline|This error should not be reached"}));
     Ui::settle();
-    QVERIFY(!guard);
+    // The grid that could not be built closed itself: none is left behind.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<EntryGridWindow*>(window));
 }
 
 void TestBoothEntriesGrid::submitWithNothingTicked() {

@@ -36,8 +36,8 @@ void seed(BoothFixture& fx) {
     for (const QString rider : {"12", "7", "5"})
         fx.addEntry(rider, 15, 2);
     fx.addEntry("12", 15, 1);
-    fx.addPlacing(15, 1, 2, 2, "5", 8.0);
-    fx.addPlacing(15, 1, 1, 1, "12", 8.0);
+    fx.addPlacing({.meet = 2, .ring = 2, .classNumber = 15}, 1, "5", 8.0);
+    fx.addPlacing({.meet = 1, .ring = 1, .classNumber = 15}, 1, "12", 8.0);
 }
 
 PlacingsScreen* openScreen(BoothFixture& fx, int classIndex = 14) {
@@ -72,7 +72,7 @@ QString stateOf(PlacingsScreen* screen) {
 // Class 15 in ring 1 among the classes meet 2 still has to check.
 bool leftToCheck() {
     const ResultsStatus::Status meet = ResultsStatus::ofMeet(2);
-    for (const ResultsStatus::ClassAt& c : meet.unchecked)
+    for (const ClassInRing& c : meet.unchecked)
         if (c.ring == 1 && c.classNumber == 15)
             return true;
     return false;
@@ -99,28 +99,31 @@ void TestBoothNotHeld::closedAfterAskingAndUndoneLikeAnyChange() {
     Messages::queueAnswers({false});
     QVERIFY(Ui::click(screen, "CmdNotHeld"));
     QCOMPARE(BoothFixture::plainBoxes(), QStringList(Question));
-    QCOMPARE(fx.placingChanges(15, 1, 2), QStringList());
+    QCOMPARE(fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15}), QStringList());
 
     Messages::queueAnswers({true});
     QVERIFY(Ui::click(screen, "CmdNotHeld"));
     QCOMPARE(BoothFixture::plainBoxes(), QStringList(Question));
-    QCOMPARE(fx.placingChanges(15, 1, 2), QStringList({"0:->-:close"}));
+    QCOMPARE(fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15}),
+             QStringList({"0:->-:close"}));
     QCOMPARE(stateOf(screen), QString("15 - Cloverleaf Race: not held"));
     QVERIFY(!leftToCheck());
     // The same class in another ring and at another meet is untouched.
-    QCOMPARE(fx.placingChanges(15, 2, 2), QStringList());
-    QCOMPARE(fx.placingChanges(15, 1, 1), QStringList());
+    QCOMPARE(fx.placingChanges({.meet = 2, .ring = 2, .classNumber = 15}), QStringList());
+    QCOMPARE(fx.placingChanges({.meet = 1, .ring = 1, .classNumber = 15}), QStringList());
 
     Messages::queueAnswers({true});
     QVERIFY(Ui::click(screen, "CmdUndo"));
     QCOMPARE(BoothFixture::plainBoxes(),
              QStringList("Undo Last Change|Take back \"Not Held\" for class 15 in ring 1? It "
                          "then counts as not yet checked again. [question] [icon]"));
-    QCOMPARE(fx.placingChanges(15, 1, 2), QStringList({"0:->-:close", "0:->-:undo"}));
+    QCOMPARE(fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15}),
+             QStringList({"0:->-:close", "0:->-:undo"}));
     QCOMPARE(stateOf(screen), QString("15 - Cloverleaf Race: not placed"));
     QVERIFY(leftToCheck());
-    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList());
-    QCOMPARE(BoothFixture::placings(15, 2, 2), QStringList({"1:5:8"}));
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}), QStringList());
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 2, .classNumber = 15}),
+             QStringList({"1:5:8"}));
 
     // Show Changes tells both as a line each, newest first.
     QVERIFY(Ui::click(screen, "CmdShowChanges"));
@@ -139,7 +142,7 @@ void TestBoothNotHeld::closedAfterAskingAndUndoneLikeAnyChange() {
     QCOMPARE(BoothFixture::plainBoxes(),
              QStringList("Redo|Close class 15 in ring 1 as not held again? It then counts as "
                          "done. [question] [icon]"));
-    QCOMPARE(fx.placingChanges(15, 1, 2),
+    QCOMPARE(fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15}),
              QStringList({"0:->-:close", "0:->-:undo", "0:->-:close"}));
     QCOMPARE(stateOf(screen), QString("15 - Cloverleaf Race: not held"));
     QVERIFY(!leftToCheck());
@@ -162,7 +165,7 @@ void TestBoothNotHeld::placingsSavedLaterOpenItAgain() {
     Messages::queueAnswers({true});
     QVERIFY(Ui::click(screen, "CmdUndo"));
     Messages::takeRecords();
-    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList());
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}), QStringList());
     QCOMPARE(stateOf(screen), QString("15 - Cloverleaf Race: not held"));
     QVERIFY(!leftToCheck());
 }
@@ -202,10 +205,10 @@ void TestBoothNotHeld::refusedWhereThereIsNothingToClose() {
         Messages::takeRecords();
     }
     const int classNumber = classIndex + 1;
-    const QStringList trail = fx.placingChanges(classNumber, 1, 2);
+    const QStringList trail = fx.placingChanges({.meet = 2, .ring = 1, .classNumber = classNumber});
     QVERIFY(Ui::click(screen, "CmdNotHeld"));
     QCOMPARE(BoothFixture::plainBoxes(), QStringList(message));
-    QCOMPARE(fx.placingChanges(classNumber, 1, 2), trail);
+    QCOMPARE(fx.placingChanges({.meet = 2, .ring = 1, .classNumber = classNumber}), trail);
 }
 
 QTEST_MAIN(TestBoothNotHeld)

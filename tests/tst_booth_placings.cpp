@@ -57,9 +57,8 @@ bool pick(QWidget* form, const QStringList& riders) {
     return true;
 }
 
-PlacingsForm* openForm(int ring, int classNumber, int meet) {
-    auto* form = new PlacingsForm;
-    form->initializeForm(ring, classNumber, meet);
+PlacingsForm* showForm(const ClassInRing& key) {
+    auto* form = new PlacingsForm(key);
     form->present();
     return form;
 }
@@ -115,8 +114,8 @@ void seedNumbers(BoothFixture& fx) {
         TestFixture::addEntry(rider, 7, 1);
     TestFixture::addEntry("103", 7, 2);
     TestFixture::addEntry("103", 8, 1);
-    TestFixture::addPlacing(7, 1, 1, 1, "102", 8);
-    TestFixture::addPlacing(7, 4, 1, 1, "101", 5);
+    TestFixture::addPlacing({.meet = 1, .ring = 1, .classNumber = 7}, 1, "102", 8);
+    TestFixture::addPlacing({.meet = 1, .ring = 1, .classNumber = 7}, 4, "101", 5);
 }
 
 void activate(QWidget* window) {
@@ -158,7 +157,7 @@ private slots:
 void TestBoothPlacings::formOffersTheRingsEntriesInRiderNumberOrder() {
     BoothFixture fx;
     seed(fx);
-    PlacingsForm* form = openForm(1, 15, 2);
+    PlacingsForm* form = showForm({.meet = 2, .ring = 1, .classNumber = 15});
     QCOMPARE(form->windowTitle(), QString("Class Placings"));
     QCOMPARE(label(form, "TxtRing"), QString("1"));
     QCOMPARE(label(form, "TxtWeek"), QString("2"));
@@ -177,7 +176,7 @@ void TestBoothPlacings::formOffersTheRingsEntriesInRiderNumberOrder() {
     }
     QVERIFY(Ui::get<QPushButton>(form, "CmdSubmit")->isEnabled());
     // Ring 2 offers Elm's rider only.
-    PlacingsForm* ring2 = openForm(2, 15, 2);
+    PlacingsForm* ring2 = showForm({.meet = 2, .ring = 2, .classNumber = 15});
     QCOMPARE(Ui::items(place(ring2, 7)), QStringList({"N/A", "5 - Eli Five"}));
     QCOMPARE(BoothFixture::plainBoxes(), QStringList());
 }
@@ -201,19 +200,22 @@ void TestBoothPlacings::submitStoresARowPerFilledPlace() {
         picks << QString(); // the stored places are cleared too
     BoothFixture fx;
     seed(fx);
-    TestFixture::addPlacing(15, 1, 1, 2, "9", 8);
-    TestFixture::addPlacing(15, 4, 1, 2, "2", 5);
-    TestFixture::addPlacing(15, 1, 2, 2, "5", 8); // ring 2 and meet 1 stay as they are
-    TestFixture::addPlacing(15, 1, 1, 1, "9", 8);
-    QPointer<PlacingsForm> form = openForm(1, 15, 2);
+    TestFixture::addPlacing({.meet = 2, .ring = 1, .classNumber = 15}, 1, "9", 8);
+    TestFixture::addPlacing({.meet = 2, .ring = 1, .classNumber = 15}, 4, "2", 5);
+    TestFixture::addPlacing({.meet = 2, .ring = 2, .classNumber = 15}, 1, "5",
+                            8); // ring 2 and meet 1 stay as they are
+    TestFixture::addPlacing({.meet = 1, .ring = 1, .classNumber = 15}, 1, "9", 8);
+    QPointer<PlacingsForm> form = showForm({.meet = 2, .ring = 1, .classNumber = 15});
     QVERIFY(pick(form, picks));
     QVERIFY(submit(form));
     Ui::settle();
     QVERIFY(!form);
     QCOMPARE(BoothFixture::plainBoxes(), QStringList({SaveQuestion}));
-    QCOMPARE(BoothFixture::placings(15, 1, 2), stored);
-    QCOMPARE(BoothFixture::placings(15, 2, 2), QStringList({"1:5:8"}));
-    QCOMPARE(BoothFixture::placings(15, 1, 1), QStringList({"1:9:8"}));
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}), stored);
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 2, .classNumber = 15}),
+             QStringList({"1:5:8"}));
+    QCOMPARE(BoothFixture::placings({.meet = 1, .ring = 1, .classNumber = 15}),
+             QStringList({"1:9:8"}));
     // Points are singles.
     QCOMPARE(BoothFixture::count("SELECT count(*) FROM TblPlacing WHERE typeof(Points) <> 'real'"),
              0);
@@ -222,8 +224,8 @@ void TestBoothPlacings::submitStoresARowPerFilledPlace() {
 void TestBoothPlacings::submitAsksFirst() {
     BoothFixture fx;
     seed(fx);
-    TestFixture::addPlacing(15, 1, 1, 2, "9", 8);
-    QPointer<PlacingsForm> form = openForm(1, 15, 2);
+    TestFixture::addPlacing({.meet = 2, .ring = 1, .classNumber = 15}, 1, "9", 8);
+    QPointer<PlacingsForm> form = showForm({.meet = 2, .ring = 1, .classNumber = 15});
     // No changes nothing, not even the duplicate check runs.
     QVERIFY(pick(form, {"10", "10"}));
     QVERIFY(submit(form, false));
@@ -231,7 +233,8 @@ void TestBoothPlacings::submitAsksFirst() {
     QVERIFY(form && form->isVisible());
     QCOMPARE(BoothFixture::plainBoxes(), QStringList({SaveQuestion}));
     QCOMPARE(chosen(form).mid(0, 2), QStringList({"10 - Ted Ten", "10 - Ted Ten"}));
-    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:9:8"}));
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}),
+             QStringList({"1:9:8"}));
 }
 
 void TestBoothPlacings::reopeningShowsTheStoredPlaces() {
@@ -239,29 +242,31 @@ void TestBoothPlacings::reopeningShowsTheStoredPlaces() {
     seed(fx);
     // The class's placings in ring 2 and at meet 1, at the places chosen below and at others;
     // the form of ring 1 at meet 2 shows none of them.
-    fx.addPlacing(15, 1, 2, 2, "5", 8);
-    fx.addPlacing(15, 2, 2, 2, "12", 7);
-    fx.addPlacing(15, 3, 1, 1, "10", 6);
-    fx.addPlacing(15, 4, 1, 1, "9", 5);
-    fx.addPlacing(15, 6, 3, 3, "10", 3);
-    QPointer<PlacingsForm> form = openForm(1, 15, 2);
+    fx.addPlacing({.meet = 2, .ring = 2, .classNumber = 15}, 1, "5", 8);
+    fx.addPlacing({.meet = 2, .ring = 2, .classNumber = 15}, 2, "12", 7);
+    fx.addPlacing({.meet = 1, .ring = 1, .classNumber = 15}, 3, "10", 6);
+    fx.addPlacing({.meet = 1, .ring = 1, .classNumber = 15}, 4, "9", 5);
+    fx.addPlacing({.meet = 3, .ring = 3, .classNumber = 15}, 6, "10", 3);
+    QPointer<PlacingsForm> form = showForm({.meet = 2, .ring = 1, .classNumber = 15});
     QCOMPARE(chosen(form), QStringList(8, "N/A"));
     QVERIFY(pick(form, {"", "9", "", "2"}));
     QVERIFY(submit(form));
     Ui::settle();
     QVERIFY(!form);
-    PlacingsForm* again = openForm(1, 15, 2);
+    PlacingsForm* again = showForm({.meet = 2, .ring = 1, .classNumber = 15});
     QCOMPARE(chosen(again), QStringList({"N/A", "9 - Nia Nine", "N/A", "2 - Tia Two", "N/A", "N/A",
                                          "N/A", "N/A"}));
     QCOMPARE(place(again, 1)->currentData().toString(), QString("9"));
-    QCOMPARE(BoothFixture::placings(15, 2, 2), QStringList({"1:5:8", "2:12:7"}));
-    QCOMPARE(BoothFixture::placings(15, 1, 1), QStringList({"3:10:6", "4:9:5"}));
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 2, .classNumber = 15}),
+             QStringList({"1:5:8", "2:12:7"}));
+    QCOMPARE(BoothFixture::placings({.meet = 1, .ring = 1, .classNumber = 15}),
+             QStringList({"3:10:6", "4:9:5"}));
 }
 
 void TestBoothPlacings::relayItemsNameBothRiders() {
     BoothFixture fx;
     seed(fx);
-    QPointer<PlacingsForm> form = openForm(1, 17, 2);
+    QPointer<PlacingsForm> form = showForm({.meet = 2, .ring = 1, .classNumber = 17});
     QCOMPARE(label(form, "TxtClass"), QString("Class 17 - Two Person Relay"));
     // 4's pairing row is of meet 1: the item says so instead of naming a partner.
     QCOMPARE(Ui::items(place(form, 0)),
@@ -271,7 +276,8 @@ void TestBoothPlacings::relayItemsNameBothRiders() {
     Ui::settle();
     QVERIFY(!form);
     // The partner gets no row of his own.
-    QCOMPARE(BoothFixture::placings(17, 1, 2), QStringList({"1:10:8", "2:4:7"}));
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 17}),
+             QStringList({"1:10:8", "2:4:7"}));
 }
 
 void TestBoothPlacings::typedNumberIsThatRiderOrRefused_data() {
@@ -326,7 +332,7 @@ void TestBoothPlacings::typedNumberIsThatRiderOrRefused() {
     QFETCH(QStringList, stored);
     BoothFixture fx;
     seedNumbers(fx);
-    QPointer<PlacingsForm> form = openForm(1, 7, 1);
+    QPointer<PlacingsForm> form = showForm({.meet = 1, .ring = 1, .classNumber = 7});
     activate(form);
     QComboBox* first = place(form, 0);
     QCOMPARE(QApplication::focusWidget(), first);
@@ -349,8 +355,9 @@ void TestBoothPlacings::typedNumberIsThatRiderOrRefused() {
     Ui::settle();
     QCOMPARE(BoothFixture::plainBoxes(), refusal.isEmpty() ? QStringList({SaveQuestion})
                                                            : QStringList({SaveQuestion, refusal}));
-    QCOMPARE(BoothFixture::placings(7, 1, 1), stored);
-    QCOMPARE(fx.placingChanges(7, 1, 1).isEmpty(), !refusal.isEmpty());
+    QCOMPARE(BoothFixture::placings({.meet = 1, .ring = 1, .classNumber = 7}), stored);
+    QCOMPARE(fx.placingChanges({.meet = 1, .ring = 1, .classNumber = 7}).isEmpty(),
+             !refusal.isEmpty());
     if (refusal.isEmpty()) {
         QVERIFY(!form);
         return;
@@ -364,14 +371,14 @@ void TestBoothPlacings::typedNumberIsThatRiderOrRefused() {
     Ui::settle();
     QVERIFY(!form);
     QCOMPARE(BoothFixture::plainBoxes(), QStringList({SaveQuestion}));
-    QCOMPARE(BoothFixture::placings(7, 1, 1),
+    QCOMPARE(BoothFixture::placings({.meet = 1, .ring = 1, .classNumber = 7}),
              QStringList({"1:203:8", told.isEmpty() ? "4:102:5" : "4:101:5"}));
 }
 
 void TestBoothPlacings::typedPartnerChoosesTheRelayPair() {
     BoothFixture fx;
     seed(fx);
-    QPointer<PlacingsForm> form = openForm(1, 17, 2);
+    QPointer<PlacingsForm> form = showForm({.meet = 2, .ring = 1, .classNumber = 17});
     activate(form);
     // 9 rides the relay with 10, who holds the entry; 2 is 4's partner only at meet 1.
     QTest::keyClicks(place(form, 0), "9");
@@ -387,7 +394,8 @@ void TestBoothPlacings::typedPartnerChoosesTheRelayPair() {
     Ui::settle();
     QVERIFY(!form);
     BoothFixture::plainBoxes();
-    QCOMPARE(BoothFixture::placings(17, 1, 2), QStringList({"1:10:8", "2:4:7"}));
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 17}),
+             QStringList({"1:10:8", "2:4:7"}));
 }
 
 void TestBoothPlacings::duplicateIsRefusedAndTheOldPlacingsKept_data() {
@@ -413,14 +421,15 @@ void TestBoothPlacings::duplicateIsRefusedAndTheOldPlacingsKept() {
     QFETCH(QString, named);
     BoothFixture fx;
     seed(fx);
-    fx.addPlacing(15, 1, 1, 2, "9", 8);
-    QPointer<PlacingsForm> form = openForm(1, 15, 2);
+    fx.addPlacing({.meet = 2, .ring = 1, .classNumber = 15}, 1, "9", 8);
+    QPointer<PlacingsForm> form = showForm({.meet = 2, .ring = 1, .classNumber = 15});
     QVERIFY(pick(form, picks));
     QVERIFY(submit(form));
     Ui::settle();
     QVERIFY(form && form->isVisible());
     QCOMPARE(BoothFixture::plainBoxes(), QStringList({SaveQuestion, Duplicate + "\n\n" + named}));
-    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:9:8"}));
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}),
+             QStringList({"1:9:8"}));
     QStringList shown;
     for (const QString& rider : picks)
         shown << (rider.isEmpty() ? QString("N/A")
@@ -431,15 +440,16 @@ void TestBoothPlacings::duplicateIsRefusedAndTheOldPlacingsKept() {
     QVERIFY(submit(form));
     Ui::settle();
     QVERIFY(!form);
-    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:2:8", "3:10:6"}));
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}),
+             QStringList({"1:2:8", "3:10:6"}));
 }
 
 void TestBoothPlacings::failedWriteKeepsTheOldPlacingsAndTheForm() {
     BoothFixture fx;
     seed(fx);
-    TestFixture::addPlacing(15, 1, 1, 2, "9", 8);
-    TestFixture::addPlacing(15, 2, 1, 2, "2", 7);
-    QPointer<PlacingsForm> form = openForm(1, 15, 2);
+    TestFixture::addPlacing({.meet = 2, .ring = 1, .classNumber = 15}, 1, "9", 8);
+    TestFixture::addPlacing({.meet = 2, .ring = 1, .classNumber = 15}, 2, "2", 7);
+    QPointer<PlacingsForm> form = showForm({.meet = 2, .ring = 1, .classNumber = 15});
     BoothFixture::refuse("INSERT", "TblPlacing");
     QVERIFY(pick(form, {"10", "9"}));
     QVERIFY(submit(form));
@@ -452,8 +462,9 @@ void TestBoothPlacings::failedWriteKeepsTheOldPlacingsAndTheForm() {
              qPrintable(boxes[1]));
     QVERIFY2(boxes[1].contains("disk full"), qPrintable(boxes[1]));
     // The delete ran in the same transaction and went back with it; no trail without placings.
-    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:9:8", "2:2:7"}));
-    QCOMPARE(fx.placingChanges(15, 1, 2), QStringList());
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}),
+             QStringList({"1:9:8", "2:2:7"}));
+    QCOMPARE(fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15}), QStringList());
     QCOMPARE(chosen(form).mid(0, 2), QStringList({"10 - Ted Ten", "9 - Nia Nine"}));
 }
 
@@ -461,10 +472,10 @@ void TestBoothPlacings::placingOfARiderNoLongerEligibleIsKept() {
     BoothFixture fx;
     seed(fx);
     // 7's team has no ring at meet 2 any more; 3 was deleted after being placed.
-    TestFixture::addPlacing(15, 2, 1, 2, "7", 7);
-    TestFixture::addPlacing(15, 5, 1, 2, "3", 4);
-    TestFixture::addPlacing(15, 1, 1, 2, "10", 8);
-    QPointer<PlacingsForm> form = openForm(1, 15, 2);
+    TestFixture::addPlacing({.meet = 2, .ring = 1, .classNumber = 15}, 2, "7", 7);
+    TestFixture::addPlacing({.meet = 2, .ring = 1, .classNumber = 15}, 5, "3", 4);
+    TestFixture::addPlacing({.meet = 2, .ring = 1, .classNumber = 15}, 1, "10", 8);
+    QPointer<PlacingsForm> form = showForm({.meet = 2, .ring = 1, .classNumber = 15});
     QCOMPARE(chosen(form), QStringList({"10 - Ted Ten", "7 - Pia Seven (not eligible)", "N/A",
                                         "N/A", "3 (not eligible)", "N/A", "N/A", "N/A"}));
     // Only its own place offers it.
@@ -473,21 +484,24 @@ void TestBoothPlacings::placingOfARiderNoLongerEligibleIsKept() {
     QVERIFY(submit(form));
     Ui::settle();
     QVERIFY(!form);
-    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:10:8", "2:7:7", "5:3:4"}));
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}),
+             QStringList({"1:10:8", "2:7:7", "5:3:4"}));
 
     // The operator decides: another rider in place 2, N/A in place 5.
-    form = openForm(1, 15, 2);
+    form = showForm({.meet = 2, .ring = 1, .classNumber = 15});
     QVERIFY(pick(form, {"10", "9", "", "", ""}));
     QVERIFY(submit(form));
     Ui::settle();
-    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:10:8", "2:9:7"}));
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}),
+             QStringList({"1:10:8", "2:9:7"}));
 }
 
 void TestBoothPlacings::nobodyEligibleLeavesOnlyCancel() {
     BoothFixture fx;
     seed(fx);
-    TestFixture::addPlacing(13, 1, 1, 2, "9", 8); // entry since removed
-    QPointer<PlacingsForm> form = openForm(1, 13, 2);
+    TestFixture::addPlacing({.meet = 2, .ring = 1, .classNumber = 13}, 1, "9",
+                            8); // entry since removed
+    QPointer<PlacingsForm> form = showForm({.meet = 2, .ring = 1, .classNumber = 13});
     for (int i = 0; i < 8; ++i)
         QCOMPARE(place(form, i)->count(), 0);
     QVERIFY(!Ui::get<QPushButton>(form, "CmdSubmit")->isEnabled());
@@ -497,13 +511,14 @@ void TestBoothPlacings::nobodyEligibleLeavesOnlyCancel() {
     QVERIFY(Ui::click(form, "CmdCancel"));
     Ui::settle();
     QVERIFY(!form);
-    QCOMPARE(BoothFixture::placings(13, 1, 2), QStringList({"1:9:8"}));
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 13}),
+             QStringList({"1:9:8"}));
 }
 
 void TestBoothPlacings::cancelAsksFirst() {
     BoothFixture fx;
     seed(fx);
-    QPointer<PlacingsForm> form = openForm(1, 15, 2);
+    QPointer<PlacingsForm> form = showForm({.meet = 2, .ring = 1, .classNumber = 15});
     QVERIFY(pick(form, {"9"}));
     Messages::queueAnswers({false});
     QVERIFY(Ui::click(form, "CmdCancel"));
@@ -515,7 +530,7 @@ void TestBoothPlacings::cancelAsksFirst() {
     Ui::settle();
     QVERIFY(!form);
     QCOMPARE(BoothFixture::plainBoxes(), QStringList({CancelQuestion, CancelQuestion}));
-    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList());
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}), QStringList());
 }
 
 void TestBoothPlacings::pickerAsksForRingAndClass() {
@@ -580,9 +595,7 @@ void TestBoothPlacings::pickerWaitsForItsForm() {
     QPointer<PlacingsForm> form = picker->form();
     QVERIFY(form && form->isVisible());
     QVERIFY(!form->parentWidget());
-    QCOMPARE(form->ring(), 2);
-    QCOMPARE(form->classNumber(), 15);
-    QCOMPARE(form->meet(), 2);
+    QCOMPARE(form->key(), (ClassInRing{.meet = 2, .ring = 2, .classNumber = 15}));
     QCOMPARE(Ui::items(place(form, 0)), QStringList({"N/A", "5 - Eli Five"}));
     QVERIFY(!picker->isEnabled());
     QVERIFY(pick(form, {"5"}));
@@ -590,7 +603,8 @@ void TestBoothPlacings::pickerWaitsForItsForm() {
     Ui::settle();
     QVERIFY(!form);
     QVERIFY(picker->isEnabled());
-    QCOMPARE(BoothFixture::placings(15, 2, 2), QStringList({"1:5:8"}));
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 2, .classNumber = 15}),
+             QStringList({"1:5:8"}));
 }
 
 void TestBoothPlacings::formOutlivesThePickerItCameFrom() {
@@ -600,7 +614,7 @@ void TestBoothPlacings::formOutlivesThePickerItCameFrom() {
                        "VALUES ('9', 'Nia', 'Nine', 1)");
     TestFixture::assignRing(1, 1, 3);
     TestFixture::addEntry("9", 15, 3);
-    TestFixture::addPlacing(15, 1, 1, 3, "9", 8);
+    TestFixture::addPlacing({.meet = 3, .ring = 1, .classNumber = 15}, 1, "9", 8);
     Activities::Seam::replaceScreen(Activities::Id::ClassSheets,
                                     [](QWidget* host) { return new ClassSheetsScreen(host); });
     Activities::Seam::replaceScreen(Activities::Id::Placings,
@@ -623,7 +637,7 @@ void TestBoothPlacings::formOutlivesThePickerItCameFrom() {
     QVERIFY(!picker);
     QVERIFY(fx.main->findChild<ClassSheetsScreen*>());
     QVERIFY(form && form->isVisible());
-    QCOMPARE(form->meet(), 3);
+    QCOMPARE(form->key().meet, 3);
     QCOMPARE(chosen(form)[0], QString("9 - Nia Nine"));
     // The class sheets follow the meet chosen in the main window.
     auto* sheets = fx.main->findChild<ClassSheetsScreen*>();
@@ -634,14 +648,15 @@ void TestBoothPlacings::formOutlivesThePickerItCameFrom() {
     QVERIFY(Ui::click(form, "CmdCancel"));
     Ui::settle();
     QVERIFY(!form);
-    QCOMPARE(BoothFixture::placings(15, 1, 3), QStringList({"1:9:8"}));
+    QCOMPARE(BoothFixture::placings({.meet = 3, .ring = 1, .classNumber = 15}),
+             QStringList({"1:9:8"}));
 }
 
 void TestBoothPlacings::failedReadsAreTold() {
     BoothFixture fx;
     seed(fx);
     BoothFixture::exec("DROP TABLE TblPairing");
-    QPointer<PlacingsForm> form = openForm(1, 17, 2);
+    QPointer<PlacingsForm> form = showForm({.meet = 2, .ring = 1, .classNumber = 17});
     QStringList boxes = BoothFixture::plainBoxes();
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes[0].startsWith("Hoofline|The placings could not be read.\n"),
@@ -665,14 +680,15 @@ void TestBoothPlacings::trailHoldsARowPerChangedPlace() {
     Clock::setSource([] { return QDateTime({2026, 12, 18}, {17, 54, 18}, QTimeZone(-5 * 3600)); });
     PlacingTrail::setStation([] { return QString("booth-1"); });
     // Placed before the program kept a trail.
-    fx.addPlacing(15, 1, 1, 2, "9", 8.0);
-    fx.addPlacing(15, 1, 2, 2, "5", 8.0);
-    QPointer<PlacingsForm> form = openForm(1, 15, 2);
+    fx.addPlacing({.meet = 2, .ring = 1, .classNumber = 15}, 1, "9", 8.0);
+    fx.addPlacing({.meet = 2, .ring = 2, .classNumber = 15}, 1, "5", 8.0);
+    QPointer<PlacingsForm> form = showForm({.meet = 2, .ring = 1, .classNumber = 15});
     QVERIFY(pick(form, {"2", "10", "9"}));
     QVERIFY(submit(form));
     Ui::settle();
     QVERIFY(!form);
-    QCOMPARE(fx.placingChanges(15, 1, 2), QStringList({"1:9>2:save", "2:->10:save", "3:->9:save"}));
+    QCOMPARE(fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15}),
+             QStringList({"1:9>2:save", "2:->10:save", "3:->9:save"}));
     const Db::Read rows = Db::read("SELECT DISTINCT ChangedAt, Station, Week, Ring, ClassNumber "
                                    "FROM TblPlacingChange");
     QVERIFY(rows.ok());
@@ -682,33 +698,35 @@ void TestBoothPlacings::trailHoldsARowPerChangedPlace() {
 
     // Only the places that changed; saved unchanged, nothing at all.
     PlacingTrail::setStation([] { return QString(); });
-    form = openForm(1, 15, 2);
+    form = showForm({.meet = 2, .ring = 1, .classNumber = 15});
     QVERIFY(pick(form, {"2", "9", "10"}));
     QVERIFY(submit(form));
     Ui::settle();
-    form = openForm(1, 15, 2);
+    form = showForm({.meet = 2, .ring = 1, .classNumber = 15});
     QVERIFY(submit(form));
     Ui::settle();
     QVERIFY(!form);
-    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:2:8", "2:9:7", "3:10:6"}));
-    QCOMPARE(fx.placingChanges(15, 1, 2), QStringList({"1:9>2:save", "2:->10:save", "3:->9:save",
-                                                       "2:10>9:save", "3:9>10:save"}));
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}),
+             QStringList({"1:2:8", "2:9:7", "3:10:6"}));
+    QCOMPARE(
+        fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15}),
+        QStringList({"1:9>2:save", "2:->10:save", "3:->9:save", "2:10>9:save", "3:9>10:save"}));
     // A station without a name is stored as none rather than refused as empty text.
     QCOMPARE(Db::read("SELECT count(*) FROM TblPlacingChange WHERE Station IS NULL")
                  .rows.value(0)
                  .value(0)
                  .toInt(),
              2);
-    QCOMPARE(fx.placingChanges(15, 2, 2), QStringList());
+    QCOMPARE(fx.placingChanges({.meet = 2, .ring = 2, .classNumber = 15}), QStringList());
     BoothFixture::plainBoxes();
 }
 
 void TestBoothPlacings::refusedTrailWriteKeepsThePlacings() {
     BoothFixture fx;
     seed(fx);
-    fx.addPlacing(15, 1, 1, 2, "9", 8.0);
+    fx.addPlacing({.meet = 2, .ring = 1, .classNumber = 15}, 1, "9", 8.0);
     fx.refuse("INSERT", "TblPlacingChange");
-    QPointer<PlacingsForm> form = openForm(1, 15, 2);
+    QPointer<PlacingsForm> form = showForm({.meet = 2, .ring = 1, .classNumber = 15});
     QVERIFY(pick(form, {"10", "9"}));
     QVERIFY(submit(form));
     Ui::settle();
@@ -717,8 +735,9 @@ void TestBoothPlacings::refusedTrailWriteKeepsThePlacings() {
     QCOMPARE(boxes.size(), 2);
     QVERIFY2(boxes[1].startsWith("Hoofline|The placings could not be saved.\n"),
              qPrintable(boxes[1]));
-    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:9:8"}));
-    QCOMPARE(fx.placingChanges(15, 1, 2), QStringList());
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}),
+             QStringList({"1:9:8"}));
+    QCOMPARE(fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15}), QStringList());
 }
 
 QTEST_MAIN(TestBoothPlacings)

@@ -125,7 +125,7 @@ int trailRows() {
     return Db::read("SELECT count(*) FROM TblPlacingChange").rows.value(0).value(0).toInt();
 }
 
-QStringList states(PlacingsScreen* screen) {
+QStringList stages(PlacingsScreen* screen) {
     return Ui::items(Ui::get<QListWidget>(screen, "LbClassStates"));
 }
 
@@ -235,7 +235,7 @@ void TestBoothTrail::undoWalksBackThroughTheSavesToNone() {
     save(screen, {"7", "12"});
     save(screen, {"7", "12", "9"});
     // Another class and ring keep their own trail.
-    fx.addPlacing(15, 1, 2, 2, "5", 8.0);
+    fx.addPlacing({.meet = 2, .ring = 2, .classNumber = 15}, 1, "5", 8.0);
     const struct {
         QString question;
         QStringList placings;
@@ -251,13 +251,13 @@ void TestBoothTrail::undoWalksBackThroughTheSavesToNone() {
         QVERIFY(Ui::click(screen, "CmdUndo"));
         QCOMPARE(BoothFixture::plainBoxes(),
                  QStringList(UndoTitle + "|" + step.question + " [question] [icon]"));
-        QCOMPARE(BoothFixture::placings(15, 1, 2), step.placings);
+        QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}), step.placings);
     }
     QCOMPARE(
-        fx.placingChanges(15, 1, 2),
+        fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15}),
         QStringList({"1:->12:save", "2:->7:save", "1:12>7:save", "2:7>12:save", "3:->9:save",
                      "3:9>-:undo", "1:7>12:undo", "2:12>7:undo", "1:12>-:undo", "2:7>-:undo"}));
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: not placed"));
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: not placed"));
 
     // Back at the first save: nothing earlier to put back, and nothing is written.
     const int rows = trailRows();
@@ -267,7 +267,8 @@ void TestBoothTrail::undoWalksBackThroughTheSavesToNone() {
              QStringList("Hoofline|There is no earlier state of Class 15 - Cloverleaf Race in "
                          "ring 1 to put back."));
     QCOMPARE(trailRows(), rows);
-    QCOMPARE(BoothFixture::placings(15, 2, 2), QStringList({"1:5:8"}));
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 2, .classNumber = 15}),
+             QStringList({"1:5:8"}));
 
     // A save after undos is undone next, back to where the undos had left the class.
     save(screen, {"9"});
@@ -276,7 +277,7 @@ void TestBoothTrail::undoWalksBackThroughTheSavesToNone() {
     QCOMPARE(BoothFixture::plainBoxes(),
              QStringList(UndoTitle + "|Put back 1st: none in place of 1st: 9 - Nia Nine? "
                                      "[question] [icon]"));
-    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList());
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}), QStringList());
 }
 
 void TestBoothTrail::undoAnsweredNoWritesNothing() {
@@ -289,7 +290,8 @@ void TestBoothTrail::undoAnsweredNoWritesNothing() {
     QVERIFY(Ui::click(screen, "CmdUndo"));
     QCOMPARE(BoothFixture::plainBoxes().size(), 1);
     QCOMPARE(trailRows(), rows);
-    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:12:8"}));
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}),
+             QStringList({"1:12:8"}));
     // Undo, like the other buttons, needs its ring and class.
     Ui::get<QComboBox>(screen, "CbClass")->setCurrentIndex(-1);
     QVERIFY(Ui::click(screen, "CmdUndo"));
@@ -310,13 +312,14 @@ void TestBoothTrail::renumberedRiderKeepsTheTrail() {
     QVERIFY(Ui::click(riders, "CmdSearch"));
     QVERIFY(Ui::choose(Ui::get<QListWidget>(riders, "LbResults"), 0));
     QVERIFY(Ui::click(riders, "CmdEdit"));
-    QVERIFY(Ui::type(RiderForm::openForm(), "RiderListBoxArray_0", "21"));
+    QVERIFY(Ui::type(RiderForm::current(), "RiderListBoxArray_0", "21"));
     Messages::queueAnswers({true});
-    QVERIFY(Ui::click(RiderForm::openForm(), "CmdSave"));
+    QVERIFY(Ui::click(RiderForm::current(), "CmdSave"));
     QCOMPARE(BoothFixture::plainBoxes().size(), 1);
     Ui::settle();
-    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:7:8", "2:21:7"}));
-    QCOMPARE(fx.placingChanges(15, 1, 2),
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}),
+             QStringList({"1:7:8", "2:21:7"}));
+    QCOMPARE(fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15}),
              QStringList({"1:->21:save", "1:21>7:save", "2:->21:save"}));
     // The undo puts Ann Lee back under her new number, not a number nobody has.
     Messages::queueAnswers({true});
@@ -324,7 +327,8 @@ void TestBoothTrail::renumberedRiderKeepsTheTrail() {
     QCOMPARE(BoothFixture::plainBoxes(),
              QStringList(UndoTitle + "|Put back 1st: 21 - Ann Lee, 2nd: none in place of 1st: 7 - "
                                      "Bo Hart, 2nd: 21 - Ann Lee? [question] [icon]"));
-    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:21:8"}));
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}),
+             QStringList({"1:21:8"}));
 }
 
 void TestBoothTrail::undoRefusesANumberNoRiderHas() {
@@ -335,40 +339,43 @@ void TestBoothTrail::undoRefusesANumberNoRiderHas() {
     save(screen, {"7", "9"});
     // Ann Lee is gone from the season since (her rows with her).
     fx.exec("DELETE FROM TblPerson WHERE RiderNumber = '12'");
-    const QStringList trail = fx.placingChanges(15, 1, 2);
+    const QStringList trail = fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15});
     Messages::queueAnswers({true});
     QVERIFY(Ui::click(screen, "CmdUndo"));
     QCOMPARE(BoothFixture::plainBoxes(),
              QStringList("Hoofline|Undo cannot put back 12 in 1st place: no rider has that "
                          "number now. Nothing was put back. [icon]"));
-    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:7:8", "2:9:7"}));
-    QCOMPARE(fx.placingChanges(15, 1, 2), trail);
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}),
+             QStringList({"1:7:8", "2:9:7"}));
+    QCOMPARE(fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15}), trail);
 
     // Nor does a redo: Nia Nine moved up, undone, and gone from the season since.
     save(screen, {"9"});
     Messages::queueAnswers({true});
     QVERIFY(Ui::click(screen, "CmdUndo"));
-    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:7:8", "2:9:7"}));
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}),
+             QStringList({"1:7:8", "2:9:7"}));
     Messages::takeRecords();
     fx.exec("DELETE FROM TblPerson WHERE RiderNumber = '9'");
-    const QStringList undone = fx.placingChanges(15, 1, 2);
+    const QStringList undone = fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15});
     Messages::queueAnswers({true});
     QVERIFY(Ui::click(screen, "CmdRedo"));
     QCOMPARE(BoothFixture::plainBoxes(),
              QStringList("Hoofline|Redo cannot put back 9 in 1st place: no rider has that "
                          "number now. Nothing was put back. [icon]"));
-    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:7:8", "2:9:7"}));
-    QCOMPARE(fx.placingChanges(15, 1, 2), undone);
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}),
+             QStringList({"1:7:8", "2:9:7"}));
+    QCOMPARE(fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15}), undone);
 }
 
 void TestBoothTrail::checkAgainstTheCard() {
     BoothFixture fx;
     seed(fx);
     PlacingsScreen* screen = openScreen(fx);
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: not placed"));
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: not placed"));
     save(screen, {"12", "7", "", "9"});
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: entered"));
-    QCOMPARE(states(screen)[13], QString("14 - Flag Race: not placed"));
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: entered"));
+    QCOMPARE(stages(screen)[13], QString("14 - Flag Race: not placed"));
     const int saved = trailRows();
 
     // The card read wrong at places 1 and 2: shown place by place, nothing written.
@@ -409,19 +416,20 @@ void TestBoothTrail::checkAgainstTheCard() {
                          "card: they are checked. [icon]"));
     QVERIFY(!form);
     QVERIFY(screen->isEnabled());
-    QCOMPARE(fx.placingChanges(15, 1, 2).mid(3),
+    QCOMPARE(fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15}).mid(3),
              QStringList({"1:12>12:check", "2:7>7:check", "3:->-:check", "4:9>9:check",
                           "5:->-:check", "6:->-:check", "7:->-:check", "8:->-:check"}));
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: checked"));
-    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:12:8", "2:7:7", "4:9:5"}));
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: checked"));
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}),
+             QStringList({"1:12:8", "2:7:7", "4:9:5"}));
 
     // Saved again unchanged: looking is not changing, so it stays checked and nothing is written.
     save(screen, {"12", "7", "", "9"});
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: checked"));
-    QCOMPARE(fx.placingChanges(15, 1, 2).size(), 11);
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: checked"));
+    QCOMPARE(fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15}).size(), 11);
     // The state is the ring's: ring 2 has no placings of the class.
     QVERIFY(Ui::choose(Ui::get<QComboBox>(screen, "CbRing"), 1));
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: not placed"));
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: not placed"));
 }
 
 void TestBoothTrail::cardDifferingAtOnePlaceIsNotChecked_data() {
@@ -463,7 +471,7 @@ void TestBoothTrail::cardDifferingAtOnePlaceIsNotChecked() {
         QCOMPARE(Ui::get<QLabel>(form, QString("LblCardResult_%1").arg(i))->text(),
                  i == place - 1 ? shown : QString());
     QCOMPARE(trailRows(), saved);
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: entered"));
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: entered"));
     form->close();
 }
 
@@ -498,7 +506,7 @@ void TestBoothTrail::cardNumbersThatCannotBePlacedAreToldAtTheirPlace() {
     Ui::settle();
     QVERIFY(!form);
     BoothFixture::plainBoxes();
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: entered"));
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: entered"));
 }
 
 void TestBoothTrail::cardNumberIsThatRiderOrRefused_data() {
@@ -561,10 +569,11 @@ void TestBoothTrail::cardNumberIsThatRiderOrRefused() {
     QCOMPARE(cardResults(form), results);
     const bool checked = told.startsWith("Hoofline|The placings");
     QCOMPARE(trailRows(), checked ? saved + 8 : saved);
-    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:102:8", "2:101:7", "3:203:6"}));
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}),
+             QStringList({"1:102:8", "2:101:7", "3:203:6"}));
     Ui::settle();
     QCOMPARE(!form, checked);
-    QCOMPARE(states(screen)[14],
+    QCOMPARE(stages(screen)[14],
              QString("15 - Cloverleaf Race: ") + (checked ? "checked" : "entered"));
     if (form)
         form->close();
@@ -629,9 +638,10 @@ void TestBoothTrail::cardTakesEitherRiderOfARelayPair() {
     const bool checked = told == Checked.arg("17 - Two Person Relay", "");
     QCOMPARE(trailRows(), checked ? saved + 8 : saved);
     // The check stores the pairs as they were saved, under the riders who hold the entries.
-    QCOMPARE(BoothFixture::placings(17, 1, 2), QStringList({"1:12:8", "2:9:7"}));
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 17}),
+             QStringList({"1:12:8", "2:9:7"}));
     if (checked)
-        QCOMPARE(fx.placingChanges(17, 1, 2).mid(2, 2),
+        QCOMPARE(fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 17}).mid(2, 2),
                  QStringList({"1:12>12:check", "2:9>9:check"}));
     // Saved from the card, a partner's number stores its pair under the entry's rider.
     if (form)
@@ -640,10 +650,10 @@ void TestBoothTrail::cardTakesEitherRiderOfARelayPair() {
         Messages::queueAnswers({true});
         QVERIFY(Ui::click(form, "CmdSaveCardPlaces"));
         QCOMPARE(BoothFixture::plainBoxes().size(), 2);
-        QCOMPARE(BoothFixture::placings(17, 1, 2), fromCard);
+        QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 17}), fromCard);
     }
     Ui::settle();
-    QCOMPARE(states(screen)[16],
+    QCOMPARE(stages(screen)[16],
              QString("17 - Two Person Relay: ") + (checked ? "checked" : "entered"));
     if (form)
         form->close();
@@ -685,9 +695,11 @@ void TestBoothTrail::matchingCardOfARemovedEntryIsChecked() {
     Ui::settle();
     QVERIFY(!form);
     QCOMPARE(trailRows(), saved + 8);
-    QCOMPARE(fx.placingChanges(15, 1, 2).mid(2, 2), QStringList({"1:12>12:check", "2:7>7:check"}));
-    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:12:8", "2:7:7"}));
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: checked"));
+    QCOMPARE(fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15}).mid(2, 2),
+             QStringList({"1:12>12:check", "2:7>7:check"}));
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}),
+             QStringList({"1:12:8", "2:7:7"}));
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: checked"));
 }
 
 void TestBoothTrail::checkWithNothingSavedSaysSo() {
@@ -729,7 +741,7 @@ void TestBoothTrail::refusedWritesChangeNothing() {
     PlacingsScreen* screen = openScreen(fx);
     save(screen, {"12", "7"});
     save(screen, {"7", "12"});
-    const QStringList trail = fx.placingChanges(15, 1, 2);
+    const QStringList trail = fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15});
     fx.refuse("INSERT", refused);
     if (button == "CmdUndo") {
         Messages::queueAnswers({true});
@@ -744,8 +756,9 @@ void TestBoothTrail::refusedWritesChangeNothing() {
     QVERIFY2(!boxes.isEmpty() && boxes.last().startsWith("Hoofline|" + told + "\n") &&
                  boxes.last().contains("disk full"),
              qPrintable(boxes.join("\n")));
-    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:7:8", "2:12:7"}));
-    QCOMPARE(fx.placingChanges(15, 1, 2), trail);
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}),
+             QStringList({"1:7:8", "2:12:7"}));
+    QCOMPARE(fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15}), trail);
     if (screen->checkForm()) {
         QVERIFY(screen->checkForm()->isVisible());
         Messages::queueAnswers({true});
@@ -753,7 +766,7 @@ void TestBoothTrail::refusedWritesChangeNothing() {
         Ui::settle();
         BoothFixture::plainBoxes();
     }
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: entered"));
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: entered"));
 }
 
 void TestBoothTrail::showChangesListsTheTrailNewestFirst() {
@@ -803,7 +816,7 @@ void TestBoothTrail::placingsFormFilledByKeys() {
     seed(fx);
     fx.addRider("1", "Al", "One", 1);
     fx.addEntry("1", 15, 2);
-    fx.addPlacing(15, 3, 1, 2, "9", 6.0);
+    fx.addPlacing({.meet = 2, .ring = 1, .classNumber = 15}, 3, "9", 6.0);
     PlacingsScreen* screen = openScreen(fx);
     QVERIFY(Ui::click(screen, "CmdAddPlacings"));
     QPointer<PlacingsForm> form = screen->form();
@@ -828,7 +841,8 @@ void TestBoothTrail::placingsFormFilledByKeys() {
     Ui::settle();
     QVERIFY(!form);
     BoothFixture::plainBoxes();
-    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:12:8", "2:1:7", "4:9:5"}));
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}),
+             QStringList({"1:12:8", "2:1:7", "4:9:5"}));
 }
 
 void TestBoothTrail::staleFormIsRefused_data() {
@@ -883,9 +897,8 @@ void TestBoothTrail::staleFormIsRefused() {
     at.minute = 21;
     at.station = "OFFICE-1";
     if (meanwhile == "save") {
-        auto* other = new PlacingsForm;
+        auto* other = new PlacingsForm({.meet = 2, .ring = 1, .classNumber = 15});
         QPointer<PlacingsForm> guard(other);
-        other->initializeForm(1, 15, 2);
         other->present();
         choose(other, {"7", "12"});
         Messages::queueAnswers({true});
@@ -893,20 +906,24 @@ void TestBoothTrail::staleFormIsRefused() {
         Ui::settle();
         QVERIFY(!guard);
     } else if (meanwhile == "undo") {
-        const ClassPlacings::UndoPlan plan = ClassPlacings::planUndo(1, 15, 2);
-        QCOMPARE(int(ClassPlacings::undo(1, 15, 2, plan.lastNumber).done),
+        const ClassPlacings::UndoPlan plan =
+            ClassPlacings::planUndo({.meet = 2, .ring = 1, .classNumber = 15});
+        QCOMPARE(int(ClassPlacings::undo({.meet = 2, .ring = 1, .classNumber = 15}, plan.lastNumber)
+                         .done),
                  int(ClassPlacings::UndoDone::PutBack));
     } else if (meanwhile == "check") {
-        QCOMPARE(int(ClassPlacings::checkCard(1, 15, 2, {"12", "7"}).done),
-                 int(ClassPlacings::CheckDone::Checked));
+        QCOMPARE(
+            int(ClassPlacings::checkCard({.meet = 2, .ring = 1, .classNumber = 15}, {"12", "7"})
+                    .done),
+            int(ClassPlacings::CheckDone::Checked));
     } else {
         QVERIFY(Db::exec("UPDATE TblPlacing SET RiderNumber = '9' WHERE ClassNumber = 15 AND "
                          "Ring = 1 AND Week = 2 AND Place = 2")
                     .ok);
     }
     Messages::takeRecords();
-    const QStringList placed = BoothFixture::placings(15, 1, 2);
-    const QStringList trail = fx.placingChanges(15, 1, 2);
+    const QStringList placed = BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15});
+    const QStringList trail = fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15});
 
     at.minute = 30;
     const QString refusal = "Hoofline|The placings of class 15 in ring 1 were " +
@@ -927,9 +944,9 @@ void TestBoothTrail::staleFormIsRefused() {
         check->close();
     }
     Ui::settle();
-    QCOMPARE(BoothFixture::placings(15, 1, 2), placed);
-    QCOMPARE(fx.placingChanges(15, 1, 2), trail);
-    QCOMPARE(states(screen)[14], meanwhile == "check"  ? QString("15 - Cloverleaf Race: checked")
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}), placed);
+    QCOMPARE(fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15}), trail);
+    QCOMPARE(stages(screen)[14], meanwhile == "check"  ? QString("15 - Cloverleaf Race: checked")
                                  : meanwhile == "undo" ? QString("15 - Cloverleaf Race: not placed")
                                                        : QString("15 - Cloverleaf Race: entered"));
 }
@@ -974,13 +991,13 @@ void TestBoothTrail::openingAnOpenClassRaisesItsForm() {
     QVERIFY(Ui::choose(Ui::get<QComboBox>(screen, "CbClass"), 13));
     QVERIFY(Ui::click(screen, "CmdAddPlacings"));
     QVERIFY(screen->form() && screen->form() != first.data());
-    QCOMPARE(screen->form()->classNumber(), 14);
+    QCOMPARE(screen->form()->key().classNumber, 14);
     QCOMPARE(openForms<PlacingsForm>(), 2);
     delete screen;
     screen = openScreen(fx);
     QVERIFY(Ui::choose(Ui::get<QComboBox>(screen, "CbRing"), 1));
     QVERIFY(Ui::click(screen, "CmdAddPlacings"));
-    QCOMPARE(screen->form()->ring(), 2);
+    QCOMPARE(screen->form()->key().ring, 2);
     QCOMPARE(openForms<PlacingsForm>(), 3);
     BoothFixture::plainBoxes();
 }
@@ -996,7 +1013,7 @@ void TestBoothTrail::undoRefusedWhenSavedBetweenQuestionAndAnswer() {
     Messages::whileNextAsked([&] {
         at.minute = 4;
         at.station = "booth-2";
-        saved = ClassPlacings::save(1, 15, 2, {"9"}).ok;
+        saved = ClassPlacings::save({.meet = 2, .ring = 1, .classNumber = 15}, {"9"}).ok;
     });
     Messages::queueAnswers({true});
     QVERIFY(Ui::click(screen, "CmdUndo"));
@@ -1010,8 +1027,9 @@ void TestBoothTrail::undoRefusedWhenSavedBetweenQuestionAndAnswer() {
                  " (station booth-2) after Undo Last Change was asked. Nothing was "
                  "put back. Press Undo Last Change again to see what it would put "
                  "back now."}));
-    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:9:8"}));
-    QCOMPARE(fx.placingChanges(15, 1, 2),
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}),
+             QStringList({"1:9:8"}));
+    QCOMPARE(fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15}),
              QStringList({"1:->12:save", "2:->7:save", "1:12>9:save", "2:7>-:save"}));
 
     // Asked again, it offers to take back the other window's save.
@@ -1021,7 +1039,8 @@ void TestBoothTrail::undoRefusedWhenSavedBetweenQuestionAndAnswer() {
              QStringList(UndoTitle +
                          "|Put back 1st: 12 - Ann Lee, 2nd: 7 - Bo Hart in place of 1st: 9 - Nia "
                          "Nine, 2nd: none? [question] [icon]"));
-    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:12:8", "2:7:7"}));
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}),
+             QStringList({"1:12:8", "2:7:7"}));
 }
 
 // Looking is not changing: a save that changes no place after a check writes nothing, keeps
@@ -1033,15 +1052,17 @@ void TestBoothTrail::unchangedSaveAfterCheckChangesNothing() {
     PlacingsScreen* screen = openScreen(fx);
     save(screen, {"12", "7", "", "9"});
     at.minute = 7;
-    QCOMPARE(int(ClassPlacings::checkCard(1, 15, 2, {"12", "7", "", "9"}).done),
+    QCOMPARE(int(ClassPlacings::checkCard({.meet = 2, .ring = 1, .classNumber = 15},
+                                          {"12", "7", "", "9"})
+                     .done),
              int(ClassPlacings::CheckDone::Checked));
     QVERIFY(SheetsMade::note(SheetsMade::Sheet::TeamStandings, 2,
                              SheetsMade::trailPosition().changeNumber, Report::Output::Print)
                 .ok);
-    const QStringList trail = fx.placingChanges(15, 1, 2);
+    const QStringList trail = fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15});
     QCOMPARE(trail.size(), 3 + 8);
     screen->becameActive();
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: checked"));
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: checked"));
 
     at.minute = 9;
     QVERIFY(Ui::click(screen, "CmdAddPlacings"));
@@ -1055,16 +1076,19 @@ void TestBoothTrail::unchangedSaveAfterCheckChangesNothing() {
     Ui::settle();
     QVERIFY(!form);
     QCOMPARE(BoothFixture::plainBoxes().size(), 1);
-    QCOMPARE(fx.placingChanges(15, 1, 2), trail);
-    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:12:8", "2:7:7", "4:9:5"}));
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: checked"));
+    QCOMPARE(fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15}), trail);
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}),
+             QStringList({"1:12:8", "2:7:7", "4:9:5"}));
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: checked"));
     const SheetsMade::List late = SheetsMade::outOfDate();
     QVERIFY(late.ok());
     QCOMPARE(late.sheets.size(), 0);
 
     // Checked again later: Show Changes has a line per check, none for the unchanged save.
     at.minute = 11;
-    QCOMPARE(int(ClassPlacings::checkCard(1, 15, 2, {"12", "7", "", "9"}).done),
+    QCOMPARE(int(ClassPlacings::checkCard({.meet = 2, .ring = 1, .classNumber = 15},
+                                          {"12", "7", "", "9"})
+                     .done),
              int(ClassPlacings::CheckDone::Checked));
     QVERIFY(Ui::click(screen, "CmdShowChanges"));
     QPointer<PlacingChangesWindow> window = screen->changesWindow();
@@ -1079,8 +1103,9 @@ void TestBoothTrail::unchangedSaveAfterCheckChangesNothing() {
     // A save that changes places writes those places alone and needs a new check.
     at.minute = 13;
     save(screen, {"12", "9", "", "7"});
-    QCOMPARE(fx.placingChanges(15, 1, 2).mid(19), QStringList({"2:7>9:save", "4:9>7:save"}));
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: entered"));
+    QCOMPARE(fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15}).mid(19),
+             QStringList({"2:7>9:save", "4:9>7:save"}));
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: entered"));
     QCOMPARE(SheetsMade::outOfDate().sheets.size(), 1);
     QCOMPARE(SheetsMade::outOfDate().sheets.first().changes, 2);
     QVERIFY(Ui::click(screen, "CmdAddPlacings"));
@@ -1098,14 +1123,14 @@ void TestBoothTrail::trailReadsKeepToTheirRingAndMeet() {
     PlacingsScreen* screen = openScreen(fx);
     save(screen, {"12"});
     at.minute = 1;
-    QVERIFY(ClassPlacings::save(2, 15, 2, {"5"}).ok);
+    QVERIFY(ClassPlacings::save({.meet = 2, .ring = 2, .classNumber = 15}, {"5"}).ok);
     at.minute = 2;
-    QVERIFY(ClassPlacings::save(1, 15, 1, {"7"}).ok);
+    QVERIFY(ClassPlacings::save({.meet = 1, .ring = 1, .classNumber = 15}, {"7"}).ok);
     at.minute = 3;
     save(screen, {"7", "12"});
     at.minute = 4;
-    QVERIFY(ClassPlacings::save(2, 15, 2, {"", "5"}).ok);
-    QVERIFY(ClassPlacings::save(1, 15, 1, {"12"}).ok);
+    QVERIFY(ClassPlacings::save({.meet = 2, .ring = 2, .classNumber = 15}, {"", "5"}).ok);
+    QVERIFY(ClassPlacings::save({.meet = 1, .ring = 1, .classNumber = 15}, {"12"}).ok);
 
     QVERIFY(Ui::click(screen, "CmdShowChanges"));
     QCOMPARE(changeRows(screen->changesWindow()),
@@ -1120,23 +1145,27 @@ void TestBoothTrail::trailReadsKeepToTheirRingAndMeet() {
              QStringList(UndoTitle +
                          "|Put back 1st: 12 - Ann Lee, 2nd: none in place of 1st: 7 - Bo Hart, "
                          "2nd: 12 - Ann Lee? [question] [icon]"));
-    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:12:8"}));
-    QCOMPARE(BoothFixture::placings(15, 2, 2), QStringList({"2:5:7"}));
-    QCOMPARE(BoothFixture::placings(15, 1, 1), QStringList({"1:12:8"}));
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}),
+             QStringList({"1:12:8"}));
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 2, .classNumber = 15}),
+             QStringList({"2:5:7"}));
+    QCOMPARE(BoothFixture::placings({.meet = 1, .ring = 1, .classNumber = 15}),
+             QStringList({"1:12:8"}));
 
     // Ring 2 checked last: ring 1 is not, and its form says nothing of a check.
     at.minute = 5;
-    QCOMPARE(int(ClassPlacings::checkCard(2, 15, 2, {"", "5"}).done),
-             int(ClassPlacings::CheckDone::Checked));
+    QCOMPARE(
+        int(ClassPlacings::checkCard({.meet = 2, .ring = 2, .classNumber = 15}, {"", "5"}).done),
+        int(ClassPlacings::CheckDone::Checked));
     QString last;
-    QVERIFY(PlacingTrail::lastAction({2, 1, 15}, last).ok);
+    QVERIFY(PlacingTrail::lastAction({.meet = 2, .ring = 1, .classNumber = 15}, last).ok);
     QCOMPARE(last, PlacingTrail::Undo);
-    QVERIFY(PlacingTrail::lastAction({2, 2, 15}, last).ok);
+    QVERIFY(PlacingTrail::lastAction({.meet = 2, .ring = 2, .classNumber = 15}, last).ok);
     QCOMPARE(last, PlacingTrail::Check);
-    QVERIFY(PlacingTrail::lastAction({1, 1, 15}, last).ok);
+    QVERIFY(PlacingTrail::lastAction({.meet = 1, .ring = 1, .classNumber = 15}, last).ok);
     QCOMPARE(last, PlacingTrail::Save);
     screen->becameActive();
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: entered"));
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: entered"));
     QVERIFY(Ui::click(screen, "CmdAddPlacings"));
     QPointer<PlacingsForm> form = screen->form();
     QVERIFY(Ui::get<QLabel>(form, "LblChecked"));
@@ -1144,17 +1173,20 @@ void TestBoothTrail::trailReadsKeepToTheirRingAndMeet() {
 
     // Saves of the other ring and meet while the form is open do not make it stale.
     at.minute = 6;
-    QVERIFY(ClassPlacings::save(2, 15, 2, {"5"}).ok);
-    QVERIFY(ClassPlacings::save(1, 15, 1, {"9"}).ok);
+    QVERIFY(ClassPlacings::save({.meet = 2, .ring = 2, .classNumber = 15}, {"5"}).ok);
+    QVERIFY(ClassPlacings::save({.meet = 1, .ring = 1, .classNumber = 15}, {"9"}).ok);
     choose(form, {"9"});
     Messages::queueAnswers({true});
     QVERIFY(Ui::click(form, "CmdSubmit"));
     Ui::settle();
     QVERIFY(!form);
     QCOMPARE(BoothFixture::plainBoxes().size(), 1);
-    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:9:8"}));
-    QCOMPARE(BoothFixture::placings(15, 2, 2), QStringList({"1:5:8"}));
-    QCOMPARE(BoothFixture::placings(15, 1, 1), QStringList({"1:9:8"}));
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}),
+             QStringList({"1:9:8"}));
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 2, .classNumber = 15}),
+             QStringList({"1:5:8"}));
+    QCOMPARE(BoothFixture::placings({.meet = 1, .ring = 1, .classNumber = 15}),
+             QStringList({"1:9:8"}));
 }
 
 // Undo of a correction after its check, then Redo: each question says what it puts back, the
@@ -1165,8 +1197,9 @@ void TestBoothTrail::redoPutsBackWhatUndoTookBack() {
     PlacingsScreen* screen = openScreen(fx);
     save(screen, {"12", "7"});
     save(screen, {"7", "12"}); // the correction
-    QCOMPARE(int(ClassPlacings::checkCard(1, 15, 2, {"7", "12"}).done),
-             int(ClassPlacings::CheckDone::Checked));
+    QCOMPARE(
+        int(ClassPlacings::checkCard({.meet = 2, .ring = 1, .classNumber = 15}, {"7", "12"}).done),
+        int(ClassPlacings::CheckDone::Checked));
     const QString corrected = "1st: 7 - Bo Hart, 2nd: 12 - Ann Lee";
     const QString wrong = "1st: 12 - Ann Lee, 2nd: 7 - Bo Hart";
 
@@ -1176,8 +1209,9 @@ void TestBoothTrail::redoPutsBackWhatUndoTookBack() {
              QStringList(UndoTitle + "|Put back " + wrong + " in place of " + corrected +
                          "?\n\nThe class is checked against the card now; after this it will "
                          "need a new check. [question] [icon]"));
-    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:12:8", "2:7:7"}));
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: entered"));
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}),
+             QStringList({"1:12:8", "2:7:7"}));
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: entered"));
 
     // Answered No, the redo writes nothing.
     const int rows = trailRows();
@@ -1191,11 +1225,12 @@ void TestBoothTrail::redoPutsBackWhatUndoTookBack() {
     Messages::queueAnswers({true});
     QVERIFY(Ui::click(screen, "CmdRedo"));
     QCOMPARE(BoothFixture::plainBoxes().size(), 1);
-    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:7:8", "2:12:7"}));
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}),
+             QStringList({"1:7:8", "2:12:7"}));
     // Written as the save it repeats; the class needs a new check.
-    QCOMPARE(fx.placingChanges(15, 1, 2).mid(12),
+    QCOMPARE(fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15}).mid(12),
              QStringList({"1:7>12:undo", "2:12>7:undo", "1:12>7:save", "2:7>12:save"}));
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: entered"));
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: entered"));
     // Show Changes tells the redo from the save it repeats.
     QVERIFY(Ui::click(screen, "CmdShowChanges"));
     QStringList madeBy;
@@ -1218,7 +1253,7 @@ void TestBoothTrail::redoPutsBackWhatUndoTookBack() {
         Messages::queueAnswers({true});
         QVERIFY(Ui::click(screen, step.button));
         QCOMPARE(BoothFixture::plainBoxes().size(), 1);
-        QCOMPARE(BoothFixture::placings(15, 1, 2), step.placings);
+        QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}), step.placings);
     }
     const int walked = trailRows();
     QVERIFY(Ui::click(screen, "CmdRedo"));
@@ -1232,7 +1267,8 @@ void TestBoothTrail::redoPutsBackWhatUndoTookBack() {
     QCOMPARE(BoothFixture::plainBoxes(),
              QStringList(UndoTitle + "|Put back " + wrong + " in place of " + corrected +
                          "? [question] [icon]"));
-    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:12:8", "2:7:7"}));
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}),
+             QStringList({"1:12:8", "2:7:7"}));
 }
 
 void TestBoothTrail::redoRefusedAfterAnotherChange_data() {
@@ -1271,19 +1307,21 @@ void TestBoothTrail::redoRefusedAfterAnotherChange() {
         at.minute = 21;
         at.station = "OFFICE-1";
         if (after == "check")
-            QCOMPARE(int(ClassPlacings::checkCard(1, 15, 2, {"12", "7"}).done),
-                     int(ClassPlacings::CheckDone::Checked));
+            QCOMPARE(
+                int(ClassPlacings::checkCard({.meet = 2, .ring = 1, .classNumber = 15}, {"12", "7"})
+                        .done),
+                int(ClassPlacings::CheckDone::Checked));
         else if (after == "other ring")
-            QVERIFY(ClassPlacings::save(2, 15, 2, {"5"}).ok);
+            QVERIFY(ClassPlacings::save({.meet = 2, .ring = 2, .classNumber = 15}, {"5"}).ok);
         else
-            QVERIFY(ClassPlacings::save(1, 15, 2, {"9"}).ok);
+            QVERIFY(ClassPlacings::save({.meet = 2, .ring = 1, .classNumber = 15}, {"9"}).ok);
     };
     if (after == "while asked")
         Messages::whileNextAsked(another);
     else
         another();
-    QStringList placed = BoothFixture::placings(15, 1, 2);
-    QStringList trail = fx.placingChanges(15, 1, 2);
+    QStringList placed = BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15});
+    QStringList trail = fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15});
     if (after == "while asked") {
         // As the other window's save leaves the class.
         placed = QStringList({"1:9:8"});
@@ -1300,7 +1338,8 @@ void TestBoothTrail::redoRefusedAfterAnotherChange() {
                          "- Ann Lee, 2nd: 7 - Bo Hart? [question] [icon]"));
     if (told.isEmpty()) {
         QCOMPARE(boxes.size(), 1); // the question, answered Yes
-        QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:7:8", "2:12:7"}));
+        QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}),
+                 QStringList({"1:7:8", "2:12:7"}));
         return;
     }
     const QString refused =
@@ -1310,8 +1349,8 @@ void TestBoothTrail::redoRefusedAfterAnotherChange() {
                   " Redo puts back only the change undone last, while nothing else has changed "
                   "since. Nothing was put back.";
     QCOMPARE(boxes, QStringList(QString(refused).replace("TIME", TrailClock::shown(21))));
-    QCOMPARE(BoothFixture::placings(15, 1, 2), placed);
-    QCOMPARE(fx.placingChanges(15, 1, 2), trail);
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}), placed);
+    QCOMPARE(fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15}), trail);
 }
 
 void TestBoothTrail::cardPlacesSavedInOneStep_data() {
@@ -1372,9 +1411,9 @@ void TestBoothTrail::cardPlacesSavedInOneStep() {
              QStringList({question, "Hoofline|The card's places are saved as the placings of "
                                     "Class 15 - Cloverleaf Race in ring 1. Type the card again to "
                                     "check them. [icon]"}));
-    QCOMPARE(BoothFixture::placings(15, 1, 2), placings);
-    QCOMPARE(fx.placingChanges(15, 1, 2).mid(3), trail);
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: entered"));
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}), placings);
+    QCOMPARE(fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15}).mid(3), trail);
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: entered"));
     // The card typed once is not its own check: the places are empty to be typed again.
     QVERIFY(form && form->isVisible());
     QVERIFY(!saveCard->isVisible());
@@ -1387,8 +1426,8 @@ void TestBoothTrail::cardPlacesSavedInOneStep() {
     Ui::settle();
     QCOMPARE(BoothFixture::plainBoxes().size(), 1);
     QVERIFY(!form);
-    QCOMPARE(states(screen)[14], QString("15 - Cloverleaf Race: checked"));
-    QCOMPARE(BoothFixture::placings(15, 1, 2), placings);
+    QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: checked"));
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}), placings);
 }
 
 // The card's places are a save like any other: refused, writing nothing, when the class moved
@@ -1415,8 +1454,8 @@ void TestBoothTrail::cardPlacesRefusedWhenTheClassMoved() {
 
     at.minute = 21;
     at.station = "OFFICE-1";
-    QVERIFY(ClassPlacings::save(1, 15, 2, {"9", "12"}).ok);
-    const QStringList trail = fx.placingChanges(15, 1, 2);
+    QVERIFY(ClassPlacings::save({.meet = 2, .ring = 1, .classNumber = 15}, {"9", "12"}).ok);
+    const QStringList trail = fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15});
     Messages::queueAnswers({true});
     QVERIFY(Ui::click(form, "CmdSaveCardPlaces"));
     const QStringList boxes = BoothFixture::plainBoxes();
@@ -1425,8 +1464,9 @@ void TestBoothTrail::cardPlacesRefusedWhenTheClassMoved() {
                            TrailClock::shown(21) +
                            " (station OFFICE-1) after this form was opened. Close it and open the "
                            "class again.");
-    QCOMPARE(BoothFixture::placings(15, 1, 2), QStringList({"1:9:8", "2:12:7"}));
-    QCOMPARE(fx.placingChanges(15, 1, 2), trail);
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}),
+             QStringList({"1:9:8", "2:12:7"}));
+    QCOMPARE(fx.placingChanges({.meet = 2, .ring = 1, .classNumber = 15}), trail);
     QVERIFY(form->isVisible());
     QVERIFY(!saveCard->isVisible());
     form->close();
@@ -1449,8 +1489,8 @@ void TestBoothTrail::boothKeepsTheChosenRingAndClass() {
     QCOMPARE(Ui::get<QComboBox>(screen, "CbClass")->currentText(), QString("14 - Flag Race"));
     QVERIFY(Ui::click(screen, "CmdAddPlacings"));
     QVERIFY(screen->form());
-    QCOMPARE(screen->form()->ring(), 2);
-    QCOMPARE(screen->form()->classNumber(), 14);
+    QCOMPARE(screen->form()->key().ring, 2);
+    QCOMPARE(screen->form()->key().classNumber, 14);
     screen->form()->close();
     Ui::settle();
 
@@ -1461,8 +1501,8 @@ void TestBoothTrail::boothKeepsTheChosenRingAndClass() {
     screen->setMeet(2);
     QVERIFY(Ui::click(screen, "CmdCheckCard"));
     QVERIFY(screen->checkForm());
-    QCOMPARE(screen->checkForm()->ring(), 2);
-    QCOMPARE(screen->checkForm()->classNumber(), 15);
+    QCOMPARE(screen->checkForm()->key().ring, 2);
+    QCOMPARE(screen->checkForm()->key().classNumber, 15);
     screen->checkForm()->close();
     Ui::settle();
     BoothFixture::plainBoxes();

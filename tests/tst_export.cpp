@@ -440,11 +440,11 @@ void TestExport::listLayout() {
     QCOMPARE(ExportListLayout::firstVisible(teams, scroll), first);
     QCOMPARE(ExportListLayout::lastVisible(teams, scroll), last);
 
-    const QList<ExportListLayout::Row> rows = ExportListLayout::rows(teams, scroll);
+    const QList<ExportListLayout::RowPlace> rows = ExportListLayout::rows(teams, scroll);
     QCOMPARE(rows.size(), teams);
     int top = 1300;
     for (int i = 1; i <= teams; ++i) {
-        const ExportListLayout::Row& row = rows[i - 1];
+        const ExportListLayout::RowPlace& row = rows[i - 1];
         QCOMPARE(row.visible, i >= first && i <= last);
         if (row.visible) {
             QCOMPARE(row.top, top);
@@ -463,7 +463,7 @@ void TestExport::listsTeamsInDivisionAndNameOrder() {
     const int birch = fx.addTeam("birch hill", "A");
     const int aspen = fx.addTeam("Aspen", "B");
     const int cedar = fx.addTeam("Cedar", "A");
-    UtilitiesWindow* screen = fx.openScreen();
+    UtilitiesWindow* screen = fx.openUtilities();
     QCOMPARE(screen->windowTitle(), QString("Data Export Utility"));
     QCOMPARE(Ui::get<QLabel>(screen, "LblTitle")->text(), QString("Data Export Utility"));
     QCOMPARE(screen->teamCount(), 4);
@@ -487,7 +487,7 @@ void TestExport::teamNamesShowAsTyped() {
     ExportFixture fx;
     // A name that looks like markup is still a name: its brackets show, nothing is styled.
     fx.addTeam("<b>Oak</b> & <i>Elm</i>", "B");
-    UtilitiesWindow* screen = fx.openScreen();
+    UtilitiesWindow* screen = fx.openUtilities();
     QLabel* label = teamLabel(screen, 1);
     const QString caption = "<b>Oak</b> & <i>Elm</i> (B)";
     QCOMPARE(teamTick(screen, 1)->accessibleName(), caption);
@@ -500,7 +500,7 @@ void TestExport::teamNamesShowAsTyped() {
 void TestExport::twelveTeamsScrolledByTwo() {
     ExportFixture fx;
     fx.addTeams(12);
-    UtilitiesWindow* screen = fx.openScreen();
+    UtilitiesWindow* screen = fx.openUtilities();
     QScrollBar* bar = scrollBar(screen);
     QVERIFY(bar->isEnabled());
     QCOMPARE(bar->minimum(), 0);
@@ -526,7 +526,7 @@ void TestExport::twelveTeamsScrolledByTwo() {
 void TestExport::tickSurvivesScrolling() {
     ExportFixture fx;
     const QList<int> codes = fx.addTeams(12);
-    UtilitiesWindow* screen = fx.openScreen();
+    UtilitiesWindow* screen = fx.openUtilities();
     QVERIFY(tick(screen, 1));
     scrollBy(screen, 2);
     QVERIFY(!teamTick(screen, 1)->isVisible());
@@ -547,7 +547,7 @@ void TestExport::tickSurvivesScrolling() {
 void TestExport::wheelAndKeysReachEveryTeam() {
     ExportFixture fx;
     fx.addTeams(12);
-    UtilitiesWindow* screen = fx.openScreen();
+    UtilitiesWindow* screen = fx.openUtilities();
     screen->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(screen));
 
@@ -589,7 +589,7 @@ void TestExport::exportWritesTickedTeamsAndCloses() {
     fx.addTeam("Cedar", "C");
     const int coach = fx.addCoach(oakwood, "Olga", "Vance", "Head Coach");
     fx.addRider("12", "Ann", "Lee", birch);
-    QPointer<UtilitiesWindow> screen = fx.openScreen();
+    QPointer<UtilitiesWindow> screen = fx.openUtilities();
     QVERIFY(tick(screen, 1)); // Birch Hill (A)
     QVERIFY(tick(screen, 2)); // Oakwood (B)
     fx.answerFolder(fx.exportFolder());
@@ -615,7 +615,7 @@ void TestExport::exportWritesTickedTeamsAndCloses() {
 void TestExport::noTeamTickedStillWritesTheFile() {
     ExportFixture fx;
     fx.addTeams(3);
-    QPointer<UtilitiesWindow> screen = fx.openScreen();
+    QPointer<UtilitiesWindow> screen = fx.openUtilities();
     fx.answerFolder(fx.exportFolder());
     QVERIFY(Ui::click(screen, "CmdExport"));
     QCOMPARE(ExportFixture::sqlite(fx.exportPath(), "SELECT name FROM sqlite_master "
@@ -630,7 +630,7 @@ void TestExport::noTeamTickedStillWritesTheFile() {
 void TestExport::cancelledFolderChoiceWritesNothing() {
     ExportFixture fx;
     fx.addTeams(2);
-    QPointer<UtilitiesWindow> screen = fx.openScreen();
+    QPointer<UtilitiesWindow> screen = fx.openUtilities();
     QVERIFY(tick(screen, 1));
     QVERIFY(Ui::click(screen, "CmdExport")); // the chooser answers "cancelled"
     QCOMPARE(fx.chooserCalls.size(), 1);
@@ -652,7 +652,7 @@ void TestExport::overwriteQuestion() {
     ExportFixture fx;
     fx.addTeam("Oakwood", "B");
     QVERIFY(ExportFixture::writeFile(fx.exportPath(), "last week's export"));
-    QPointer<UtilitiesWindow> screen = fx.openScreen();
+    QPointer<UtilitiesWindow> screen = fx.openUtilities();
     QVERIFY(tick(screen, 1));
     fx.answerFolder(fx.exportFolder());
     Messages::queueAnswers({answer});
@@ -679,7 +679,7 @@ void TestExport::districtWithPathCharactersStaysInFolder() {
     fx.addTeam("Oakwood", "B");
     Global::districtNumber = "../x/..";
     const QStringList around = ExportFixture::filesIn(fx.folder());
-    UtilitiesWindow* screen = fx.openScreen();
+    UtilitiesWindow* screen = fx.openUtilities();
     fx.answerFolder(fx.exportFolder());
     QVERIFY(Ui::click(screen, "CmdExport"));
     QCOMPARE(ExportFixture::filesIn(fx.exportFolder()), QStringList{"District__x__-2006.mdb"});
@@ -690,7 +690,7 @@ void TestExport::unwritableTargetIsTold() {
     ExportFixture fx;
     fx.addTeam("Oakwood", "B");
     QVERIFY(QDir().mkpath(fx.exportPath()));
-    QPointer<UtilitiesWindow> screen = fx.openScreen();
+    QPointer<UtilitiesWindow> screen = fx.openUtilities();
     QVERIFY(tick(screen, 1));
     fx.answerFolder(fx.exportFolder());
     QVERIFY(Ui::click(screen, "CmdExport"));
@@ -706,7 +706,7 @@ void TestExport::unwritableTargetIsTold() {
 
 void TestExport::noTeamsDisablesExport() {
     ExportFixture fx;
-    UtilitiesWindow* screen = fx.openScreen();
+    UtilitiesWindow* screen = fx.openUtilities();
     QCOMPARE(screen->teamCount(), 0);
     QVERIFY(!Ui::get<QPushButton>(screen, "CmdExport")->isEnabled());
     QVERIFY(!scrollBar(screen)->isEnabled());
@@ -718,7 +718,7 @@ void TestExport::failedReadIsTold() {
     ExportFixture fx;
     fx.addTeam("Oakwood", "B");
     RosterFixture::exec("ALTER TABLE TblTeam RENAME TO TblTeamGone");
-    UtilitiesWindow* screen = fx.openScreen();
+    UtilitiesWindow* screen = fx.openUtilities();
     const QStringList boxes = Ui::boxes();
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes[0].startsWith("Hoofline|The teams could not be read.\n"), qPrintable(boxes[0]));
@@ -738,7 +738,7 @@ void TestExport::cancelAsksFirst() {
     QFETCH(bool, ticked);
     ExportFixture fx;
     fx.addTeams(2);
-    QPointer<UtilitiesWindow> screen = fx.openScreen();
+    QPointer<UtilitiesWindow> screen = fx.openUtilities();
     // Ticked and cleared again: nothing is ticked.
     QVERIFY(tick(screen, 2));
     if (!ticked)
@@ -770,7 +770,7 @@ void TestExport::everyWayOfClosingReturnsOnce() {
     QFETCH(QString, how);
     ExportFixture fx;
     fx.addTeam("Oakwood", "B");
-    QPointer<UtilitiesWindow> screen = fx.openScreen();
+    QPointer<UtilitiesWindow> screen = fx.openUtilities();
     fx.answerFolder(fx.exportFolder());
     if (how == "export") {
         QVERIFY(Ui::click(screen, "CmdExport"));
@@ -831,7 +831,7 @@ void TestExport::longTeamNamesKeepTheirEnds() {
     const QString name = "Saint Bartholomew's Equestrian Academy ";
     fx.addTeam(name + "North & Co", "A");
     fx.addTeam(name + "South", "A");
-    QPointer<UtilitiesWindow> screen = fx.openScreen();
+    QPointer<UtilitiesWindow> screen = fx.openUtilities();
     QCOMPARE(Ui::elisionFault(teamLabel(screen, 1), name + "North & Co (A)", "North & Co (A)"),
              QString());
     QCOMPARE(Ui::elisionFault(teamLabel(screen, 2), name + "South (A)", "South (A)"), QString());
@@ -842,7 +842,7 @@ void TestExport::longTeamNamesKeepTheirEnds() {
 void TestExport::smallWheelStepsAddUpToARow() {
     ExportFixture fx;
     fx.addTeams(14);
-    QPointer<UtilitiesWindow> screen = fx.openScreen();
+    QPointer<UtilitiesWindow> screen = fx.openUtilities();
     const QPoint over = teamLabel(screen, 2)->geometry().center();
     Ui::wheel(screen, over, -8, 14);
     QCOMPARE(scrollBar(screen)->value(), 0);

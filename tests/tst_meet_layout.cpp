@@ -9,7 +9,7 @@
 namespace {
 QList<int> tops(const RingGridLayout::Layout& grid, bool shown) {
     QList<int> out;
-    for (const RingGridLayout::Row& row : grid.rows)
+    for (const RingGridLayout::RowPlace& row : grid.rows)
         if (row.visible == shown)
             out << row.top;
     return out;

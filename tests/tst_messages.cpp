@@ -61,8 +61,8 @@ void teamFormSubmit(ExportFixture& fx) {
 void riderFormCancel(ExportFixture& fx) {
     auto* screen = fx.open<RidersScreen>();
     QVERIFY(Ui::click(screen, "CmdAdd"));
-    QVERIFY(Ui::type(RiderForm::openForm(), "RiderListBoxArray_0", "12"));
-    QVERIFY(Ui::click(RiderForm::openForm(), "CmdCancel"));
+    QVERIFY(Ui::type(RiderForm::current(), "RiderListBoxArray_0", "12"));
+    QVERIFY(Ui::click(RiderForm::current(), "CmdCancel"));
 }
 
 void deleteTeam(ExportFixture& fx) {
@@ -92,7 +92,7 @@ void deleteCoach(ExportFixture& fx) {
 
 void exportCancel(ExportFixture& fx) {
     fx.addTeams(2);
-    UtilitiesWindow* screen = fx.openScreen();
+    UtilitiesWindow* screen = fx.openUtilities();
     auto* tick = Ui::get<QCheckBox>(screen, "CbArray_1");
     QVERIFY(tick);
     tick->click();
@@ -102,7 +102,7 @@ void exportCancel(ExportFixture& fx) {
 void restoreOverTheSeason(ExportFixture& fx) {
     fx.addTeams(1);
     QCOMPARE(SeasonBackup::takeNew(Db::main(), SeasonBackup::folder(fx.folder())), QString());
-    UtilitiesWindow* screen = fx.openScreen();
+    UtilitiesWindow* screen = fx.openUtilities();
     QVERIFY(Ui::click(screen, "CmdRestoreSeason"));
     QWidget* list = Ui::window("FrmRestoreList");
     QVERIFY(list);
@@ -252,7 +252,7 @@ void TestMessages::windowClosedUnderItsOpenMessage() {
         return r.kind == FileChooser::Kind::Save ? QDir(parent.path()).filePath("copy.mdb")
                                                  : QString();
     });
-    QPointer<UtilitiesWindow> screen = fx.openScreen();
+    QPointer<UtilitiesWindow> screen = fx.openUtilities();
     auto* save = Ui::child<QPushButton>(screen, "CmdBackUpSeason");
     auto* cancel = Ui::child<QPushButton>(screen, "CmdCancel");
     QVERIFY(save && cancel);

@@ -174,7 +174,7 @@ void TestReliability::killedGroupSaveLeavesOldOrNewRows() {
         ClassPlacings::Picks picks;
         for (int i = 0; i < 6; ++i)
             picks[i] = QString::number(105 - i);
-        QVERIFY(ClassPlacings::save(1, 1, 1, picks).ok);
+        QVERIFY(ClassPlacings::save({.meet = 1, .ring = 1, .classNumber = 1}, picks).ok);
     }
     fx.storeSettings("7", "3");
     endRun(fx);
@@ -239,7 +239,7 @@ void TestReliability::twoProgramsNeverMixASaveAndAnUndo() {
     ClassPlacings::Picks first;
     for (int i = 0; i < 6; ++i)
         first[i] = QString::number(105 - i);
-    QVERIFY(ClassPlacings::save(1, 1, 1, first).ok);
+    QVERIFY(ClassPlacings::save({.meet = 1, .ring = 1, .classNumber = 1}, first).ok);
 
     QProcess other;
     bool waited = false;
@@ -255,13 +255,15 @@ void TestReliability::twoProgramsNeverMixASaveAndAnUndo() {
         waited = !other.waitForFinished(1500);
     });
     if (here == "undo") {
-        const ClassPlacings::UndoPlan plan = ClassPlacings::planUndo(1, 1, 1);
-        QCOMPARE(ClassPlacings::undo(1, 1, 1, plan.lastNumber).done,
-                 ClassPlacings::UndoDone::PutBack);
+        const ClassPlacings::UndoPlan plan =
+            ClassPlacings::planUndo({.meet = 1, .ring = 1, .classNumber = 1});
+        QCOMPARE(
+            ClassPlacings::undo({.meet = 1, .ring = 1, .classNumber = 1}, plan.lastNumber).done,
+            ClassPlacings::UndoDone::PutBack);
     } else {
         ClassPlacings::Picks second;
         second[0] = "100";
-        QVERIFY(ClassPlacings::save(1, 1, 1, second).ok);
+        QVERIFY(ClassPlacings::save({.meet = 1, .ring = 1, .classNumber = 1}, second).ok);
     }
     Db::setAfterGroupStep({});
     QVERIFY(waited);
@@ -288,7 +290,7 @@ void TestReliability::twoProgramsNeverMixASaveAndAnUndo() {
     QCOMPARE(actions, here == "undo" ? QStringList({"save", "undo", "save"})
                                      : QStringList({"save", "undo"}));
     PlacingTrail::Riders stored;
-    QVERIFY(PlacingTrail::readPlaced({1, 1, 1}, stored).ok);
+    QVERIFY(PlacingTrail::readPlaced({.meet = 1, .ring = 1, .classNumber = 1}, stored).ok);
     for (int place = 1; place <= 8; ++place)
         QCOMPARE(stored[place - 1], now[place]);
     // The other program's undo took back this one's save, not the one before it.

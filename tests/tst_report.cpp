@@ -185,6 +185,7 @@ private slots:
     void pdfIsTheRiderListDrawnByHand();
     void aPictureIsStoredOncePerShownSize();
     void printGoesToTheChosenPrinter();
+    void printWithoutItsModuleIsToldAndPrintsNothing();
     void previewIsOneWindowPerDefinition();
     void previewGeometryFollowsTheScreen_data();
     void previewGeometryFollowsTheScreen();
@@ -751,6 +752,39 @@ void TestReport::printGoesToTheChosenPrinter() {
     QVERIFY(info.contains(QRegularExpression("Pages:\\s+2\\n")));
     const QString text = PdfText::text(path, 2, 2);
     QVERIFY2(text.contains("Team 2") && text.contains("Page 2 of 2"), qPrintable(text));
+}
+
+// The printer and its dialog live in a module beside the program, loaded on the first print.
+void TestReport::printWithoutItsModuleIsToldAndPrintsNothing() {
+    QTemporaryDir dir;
+    QTemporaryDir noModule;
+    const QString path = dir.filePath("printed.pdf");
+    int chosen = 0;
+    ReportPreview::setPrinterChooser([&](QWidget*, QPrinter& printer) {
+        ++chosen;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        return true;
+    });
+    QStringList told;
+    ReportPreview::setErrorReporter([&](QWidget*, const QString& text) { told << text; });
+    ReportPreview::setPrintModuleFolder([&] { return noModule.path(); });
+    ReportPreview* p = ReportPreview::open(riderList(), riderData(1, 1));
+    QVERIFY(!p->printReport());
+    QCOMPARE(chosen, 0);
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(told.size(), 1);
+    const QString module = QDir::toNativeSeparators(noModule.filePath("hoofline-printing.so"));
+    QVERIFY2(told[0].startsWith("The report could not be printed.\nThe printing module " + module +
+                                " could not be loaded.\n"),
+             qPrintable(told[0]));
+    // Beside the test program, as beside the program, the same preview prints.
+    ReportPreview::setPrintModuleFolder({});
+    QVERIFY(p->printReport());
+    QCOMPARE(chosen, 1);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(PdfText::text(path, 1, 1).contains("Page 1 of 1"),
+             qPrintable(PdfText::text(path, 1, 1)));
 }
 
 void TestReport::previewIsOneWindowPerDefinition() {

@@ -48,7 +48,7 @@ int detailBands(const Report::Document& doc) {
 void seedMeetOne() {
     const int oak = Season::addTeam("Oakwood", "B");
     Season::addRider("1", "Ona", "Oak", oak);
-    Season::place("1", 5, 1, 1);
+    Season::place("1", {.meet = 1, .ring = 1, .classNumber = 5}, 1);
 }
 
 } // namespace
@@ -198,7 +198,7 @@ void TestResultsActivities::sheetsOutOfDateBesideTheReportsMenu() {
         QVERIFY(preview);
         preview->findChild<QPushButton*>("CmdSavePdf")->click();
         if (changeMeanwhile)
-            Season::addChange(1, 1, 5, 2, QVariant(), "1");
+            Season::addChange({.meet = 1, .ring = 1, .classNumber = 5}, 2, QVariant(), "1");
         preview->close();
         Ui::settle();
     };

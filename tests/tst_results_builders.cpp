@@ -63,18 +63,18 @@ void seedSeason(ResultsFixture& fx) {
     fx.addRider("401", "Al", "Aspen", aspen);
     fx.addRider("501", "Ed", "Cedar", cedar);
     // Meet 2.
-    fx.place("102", 5, 4, 2, 1);
-    fx.place("101", 5, 1, 2, 1);
-    fx.place("301", 5, 2, 2, 2);
-    fx.place("301", 3, 2, 2, 1); // Birch placed in two rings
-    fx.place("201", 1, 3, 2, 3);
-    fx.place("401", 17, 1, 2, 2);
-    fx.place("501", 2, 1, 2, 3);
-    fx.place("501", 9, 4, 2, 3);
+    fx.place("102", {.meet = 2, .ring = 1, .classNumber = 5}, 4);
+    fx.place("101", {.meet = 2, .ring = 1, .classNumber = 5}, 1);
+    fx.place("301", {.meet = 2, .ring = 2, .classNumber = 5}, 2);
+    fx.place("301", {.meet = 2, .ring = 1, .classNumber = 3}, 2); // Birch placed in two rings
+    fx.place("201", {.meet = 2, .ring = 3, .classNumber = 1}, 3);
+    fx.place("401", {.meet = 2, .ring = 2, .classNumber = 17}, 1);
+    fx.place("501", {.meet = 2, .ring = 3, .classNumber = 2}, 1);
+    fx.place("501", {.meet = 2, .ring = 3, .classNumber = 9}, 4);
     // Meet 1.
-    fx.place("101", 5, 2, 1, 1);
-    fx.place("201", 1, 1, 1, 2);
-    fx.place("201", 14, 8, 1, 2);
+    fx.place("101", {.meet = 1, .ring = 1, .classNumber = 5}, 2);
+    fx.place("201", {.meet = 1, .ring = 2, .classNumber = 1}, 1);
+    fx.place("201", {.meet = 1, .ring = 2, .classNumber = 14}, 8);
 }
 
 } // namespace
@@ -141,16 +141,17 @@ void TestResultsBuilders::noPlacingsForTheMeet() {
         fx.addRider("1", "Ona", "Oak", oak);
         fx.addRider("2", "Cy", "Elm", elm);
         if (season == "other meet only") {
-            fx.place("1", 5, 1, 1);
+            fx.place("1", {.meet = 1, .ring = 1, .classNumber = 5}, 1);
         } else if (season == "deleted rider") {
-            fx.place("1", 5, 1, 2);
+            fx.place("1", {.meet = 2, .ring = 1, .classNumber = 5}, 1);
             fx.deleteRider("1");
         } else {
-            fx.place("2", 5, 1, 2);
+            fx.place("2", {.meet = 2, .ring = 1, .classNumber = 5}, 1);
             fx.deleteTeam(elm);
         }
     } else {
-        fx.place("1", 5, 1, 2); // a placing whose rider and team never existed
+        fx.place("1", {.meet = 2, .ring = 1, .classNumber = 5},
+                 1); // a placing whose rider and team never existed
     }
     const MeetStandings::Result r = MeetStandings::buildMeetStandings(2);
     QVERIFY(r.ok());
@@ -166,13 +167,13 @@ void TestResultsBuilders::teamsOfOneNameKeepTheirOwnPlacings() {
     fx.addRider("1", "Ona", "First", first);
     fx.addRider("2", "Ben", "Second", second);
     fx.addRider("3", "Cy", "Orphan", 99); // a team code that names no team
-    fx.place("1", 1, 1, 2);
-    fx.place("2", 1, 2, 2);
-    fx.place("3", 1, 3, 2);
-    fx.place("2", 2, 1, 2);
-    fx.place("1", 2, 3, 2);
-    fx.place("1", 4, 5, 2);
-    fx.place("2", 4, 4, 2);
+    fx.place("1", {.meet = 2, .ring = 1, .classNumber = 1}, 1);
+    fx.place("2", {.meet = 2, .ring = 1, .classNumber = 1}, 2);
+    fx.place("3", {.meet = 2, .ring = 1, .classNumber = 1}, 3);
+    fx.place("2", {.meet = 2, .ring = 1, .classNumber = 2}, 1);
+    fx.place("1", {.meet = 2, .ring = 1, .classNumber = 2}, 3);
+    fx.place("1", {.meet = 2, .ring = 1, .classNumber = 4}, 5);
+    fx.place("2", {.meet = 2, .ring = 1, .classNumber = 4}, 4);
     QCOMPARE(meetRows(2), QStringList({"B|Oakwood|20|1:2/7 2:1/8 4:4/5",
                                        "B|Oakwood|18|1:1/8 2:3/6 4:5/4", "B|Maple|0|"}));
     QCOMPARE(overallRows(),
@@ -184,9 +185,9 @@ void TestResultsBuilders::placingCountsForTheRidersTeamNow() {
     const int elm = fx.addTeam("Elm", "A");
     const int oak = fx.addTeam("Oakwood", "A");
     fx.addRider("7", "Ona", "Mover", elm);
-    fx.place("7", 3, 1, 2, 1); // won for Elm in ring 1 ...
-    fx.moveRider("7", oak);    // ... and Oakwood (ring 2) holds the rider now
-    fx.place("7", 4, 2, 2, 2);
+    fx.place("7", {.meet = 2, .ring = 1, .classNumber = 3}, 1); // won for Elm in ring 1 ...
+    fx.moveRider("7", oak); // ... and Oakwood (ring 2) holds the rider now
+    fx.place("7", {.meet = 2, .ring = 2, .classNumber = 4}, 2);
     QCOMPARE(meetRows(2), QStringList({"A|Oakwood|15|3:1/8 4:2/7", "A|Elm|0|"}));
     QCOMPARE(overallRows(), QStringList({"A|Oakwood|0|15|0|15", "A|Elm|0|0|0|0"}));
 }
@@ -195,12 +196,14 @@ void TestResultsBuilders::pointsAddUpAsWholeNumbers() {
     ResultsFixture fx;
     const int oak = fx.addTeam("Oakwood", "B");
     fx.addRider("1", "Ona", "Oak", oak);
-    fx.placeWithPoints("1", 1, 1, 2, 1, 2.5); // halves go to the even neighbour
-    fx.placeWithPoints("1", 2, 1, 2, 1, 3.5);
-    fx.placeWithPoints("1", 3, 1, 2, 1, 7.6);
-    fx.placeWithPoints("1", 4, 1, 2, 1, QVariant()); // no points stored
-    fx.placeWithPoints("1", 4, 2, 2, 1, 2.5);
-    fx.placeWithPoints("1", 5, 2, 1, 1, 0.5);
+    fx.placeWithPoints("1", {.meet = 2, .ring = 1, .classNumber = 1}, 1,
+                       2.5); // halves go to the even neighbour
+    fx.placeWithPoints("1", {.meet = 2, .ring = 1, .classNumber = 2}, 1, 3.5);
+    fx.placeWithPoints("1", {.meet = 2, .ring = 1, .classNumber = 3}, 1, 7.6);
+    fx.placeWithPoints("1", {.meet = 2, .ring = 1, .classNumber = 4}, 1,
+                       QVariant()); // no points stored
+    fx.placeWithPoints("1", {.meet = 2, .ring = 1, .classNumber = 4}, 2, 2.5);
+    fx.placeWithPoints("1", {.meet = 1, .ring = 1, .classNumber = 5}, 2, 0.5);
     QCOMPARE(meetRows(2), QStringList({"B|Oakwood|16|1:1/2 2:1/4 3:1/8 4:1,2/2"}));
     QCOMPARE(overallRows(), QStringList({"B|Oakwood|0|16|0|16"}));
     // The rider results print and add the same whole numbers.
@@ -219,7 +222,7 @@ void TestResultsBuilders::pointsAddUpAsWholeNumbers() {
 void TestResultsBuilders::overallStandingsPerMeet() {
     ResultsFixture fx;
     seedSeason(fx);
-    fx.place("301", 6, 1, 3); // Birch at meet 3
+    fx.place("301", {.meet = 3, .ring = 1, .classNumber = 6}, 1); // Birch at meet 3
     QCOMPARE(overallRows(),
              QStringList({"A|Elm|9|6|0|15", "A|Aspen|0|8|0|8", "B|Birch|0|14|8|22",
                           "B|Oakwood|7|13|0|20", "B|Cedar|0|13|0|13", "B|Pine|0|0|0|0"}));
@@ -236,7 +239,8 @@ void TestResultsBuilders::equalTotalsStandInNameOrder() {
                     fx.addTeam(teams[i], teams[i] == "Ash" ? "D" : "C"));
     const auto placed = [&teams](const QString& team, int classNumber, int place, int meet) {
         const QString rider = QString::number(teams.indexOf(team) + 1);
-        TestFixture::addPlacing(classNumber, place, 1, meet, rider, 9 - place);
+        TestFixture::addPlacing({.meet = meet, .ring = 1, .classNumber = classNumber}, place, rider,
+                                9 - place);
     };
     placed("Ash", 5, 1, 2);
     placed("Ash", 6, 1, 2);
@@ -268,12 +272,12 @@ void TestResultsBuilders::overallPlacingOfADeletedTeamCountsForNobody() {
     fx.addRider("1", "Ann", "Alpha", alpha);
     fx.addRider("2", "Bo", "Beta", beta);
     fx.addRider("3", "Gus", "Gamma", gamma);
-    fx.place("1", 1, 3, 1);
-    fx.place("2", 1, 1, 1);
-    fx.place("2", 2, 1, 2);
-    fx.place("3", 1, 2, 1);
-    fx.place("3", 2, 2, 2);
-    fx.place("3", 3, 1, 3);
+    fx.place("1", {.meet = 1, .ring = 1, .classNumber = 1}, 3);
+    fx.place("2", {.meet = 1, .ring = 1, .classNumber = 1}, 1);
+    fx.place("2", {.meet = 2, .ring = 1, .classNumber = 2}, 1);
+    fx.place("3", {.meet = 1, .ring = 1, .classNumber = 1}, 2);
+    fx.place("3", {.meet = 2, .ring = 1, .classNumber = 2}, 2);
+    fx.place("3", {.meet = 3, .ring = 1, .classNumber = 3}, 1);
     fx.deleteTeam(beta); // its rider stays behind with a team code of nobody
     QCOMPARE(overallRows(), QStringList({"C|Gamma|7|7|8|22", "C|Alpha|6|0|0|6"}));
     QCOMPARE(meetRows(1), QStringList({"C|Gamma|7|1:2/7", "C|Alpha|6|1:3/6"}));
@@ -291,13 +295,13 @@ void TestResultsBuilders::overallWithoutPlacingsOrTeams() {
     ResultsFixture fx;
     if (season == "no team") {
         fx.addRider("1", "Ona", "Oak", 5);
-        fx.place("1", 1, 1, 1);
+        fx.place("1", {.meet = 1, .ring = 1, .classNumber = 1}, 1);
     } else {
         const int oak = fx.addTeam("Oakwood", "B");
         fx.addRider("1", "Ona", "Oak", oak);
         if (season == "deleted rider") {
             fx.addRider("2", "Ben", "Gone", oak);
-            fx.place("2", 1, 1, 1);
+            fx.place("2", {.meet = 1, .ring = 1, .classNumber = 1}, 1);
             fx.deleteRider("2");
         }
     }

@@ -76,11 +76,12 @@ void seedStandings(ResultsFixture& fx) {
     fx.addRider("101", "Ona", "Oak", oak);
     fx.addRider("102", "Ben", "Oak", oak);
     fx.addRider("201", "Cy", "Elm", elm);
-    fx.place("101", 5, 1, 2, 1);
-    fx.place("102", 5, 4, 2, 1);
-    fx.place("101", 17, 2, 2, 1);
-    fx.place("201", 1, 3, 2, 2);
-    fx.place("201", 1, 1, 1, 2); // meet 1: not on the sheet of meet 2
+    fx.place("101", {.meet = 2, .ring = 1, .classNumber = 5}, 1);
+    fx.place("102", {.meet = 2, .ring = 1, .classNumber = 5}, 4);
+    fx.place("101", {.meet = 2, .ring = 1, .classNumber = 17}, 2);
+    fx.place("201", {.meet = 2, .ring = 2, .classNumber = 1}, 3);
+    fx.place("201", {.meet = 1, .ring = 2, .classNumber = 1},
+             1); // meet 1: not on the sheet of meet 2
 }
 
 constexpr int StandingsLeft = 600;
@@ -247,7 +248,7 @@ void TestResultsSheets::teamStandingsRepeatTheHeaderOnEveryPage() {
     for (int i = 0; i < 14; ++i)
         fx.addTeam(QString("Team %1").arg(i, 2, 10, QChar('0')), "C");
     fx.addRider("1", "Ona", "Oak", 1);
-    fx.place("1", 2, 1, 1);
+    fx.place("1", {.meet = 1, .ring = 1, .classNumber = 2}, 1);
     TeamStandingsSheet sheet(1);
     const Report::Document doc = build(sheet);
     QCOMPARE(doc.pageCount(), 2);
@@ -269,13 +270,13 @@ void TestResultsSheets::riderResultsPageByTeam() {
     fx.addRider("10", "Ted", "Ten", elm);
     fx.addRider("11", "Una", "Eleven", elm);
     fx.addRider("3", "Ann", "Three", oak);
-    fx.place("11", 1, 5, 1);
+    fx.place("11", {.meet = 1, .ring = 1, .classNumber = 1}, 5);
     // Within a class by meet: the places alone, the rings alone and the order stored give
     // meet 3 first.
-    fx.place("10", 4, 1, 3, 1);
-    fx.place("10", 4, 2, 1, 2);
-    fx.place("10", 2, 1, 2);
-    fx.place("3", 13, 8, 2);
+    fx.place("10", {.meet = 3, .ring = 1, .classNumber = 4}, 1);
+    fx.place("10", {.meet = 1, .ring = 2, .classNumber = 4}, 2);
+    fx.place("10", {.meet = 2, .ring = 1, .classNumber = 2}, 1);
+    fx.place("3", {.meet = 2, .ring = 1, .classNumber = 13}, 8);
     RiderResultsSheet sheet;
     const Report::Document doc = build(sheet);
     // Division and name order, a page each, no page after the last.
@@ -329,8 +330,8 @@ void TestResultsSheets::relayPlacingOnBothRidersPages() {
     fx.addRider("301", "Ed", "Oak", oak);
     fx.addPairing(1, "201", "205", "Di", "Elm");
     fx.addPairing(2, "205", "301", "Ed", "Oak");
-    fx.place("201", 17, 1, 1);
-    fx.place("205", 17, 3, 2);
+    fx.place("201", {.meet = 1, .ring = 1, .classNumber = 17}, 1);
+    fx.place("205", {.meet = 2, .ring = 1, .classNumber = 17}, 3);
     RiderResultsSheet sheet;
     const Report::Document doc = build(sheet);
     QCOMPARE(doc.pageCount(), 2);
@@ -356,7 +357,7 @@ void TestResultsSheets::riderResultsLayoutToTheTwip() {
     ResultsFixture fx;
     const int elm = fx.addTeam("Elm", "A");
     fx.addRider("10", "Ted", "Ten", elm);
-    fx.place("10", 4, 2, 1);
+    fx.place("10", {.meet = 1, .ring = 1, .classNumber = 4}, 2);
     RiderResultsSheet sheet;
     const Report::Document doc = build(sheet);
     QCOMPARE(doc.pageSize, QSize(12240, 15840));
@@ -431,10 +432,10 @@ void TestResultsSheets::riderResultsLeaveOutWhatHasNoTeamOrRider() {
     fx.addRider("2", "Ben", "Mover", elm);
     fx.addRider("3", "Cy", "Orphan", 99); // names no team
     fx.addRider("4", "Di", "Gone", elm);
-    fx.place("1", 1, 1, 1);
-    fx.place("2", 1, 2, 1);
-    fx.place("3", 1, 3, 1);
-    fx.place("4", 1, 4, 1);
+    fx.place("1", {.meet = 1, .ring = 1, .classNumber = 1}, 1);
+    fx.place("2", {.meet = 1, .ring = 1, .classNumber = 1}, 2);
+    fx.place("3", {.meet = 1, .ring = 1, .classNumber = 1}, 3);
+    fx.place("4", {.meet = 1, .ring = 1, .classNumber = 1}, 4);
     fx.deleteRider("4");
     fx.moveRider("2", oak); // the placing goes with the rider
     RiderResultsSheet sheet;
@@ -457,9 +458,9 @@ void TestResultsSheets::overallStandingsRows() {
     fx.addTeam("Pine", "B");
     fx.addRider("1", "Ona", "Oak", oak);
     fx.addRider("2", "Cy", "Elm", elm);
-    fx.place("1", 3, 2, 2);
-    fx.place("2", 1, 1, 1);
-    fx.place("2", 1, 4, 3);
+    fx.place("1", {.meet = 2, .ring = 1, .classNumber = 3}, 2);
+    fx.place("2", {.meet = 1, .ring = 1, .classNumber = 1}, 1);
+    fx.place("2", {.meet = 3, .ring = 1, .classNumber = 1}, 4);
     OverallStandingsSheet sheet;
     const Report::Document doc = build(sheet);
     QCOMPARE(doc.pageCount(), 1);
@@ -478,7 +479,7 @@ void TestResultsSheets::overallStandingsLayoutToTheTwip() {
     ResultsFixture fx;
     const int oak = fx.addTeam("Oakwood", "B");
     fx.addRider("1", "Ona", "Oak", oak);
-    fx.place("1", 3, 2, 2);
+    fx.place("1", {.meet = 2, .ring = 1, .classNumber = 3}, 2);
     OverallStandingsSheet sheet;
     const Report::Document doc = build(sheet);
     QCOMPARE(doc.pageSize, QSize(12240, 15840));

@@ -52,12 +52,12 @@ void run(const QStringList& steps) {
         const QStringList w = step.split(' ');
         const int meet = w[1].toInt(), ring = w[2].toInt(), classNumber = w[3].toInt();
         if (w[0] == "place") {
-            ResultsFixture::place("1", classNumber, 1, meet, ring);
-            TestFixture::addChange(meet, ring, classNumber, 1, QVariant(), "1", "save");
+            ResultsFixture::place("1", {meet, ring, classNumber}, 1);
+            TestFixture::addChange({meet, ring, classNumber}, 1, QVariant(), "1", "save");
         } else if (w[0] == "check") {
-            TestFixture::checkClass(meet, ring, classNumber);
+            TestFixture::checkClass({meet, ring, classNumber});
         } else if (w[0] == "save" || w[0] == "undo") {
-            TestFixture::addChange(meet, ring, classNumber, 2, QVariant(), "2", w[0]);
+            TestFixture::addChange({meet, ring, classNumber}, 2, QVariant(), "2", w[0]);
         } else if (w[0] == "unplace") {
             TestFixture::exec("DELETE FROM TblPlacing WHERE Week = ? AND Ring = ? AND "
                               "ClassNumber = ?",
@@ -123,10 +123,10 @@ void seedPlacings(const QStringList& unchecked) {
     TestFixture::addRider("20", "Tia", "Twenty", elm);
     const QList<QPair<int, int>> classes = {{1, 1}, {1, 2}, {2, 5}, {2, 6}};
     for (const auto& [meet, classNumber] : classes) {
-        ResultsFixture::place("10", classNumber, 1, meet, 1);
-        ResultsFixture::place("20", classNumber, 2, meet, 1);
+        ResultsFixture::place("10", {.meet = meet, .ring = 1, .classNumber = classNumber}, 1);
+        ResultsFixture::place("20", {.meet = meet, .ring = 1, .classNumber = classNumber}, 2);
         if (!unchecked.contains(QString("%1 %2").arg(meet).arg(classNumber)))
-            TestFixture::checkClass(meet, 1, classNumber);
+            TestFixture::checkClass({.meet = meet, .ring = 1, .classNumber = classNumber});
     }
 }
 
@@ -191,11 +191,12 @@ void seedFirstMeet() {
                                                  {classNumber})
                                   .toInt()) +
                           1;
-        ResultsFixture::place(rider, classNumber, place, 1, 1);
-        TestFixture::addChange(1, 1, classNumber, place, QVariant(), rider, "save");
+        ResultsFixture::place(rider, {.meet = 1, .ring = 1, .classNumber = classNumber}, place);
+        TestFixture::addChange({.meet = 1, .ring = 1, .classNumber = classNumber}, place,
+                               QVariant(), rider, "save");
     }
     for (int classNumber : {3, 5, 7, 9, 12, 14})
-        TestFixture::checkClass(1, 1, classNumber);
+        TestFixture::checkClass({.meet = 1, .ring = 1, .classNumber = classNumber});
     TestFixture::addEntry("101", 5, 2);
     TestFixture::addEntry("201", 7, 2);
 }
@@ -367,7 +368,7 @@ void TestResultsStatus::noteNamesWhatIsLeft() {
     QFETCH(QString, season);
     QFETCH(QString, meetOne);
     QFETCH(QString, ringOne);
-    using PlacingTrail::State;
+    using PlacingTrail::Stage;
     QVector<ResultsStatus::Status> states;
     ResultsStatus::Classes first;
     for (int m = 0; m < meets.size(); ++m) {
@@ -375,20 +376,25 @@ void TestResultsStatus::noteNamesWhatIsLeft() {
         ResultsStatus::Classes classes;
         classes.read.ok = true;
         if (parts[0] == "y")
-            classes.states.insert({1, 1}, State::Checked); // class 1 ridden and checked
+            classes.stages.insert({.meet = m + 1, .ring = 1, .classNumber = 1},
+                                  Stage::Checked); // class 1 ridden and checked
         for (const QString& c : parts[1].split(' ', Qt::SkipEmptyParts))
-            classes.states.insert({c.section('.', 0, 0).toInt(), c.section('.', 1).toInt()},
-                                  State::Entered);
+            classes.stages.insert({.meet = m + 1,
+                                   .ring = c.section('.', 0, 0).toInt(),
+                                   .classNumber = c.section('.', 1).toInt()},
+                                  Stage::Entered);
         for (const QString& c : parts[2].split(' ', Qt::SkipEmptyParts))
-            classes.states.insert({c.section('.', 0, 0).toInt(), c.section('.', 1).toInt()},
-                                  State::NotHeld);
+            classes.stages.insert({.meet = m + 1,
+                                   .ring = c.section('.', 0, 0).toInt(),
+                                   .classNumber = c.section('.', 1).toInt()},
+                                  Stage::NotHeld);
         if (m == 0)
             first = classes;
-        states << ResultsStatus::ofMeet(m + 1, classes);
+        states << ResultsStatus::ofMeet(classes);
     }
     QCOMPARE(ResultsStatus::ofSeason(states).note(), season);
     QCOMPARE(states[0].note(), meetOne);
-    QCOMPARE(ResultsStatus::ofRing(1, 1, first).note(), ringOne);
+    QCOMPARE(ResultsStatus::ofRing(first, 1).note(), ringOne);
 }
 
 void TestResultsStatus::anUnreadStateIsToldAsAFailure() {
@@ -524,8 +530,8 @@ void TestResultsStatus::sheetsOutOfDateUntilMadeAgain() {
 
     // A change at meet 1 dates the season sheets, not meet 2's standings; a check changes
     // no placing and dates nothing.
-    fx.addChange(1, 1, 1, 3, QVariant(), "10");
-    fx.checkClass(2, 1, 5);
+    fx.addChange({.meet = 1, .ring = 1, .classNumber = 1}, 3, QVariant(), "10");
+    fx.checkClass({.meet = 2, .ring = 1, .classNumber = 5});
     using SheetsMade::Sheet;
     QCOMPARE(sorted(outOfDateTexts()),
              QStringList({"Individual Results, printed " + madeAtOf(Sheet::RiderResults) +
@@ -533,9 +539,9 @@ void TestResultsStatus::sheetsOutOfDateUntilMadeAgain() {
                           "Overall Standings, saved " + madeAtOf(Sheet::OverallStandings) +
                               ": 1 placing changed since"}));
 
-    fx.addChange(2, 1, 5, 1, "10", "20");
-    fx.addChange(2, 1, 5, 2, "20", "10");
-    fx.addChange(2, 1, 6, 3, QVariant(), "20", "undo");
+    fx.addChange({.meet = 2, .ring = 1, .classNumber = 5}, 1, "10", "20");
+    fx.addChange({.meet = 2, .ring = 1, .classNumber = 5}, 2, "20", "10");
+    fx.addChange({.meet = 2, .ring = 1, .classNumber = 6}, 3, QVariant(), "20", "undo");
     QStringList late = outOfDateTexts();
     QCOMPARE(late.size(), 3);
     QCOMPARE(late.filter("Team Standings"),
@@ -565,7 +571,7 @@ void TestResultsStatus::sheetsOutOfDateUntilMadeAgain() {
     // The standings of another meet are a sheet of their own.
     chosen = out.filePath("meet 1.pdf");
     QVERIFY(TeamStandingsSheet(1).preview()->saveAsPdf());
-    fx.addChange(1, 1, 2, 4, QVariant(), "20");
+    fx.addChange({.meet = 1, .ring = 1, .classNumber = 2}, 4, QVariant(), "20");
     late = outOfDateTexts();
     QCOMPARE(late.size(), 3);
     QCOMPARE(late.filter("Team Standings, Meet 1, saved ").size(), 1);
@@ -581,7 +587,7 @@ void TestResultsStatus::sheetCountsAsMadeFromThePlacingsItRead() {
     FileChooser::setChooser([&](const FileChooser::Request&) { return path; });
     ReportPreview* preview = OverallStandingsSheet().preview();
     const int read = lastChange();
-    fx.addChange(2, 1, 5, 1, "10", "20");
+    fx.addChange({.meet = 2, .ring = 1, .classNumber = 5}, 1, "10", "20");
     QVERIFY(preview->saveAsPdf());
     QCOMPARE(sheetsMadeRows(),
              QList<QStringList>({{"RptOverallStandings", "-", QString::number(read), "PDF"}}));
@@ -604,7 +610,7 @@ void TestResultsStatus::noteThatCannotBeStoredIsTold() {
     FileChooser::setChooser([&](const FileChooser::Request&) { return path; });
     QVERIFY(TeamStandingsSheet(2).preview()->saveAsPdf());
     const QList<QStringList> before = sheetsMadeRows();
-    fx.addChange(2, 1, 5, 1, "10", "20");
+    fx.addChange({.meet = 2, .ring = 1, .classNumber = 5}, 1, "10", "20");
     fx.refuse("INSERT", "TblSheetMade");
     QVERIFY(TeamStandingsSheet(2).preview()->saveAsPdf());
     const QList<Messages::Record> boxes = Messages::takeRecords();
@@ -700,8 +706,8 @@ void TestResultsStatus::outOfDateCountsThePlacesThatDiffer() {
     for (const QString& change : changes) {
         const QStringList w = change.split(' ');
         auto rider = [](const QString& r) { return r == "-" ? QVariant() : QVariant(r); };
-        fx.addChange(w[0].toInt(), w[1].toInt(), w[2].toInt(), w[3].toInt(), rider(w[4]),
-                     rider(w[5]), w[6]);
+        fx.addChange({.meet = w[0].toInt(), .ring = w[1].toInt(), .classNumber = w[2].toInt()},
+                     w[3].toInt(), rider(w[4]), rider(w[5]), w[6]);
     }
     auto counted = [](int n) {
         return n == 0
@@ -771,7 +777,7 @@ void TestResultsStatus::firstMeetOfTheSeason() {
     Global::ringCount = 2;
     seedFirstMeet();
     for (const QString& k : savedAgain)
-        fx.addChange(1, 1, k.toInt(), 1, "101", "101", "save");
+        fx.addChange({.meet = 1, .ring = 1, .classNumber = k.toInt()}, 1, "101", "101", "save");
     Clock::setSource([] { return showTime().toUTC(); });
 
     ResultsPages::Options options;
@@ -834,7 +840,8 @@ void TestResultsStatus::notHeldCountsAsDone() {
     fx.addEntry("102", 16, 1);
     QCOMPARE(ResultsStatus::ofMeet(1).note(),
              QString("Provisional: class 16 in ring 1 not yet checked"));
-    fx.addChange(1, 1, 16, 0, QVariant(), QVariant(), PlacingTrail::NotHeld);
+    fx.addChange({.meet = 1, .ring = 1, .classNumber = 16}, 0, QVariant(), QVariant(),
+                 PlacingTrail::NotHeld);
     const ResultsStatus::Status meet = ResultsStatus::ofMeet(1);
     QVERIFY(meet.final);
     QCOMPARE(meet.note(), QString("Final (class 16 in ring 1 not held)"));
@@ -850,8 +857,8 @@ void TestResultsStatus::notHeldCountsAsDone() {
     QCOMPARE(PageText::classSection(ring1, 16),
              QStringList({"- Class 16: Timed Event - not held"}));
     // Placed after all: entered again, so not yet checked.
-    ResultsFixture::place("102", 16, 1, 1, 1);
-    fx.addChange(1, 1, 16, 1, QVariant(), "102", "save");
+    ResultsFixture::place("102", {.meet = 1, .ring = 1, .classNumber = 16}, 1);
+    fx.addChange({.meet = 1, .ring = 1, .classNumber = 16}, 1, QVariant(), "102", "save");
     QCOMPARE(ResultsStatus::ofMeet(1).note(),
              QString("Provisional: class 16 in ring 1 not yet checked"));
 }

@@ -69,7 +69,7 @@ void TestRosterCoaches::nothingChosenRefusesEveryAction() {
              QStringList({"Hoofline|You must first select the team you want to add the coach to.",
                           "Hoofline|You must first select the coach you want to edit.",
                           "Delete Error|You must select a coach to delete"}));
-    QVERIFY(!CoachForm::openForm());
+    QVERIFY(!CoachForm::current());
 }
 
 void TestRosterCoaches::teamChoiceListsCoachesInOrder() {
@@ -109,7 +109,7 @@ void TestRosterCoaches::addCoachLeavesWindowsUsable() {
     auto* screen = fx.open<CoachesScreen>();
     QVERIFY(Ui::choose(teamChoice(screen), 0));
     QVERIFY(Ui::click(screen, "CmdAddCoach"));
-    QPointer<CoachForm> form = CoachForm::openForm();
+    QPointer<CoachForm> form = CoachForm::current();
     QVERIFY(form && form->isVisible());
     QCOMPARE(form->windowTitle(), QString("Coach Entry Form"));
     QCOMPARE(Ui::get<QLabel>(form, "LblTitle")->text(), QString("Coach Information Form"));
@@ -178,7 +178,7 @@ void TestRosterCoaches::submitChecks() {
     auto* screen = fx.open<CoachesScreen>();
     QVERIFY(Ui::choose(teamChoice(screen), 0));
     QVERIFY(Ui::click(screen, "CmdAddCoach"));
-    QPointer<CoachForm> form = CoachForm::openForm();
+    QPointer<CoachForm> form = CoachForm::current();
     QVERIFY(Ui::type(form, "TxtFirst", first));
     QVERIFY(Ui::type(form, "TxtLast", last));
     if (position >= 0)
@@ -217,7 +217,7 @@ void TestRosterCoaches::editKeepsTeamAndReadsPosition() {
     QVERIFY(Ui::choose(coachList(screen), 0));
     QCOMPARE(screen->selectedCoachCode(), code);
     QVERIFY(Ui::click(screen, "CmdEditCoach"));
-    CoachForm* form = CoachForm::openForm();
+    CoachForm* form = CoachForm::current();
     QVERIFY(form && form->isEditMode());
     QCOMPARE(Ui::text(form, "TxtFirst"), QString("Jo"));
     QCOMPARE(Ui::text(form, "TxtEmail"), QString("jo@example.org"));
@@ -240,11 +240,11 @@ void TestRosterCoaches::formIsInitialisedAgainNotDoubled() {
     QVERIFY(Ui::choose(teamChoice(screen), "Oakwood (B)"));
     QVERIFY(Ui::choose(coachList(screen), 0));
     QVERIFY(Ui::click(screen, "CmdEditCoach"));
-    CoachForm* form = CoachForm::openForm();
+    CoachForm* form = CoachForm::current();
     // The form stays open while the user goes on in the screen.
     QVERIFY(Ui::choose(teamChoice(screen), "Elm (A)"));
     QVERIFY(Ui::click(screen, "CmdAddCoach"));
-    QCOMPARE(CoachForm::openForm(), form);
+    QCOMPARE(CoachForm::current(), form);
     QVERIFY(!form->isEditMode());
     QCOMPARE(form->teamCode(), elm);
     QCOMPARE(Ui::text(form, "TxtFirst"), QString());
@@ -319,7 +319,7 @@ void TestRosterCoaches::closingTheFormRefreshesTheList() {
     QVERIFY(Ui::choose(teamChoice(screen), 0));
     QVERIFY(Ui::choose(coachList(screen), 0));
     QVERIFY(Ui::click(screen, "CmdEditCoach"));
-    QPointer<CoachForm> form = CoachForm::openForm();
+    QPointer<CoachForm> form = CoachForm::current();
     fx.addTeam("Apple", "A");
     fx.addCoach(oak, "Bea", "Adams", "Assistant Coach");
     Messages::queueAnswers({true});
@@ -362,7 +362,7 @@ void TestRosterCoaches::failedWritesAreTold() {
         QVERIFY(Ui::click(screen, "CmdDeleteCoach"));
     } else {
         QVERIFY(Ui::click(screen, action == "add" ? "CmdAddCoach" : "CmdEditCoach"));
-        form = CoachForm::openForm();
+        form = CoachForm::current();
         QVERIFY(Ui::type(form, "TxtFirst", "Bea"));
         QVERIFY(Ui::type(form, "TxtLast", "Adams"));
         QVERIFY(Ui::choose(Ui::get<QComboBox>(form, "CbPosition"), 1));
@@ -393,7 +393,7 @@ void TestRosterCoaches::teamDeletedMeanwhileIsRefused() {
     auto* coaches = fx.open<CoachesScreen>();
     QVERIFY(Ui::choose(teamChoice(coaches), "Elm (A)"));
     QVERIFY(Ui::click(coaches, "CmdAddCoach"));
-    QPointer<CoachForm> form = CoachForm::openForm();
+    QPointer<CoachForm> form = CoachForm::current();
     QVERIFY(Ui::type(form, "TxtFirst", "Bea"));
     QVERIFY(Ui::type(form, "TxtLast", "Adams"));
     QVERIFY(Ui::choose(Ui::get<QComboBox>(form, "CbPosition"), 0));
@@ -425,7 +425,7 @@ void TestRosterCoaches::boxesLimitInputAndAreLabelled() {
     QCOMPARE(Ui::get<QLabel>(screen, "LblCoach")->text(), QString("Coaches for:"));
     QVERIFY(Ui::choose(teamChoice(screen), 0));
     QVERIFY(Ui::click(screen, "CmdAddCoach"));
-    CoachForm* form = CoachForm::openForm();
+    CoachForm* form = CoachForm::current();
     const QStringList labels = {"LblFirst", "LblLast",    "LblAddress",   "LblCity",
                                 "LblZip",   "LblPrimary", "LblSecondary", "LblEmail"};
     const QStringList captions = {"First Name",

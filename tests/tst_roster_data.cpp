@@ -200,14 +200,14 @@ void TestRosterData::failedReadsSaySo() {
         auto* screen = fx.open<RidersScreen>();
         drop();
         QVERIFY(Ui::click(screen, "CmdAdd"));
-        QVERIFY(RiderForm::openForm());
-        QCOMPARE(Ui::items(Ui::get<QComboBox>(RiderForm::openForm(), "LbTeamCode")), QStringList());
+        QVERIFY(RiderForm::current());
+        QCOMPARE(Ui::items(Ui::get<QComboBox>(RiderForm::current(), "LbTeamCode")), QStringList());
         break;
     }
     case Scene::RiderNumberCheck: {
         auto* screen = fx.open<RidersScreen>();
         QVERIFY(Ui::click(screen, "CmdAdd"));
-        QPointer<RiderForm> form = RiderForm::openForm();
+        QPointer<RiderForm> form = RiderForm::current();
         for (const auto& [i, value] : QList<QPair<int, QString>>{{0, "77"}, {1, "Cy"}, {2, "Cole"}})
             QVERIFY(Ui::type(form, box(i), value));
         QVERIFY(Ui::choose(Ui::get<QComboBox>(form, "LbTeamCode"), "Oakwood"));
@@ -281,8 +281,8 @@ void TestRosterData::namesInNameOrder() {
 
     auto* riders = fx.open<RidersScreen>();
     QVERIFY(Ui::click(riders, "CmdAdd"));
-    QCOMPARE(Ui::items(Ui::get<QComboBox>(RiderForm::openForm(), "LbTeamCode")), expected);
-    RiderForm::openForm()->close();
+    QCOMPARE(Ui::items(Ui::get<QComboBox>(RiderForm::current(), "LbTeamCode")), expected);
+    RiderForm::current()->close();
     Ui::settle();
 
     QVERIFY(Ui::click(riders, "CmdRiderReport"));
@@ -353,7 +353,7 @@ void TestRosterData::riderNumberQuestion() {
 
     auto* screen = fx.open<RidersScreen>();
     QVERIFY(Ui::click(screen, "CmdAdd"));
-    QPointer<RiderForm> form = RiderForm::openForm();
+    QPointer<RiderForm> form = RiderForm::current();
     const QStringList typed = {"77", "Cy", "Cole"};
     for (int i = 0; i < typed.size(); ++i)
         QVERIFY(Ui::type(form, box(i), typed[i]));

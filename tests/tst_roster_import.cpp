@@ -344,7 +344,7 @@ void TestRosterImport::thePreviewAsTextHoldsEverySection() {
 void TestRosterImport::numbersAFormerRiderLeftAreRefusedUnlessTaken() {
     RosterImportFixture fx;
     fx.addRider("12", "Old", "Partner", fx.addTeam("Yew", "C"));
-    fx.addPlacing(1, 1, 1, 1, "77", 8);
+    fx.addPlacing({.meet = 1, .ring = 1, .classNumber = 1}, 1, "77", 8);
     fx.addPairing(2, "12", "77", "Gone", "Rider");
     fx.addEntry("9", 3, 1);
     const RosterImport::Plan plan = planOf(fx, Heading + "Elm,A,9,Ed,Hay\r\n"

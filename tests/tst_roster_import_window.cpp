@@ -279,7 +279,7 @@ void TestRosterImportWindow::aNumberAFormerRiderLeftIsAddedOnlyWhenTicked() {
     fx.addRider("12", "Old", "Partner", fx.addTeam("Yew", "C"));
     for (QChar kind : left) {
         if (kind == 'p')
-            fx.addPlacing(1, 1, 1, 1, "77", 8);
+            fx.addPlacing({.meet = 1, .ring = 1, .classNumber = 1}, 1, "77", 8);
         else if (kind == 'e')
             fx.addEntry("77", 1, 1);
         else if (kind == 'r')
@@ -332,11 +332,9 @@ void TestRosterImportWindow::openFormsCloseOnlyAfterAsking_data() {
 void TestRosterImportWindow::openFormsCloseOnlyAfterAsking() {
     QFETCH(bool, close);
     Season fx;
-    QPointer<RingGridWindow> rings = new RingGridWindow;
-    rings->initializeForm(2);
+    QPointer<RingGridWindow> rings = new RingGridWindow(2);
     rings->show();
-    QPointer<CoachForm> coach = CoachForm::load();
-    coach->initializeAdd(fx.addTeam("Yew", "C"));
+    QPointer<CoachForm> coach = CoachForm::open({.teamCode = fx.addTeam("Yew", "C")});
     coach->show();
     QPointer<RosterImportWindow> w = RosterImportWindow::start(nullptr);
     QVERIFY(w);

@@ -200,7 +200,7 @@ void TestRosterRiders::emptySearchListsEveryRiderAndANewOneAtOnce() {
 
     // A rider added with nothing typed shows as soon as its form closes.
     QVERIFY(Ui::click(screen, "CmdAdd"));
-    QPointer<RiderForm> form = RiderForm::openForm();
+    QPointer<RiderForm> form = RiderForm::current();
     QVERIFY(fill(form, {"14", "Cy", "Day"}, "Oakwood"));
     Messages::queueAnswers({true});
     QVERIFY(Ui::click(form, "CmdSave"));
@@ -224,7 +224,7 @@ void TestRosterRiders::addRiderLeavesWindowsUsable() {
     auto* screen = fx.open<RidersScreen>();
     QVERIFY(runSearch(screen, 0, "lee"));
     QVERIFY(Ui::click(screen, "CmdAdd"));
-    QPointer<RiderForm> form = RiderForm::openForm();
+    QPointer<RiderForm> form = RiderForm::current();
     QVERIFY(form && form->isVisible());
     QCOMPARE(form->windowTitle(), QString("Rider Edit Form"));
     QCOMPARE(Ui::get<QLabel>(form, "LblTitle")->text(), QString("Update Rider Information"));
@@ -280,7 +280,7 @@ void TestRosterRiders::saveMessagesInOrder() {
     fx.addTeam("Oakwood", "B");
     auto* screen = fx.open<RidersScreen>();
     QVERIFY(Ui::click(screen, "CmdAdd"));
-    QPointer<RiderForm> form = RiderForm::openForm();
+    QPointer<RiderForm> form = RiderForm::current();
     QVERIFY(fill(form, boxes, team));
     Messages::queueAnswers({answer});
     QVERIFY(Ui::click(form, "CmdSave"));
@@ -326,7 +326,7 @@ void TestRosterRiders::duplicateNumberLeavesBothRiders() {
     } else {
         QVERIFY(Ui::click(screen, "CmdAdd"));
     }
-    QPointer<RiderForm> form = RiderForm::openForm();
+    QPointer<RiderForm> form = RiderForm::current();
     QVERIFY(fill(form, {"12", "Cy", "Cole"}, "Oakwood"));
     Messages::queueAnswers({true});
     QVERIFY(Ui::click(form, "CmdSave"));
@@ -351,7 +351,7 @@ void TestRosterRiders::editFillsFormAndSavesInPlace() {
     QCOMPARE(Ui::items(results(screen)), QStringList({"12 - Lee, Ann (Elm)"}));
     QVERIFY(Ui::choose(results(screen), 0));
     QVERIFY(Ui::click(screen, "CmdEdit"));
-    RiderForm* form = RiderForm::openForm();
+    RiderForm* form = RiderForm::current();
     QVERIFY(form && form->isEditMode());
     const QStringList expected = {"12", "Ann", "Lee", "1 Main", "Dayton", "45400"};
     for (int i = 0; i < expected.size(); ++i)
@@ -383,9 +383,9 @@ void TestRosterRiders::renumberingCarriesTheSeason() {
     QVERIFY(runSearch(screen, 2, "12"));
     QVERIFY(Ui::choose(results(screen), 0));
     QVERIFY(Ui::click(screen, "CmdEdit"));
-    QVERIFY(Ui::type(RiderForm::openForm(), box(0), "21"));
+    QVERIFY(Ui::type(RiderForm::current(), box(0), "21"));
     Messages::queueAnswers({true});
-    QVERIFY(Ui::click(RiderForm::openForm(), "CmdSave"));
+    QVERIFY(Ui::click(RiderForm::current(), "CmdSave"));
     QCOMPARE(Ui::boxes(), QStringList({Confirm}));
     QCOMPARE(riderRow("12"), QString("<none>"));
     QCOMPARE(riderRow("21"), QString("21/Ann/Lee////%1").arg(oak));
@@ -423,7 +423,7 @@ void TestRosterRiders::renumberingRefusesAMerge() {
     QVERIFY(runSearch(screen, 0, "Lee"));
     QVERIFY(Ui::choose(results(screen), 0));
     QVERIFY(Ui::click(screen, "CmdEdit"));
-    QPointer<RiderForm> form = RiderForm::openForm();
+    QPointer<RiderForm> form = RiderForm::current();
     QVERIFY(Ui::type(form, box(0), "21"));
     QVERIFY(Ui::type(form, box(1), "Anne"));
     Messages::queueAnswers({true});
@@ -462,9 +462,9 @@ void TestRosterRiders::failedRenumberingChangesNothing() {
     QVERIFY(runSearch(screen, 0, "Lee"));
     QVERIFY(Ui::choose(results(screen), 0));
     QVERIFY(Ui::click(screen, "CmdEdit"));
-    QVERIFY(Ui::type(RiderForm::openForm(), box(0), "21"));
+    QVERIFY(Ui::type(RiderForm::current(), box(0), "21"));
     Messages::queueAnswers({true});
-    QVERIFY(Ui::click(RiderForm::openForm(), "CmdSave"));
+    QVERIFY(Ui::click(RiderForm::current(), "CmdSave"));
     const auto shown = Messages::takeRecords();
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[1].title, Messages::AppTitle);
@@ -502,7 +502,7 @@ void TestRosterRiders::failedWritesAreTold() {
         QVERIFY(Ui::click(screen, "CmdDelete"));
     } else {
         QVERIFY(Ui::click(screen, action == "add" ? "CmdAdd" : "CmdEdit"));
-        form = RiderForm::openForm();
+        form = RiderForm::current();
         QVERIFY(fill(form, {action == "add" ? "13" : "12", "Bo", "Berg"}, "Oakwood"));
         Messages::queueAnswers({true});
         QVERIFY(Ui::click(form, "CmdSave"));
@@ -545,7 +545,7 @@ void TestRosterRiders::teamDeletedMeanwhileIsRefused() {
     } else {
         QVERIFY(Ui::click(riders, "CmdAdd"));
     }
-    QPointer<RiderForm> form = RiderForm::openForm();
+    QPointer<RiderForm> form = RiderForm::current();
     QVERIFY(fill(form, {editing ? "12" : "13", "Bo", "Berg"}, "Elm"));
     riders->close();
 
@@ -587,15 +587,15 @@ void TestRosterRiders::openFormIsInitialisedAgain() {
     QVERIFY(runSearch(screen, 0, "lee"));
     QVERIFY(Ui::choose(results(screen), "12 - Lee, Ann (Oakwood)"));
     QVERIFY(Ui::click(screen, "CmdEdit"));
-    RiderForm* form = RiderForm::openForm();
+    RiderForm* form = RiderForm::current();
     QVERIFY(Ui::choose(results(screen), "13 - Leeds, Bo (Oakwood)"));
     QVERIFY(Ui::click(screen, "CmdEdit"));
-    QCOMPARE(RiderForm::openForm(), form);
+    QCOMPARE(RiderForm::current(), form);
     QCOMPARE(Ui::text(form, box(0)), QString("13"));
     QCOMPARE(form->editedNumber(), QString("13"));
     fx.addTeam("Apple", "A"); // a team added meanwhile is offered
     QVERIFY(Ui::click(screen, "CmdAdd"));
-    QCOMPARE(RiderForm::openForm(), form);
+    QCOMPARE(RiderForm::current(), form);
     QVERIFY(!form->isEditMode());
     for (int i = 0; i < RiderForm::BoxCount; ++i)
         QCOMPARE(Ui::text(form, box(i)), QString());
@@ -666,7 +666,7 @@ void TestRosterRiders::boxesLimitInputAndAreLabelled() {
     QCOMPARE(Ui::get<QLabel>(screen, "LblSearchFor")->buddy(),
              Ui::get<QWidget>(screen, "TxtSearchFor"));
     QVERIFY(Ui::click(screen, "CmdAdd"));
-    RiderForm* form = RiderForm::openForm();
+    RiderForm* form = RiderForm::current();
     const QStringList labels = {"LblRiderNumber", "LblFirst", "LblLast",
                                 "LblAddress",     "LblCity",  "LblZip"};
     const QStringList captions = {"Rider's Number", "First", "Last", "Address", "City", "Zip"};

@@ -17,16 +17,18 @@ using ClassSheets::Request;
 
 namespace {
 
-Request request(int classNumber, int meet = 1, int ring = 1) {
+// The class in ring 1 at meet 1.
+Request request(int classNumber) {
     const QString name =
         TestFixture::value("SELECT ClassName FROM TblClass WHERE ClassNumber = ?", {classNumber})
             .toString();
-    return {meet, ring, classNumber, QString("%1 - %2").arg(classNumber).arg(name),
+    return {{.meet = 1, .ring = 1, .classNumber = classNumber},
+            QString("%1 - %2").arg(classNumber).arg(name),
             ClassSheets::Order::Sequential};
 }
 
 std::optional<Report::Document> build(const Request& r) {
-    return r.classNumber == 17 ? RelayClassSheet(r).build() : StandardClassSheet(r).build();
+    return r.key.classNumber == 17 ? RelayClassSheet(r).build() : StandardClassSheet(r).build();
 }
 
 } // namespace

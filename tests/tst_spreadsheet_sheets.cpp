@@ -38,10 +38,10 @@ void seed() {
                          "\"Primary\", Secondary, Email, Position, TeamCode) VALUES ('Dana', "
                          "'Fox', '', '', '', '', '', '', 'Head Coach', ?)",
                          {oakwood});
-    ResultsFixture::place("010", 1, 1, 1);
-    ResultsFixture::place("10", 1, 2, 1);
-    ResultsFixture::place("9", 2, 3, 2);
-    ResultsFixture::place("010", 2, 1, 2);
+    ResultsFixture::place("010", {.meet = 1, .ring = 1, .classNumber = 1}, 1);
+    ResultsFixture::place("10", {.meet = 1, .ring = 1, .classNumber = 1}, 2);
+    ResultsFixture::place("9", {.meet = 2, .ring = 1, .classNumber = 2}, 3);
+    ResultsFixture::place("010", {.meet = 2, .ring = 1, .classNumber = 2}, 1);
 }
 
 std::unique_ptr<Report::Sheet> sheetNamed(const QString& name) {

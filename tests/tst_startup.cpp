@@ -48,7 +48,7 @@ void makeOldSeason(TestFixture& fx) {
     fx.addRider("12", "Ann", "Lee", oak);
     fx.assignRing(oak, 1, 2);
     fx.addEntry("12", 15, 2);
-    fx.addPlacing(15, 1, 1, 2, "12", 8.0);
+    fx.addPlacing({.meet = 2, .ring = 1, .classNumber = 15}, 1, "12", 8.0);
     TestFixture::exec("DROP TABLE TblPlacingChange");
     TestFixture::exec("DROP TABLE TblSheetMade");
     TestFixture::exec("DROP TABLE TblStation");
@@ -73,6 +73,7 @@ private slots:
     void settingsDecideFirstWindow();
     void firstStartCreatesFileAndImages();
     void missingFileIsRecreatedWithSettingsKept();
+    void windowIsPaintedBeforeTheSeasonIsOpened();
     void imageFailureIsToldAndStartGoesOn();
     void oldSeasonFileIsGivenTheTrailTable();
     void tableThatCannotBeAddedIsToldAndChangesNothing_data();
@@ -193,6 +194,46 @@ void TestStartup::missingFileIsRecreatedWithSettingsKept() {
     QCOMPARE(TestFixture::value("SELECT count(*) FROM TblClass").toInt(), 17);
     QCOMPARE(TestFixture::value("SELECT count(*) FROM TblTeam").toInt(), 0);
     QCOMPARE(SettingsStore::read(SettingsStore::DistrictKey), QString("7"));
+}
+
+// A season checked before the window is painted is still opened for writing only once the
+// window is up, so the window shows as soon as it can.
+void TestStartup::windowIsPaintedBeforeTheSeasonIsOpened() {
+    struct Watch : QObject {
+        QString folder;
+        bool painted = false;
+        bool seasonOpen = true;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (!qobject_cast<MainWindow*>(watched))
+                return false;
+            // The window is being shown: let the check and the backup at start end first.
+            if (event->type() == QEvent::Show) {
+                QDeadlineTimer deadline(5000);
+                while (BackupFixture::backupNames(folder).isEmpty() && !deadline.hasExpired())
+                    QThread::msleep(5);
+                QThread::msleep(100);
+            }
+            if (event->type() == QEvent::Paint && !painted) {
+                painted = true;
+                seasonOpen = QSqlDatabase::contains(Db::MainConnection);
+            }
+            return false;
+        }
+    } watch;
+    TestFixture fx;
+    fx.closeMainDb();
+    fx.storeSettings("7", "2");
+    watch.folder = fx.folder();
+    qApp->installEventFilter(&watch);
+    const Startup::Outcome outcome = Startup::run(fx.folder(), QSize(800, 600));
+    qApp->removeEventFilter(&watch);
+    QCOMPARE(outcome, Startup::Outcome::MainWindowShown);
+    QCOMPARE(BackupFixture::backupNames(fx.folder()).size(), 1);
+    QVERIFY(watch.painted);
+    QVERIFY(!watch.seasonOpen);
+    QVERIFY(QSqlDatabase::contains(Db::MainConnection));
+    QVERIFY(AppFixture::startedMain()->isEnabled());
+    QCOMPARE(Messages::takeRecords().size(), 0);
 }
 
 void TestStartup::imageFailureIsToldAndStartGoesOn() {

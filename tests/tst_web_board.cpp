@@ -74,7 +74,7 @@ Season seed(ResultsFixture& fx) {
     fx.addEntry("201", 5, 1);
     fx.assignRing(s.oak, 1, 1);
     fx.assignRing(s.elm, 1, 1);
-    fx.place("101", 5, 1, 1, 1);
+    fx.place("101", {.meet = 1, .ring = 1, .classNumber = 5}, 1);
     return s;
 }
 
@@ -95,10 +95,11 @@ void TestWebBoard::everyCommittedWriteRendersThePagesAnew_data() {
     QTest::addColumn<Write>("write");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("placings saved")
-        << Write([] { QVERIFY(ClassPlacings::save(1, 5, 1, picks("201", "101")).ok); })
-        << "/meet-1-ring-1.html"
-        << "1 | 201 | Elm";
+    QTest::newRow("placings saved") << Write([] {
+        QVERIFY(
+            ClassPlacings::save({.meet = 1, .ring = 1, .classNumber = 5}, picks("201", "101")).ok);
+    }) << "/meet-1-ring-1.html"
+                                    << "1 | 201 | Elm";
     QTest::newRow("team added") << Write([] { TestFixture::addTeam("Zed", "C"); }) << "/meet-1.html"
                                 << "Zed | 0";
     QTest::newRow("rider moved") << Write([] { ResultsFixture::moveRider("101", 2); })
@@ -147,8 +148,8 @@ void TestWebBoard::aBurstOfWritesRendersOnce() {
     QVERIFY(live.settle());
     QCOMPARE(live.renderings, 1);
     // Writes one after the other, before the window thread is free again.
-    QVERIFY(ClassPlacings::save(1, 5, 1, picks("201")).ok);
-    QVERIFY(ClassPlacings::save(1, 5, 1, picks("201", "101")).ok);
+    QVERIFY(ClassPlacings::save({.meet = 1, .ring = 1, .classNumber = 5}, picks("201")).ok);
+    QVERIFY(ClassPlacings::save({.meet = 1, .ring = 1, .classNumber = 5}, picks("201", "101")).ok);
     ResultsFixture::moveRider("201", s.oak);
     QVERIFY(live.settle());
     QCOMPARE(live.renderings, 2);
@@ -158,7 +159,7 @@ void TestWebBoard::aBurstOfWritesRendersOnce() {
     // A restore puts the season back: the pages follow it too.
     const QString backup = fx.path("before.mdb");
     QCOMPARE(SeasonBackup::onDemand(Db::main(), fx.databasePath(), backup), QString());
-    QVERIFY(ClassPlacings::save(1, 5, 1, picks("101")).ok);
+    QVERIFY(ClassPlacings::save({.meet = 1, .ring = 1, .classNumber = 5}, picks("101")).ok);
     QVERIFY(live.settle());
     QCOMPARE(class5(live), QStringList({"# Class 5: Saddle Seat Pattern", "[not yet checked]",
                                         "1 | 101 | Oakwood"}));
@@ -174,7 +175,7 @@ void TestWebBoard::nothingIsRenderedUntilShared() {
     ResultsFixture fx;
     seed(fx);
     LiveBoard live(false);
-    QVERIFY(ClassPlacings::save(1, 5, 1, picks("201")).ok);
+    QVERIFY(ClassPlacings::save({.meet = 1, .ring = 1, .classNumber = 5}, picks("201")).ok);
     QVERIFY(live.settle());
     QCOMPARE(live.renderings, 0);
     QVERIFY(!live.board.pages());
@@ -197,7 +198,7 @@ void TestWebBoard::aSaveThatFailsLeavesTheOldPages() {
     QCOMPARE(current, before);
     const int renderings = live.renderings;
     // The delete ran, the insert was refused: the whole save rolled back.
-    QVERIFY(!ClassPlacings::save(1, 5, 1, picks("201", "101")).ok);
+    QVERIFY(!ClassPlacings::save({.meet = 1, .ring = 1, .classNumber = 5}, picks("201", "101")).ok);
     QVERIFY(live.settle());
     QCOMPARE(live.renderings, renderings);
     QCOMPARE(live.board.pages(), current);
@@ -223,7 +224,7 @@ void TestWebBoard::aSaveHalfDoneIsNeverShown() {
         QVERIFY(live.settle());
         midway = class5(live);
     });
-    QVERIFY(ClassPlacings::save(1, 5, 1, picks("201", "101")).ok);
+    QVERIFY(ClassPlacings::save({.meet = 1, .ring = 1, .classNumber = 5}, picks("201", "101")).ok);
     Db::setAfterGroupStep({});
     QVERIFY(hooked);
     QCOMPARE(midway, QStringList({"# Class 5: Saddle Seat Pattern", "[not yet checked]",
@@ -261,7 +262,7 @@ void TestWebBoard::aFailedRenderingKeepsThePagesAndSaysSoOnce() {
     QCOMPARE(live.board.pages(), good);
     // Mended, the pages are current again and the line goes.
     TestFixture::exec("ALTER TABLE TblPlacingGone RENAME TO TblPlacing");
-    QVERIFY(ClassPlacings::save(1, 5, 1, picks("201")).ok);
+    QVERIFY(ClassPlacings::save({.meet = 1, .ring = 1, .classNumber = 5}, picks("201")).ok);
     QVERIFY(live.settle());
     QCOMPARE(live.problems, 2);
     QCOMPARE(status->text(), QString());
@@ -286,10 +287,10 @@ void TestWebBoard::aPlacingCommittedWhileRenderingIsShownAfter() {
         copied.release();
         proceed.tryAcquire(1, 10000);
     };
-    QVERIFY(ClassPlacings::save(1, 5, 1, picks("201")).ok);
+    QVERIFY(ClassPlacings::save({.meet = 1, .ring = 1, .classNumber = 5}, picks("201")).ok);
     QTRY_VERIFY_WITH_TIMEOUT(copied.available() > 0, 5000);
     // The rendering holds its copy, with 201 first; now 101 is put back first.
-    QVERIFY(ClassPlacings::save(1, 5, 1, picks("101", "201")).ok);
+    QVERIFY(ClassPlacings::save({.meet = 1, .ring = 1, .classNumber = 5}, picks("101", "201")).ok);
     proceed.release();
     QVERIFY(live.settle());
     live.board.afterCopy = {};

@@ -49,7 +49,7 @@ void seed(ResultsFixture& fx) {
     const int elm = fx.addTeam("Elm", "A");
     fx.addRider("101", "Ona", "Oak", oak);
     fx.addRider("201", "Cy", "Elm", elm);
-    fx.place("101", 5, 1, 1, 1);
+    fx.place("101", {.meet = 1, .ring = 1, .classNumber = 5}, 1);
     ResultsSharing::setAddressSource([] { return QList<HostAddress>{HostAddress::localHost()}; });
 }
 
@@ -97,7 +97,7 @@ void TestWebBrowser::theBoardInARealBrowserFollowsASave() {
              qPrintable(before.left(2000)));
     QVERIFY(PageText::outline(before).contains("Elm | 0"));
 
-    QVERIFY(ClassPlacings::save(1, 5, 1, {"201", "101"}).ok);
+    QVERIFY(ClassPlacings::save({.meet = 1, .ring = 1, .classNumber = 5}, {"201", "101"}).ok);
     QVERIFY(settle());
     const QString after = chromium(fx.path("profile2"), {"--dump-dom", url});
     QCOMPARE(PageText::outline(after),
@@ -143,7 +143,7 @@ void TestWebBrowser::theShowDayWindowsCodeReadsBack() {
     const quint16 port = freePort();
     QVERIFY(port);
     QVERIFY(WebSettings::setPort(port));
-    ShowDayWindow* window = ShowDayWindow::present();
+    ShowDayWindow* window = ShowDayWindow::open();
     QVERIFY(!ResultsSharing::isSharing()); // shared only once the user says so
     QVERIFY(Ui::click(window, "CmdShareResults"));
     QVERIFY(ResultsSharing::isSharing());
@@ -210,7 +210,7 @@ void TestWebBrowser::withoutTheQrLibraryTheAddressIsShownAndWhyNoCode() {
     const quint16 port = freePort();
     QVERIFY(port);
     QVERIFY(WebSettings::setPort(port));
-    ShowDayWindow* window = ShowDayWindow::present();
+    ShowDayWindow* window = ShowDayWindow::open();
     QVERIFY(Ui::click(window, "CmdShareResults"));
     QVERIFY(ResultsSharing::isSharing());
     const QString url = QString("http://127.0.0.1:%1/").arg(port);
@@ -240,7 +240,7 @@ void TestWebBrowser::aPortInUseOrNoNetworkIsToldAndNothingShared() {
     QTcpServer other; // another program on the port
     QVERIFY(other.listen(QHostAddress::LocalHost, 0));
     QVERIFY(WebSettings::setPort(other.serverPort()));
-    ShowDayWindow* window = ShowDayWindow::present();
+    ShowDayWindow* window = ShowDayWindow::open();
     QVERIFY(Ui::click(window, "CmdShareResults"));
     QVERIFY(!ResultsSharing::isSharing());
     const QStringList boxes = Ui::boxes();
@@ -281,7 +281,7 @@ void TestWebBrowser::theShowDayWindowIsCentredAndFitsASmallScreen() {
     const quint16 port = freePort();
     QVERIFY(port);
     QVERIFY(WebSettings::setPort(port));
-    QPointer<ShowDayWindow> window = ShowDayWindow::present();
+    QPointer<ShowDayWindow> window = ShowDayWindow::open();
     QVERIFY(Ui::click(window, "CmdShareResults"));
     QVERIFY(ResultsSharing::isSharing());
     QVERIFY(!Ui::get<QLabel>(window, "LblAddress")->text().isEmpty());

@@ -107,19 +107,19 @@ void seedSeason(ResultsFixture& fx) {
     fx.addRider("401", "Al", "Aspen", aspen);
     fx.addRider("501", "Ed", "Cedar", cedar);
     // Meet 1, points 9 - place.
-    fx.place("102", 5, 4, 1, 1);
-    fx.place("101", 5, 1, 1, 1);
-    fx.place("301", 5, 2, 1, 1);
-    fx.place("102", 7, 7, 1, 2);
-    fx.place("301", 3, 3, 1, 2);
-    fx.place("201", 1, 3, 1, 1);
-    fx.place("201", 14, 6, 1, 2);
-    fx.place("401", 17, 1, 1, 2);
-    fx.place("501", 2, 1, 1, 1);
-    fx.place("501", 9, 4, 1, 1);
+    fx.place("102", {.meet = 1, .ring = 1, .classNumber = 5}, 4);
+    fx.place("101", {.meet = 1, .ring = 1, .classNumber = 5}, 1);
+    fx.place("301", {.meet = 1, .ring = 1, .classNumber = 5}, 2);
+    fx.place("102", {.meet = 1, .ring = 2, .classNumber = 7}, 7);
+    fx.place("301", {.meet = 1, .ring = 2, .classNumber = 3}, 3);
+    fx.place("201", {.meet = 1, .ring = 1, .classNumber = 1}, 3);
+    fx.place("201", {.meet = 1, .ring = 2, .classNumber = 14}, 6);
+    fx.place("401", {.meet = 1, .ring = 2, .classNumber = 17}, 1);
+    fx.place("501", {.meet = 1, .ring = 1, .classNumber = 2}, 1);
+    fx.place("501", {.meet = 1, .ring = 1, .classNumber = 9}, 4);
     // Meet 2, one of them in a ring beyond the district's two; meet 3.
-    fx.place("201", 1, 1, 2, 3);
-    fx.place("501", 2, 2, 3, 1);
+    fx.place("201", {.meet = 2, .ring = 3, .classNumber = 1}, 1);
+    fx.place("501", {.meet = 3, .ring = 1, .classNumber = 2}, 2);
 }
 
 } // namespace
@@ -196,16 +196,16 @@ void TestWebPages::teamPageRowsAreTheMeetStandingsRows() {
     fx.assignRing(oakA, 2, 1);
     fx.assignRing(elm, 1, 1);
     fx.assignRing(oakB, 2, 2);
-    fx.place("102", 5, 4, 1, 1);
-    fx.place("101", 5, 2, 1, 1);
-    fx.place("101", 3, 1, 1, 2); // outside the team's ring
-    fx.place("201", 5, 1, 1, 2);
-    fx.place("301", 5, 3, 1, 1);
-    fx.place("103", 7, 5, 1, 1);
+    fx.place("102", {.meet = 1, .ring = 1, .classNumber = 5}, 4);
+    fx.place("101", {.meet = 1, .ring = 1, .classNumber = 5}, 2);
+    fx.place("101", {.meet = 1, .ring = 2, .classNumber = 3}, 1); // outside the team's ring
+    fx.place("201", {.meet = 1, .ring = 2, .classNumber = 5}, 1);
+    fx.place("301", {.meet = 1, .ring = 1, .classNumber = 5}, 3);
+    fx.place("103", {.meet = 1, .ring = 1, .classNumber = 7}, 5);
     fx.moveRider("103", oakB); // placed for Elm, rides for Oak now
-    fx.place("101", 5, 1, 2, 2);
-    fx.place("102", 9, 6, 2, 2);
-    fx.place("301", 9, 2, 2, 2);
+    fx.place("101", {.meet = 2, .ring = 2, .classNumber = 5}, 1);
+    fx.place("102", {.meet = 2, .ring = 2, .classNumber = 9}, 6);
+    fx.place("301", {.meet = 2, .ring = 2, .classNumber = 9}, 2);
     const WebPages::PageSetPtr pages = render();
     QVERIFY(pages);
 
@@ -300,9 +300,9 @@ void TestWebPages::ringPageStartsWithItsClassesAndShortLines() {
     fx.assignRing(oak, 1, 1);
     fx.addEntry("101", 7, 1);  // entered, not yet placed
     fx.addEntry("101", 16, 1); // closed as not held
-    fx.addChange(1, 1, 16, 0, QVariant(), QVariant(), "close");
-    fx.place("101", 5, 1, 1, 1);
-    fx.place("101", 17, 2, 1, 1);
+    fx.addChange({.meet = 1, .ring = 1, .classNumber = 16}, 0, QVariant(), QVariant(), "close");
+    fx.place("101", {.meet = 1, .ring = 1, .classNumber = 5}, 1);
+    fx.place("101", {.meet = 1, .ring = 1, .classNumber = 17}, 2);
     const QString ring = PageText::html(render(), "/meet-1-ring-1.html");
     static const QRegularExpression items("<li><a href=\"(#[^\"]*)\">([^<]*)</a></li>");
     QStringList anchors;
@@ -448,8 +448,8 @@ void TestWebPages::storedTextIsShownAsTyped() {
     const int amp = fx.addTeam("Tom & \"Jerry's\" %1", "B");
     fx.addRider("<b>", "<i>Ann", "O'Hara & Co", script);
     fx.addRider("9", "Ben", "Lee", amp);
-    fx.place("<b>", 5, 1, 1, 1);
-    fx.place("9", 5, 2, 1, 1);
+    fx.place("<b>", {.meet = 1, .ring = 1, .classNumber = 5}, 1);
+    fx.place("9", {.meet = 1, .ring = 1, .classNumber = 5}, 2);
     const WebPages::PageSetPtr pages = render(true);
     for (const QString& path :
          {QString("/meet-1.html"), QString("/meet-1-ring-1.html"), QString("/overall.html")}) {
@@ -518,7 +518,7 @@ void TestWebPages::unchangedPagesKeepTheirBytesAndTag() {
     const ResultsPages::Rendered first = ResultsPages::render(options());
     QVERIFY(first.ok());
     // Meet 2, ring 3, in a class placed there already: the meet stays as provisional as it was.
-    fx.place("101", 1, 2, 2, 3);
+    fx.place("101", {.meet = 2, .ring = 3, .classNumber = 1}, 2);
     ResultsPages::Options later = options();
     later.made = later.made.addSecs(60);
     const ResultsPages::Rendered second = ResultsPages::render(later, Db::main(), &first);
@@ -557,15 +557,18 @@ void seedMarkedSeason(ResultsFixture& fx) {
     fx.addRider("101", "Ona", "Oak", oak);
     for (const QString& c : MarkedClasses) {
         const QStringList w = c.split(' ');
-        fx.place("101", w[2].toInt(), 1, w[0].toInt(), w[1].toInt());
-        fx.addChange(w[0].toInt(), w[1].toInt(), w[2].toInt(), 1, QVariant(), "101", "save");
+        fx.place("101", {.meet = w[0].toInt(), .ring = w[1].toInt(), .classNumber = w[2].toInt()},
+                 1);
+        fx.addChange({.meet = w[0].toInt(), .ring = w[1].toInt(), .classNumber = w[2].toInt()}, 1,
+                     QVariant(), "101", "save");
     }
 }
 
 void checkClasses(const QStringList& classes) {
     for (const QString& c : classes) {
         const QStringList w = c.split(' ');
-        TestFixture::checkClass(w[0].toInt(), w[1].toInt(), w[2].toInt());
+        TestFixture::checkClass(
+            {.meet = w[0].toInt(), .ring = w[1].toInt(), .classNumber = w[2].toInt()});
     }
 }
 
@@ -687,9 +690,9 @@ void TestWebPages::relayPairsListBothRiders() {
     fx.addPairing(1, "201", "205", "Old", "Name");
     fx.addPairing(1, "301", "999", "Gone", "Rider"); // a partner no longer on the roster
     fx.addPairing(2, "201", "301", "Ed", "Oak");     // another meet, another partner
-    fx.place("201", 17, 1, 1, 2);
-    fx.place("301", 17, 2, 1, 2);
-    fx.place("201", 5, 1, 1, 2); // not the relay: no partner
+    fx.place("201", {.meet = 1, .ring = 2, .classNumber = 17}, 1);
+    fx.place("301", {.meet = 1, .ring = 2, .classNumber = 17}, 2);
+    fx.place("201", {.meet = 1, .ring = 2, .classNumber = 5}, 1); // not the relay: no partner
     QCOMPARE(PageText::classSection(PageText::html(render(false), "/meet-1-ring-2.html"), 17),
              QStringList({"# Class 17: Two Person Relay", "[not yet checked]",
                           "1 | 201 & 205 | Elm", "2 | 301 & 999 | Oakwood"}));
@@ -716,9 +719,9 @@ void TestWebPages::everyStoredTextIsEscapedOnEveryPage() {
     fx.addPairing(1, "<b>", "<q>", "<em>Bo", "Hart");
     fx.exec("UPDATE TblClass SET ClassName = '<sup>Relay</sup>' WHERE ClassNumber = 17");
     fx.exec("UPDATE TblClass SET ClassName = '</h2><h1>Trail' WHERE ClassNumber = 13");
-    fx.place("<b>", 17, 1, 1, 1);
-    fx.place("<q>", 13, 1, 1, 1);
-    fx.place("<b>", 13, 2, 2, 1);
+    fx.place("<b>", {.meet = 1, .ring = 1, .classNumber = 17}, 1);
+    fx.place("<q>", {.meet = 1, .ring = 1, .classNumber = 13}, 1);
+    fx.place("<b>", {.meet = 2, .ring = 1, .classNumber = 13}, 2);
     fx.assignRing(team, 1, 1);
     ResultsPages::Options o = options(true);
     o.district = "<7>";

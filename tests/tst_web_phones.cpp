@@ -125,7 +125,7 @@ void TestWebPhones::twoPhonesSendOneClass() {
     QVERIFY2(answerB.contains("Open class 5 again"), qPrintable(answerB));
 
     // The season holds the first phone's places, entered from it and not checked.
-    QCOMPARE(BoothFixture::placings(5, 1, 1), (QStringList{"1:12:8", "2:30:7", "3:11:6"}));
+    QCOMPARE(BoothFixture::placings({1, 1, 5}), (QStringList{"1:12:8", "2:30:7", "3:11:6"}));
     const Db::Rows stations =
         fx.rows("SELECT DISTINCT Station, Action FROM TblPlacingChange WHERE Week = 1 AND Ring = 1 "
                 "AND ClassNumber = 5");

@@ -60,7 +60,7 @@ QMap<QString, QByteArray> tree(const QString& folder) {
 WebPages::PageSetPtr seasonPages(ResultsFixture& fx) {
     const int oak = fx.addTeam("Oakwood", "B");
     fx.addRider("101", "Ona", "Oak", oak);
-    fx.place("101", 5, 1, 1, 1);
+    fx.place("101", {.meet = 1, .ring = 1, .classNumber = 5}, 1);
     ResultsPages::Options o;
     o.district = "7";
     o.rings = 1;
@@ -192,7 +192,7 @@ void TestWebSite::savedFromTheShowDayWindow() {
     Global::ringCount = 1;
     const int oak = fx.addTeam("Oakwood", "B");
     fx.addRider("101", "Ona", "Oak", oak);
-    fx.place("101", 5, 1, 1, 1);
+    fx.place("101", {.meet = 1, .ring = 1, .classNumber = 5}, 1);
     QTemporaryDir parent;
     FileChooser::setChooser([&](const FileChooser::Request& r) {
         return r.kind == FileChooser::Kind::Folder ? parent.path() : QString();
@@ -264,7 +264,7 @@ void TestWebSite::riderNamesAreTheDistrictsChoice() {
     Global::districtNumber = "7";
     const int oak = fx.addTeam("Oakwood", "B");
     fx.addRider("101", "Ona", "Oak", oak);
-    fx.place("101", 5, 1, 1, 1);
+    fx.place("101", {.meet = 1, .ring = 1, .classNumber = 5}, 1);
     QTemporaryDir parent;
     FileChooser::setChooser([&](const FileChooser::Request& r) {
         return r.kind == FileChooser::Kind::Folder ? parent.path() : QString();
@@ -316,7 +316,7 @@ void TestWebSite::turningRiderNamesOnAsksFirst() {
     CompositionRoot::registerResultsPages();
     const int oak = fx.addTeam("Oakwood", "B");
     fx.addRider("101", "Ona", "Oak", oak);
-    fx.place("101", 5, 1, 1, 1);
+    fx.place("101", {.meet = 1, .ring = 1, .classNumber = 5}, 1);
     ShowDayWindow screen;
     auto* names = Ui::child<QCheckBox>(&screen, "ChkResultsRiderNames");
     QVERIFY(names);

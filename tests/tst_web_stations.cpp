@@ -344,7 +344,7 @@ void TestWebStations::refusalsWriteNothing() {
     case ChangedAtTheOffice: {
         const QDate today = Clock::now().date();
         Clock::setSource([today] { return QDateTime(today, QTime(14, 3), Qt::LocalTime).toUTC(); });
-        QVERIFY(ClassPlacings::save(1, 5, 1, picks(places(12))).ok);
+        QVERIFY(ClassPlacings::save({1, 1, 5}, picks(places(12))).ok);
         Clock::setSource({});
         break;
     }
@@ -490,7 +490,7 @@ void TestWebStations::staleFormIsRefused() {
                      .status,
                  200);
     } else {
-        QVERIFY(ClassPlacings::save(1, 5, 1, picks(places(12))).ok);
+        QVERIFY(ClassPlacings::save({1, 1, 5}, picks(places(12))).ok);
     }
     // The same class in ring 2 moved on too little to matter: the key is the whole key.
     const QStringList before = written();
@@ -593,9 +593,9 @@ void TestWebStations::phoneEntersAndOfficeChecks() {
                         StewardClient::cookieFor(token))
                  .status,
              200);
-    const PlacingTrail::States states = PlacingTrail::states(1);
-    QCOMPARE(states.of(1, 5), PlacingTrail::State::Entered);
-    QCOMPARE(states.of(2, 5), PlacingTrail::State::NotPlaced);
+    const PlacingTrail::Stages states = PlacingTrail::stages(1);
+    QCOMPARE(states.of({1, 1, 5}), PlacingTrail::Stage::Entered);
+    QCOMPARE(states.of({1, 2, 5}), PlacingTrail::Stage::NotPlaced);
     const QStringList stations = [] {
         QStringList out;
         for (const Db::Row& r : TestFixture::rows("SELECT DISTINCT Station FROM TblPlacingChange"))
@@ -618,11 +618,11 @@ void TestWebStations::phoneEntersAndOfficeChecks() {
     ClassPlacings::Picks typed;
     for (int i = 0; i < 8; ++i)
         typed[i] = card[i];
-    const ClassPlacings::CheckOutcome check = ClassPlacings::checkCard(1, 5, 1, typed);
+    const ClassPlacings::CheckOutcome check = ClassPlacings::checkCard({1, 1, 5}, typed);
     QCOMPARE(check.done,
              checked ? ClassPlacings::CheckDone::Checked : ClassPlacings::CheckDone::Differs);
-    QCOMPARE(PlacingTrail::states(1).of(1, 5),
-             checked ? PlacingTrail::State::Checked : PlacingTrail::State::Entered);
+    QCOMPARE(PlacingTrail::stages(1).of({1, 1, 5}),
+             checked ? PlacingTrail::Stage::Checked : PlacingTrail::Stage::Entered);
     QCOMPARE(Stations::toCheck(1).classes.size(), checked ? 0 : 1);
 }
 

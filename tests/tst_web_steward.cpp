@@ -45,7 +45,7 @@ ClassForm aForm() {
     form.key = {2, 2, 5};
     form.className = "Equitation";
     form.station = "Ring 2 steward";
-    form.state = PlacingTrail::State::Entered;
+    form.state = PlacingTrail::Stage::Entered;
     form.riders = {{"12", "Ann Lee"}, {"207", "Bo Fry"}};
     form.submission = "s-1";
     form.basis = "41";
@@ -61,10 +61,10 @@ Overview anOverview() {
     o.meet = 2;
     o.station = "Ring 2 steward";
     o.made = "14:05:09";
-    o.rings = {{1, {{5, "Equitation", PlacingTrail::State::Checked}}},
+    o.rings = {{1, {{5, "Equitation", PlacingTrail::Stage::Checked}}},
                {2,
-                {{3, "Trail", PlacingTrail::State::NotPlaced},
-                 {5, "Equitation", PlacingTrail::State::Entered}}},
+                {{3, "Trail", PlacingTrail::Stage::NotPlaced},
+                 {5, "Equitation", PlacingTrail::Stage::Entered}}},
                {3, {}}};
     o.result.ok = true;
     return o;
@@ -103,15 +103,15 @@ void seed(BoothFixture& fx) {
     fx.assignRing(oak, 1, 2);
     fx.assignRing(elm, 2, 2);
     fx.assignRing(elm, 1, 1);
-    for (const QString& r : {"12", "3", "207", "21"})
+    for (const QString r : {"12", "3", "207", "21"})
         fx.addEntry(r, 5, 2);
     fx.addEntry("207", 5, 1);
     fx.addEntry("21", 7, 2);
-    fx.addPlacing(5, 1, 1, 2, "12", 8);
-    fx.addChange(2, 1, 5, 1, {}, "12");
-    fx.checkClass(2, 1, 5);
-    fx.addPlacing(7, 1, 2, 2, "21", 8);
-    fx.addChange(2, 2, 7, 1, {}, "21");
+    fx.addPlacing({2, 1, 5}, 1, "12", 8);
+    fx.addChange({2, 1, 5}, 1, {}, "12");
+    fx.checkClass({2, 1, 5});
+    fx.addPlacing({2, 2, 7}, 1, "21", 8);
+    fx.addChange({2, 2, 7}, 1, {}, "21");
 }
 
 } // namespace
@@ -304,7 +304,7 @@ void TestWebSteward::theOverviewListsEachRingsClassesWithTheirStates() {
         for (const ClassLine& c : ring.classes)
             classes << QString("%1 %2 %3")
                            .arg(c.classNumber)
-                           .arg(c.className, PlacingTrail::stateText(c.state));
+                           .arg(c.className, PlacingTrail::stageText(c.state));
         lines << QString("ring %1: %2").arg(ring.ring).arg(classes.join(", "));
     }
     // Ring 1 holds class 5 checked; ring 2 class 5 not placed and class 7 entered; ring 3 none.
@@ -316,7 +316,7 @@ void TestWebSteward::theOverviewListsEachRingsClassesWithTheirStates() {
     const Overview first = readOverview(1, 1);
     QCOMPARE(first.rings.size(), 1);
     QCOMPARE(first.rings[0].classes.size(), 1);
-    QCOMPARE(first.rings[0].classes[0].state, PlacingTrail::State::NotPlaced);
+    QCOMPARE(first.rings[0].classes[0].state, PlacingTrail::Stage::NotPlaced);
 }
 
 void TestWebSteward::theClassFormOffersTheRingsRidersOnly() {
@@ -332,7 +332,7 @@ void TestWebSteward::theClassFormOffersTheRingsRidersOnly() {
     const ClassForm one = readClassForm({2, 1, 5});
     // Rider numbers in text order: 12 before 3.
     QCOMPARE(one.riders, (QVector<Rider>{{"12", "Ann Lee"}, {"3", "Cy Oak"}}));
-    QCOMPARE(one.state, PlacingTrail::State::Checked);
+    QCOMPARE(one.state, PlacingTrail::Stage::Checked);
     // The stored places stand in the form, to be corrected or sent as they are.
     QCOMPARE(one.chosen, (std::array<QString, Places>{"12"}));
     QCOMPARE(two.chosen, (std::array<QString, Places>{}));

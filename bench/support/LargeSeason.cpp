@@ -165,13 +165,14 @@ bool addTrail(int rows, const Size& size) {
         for (int meet = 1; meet <= size.meets; ++meet)
             for (int ring = 1; ring <= size.rings; ++ring)
                 for (int c = 1; c <= 17; ++c) {
+                    const ClassInRing key{.meet = meet, .ring = ring, .classNumber = c};
                     PlacingTrail::Riders now;
-                    if (!PlacingTrail::readPlaced({meet, ring, c}, now).ok)
+                    if (!PlacingTrail::readPlaced(key, now).ok)
                         return false;
                     PlacingTrail::Riders moved;
                     for (int i = 0; i < PlacingTrail::Places; ++i)
                         moved[i] = now[(i + 1) % PlacingTrail::Places];
-                    if (!ClassPlacings::save(ring, c, meet, moved).ok)
+                    if (!ClassPlacings::save(key, moved).ok)
                         return false;
                     if (trailRows() >= rows)
                         return true;

@@ -88,7 +88,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
         if (m_screen)
             m_screen->becameActive();
     });
-    formInitialize();
+    startAfresh();
 }
 
 int MainWindow::rememberedActivity(int menu) const {
@@ -237,7 +237,7 @@ void MainWindow::setChecking(bool checking) {
 
 // --- the protocol ---
 
-void MainWindow::formInitialize() {
+void MainWindow::startAfresh() {
     m_title->setText("District " + Global::districtNumber + " Data Hoofline");
     // Normally nothing is open here; should a screen be, it must not be left orphaned.
     if (m_currentActivity != 0) {
@@ -423,7 +423,7 @@ Activities::ReturnStep MainWindow::returnStep(int activity) {
 
 void MainWindow::windowReturned(int activity, Activities::Return how) {
     if (how == Activities::Return::Reinitialise)
-        formInitialize();
+        startAfresh();
     show();
     unsetCursor();
     setEnabled(true);

@@ -39,7 +39,7 @@ public:
     static constexpr int ShowDayLeft = 130;
 
     // Resets title, menu, meet choice and open activity; again when the settings close.
-    void formInitialize();
+    void startAfresh();
     void closeCurrentActivity();
     // A report's preview has closed: its activity ends only while it is still the open one,
     // so a preview closed later does not close the screen the user has opened since.

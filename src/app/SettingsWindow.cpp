@@ -5,10 +5,9 @@
 #include "data/ClassCatalogue.h"
 #include "data/Globals.h"
 #include "ui/Confirm.h"
-#include "ui/Form.h"
 #include "ui/Messages.h"
-#include "ui/Placement.h"
 #include "ui/Title.h"
+#include "ui/Window.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -23,11 +22,9 @@
 #include <utility>
 
 SettingsWindow::SettingsWindow(Activities::ReturnStep returned, QWidget* parent)
-    : QWidget(parent), m_returned(std::move(returned)) {
-    setAttribute(Qt::WA_DeleteOnClose);
+    : Window(parent), m_returned(std::move(returned)) {
     setObjectName("FrmSettings");
     setWindowTitle("District Settings");
-    Placement::centreOnFirstShow(this);
     buildWindow();
 
     {
@@ -66,7 +63,7 @@ void SettingsWindow::buildWindow() {
     layout->setSpacing(12);
 
     layout->addWidget(
-        Title::label(this, "District Setup Information", Title::FormPoints, "LblFormTitle"));
+        Title::label(this, "District Setup Information", Title::WindowPoints, "LblFormTitle"));
 
     auto* form = new QFormLayout;
     form->setHorizontalSpacing(12);
@@ -100,7 +97,6 @@ void SettingsWindow::buildWindow() {
     m_submit->setObjectName("CmdSubmit");
     m_cancel = new QPushButton("Cancel", this);
     m_cancel->setObjectName("CmdCancel");
-    Form::cancelOnEscape(this);
     for (QPushButton* button : {m_submit, m_cancel}) {
         button->setAutoDefault(true);
         button->setMinimumWidth(90);
@@ -109,7 +105,7 @@ void SettingsWindow::buildWindow() {
     buttons->addStretch();
     layout->addLayout(buttons);
     connect(m_submit, &QPushButton::clicked, this, &SettingsWindow::onSubmitClicked);
-    connect(m_cancel, &QPushButton::clicked, this, &SettingsWindow::onCancelClicked);
+    connect(m_cancel, &QPushButton::clicked, this, &Window::cancelAsked);
 
     setFixedSize(sizeHint().expandedTo(QSize(440, 0)));
 }
@@ -162,13 +158,8 @@ bool SettingsWindow::switchLineup() {
     return ClassCatalogue::switchLineup(ClassCatalogue::Lineup(chosen)).ok;
 }
 
-void SettingsWindow::onCancelClicked() {
-    if (Confirm::cancel(this))
-        close();
-}
-
 void SettingsWindow::closeEvent(QCloseEvent* event) {
-    event->accept();
+    Window::closeEvent(event);
     // The district may have changed: the main window starts afresh with its new title.
     if (m_returned)
         std::exchange(m_returned, {})(Activities::Return::Reinitialise);

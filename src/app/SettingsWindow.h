@@ -1,8 +1,7 @@
 #pragma once
 
 #include "app/Activities.h"
-
-#include <QWidget>
+#include "ui/Window.h"
 
 class QComboBox;
 class QLineEdit;
@@ -10,7 +9,7 @@ class QPushButton;
 
 // The district settings screen: district number, number of rings and class line-up.
 // It has no parent, so it stays usable while the main window is disabled.
-class SettingsWindow : public QWidget {
+class SettingsWindow : public Window {
     Q_OBJECT
 public:
     // returned gives the main window back when the screen closes, however it closes.
@@ -25,7 +24,6 @@ protected:
 private:
     void buildWindow();
     void onSubmitClicked();
-    void onCancelClicked();
     bool storeSettings();
     bool switchLineup();
 

@@ -17,12 +17,16 @@
 #include "report/ReportPreview.h"
 #include "ui/FileChooser.h"
 #include "ui/Messages.h"
-#include "ui/RestoreListForm.h"
+#include "ui/RestoreListWindow.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QThread>
+#include <QTimer>
+#include <functional>
 
 namespace Startup {
 
@@ -108,31 +112,110 @@ SeasonOpen openSeason(const QString& path) {
     return judged(path, SeasonCheck::quickCheck(Db::main()));
 }
 
+// Notes the end of the first paint of a window (none given: painted already), then runs `then`.
+struct FirstPaint : QObject {
+    explicit FirstPaint(QWidget* window) : painted(!window || !window->isVisible()) {
+        if (!painted)
+            window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !painted) {
+            watched->removeEventFilter(this);
+            // Queued, so it runs once the paint has ended.
+            QTimer::singleShot(0, this, [this] {
+                painted = true;
+                if (then)
+                    then();
+            });
+        }
+        return false;
+    }
+    bool painted;
+    std::function<void()> then;
+};
+constexpr int NoPaintGraceMs = 250;
+
 struct CheckedAtStart {
-    SeasonOpen opened;
+    SeasonCheck::Verdict verdict;
     SeasonBackup::Outcome backup;
 };
 
 // The quick check and then, when backupFolder is given, the backup at start, on a thread and
-// a read-only connection of their own, while the window thread paints the window that is
-// coming up. No click or key is handled meanwhile, and nothing writes the season.
-CheckedAtStart checkAtStart(const QString& path, const QString& backupFolder) {
-    CheckedAtStart out;
-    SeasonCheck::Verdict verdict;
-    QThread* worker = QThread::create([&] {
-        verdict = SeasonCheck::inspectFile(path, [&](const QSqlDatabase& season) {
-            if (!backupFolder.isEmpty())
-                out.backup = SeasonBackup::atStart(season, path, backupFolder);
+// a read-only connection of their own, begun before the window is built so both come up side
+// by side. No click or key is handled while finish() waits, and nothing writes the season.
+class CheckAtStart {
+public:
+    CheckAtStart(const QString& path, const QString& backupFolder) {
+        m_worker = QThread::create([this, path, backupFolder] {
+            m_out.verdict = SeasonCheck::inspectFile(path, [&](const QSqlDatabase& season) {
+                if (!backupFolder.isEmpty())
+                    m_out.backup = SeasonBackup::atStart(season, path, backupFolder);
+            });
         });
-    });
-    QEventLoop waiting;
-    QObject::connect(worker, &QThread::finished, &waiting, &QEventLoop::quit);
-    worker->start();
-    waiting.exec(QEventLoop::ExcludeUserInputEvents);
-    worker->wait();
-    delete worker;
-    out.opened = judged(path, verdict);
-    return out;
+        // Told on the window thread, by its event loop.
+        QObject::connect(m_worker, &QThread::finished, &m_told, [this] {
+            m_checked = true;
+            if (m_whenChecked)
+                m_whenChecked();
+        });
+        m_worker->start();
+    }
+    CheckAtStart(const CheckAtStart&) = delete;
+    CheckAtStart& operator=(const CheckAtStart&) = delete;
+    ~CheckAtStart() { finish(); }
+
+    // Waits for the check and, when a window is shown, for the end of its first paint, so the
+    // season is opened for writing only once the window is up. Should the window never be
+    // painted (a platform that does not expose it), the wait ends soon after the check.
+    const CheckedAtStart& finish(QWidget* shown = nullptr) {
+        if (!m_worker)
+            return m_out;
+        QEventLoop waiting;
+        FirstPaint paint(shown);
+        QTimer grace;
+        grace.setSingleShot(true);
+        QObject::connect(&grace, &QTimer::timeout, &waiting, &QEventLoop::quit);
+        m_whenChecked = [&] {
+            if (paint.painted)
+                waiting.quit();
+            else
+                grace.start(NoPaintGraceMs);
+        };
+        paint.then = [&] {
+            if (m_checked)
+                waiting.quit();
+        };
+        if (m_checked && !paint.painted)
+            grace.start(NoPaintGraceMs);
+        if (!m_checked || !paint.painted)
+            waiting.exec(QEventLoop::ExcludeUserInputEvents);
+        m_whenChecked = nullptr;
+        m_worker->wait();
+        delete m_worker;
+        m_worker = nullptr;
+        return m_out;
+    }
+
+private:
+    QThread* m_worker = nullptr;
+    QObject m_told;
+    bool m_checked = false;
+    std::function<void()> m_whenChecked;
+    CheckedAtStart m_out;
+};
+
+bool journalBeside(const QString& path) {
+    return QFileInfo::exists(path + "-journal") || QFileInfo::exists(path + "-wal");
+}
+
+// Opens the season as MainDb once the check has judged the file: a damaged file is never
+// opened for writing, and an open that fails is told as before the check ran beside it.
+SeasonOpen openChecked(const QString& path, const SeasonCheck::Verdict& check) {
+    if (check.damaged())
+        return {Opened::Damaged, check.detail};
+    if (const QString openError = openDatabaseFile(path, Db::MainConnection); !openError.isEmpty())
+        return {Opened::Failed, openError};
+    return judged(path, check);
 }
 
 // The damaged file is never written to: it is moved aside and the season rebuilt beside it.
@@ -144,7 +227,7 @@ bool rebuildDamaged(const QString& appFolder, const QString& path, const QString
                            .arg(shown, detail)))
         return false;
     const QString chosen = restoreChooser ? restoreChooser(appFolder, path)
-                                          : RestoreListForm::chooseAtStart(appFolder, path);
+                                          : RestoreListWindow::chooseAtStart(appFolder, path);
     if (chosen.isEmpty())
         return false;
     QString aside;
@@ -209,15 +292,20 @@ Outcome run(const QString& appFolder, QSize screenPixels) {
     for (const QString& warning : built.warnings)
         Messages::tell(nullptr, Messages::AppTitle, warning, Messages::Icon::Exclamation);
 
-    // The main window comes up while the season is checked and backed up beside it; it takes
-    // no input, so nothing is written, until the check has passed.
+    // The season is checked and backed up on a thread while the main window is built and
+    // painted; the window takes no input, and the season is opened for writing only once the
+    // check has passed. A new season is copied at once too, so the first day has its copy.
     MainWindow* early = nullptr;
     SeasonOpen opened;
     SeasonBackup::Outcome backup;
-    if (const QString openError = openDatabaseFile(path, Db::MainConnection);
-        !openError.isEmpty()) {
+    // A save cut short is rolled back from its journal by the first connection that may write,
+    // which the read-only check cannot do: the season is then opened first, as it always was.
+    const bool openFirst = journalBeside(path);
+    QString openError;
+    if (openFirst && !(openError = openDatabaseFile(path, Db::MainConnection)).isEmpty()) {
         opened = inspectUnopened(path, openError);
     } else {
+        CheckAtStart check(path, SeasonBackup::folder(appFolder));
         if (settings.valid) {
             Global::districtNumber = settings.district;
             Global::ringCount = settings.rings;
@@ -225,16 +313,15 @@ Outcome run(const QString& appFolder, QSize screenPixels) {
             early->setChecking(true);
             early->show();
         }
-        // A new season is copied at once too, so the first day has its copy.
-        const CheckedAtStart checked = checkAtStart(path, SeasonBackup::folder(appFolder));
-        opened = checked.opened;
+        const CheckedAtStart& checked = check.finish(early);
+        opened = openFirst ? judged(path, checked.verdict) : openChecked(path, checked.verdict);
         backup = checked.backup;
-        if (opened.state != Opened::Sound) {
-            delete early;
-            early = nullptr;
-            Global::districtNumber = QString("");
-            Global::ringCount = 0;
-        }
+    }
+    if (opened.state != Opened::Sound) {
+        delete early;
+        early = nullptr;
+        Global::districtNumber = QString("");
+        Global::ringCount = 0;
     }
     if (opened.state == Opened::Damaged) {
         if (!rebuildDamaged(appFolder, path, opened.text))

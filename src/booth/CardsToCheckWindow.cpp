@@ -19,7 +19,7 @@ constexpr int RefreshMs = 15'000;
 }
 
 CardsToCheckWindow::CardsToCheckWindow(Check check, QWidget* parent)
-    : Form(parent), m_check(std::move(check)) {
+    : Window(parent), m_check(std::move(check)) {
     setObjectName("FrmCardsToCheck");
     setWindowTitle("Cards to Check");
     auto* outer = new QVBoxLayout(this);
@@ -71,7 +71,7 @@ void CardsToCheckWindow::showMeet(int meet) {
 bool CardsToCheckWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate)
         refresh();
-    return Form::event(event);
+    return Window::event(event);
 }
 
 void CardsToCheckWindow::refresh() {

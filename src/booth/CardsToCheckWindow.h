@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/ClassInRing.h"
-#include "ui/Form.h"
+#include "ui/Window.h"
 
 #include <QVector>
 #include <functional>
@@ -14,7 +14,7 @@ class QTimer;
 // "Cards to Check": the classes of the meet whose places came from a ring steward's phone and
 // are not yet checked against the judge's card, oldest first, each with its phone and when it
 // came, never its places (the card is typed blind). Each opens Check Against Card.
-class CardsToCheckWindow : public Form {
+class CardsToCheckWindow : public Window {
     Q_OBJECT
 public:
     // Opens the check of a class (the placings screen's own way to it).

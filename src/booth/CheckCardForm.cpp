@@ -52,16 +52,17 @@ bool onlyDuplicates(const ClassPlacings::CheckOutcome& outcome) {
 
 } // namespace
 
-CheckCardForm::CheckCardForm(QWidget* parent) : Form(parent) {
+CheckCardForm::CheckCardForm(const ClassInRing& key, const QString& classText, QWidget* parent)
+    : Window(parent), m_key(key) {
     setObjectName("FrmCheckCard");
     setWindowTitle("Check Against Card");
     auto* outer = new QVBoxLayout(this);
     addTitle(outer, "Check Against Card");
 
     auto* heading = new QGridLayout;
-    m_classText = addLabel("TxtClass", "");
-    m_ringText = addLabel("TxtRing", "");
-    m_weekText = addLabel("TxtWeek", "");
+    m_classText = addLabel("TxtClass", classText);
+    m_ringText = addLabel("TxtRing", QString::number(key.ring));
+    m_weekText = addLabel("TxtWeek", QString::number(key.meet));
     heading->addWidget(m_classText, 0, 0, 1, 4);
     heading->addWidget(addLabel("LblRingCaption", "Ring:"), 1, 0);
     heading->addWidget(m_ringText, 1, 1);
@@ -104,27 +105,21 @@ CheckCardForm::CheckCardForm(QWidget* parent) : Form(parent) {
     for (QLineEdit* box : m_places)
         connect(box, &QLineEdit::textEdited, m_saveCard, &QWidget::hide);
     m_places[0]->setFocus();
+    readBasis();
 }
 
-void CheckCardForm::initializeForm(int ring, int classNumber, const QString& classText, int meet) {
-    m_ring = ring;
-    m_classNumber = classNumber;
-    m_meet = meet;
-    m_classText->setText(classText);
-    m_ringText->setText(QString::number(ring));
-    m_weekText->setText(QString::number(meet));
-    const Db::Result read = PlacingTrail::readBasis({meet, ring, classNumber}, m_basis);
+void CheckCardForm::readBasis() {
+    const Db::Result read = PlacingTrail::readBasis(m_key, m_basis);
     if (!read.ok) {
         m_check->setEnabled(false);
         Messages::tellFailure(this, "placing changes", "read", read.message());
     }
 }
 
-CheckCardForm* CheckCardForm::openFor(int ring, int classNumber, int meet) {
+CheckCardForm* CheckCardForm::openFor(const ClassInRing& key) {
     for (QWidget* window : QApplication::topLevelWidgets())
         if (auto* form = qobject_cast<CheckCardForm*>(window);
-            form && !form->isClosing() && form->m_ring == ring &&
-            form->m_classNumber == classNumber && form->m_meet == meet)
+            form && !form->isClosing() && form->m_key == key)
             return form;
     return nullptr;
 }
@@ -144,7 +139,7 @@ bool CheckCardForm::eventFilter(QObject* watched, QEvent* event) {
                 }
         }
     }
-    return Form::eventFilter(watched, event);
+    return Window::eventFilter(watched, event);
 }
 
 ClassPlacings::Picks CheckCardForm::typed() const {
@@ -155,8 +150,7 @@ ClassPlacings::Picks CheckCardForm::typed() const {
 }
 
 void CheckCardForm::onCheckClicked() {
-    const ClassPlacings::CheckOutcome outcome =
-        ClassPlacings::checkCard(m_ring, m_classNumber, m_meet, typed(), &m_basis);
+    const ClassPlacings::CheckOutcome outcome = ClassPlacings::checkCard(m_key, typed(), &m_basis);
     showOutcome(outcome);
 }
 
@@ -182,11 +176,11 @@ void CheckCardForm::onSaveCardClicked() {
                                "\n\nThe class will then need a new check: the card typed once is "
                                "not its own check.")
                            .arg(m_classText->text())
-                           .arg(m_ring)
+                           .arg(m_key.ring)
                            .arg(changes.join("\n"))))
         return;
     const ClassPlacings::SaveOutcome saved =
-        ClassPlacings::saveOver(m_basis, m_ring, m_classNumber, m_meet, m_differs.placed);
+        ClassPlacings::saveOver(m_basis, m_key, m_differs.placed);
     switch (saved.done) {
     case ClassPlacings::SaveDone::Saved:
     case ClassPlacings::SaveDone::Unchanged:
@@ -200,7 +194,7 @@ void CheckCardForm::onSaveCardClicked() {
         return;
     }
     // The saved card is what the next check compares with.
-    const Db::Result read = PlacingTrail::readBasis({m_meet, m_ring, m_classNumber}, m_basis);
+    const Db::Result read = PlacingTrail::readBasis(m_key, m_basis);
     m_saveCard->hide();
     m_savedBy->hide();
     for (int i = 0; i < ClassPlacings::Places; ++i) {
@@ -216,7 +210,7 @@ void CheckCardForm::onSaveCardClicked() {
                    QString("The card's places are saved as the placings of %1 in ring %2. Type the "
                            "card again to check them.")
                        .arg(m_classText->text())
-                       .arg(m_ring),
+                       .arg(m_key.ring),
                    Messages::Icon::Information);
     m_places[0]->setFocus();
 }
@@ -240,7 +234,7 @@ void CheckCardForm::showOutcome(const ClassPlacings::CheckOutcome& outcome) {
         Messages::tell(this, Messages::AppTitle,
                        QString("The placings of %1 in ring %2 match the card: they are checked.")
                                .arg(m_classText->text())
-                               .arg(m_ring) +
+                               .arg(m_key.ring) +
                            (warnings.isEmpty() ? QString() : "\n\n" + warnings.join("\n")),
                        Messages::Icon::Information);
         close();
@@ -251,7 +245,7 @@ void CheckCardForm::showOutcome(const ClassPlacings::CheckOutcome& outcome) {
                        QString("No placings of %1 in ring %2 are saved; there is nothing to "
                                "check.")
                            .arg(m_classText->text())
-                           .arg(m_ring));
+                           .arg(m_key.ring));
         return;
     case Done::InvalidRiders:
         Messages::tell(this, Messages::AppTitle,

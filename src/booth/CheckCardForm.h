@@ -1,7 +1,7 @@
 #pragma once
 
 #include "booth/ClassPlacings.h"
-#include "ui/Form.h"
+#include "ui/Window.h"
 
 #include <array>
 
@@ -12,18 +12,16 @@ class QPushButton;
 // "Check Against Card": the rider numbers of the judge's card typed again, place by place,
 // without the saved placings in sight. When every place matches, the class is checked; when
 // any differs, the form shows place by place what was saved and what was typed.
-class CheckCardForm : public Form {
+class CheckCardForm : public Window {
     Q_OBJECT
 public:
-    explicit CheckCardForm(QWidget* parent = nullptr);
+    // classText: "Class 15 - Cloverleaf Race". A class whose trail cannot be read is told and
+    // cannot be checked.
+    CheckCardForm(const ClassInRing& key, const QString& classText, QWidget* parent = nullptr);
 
-    void initializeForm(int ring, int classNumber, const QString& classText, int meet);
-
-    int ring() const { return m_ring; }
-    int classNumber() const { return m_classNumber; }
-    int meet() const { return m_meet; }
-    // The check open for that class, ring and meet, if any: a second is never opened over it.
-    static CheckCardForm* openFor(int ring, int classNumber, int meet);
+    const ClassInRing& key() const { return m_key; }
+    // The check open for that class, if any: a second is never opened over it.
+    static CheckCardForm* openFor(const ClassInRing& key);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -35,6 +33,7 @@ private:
     void onSaveCardClicked();
     void showOutcome(const ClassPlacings::CheckOutcome& outcome);
     ClassPlacings::Picks typed() const;
+    void readBasis();
 
     QLabel* m_classText = nullptr;
     QLabel* m_ringText = nullptr;
@@ -45,8 +44,6 @@ private:
     QPushButton* m_saveCard = nullptr;     // shown while the card as compared differs
     QLabel* m_savedBy = nullptr;           // who saved the places it differs from, then
     ClassPlacings::CheckOutcome m_differs; // that comparison
-    int m_ring = 0;
-    int m_classNumber = 0;
-    int m_meet = 0;
+    ClassInRing m_key;
     PlacingTrail::Basis m_basis; // the class's trail when the form opened
 };

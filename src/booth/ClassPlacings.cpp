@@ -47,18 +47,18 @@ const QString EligibleRiders =
                    "WHERE TblEntry.Week = ? AND TblEntry.ClassNumber = ? "
                    "AND TblRing.RingNumber = ?");
 
-bool readEligible(int ring, int classNumber, int meet, Offer& offer, Db::Result& result) {
+bool readEligible(const ClassInRing& key, Offer& offer, Db::Result& result) {
     const Db::Read read =
         Db::read("SELECT TblPerson.LastName AS LastName, TblPerson.FirstName AS FirstName, "
                  "TblPerson.RiderNumber AS PersonNumber " +
                      EligibleRiders + " ORDER BY TblPerson.RiderNumber",
-                 {meet, classNumber, ring});
+                 {key.meet, key.classNumber, key.ring});
     result = read.result;
     if (!read.ok())
         return false;
     QHash<QString, QString> partnerOf;
-    if (classNumber == ClassCatalogue::RelayClass && !read.rows.isEmpty()) {
-        partnerOf = partners(meet, result);
+    if (key.classNumber == ClassCatalogue::RelayClass && !read.rows.isEmpty()) {
+        partnerOf = partners(key.meet, result);
         if (!result.ok)
             return false;
     }
@@ -69,7 +69,7 @@ bool readEligible(int ring, int classNumber, int meet, Offer& offer, Db::Result&
             continue;
         seen.insert(number);
         QString text = RosterText::rider(number, r.text("FirstName"), r.text("LastName"));
-        if (classNumber == ClassCatalogue::RelayClass)
+        if (key.classNumber == ClassCatalogue::RelayClass)
             text += " and " + partnerOf.value(number, "(no partner)");
         offer.eligible.append({number, text, true});
     }
@@ -77,7 +77,7 @@ bool readEligible(int ring, int classNumber, int meet, Offer& offer, Db::Result&
 }
 
 // Which of the given rider numbers may be placed.
-QSet<QString> eligibleAmong(int ring, int classNumber, int meet, const QStringList& numbers,
+QSet<QString> eligibleAmong(const ClassInRing& key, const QStringList& numbers,
                             Db::Result& result) {
     QSet<QString> out;
     QStringList asked;
@@ -87,7 +87,7 @@ QSet<QString> eligibleAmong(int ring, int classNumber, int meet, const QStringLi
     result.ok = true;
     if (asked.isEmpty())
         return out;
-    QVariantList binds{meet, classNumber, ring};
+    QVariantList binds{key.meet, key.classNumber, key.ring};
     for (const QString& n : asked)
         binds << n;
     // The riders of EligibleRiders, with the entries read first: a handful of riders is found
@@ -107,14 +107,14 @@ QSet<QString> eligibleAmong(int ring, int classNumber, int meet, const QStringLi
     return out;
 }
 
-bool readStored(int ring, int classNumber, int meet, Offer& offer, Db::Result& result) {
+bool readStored(const ClassInRing& key, Offer& offer, Db::Result& result) {
     const Db::Read read =
         Db::read("SELECT TblPlacing.Place AS Place, TblPlacing.RiderNumber AS RiderNumber, "
                  "TblPerson.FirstName AS FirstName, TblPerson.LastName AS LastName FROM TblPlacing "
                  "LEFT JOIN TblPerson ON TblPerson.RiderNumber = TblPlacing.RiderNumber "
                  "WHERE TblPlacing.ClassNumber = ? AND TblPlacing.Ring = ? AND TblPlacing.Week = ? "
                  "ORDER BY TblPlacing.Place",
-                 {classNumber, ring, meet});
+                 {key.classNumber, key.ring, key.meet});
     result = read.result;
     if (!read.ok())
         return false;
@@ -152,13 +152,13 @@ QString caption(int place) {
     return captions.value(place - 1);
 }
 
-Loaded load(int ring, int classNumber, int meet) {
+Loaded load(const ClassInRing& key) {
     Loaded out;
     // The basis first: a change made while the rest is read counts as after the reading.
-    out.result = PlacingTrail::readBasis({meet, ring, classNumber}, out.basis);
-    if (out.result.ok && readClassText(classNumber, out.offer, out.result) &&
-        readEligible(ring, classNumber, meet, out.offer, out.result) &&
-        !out.offer.eligible.isEmpty() && readStored(ring, classNumber, meet, out.offer, out.result))
+    out.result = PlacingTrail::readBasis(key, out.basis);
+    if (out.result.ok && readClassText(key.classNumber, out.offer, out.result) &&
+        readEligible(key, out.offer, out.result) && !out.offer.eligible.isEmpty() &&
+        readStored(key, out.offer, out.result))
         for (const auto& stored : out.offer.stored)
             if (stored && out.basis.action == PlacingTrail::Check)
                 out.checkedAt = out.basis.changedAt;
@@ -176,7 +176,7 @@ bool hasDuplicate(const Picks& picks) {
 namespace {
 
 // Deletes the class's placings and writes a row per filled place into `group`.
-void replacePlacings(const PlacingTrail::Key& key, const Picks& riders, Db::Group& group) {
+void replacePlacings(const ClassInRing& key, const Picks& riders, Db::Group& group) {
     group.deletes.append({"DELETE FROM TblPlacing WHERE ClassNumber = ? AND Ring = ? AND Week = ?",
                           {key.classNumber, key.ring, key.meet}});
     for (int i = 0; i < Places; ++i)
@@ -191,9 +191,7 @@ void replacePlacings(const PlacingTrail::Key& key, const Picks& riders, Db::Grou
 
 namespace {
 
-SaveOutcome saveOn(const PlacingTrail::Basis* basis, int ring, int classNumber, int meet,
-                   const Picks& picks) {
-    const PlacingTrail::Key key{meet, ring, classNumber};
+SaveOutcome saveOn(const PlacingTrail::Basis* basis, const ClassInRing& key, const Picks& picks) {
     SaveOutcome out;
     out.done = SaveDone::Saved;
     out.result = Db::replaceGroupPlanned([&](Db::Group& group) {
@@ -231,13 +229,12 @@ SaveOutcome saveOn(const PlacingTrail::Basis* basis, int ring, int classNumber, 
 
 } // namespace
 
-Db::Result save(int ring, int classNumber, int meet, const Picks& picks) {
-    return saveOn(nullptr, ring, classNumber, meet, picks).result;
+Db::Result save(const ClassInRing& key, const Picks& picks) {
+    return saveOn(nullptr, key, picks).result;
 }
 
-SaveOutcome saveOver(const PlacingTrail::Basis& basis, int ring, int classNumber, int meet,
-                     const Picks& picks) {
-    return saveOn(&basis, ring, classNumber, meet, picks);
+SaveOutcome saveOver(const PlacingTrail::Basis& basis, const ClassInRing& key, const Picks& picks) {
+    return saveOn(&basis, key, picks);
 }
 
 QString ordinal(int place) {
@@ -315,7 +312,7 @@ QString unknownRefusal(const QString& button, const QVector<PlacingTrail::Change
              unknown.size() == 1 ? QString("that number") : QString("those numbers"));
 }
 
-QString redoRefusal(const PlacingTrail::Key& key, const PlacingTrail::Redoable& redoable) {
+QString redoRefusal(const ClassInRing& key, const PlacingTrail::Redoable& redoable) {
     const QString whose = QString("class %1 in ring %2").arg(key.classNumber).arg(key.ring);
     if (!redoable.endedByChange)
         return QString("No change of %1 was undone, so there is nothing to redo.").arg(whose);
@@ -331,7 +328,7 @@ QString redoRefusal(const PlacingTrail::Key& key, const PlacingTrail::Redoable& 
 }
 
 // Undo takes back the latest change not yet undone; redo repeats the change undone last.
-PutBackStep putBackStep(const PlacingTrail::Key& key, bool redo) {
+PutBackStep putBackStep(const ClassInRing& key, bool redo) {
     PutBackStep step;
     Picks current;
     step.result = PlacingTrail::readPlaced(key, current);
@@ -389,9 +386,9 @@ PutBackStep putBackStep(const PlacingTrail::Key& key, bool redo) {
     return step;
 }
 
-UndoPlan planPutBack(int ring, int classNumber, int meet, bool redo) {
+UndoPlan planPutBack(const ClassInRing& key, bool redo) {
     UndoPlan plan;
-    const PutBackStep step = putBackStep({meet, ring, classNumber}, redo);
+    const PutBackStep step = putBackStep(key, redo);
     plan.result = step.result;
     plan.any = step.any;
     plan.changes = step.changes;
@@ -403,12 +400,12 @@ UndoPlan planPutBack(int ring, int classNumber, int meet, bool redo) {
     if (plan.notHeld) {
         plan.question =
             redo ? QString("Close class %1 in ring %2 as not held again? It then counts as done.")
-                       .arg(classNumber)
-                       .arg(ring)
+                       .arg(key.classNumber)
+                       .arg(key.ring)
                  : QString("Take back \"Not Held\" for class %1 in ring %2? It then counts "
                            "as not yet checked again.")
-                       .arg(classNumber)
-                       .arg(ring);
+                       .arg(key.classNumber)
+                       .arg(key.ring);
         return plan;
     }
     QStringList numbers;
@@ -424,8 +421,7 @@ UndoPlan planPutBack(int ring, int classNumber, int meet, bool redo) {
     return plan;
 }
 
-UndoOutcome putBack(int ring, int classNumber, int meet, int plannedNumber, bool redo) {
-    const PlacingTrail::Key key{meet, ring, classNumber};
+UndoOutcome putBack(const ClassInRing& key, int plannedNumber, bool redo) {
     const QString button = redo ? QString("Redo") : QString("Undo Last Change");
     UndoOutcome out;
     out.done = UndoDone::PutBack;
@@ -468,26 +464,26 @@ UndoOutcome putBack(int ring, int classNumber, int meet, int plannedNumber, bool
 
 } // namespace
 
-UndoPlan planUndo(int ring, int classNumber, int meet) {
-    return planPutBack(ring, classNumber, meet, false);
+UndoPlan planUndo(const ClassInRing& key) {
+    return planPutBack(key, false);
 }
 
-UndoOutcome undo(int ring, int classNumber, int meet, int plannedNumber) {
-    return putBack(ring, classNumber, meet, plannedNumber, false);
+UndoOutcome undo(const ClassInRing& key, int plannedNumber) {
+    return putBack(key, plannedNumber, false);
 }
 
-UndoPlan planRedo(int ring, int classNumber, int meet) {
-    return planPutBack(ring, classNumber, meet, true);
+UndoPlan planRedo(const ClassInRing& key) {
+    return planPutBack(key, true);
 }
 
-UndoOutcome redo(int ring, int classNumber, int meet, int plannedNumber) {
-    return putBack(ring, classNumber, meet, plannedNumber, true);
+UndoOutcome redo(const ClassInRing& key, int plannedNumber) {
+    return putBack(key, plannedNumber, true);
 }
 
 namespace {
 
 // Whether the class can be closed as not held, read through the transaction's connection.
-NotHeldDone closable(const PlacingTrail::Key& key, Db::Result& read) {
+NotHeldDone closable(const ClassInRing& key, Db::Result& read) {
     PlacingTrail::Riders stored;
     read = PlacingTrail::readPlaced(key, stored);
     if (!read.ok)
@@ -496,15 +492,15 @@ NotHeldDone closable(const PlacingTrail::Key& key, Db::Result& read) {
         if (!rider.isEmpty())
             return NotHeldDone::HasPlacings;
     Offer offer;
-    if (!readEligible(key.ring, key.classNumber, key.meet, offer, read))
+    if (!readEligible(key, offer, read))
         return NotHeldDone::Failed;
     if (offer.eligible.isEmpty())
         return NotHeldDone::NoEntries;
-    const PlacingTrail::States states = PlacingTrail::states(key.meet);
-    read = states.result;
-    if (!states.ok())
+    const PlacingTrail::Stages stages = PlacingTrail::stages(key.meet);
+    read = stages.result;
+    if (!stages.ok())
         return NotHeldDone::Failed;
-    if (states.of(key.ring, key.classNumber) == PlacingTrail::State::NotHeld)
+    if (stages.of(key) == PlacingTrail::Stage::NotHeld)
         return NotHeldDone::AlreadyClosed;
     return NotHeldDone::Closed;
 }
@@ -537,11 +533,11 @@ QString repeatedText(const QString& rider, const QVector<int>& places) {
         .arg(rider, places.size() == 2 ? QString("both ") : QString(), named.join(", "), last);
 }
 
-QString notEnteredText(const QString& rider, int classNumber, int ring) {
+QString notEnteredText(const QString& rider, const ClassInRing& key) {
     return QString("%1 is not entered in class %2 in ring %3.")
         .arg(rider)
-        .arg(classNumber)
-        .arg(ring);
+        .arg(key.classNumber)
+        .arg(key.ring);
 }
 
 QString unknownText(const QString& number) {
@@ -550,13 +546,13 @@ QString unknownText(const QString& number) {
 
 // For the relay: the rider who holds the pair's entry, for each asked number that is the
 // partner of a rider who may be placed; the first pairing row of the meet where several are.
-QHash<QString, QString> pairRiders(int ring, int meet, const QStringList& numbers,
+QHash<QString, QString> pairRiders(const ClassInRing& relay, const QStringList& numbers,
                                    Db::Result& result) {
     QHash<QString, QString> out;
     result.ok = true;
     if (numbers.isEmpty())
         return out;
-    QVariantList binds{meet};
+    QVariantList binds{relay.meet};
     for (const QString& n : numbers)
         binds << n;
     const Db::Read read = Db::read(
@@ -569,8 +565,7 @@ QHash<QString, QString> pairRiders(int ring, int meet, const QStringList& number
     QStringList riders;
     for (const Db::Row& r : read.rows)
         riders << r.text("RiderNumber");
-    const QSet<QString> placeable =
-        eligibleAmong(ring, ClassCatalogue::RelayClass, meet, riders, result);
+    const QSet<QString> placeable = eligibleAmong(relay, riders, result);
     if (!result.ok)
         return out;
     for (const Db::Row& r : read.rows)
@@ -581,14 +576,13 @@ QHash<QString, QString> pairRiders(int ring, int meet, const QStringList& number
 
 } // namespace
 
-NotHeldOutcome canCloseNotHeld(int ring, int classNumber, int meet) {
+NotHeldOutcome canCloseNotHeld(const ClassInRing& key) {
     NotHeldOutcome out;
-    out.done = closable({meet, ring, classNumber}, out.result);
+    out.done = closable(key, out.result);
     return out;
 }
 
-NotHeldOutcome closeNotHeld(int ring, int classNumber, int meet) {
-    const PlacingTrail::Key key{meet, ring, classNumber};
+NotHeldOutcome closeNotHeld(const ClassInRing& key) {
     NotHeldOutcome out;
     out.result = Db::replaceGroupPlanned([&](Db::Group& group) {
         // Asked again under the write lock: placings saved meanwhile keep the class open.
@@ -621,10 +615,10 @@ QStringList duplicates(const Picks& picks, Db::Result& result) {
     return out;
 }
 
-QHash<QString, TypedRider> readTyped(int ring, int classNumber, int meet,
-                                     const QStringList& numbers, Db::Result& result) {
+QHash<QString, TypedRider> readTyped(const ClassInRing& key, const QStringList& numbers,
+                                     Db::Result& result) {
     QHash<QString, TypedRider> out;
-    const QSet<QString> placeable = eligibleAmong(ring, classNumber, meet, numbers, result);
+    const QSet<QString> placeable = eligibleAmong(key, numbers, result);
     if (!result.ok)
         return out;
     QStringList others;
@@ -632,8 +626,8 @@ QHash<QString, TypedRider> readTyped(int ring, int classNumber, int meet,
         if (!n.isEmpty() && !placeable.contains(n) && !others.contains(n))
             others << n;
     QHash<QString, QString> pairOf;
-    if (classNumber == ClassCatalogue::RelayClass) {
-        pairOf = pairRiders(ring, meet, others, result);
+    if (key.classNumber == ClassCatalogue::RelayClass) {
+        pairOf = pairRiders(key, others, result);
         if (!result.ok)
             return out;
     }
@@ -653,17 +647,15 @@ QHash<QString, TypedRider> readTyped(int ring, int classNumber, int meet,
             typed.text += QString(" (relay with %1)").arg(typed.rider);
         } else {
             typed.known = typed.text != n;
-            typed.refusal =
-                typed.known ? notEnteredText(typed.text, classNumber, ring) : unknownText(n);
+            typed.refusal = typed.known ? notEnteredText(typed.text, key) : unknownText(n);
         }
         out.insert(n, typed);
     }
     return out;
 }
 
-CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed,
+CheckOutcome checkCard(const ClassInRing& key, const Picks& typed,
                        const PlacingTrail::Basis* basis) {
-    const PlacingTrail::Key key{meet, ring, classNumber};
     CheckOutcome out;
     out.done = CheckDone::Checked;
     out.result = Db::replaceGroupPlanned([&](Db::Group& group) {
@@ -682,7 +674,7 @@ CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed,
         Picks stored;
         Db::Result read;
         const QHash<QString, TypedRider> card =
-            readTyped(ring, classNumber, meet, QStringList(typed.begin(), typed.end()), read);
+            readTyped(key, QStringList(typed.begin(), typed.end()), read);
         if (!read.ok)
             return read;
         read = PlacingTrail::readPlaced(key, stored);
@@ -709,8 +701,8 @@ CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed,
                 if (t.rider != stored[i])
                     p.told = t.known ? QString("%1 is no longer entered in class %2 in ring %3.")
                                            .arg(t.text)
-                                           .arg(classNumber)
-                                           .arg(ring)
+                                           .arg(key.classNumber)
+                                           .arg(key.ring)
                                      : QString("No rider has the number %1 any more.").arg(t.text);
             } else if (!t.refusal.isEmpty()) {
                 p.status =
@@ -825,8 +817,7 @@ StationSends::Outcome saveSent(const StationSends::Sent& sent) {
 
         Db::Result read;
         const QHash<QString, TypedRider> typed =
-            readTyped(key.ring, key.classNumber, key.meet,
-                      QStringList(sent.numbers.begin(), sent.numbers.end()), read);
+            readTyped(key, QStringList(sent.numbers.begin(), sent.numbers.end()), read);
         if (!read.ok)
             return read;
         Picks picks;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/ClassInRing.h"
 #include "data/Db.h"
 #include "data/PlacingTrail.h"
 #include "data/StationSends.h"
@@ -48,7 +49,7 @@ struct Loaded {
 
 // The riders entered in the class at the meet whose team rides in the ring, and the stored
 // placings; with no eligible rider the stored placings are not read.
-Loaded load(int ring, int classNumber, int meet);
+Loaded load(const ClassInRing& key);
 
 // The rider number chosen for each place (index place - 1), empty for "N/A".
 using Picks = PlacingTrail::Riders;
@@ -70,14 +71,14 @@ struct TypedRider {
 };
 // What each typed number stands for in the class in the ring at the meet: a rider who may be
 // placed there (load's riders), or for the relay such a rider's partner.
-QHash<QString, TypedRider> readTyped(int ring, int classNumber, int meet,
-                                     const QStringList& numbers, Db::Result& result);
+QHash<QString, TypedRider> readTyped(const ClassInRing& key, const QStringList& numbers,
+                                     Db::Result& result);
 
 // Replaces the placings of the class, ring and meet with a row per filled place and writes a
 // trail row per changed place, in one transaction: the old placings and trail stay when any
 // write fails.
 // A save that changes no place writes nothing, so a checked class stays checked.
-[[nodiscard]] Db::Result save(int ring, int classNumber, int meet, const Picks& picks);
+[[nodiscard]] Db::Result save(const ClassInRing& key, const Picks& picks);
 
 // What a form opened at `basis` adds to save: "this form was opened".
 inline const QString FormOpened = QStringLiteral("this form was opened");
@@ -92,8 +93,7 @@ struct SaveOutcome {
 };
 // The save of a form that read the class at `basis`: refused, writing nothing, when the
 // class's trail moved since (another window or station saved, undid or checked it).
-SaveOutcome saveOver(const PlacingTrail::Basis& basis, int ring, int classNumber, int meet,
-                     const Picks& picks);
+SaveOutcome saveOver(const PlacingTrail::Basis& basis, const ClassInRing& key, const Picks& picks);
 
 // "1st" ... "8th".
 QString ordinal(int place);
@@ -112,10 +112,10 @@ struct UndoPlan {
     Db::Result result;
     bool ok() const { return result.ok; }
 };
-UndoPlan planUndo(int ring, int classNumber, int meet);
+UndoPlan planUndo(const ClassInRing& key);
 // What "Redo" would do now: put back the change undone last, while nothing else changed
 // since; otherwise `refusal` says why not.
-UndoPlan planRedo(int ring, int classNumber, int meet);
+UndoPlan planRedo(const ClassInRing& key);
 
 enum class UndoDone { PutBack, NothingToUndo, ChangedMeanwhile, UnknownRider, Failed };
 struct UndoOutcome {
@@ -128,10 +128,10 @@ struct UndoOutcome {
 // Puts the placings back and writes the undo to the trail, in one transaction; nothing is
 // written when the trail has moved on from `plannedNumber` (another window saved since the
 // question was asked).
-UndoOutcome undo(int ring, int classNumber, int meet, int plannedNumber);
+UndoOutcome undo(const ClassInRing& key, int plannedNumber);
 // Repeats the change undone last, written to the trail as that change, under the same rule;
 // NothingToUndo (with `told`) when another change came after the undo.
-UndoOutcome redo(int ring, int classNumber, int meet, int plannedNumber);
+UndoOutcome redo(const ClassInRing& key, int plannedNumber);
 
 // One place of the judge's card against the saved placings.
 struct CardPlace {
@@ -161,7 +161,7 @@ struct CheckOutcome {
 // rider typed at two places is told at its place and nothing is written. A number equal to
 // the saved one matches even when its rider's entry was removed since; that is told. With a
 // basis (the form's), nothing is written either when the class's trail moved since.
-CheckOutcome checkCard(int ring, int classNumber, int meet, const Picks& typed,
+CheckOutcome checkCard(const ClassInRing& key, const Picks& typed,
                        const PlacingTrail::Basis* basis = nullptr);
 
 // Closing a class nobody rode as not held: it has entries in the ring but no placings. It then
@@ -173,9 +173,9 @@ struct NotHeldOutcome {
     Db::Result result;
 };
 // Whether the class can be closed now; Closed when it can. Writes nothing.
-NotHeldOutcome canCloseNotHeld(int ring, int classNumber, int meet);
+NotHeldOutcome canCloseNotHeld(const ClassInRing& key);
 // Writes the closing to the trail when the class can be closed, in one transaction.
-NotHeldOutcome closeNotHeld(int ring, int classNumber, int meet);
+NotHeldOutcome closeNotHeld(const ClassInRing& key);
 
 // The places a phone sent, saved under the booth's rules in one transaction with their trail
 // rows (Station "phone: <name>") and the submission's row. A submission already saved is

@@ -15,8 +15,8 @@ QString reportTitle() {
 
 QString riderListTitle(const Request& request) {
     return QString("Rider List for Meet: %1, Ring: %2, Class: %3")
-        .arg(request.meet)
-        .arg(request.ring)
+        .arg(request.key.meet)
+        .arg(request.key.ring)
         .arg(request.classText);
 }
 
@@ -40,7 +40,8 @@ CommandSource source(const Request& request, bool relay) {
     // Rider numbers are text and sort as text: 10 before 9.
     sql += " WHERE TblEntry.ClassNumber = ? AND TblEntry.Week = ? AND TblRing.RingNumber = ?"
            " ORDER BY TblEntry.RiderNumber";
-    CommandSource s = CommandSource::flat(sql, {request.classNumber, request.meet, request.ring});
+    CommandSource s =
+        CommandSource::flat(sql, {request.key.classNumber, request.key.meet, request.key.ring});
     if (request.order == Order::Random)
         s.arrange([](Db::Rows& rows) { RandomOrder::apply(rows); });
     return s;
@@ -60,7 +61,7 @@ std::function<void()> Base::release() {
 }
 
 ReportPreview* preview(const Request& request) {
-    if (request.classNumber == ClassCatalogue::RelayClass)
+    if (request.key.classNumber == ClassCatalogue::RelayClass)
         return RelayClassSheet(request).preview();
     return StandardClassSheet(request).preview();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/ClassInRing.h"
 #include "report/Report.h"
 
 #include <QString>
@@ -12,9 +13,7 @@ namespace ClassSheets {
 enum class Order { Random, Sequential };
 
 struct Request {
-    int meet = 0;
-    int ring = 0;
-    int classNumber = 0;
+    ClassInRing key;
     QString classText; // the chosen class item, "15 - Cloverleaf Race"
     Order order = Order::Sequential;
 };

@@ -85,9 +85,7 @@ void ClassSheetsScreen::print(ClassSheets::Order order) {
         return;
     }
     ClassSheets::Request request;
-    request.meet = m_meet;
-    request.ring = m_ring->currentIndex() + 1;
-    request.classNumber = m_class->currentData().toInt();
+    request.key = {m_meet, m_ring->currentIndex() + 1, m_class->currentData().toInt()};
     request.classText = m_class->currentText();
     request.order = order;
     ClassSheets::preview(request);

@@ -100,8 +100,8 @@ void EntriesScreen::onSubmitClicked() {
 }
 
 void EntriesScreen::openGrid(int teamCode) {
-    auto* grid = new EntryGridWindow;
-    if (!grid->initializeForm(teamCode, m_meet))
+    EntryGridWindow* grid = EntryGridWindow::open(teamCode, m_meet);
+    if (!grid)
         return; // it has told the user and is closing itself
     m_grid = grid;
     QWidget* main = window();

@@ -9,9 +9,9 @@
 #include "data/Twips.h"
 #include "ui/Confirm.h"
 #include "ui/Elided.h"
-#include "ui/Form.h"
 #include "ui/Messages.h"
 #include "ui/SeasonWindows.h"
+#include "ui/Window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,9 +40,9 @@ QString riderCaption(const QString& first, const QString& last, const QString& n
 
 } // namespace
 
-EntryGridWindow::EntryGridWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+EntryGridWindow::EntryGridWindow(int teamCode, int meet)
+    : Window(nullptr, Placing::Own), m_meet(meet), m_teamCode(teamCode) {
     setObjectName("frmClassAssignments");
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("Class Assignments");
     SeasonWindows::join(this, [this] {
         return QString("the entries ticked for %1 at meet %2")
@@ -52,6 +52,12 @@ EntryGridWindow::EntryGridWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
     QFont small = font();
     small.setPixelSize(11);
     setFont(small);
+    m_built = build();
+}
+
+EntryGridWindow* EntryGridWindow::open(int teamCode, int meet) {
+    auto* grid = new EntryGridWindow(teamCode, meet);
+    return grid->m_built ? grid : nullptr;
 }
 
 EntryGridWindow::~EntryGridWindow() = default;
@@ -62,16 +68,12 @@ bool EntryGridWindow::readFailed(const QString& what, const QString& detail) {
     return false;
 }
 
-bool EntryGridWindow::initializeForm(int teamCode, int meet) {
+bool EntryGridWindow::build() {
     // The window's place and size come from the screen alone; the grid from the riders too.
     const QRect window =
         EntryGridLayout(Global::screenWidthTwips, Global::screenHeightTwips, 0).window();
     move(Twips::toPixels(window.x()), Twips::toPixels(window.y()));
     resize(Twips::toPixels(window.width()), Twips::toPixels(window.height()));
-    m_teamCode = teamCode;
-    m_meet = meet;
-    m_hValue = 0;
-    m_vValue = 0;
     if (!loadClassLimits() || !loadTeam() || !loadRiders())
         return false;
     m_layout = std::make_unique<EntryGridLayout>(Global::screenWidthTwips,
@@ -304,13 +306,12 @@ void EntryGridWindow::placeButtons() {
     m_apply->setObjectName("CmdApply");
     m_cancel = new QPushButton("Cancel", this);
     m_cancel->setObjectName("CmdCancel");
-    Form::cancelOnEscape(this);
     for (QPushButton* b : {m_apply, m_cancel})
         b->setAutoDefault(true);
     put(m_apply, m_layout->apply, true);
     put(m_cancel, m_layout->cancel, true);
     connect(m_apply, &QPushButton::clicked, this, &EntryGridWindow::onApplyClicked);
-    connect(m_cancel, &QPushButton::clicked, this, &EntryGridWindow::onCancelClicked);
+    connect(m_cancel, &QPushButton::clicked, this, &Window::cancelAsked);
     // The bars come last in the Tab order, after the boxes and the buttons.
     setTabOrder(m_cancel, m_vbar);
     setTabOrder(m_vbar, m_hbar);
@@ -500,9 +501,4 @@ void EntryGridWindow::onApplyClicked() {
         Messages::tellFailure(this, "entries", "saved", outcome.text);
         return;
     }
-}
-
-void EntryGridWindow::onCancelClicked() {
-    if (Confirm::cancel(this))
-        close();
 }

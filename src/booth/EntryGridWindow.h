@@ -3,10 +3,10 @@
 #include "booth/EntryGridLayout.h"
 #include "booth/EntrySave.h"
 #include "data/ClassCatalogue.h"
+#include "ui/Window.h"
 
 #include <QString>
 #include <QVector>
-#include <QWidget>
 #include <array>
 #include <memory>
 
@@ -20,16 +20,14 @@ class QStringListModel;
 
 // The entry grid: one row per rider of a team, a tick box per class, the relay partner box
 // in column 18. A window of its own that stays usable while the team picker and the main
-// window are disabled; it deletes itself when it closes, however it closes.
-class EntryGridWindow : public QWidget {
+// window are disabled, placed by the screen's size rather than centred.
+class EntryGridWindow : public Window {
     Q_OBJECT
 public:
-    explicit EntryGridWindow(QWidget* parent = nullptr);
+    // The grid of the team's riders at the meet, built whole before it is shown. Null when it
+    // cannot be built: the user has been told and the window is closing.
+    static EntryGridWindow* open(int teamCode, int meet);
     ~EntryGridWindow() override;
-
-    // Builds the whole grid for the team's riders at the meet, before the window is shown.
-    // False when it cannot: the user has been told and the window is closing.
-    bool initializeForm(int teamCode, int meet);
 
     int meet() const { return m_meet; }
     int teamCode() const { return m_teamCode; }
@@ -52,6 +50,8 @@ private:
         QString last;
     };
 
+    EntryGridWindow(int teamCode, int meet);
+    bool build();
     bool loadClassLimits();
     bool loadTeam();
     bool loadRiders();
@@ -81,7 +81,6 @@ private:
     void setPartnerText(int row, const QString& text);
     void setPartnerEnabled(int row, bool enabled);
     void onApplyClicked();
-    void onCancelClicked();
 
     QCheckBox* box(int row, int classNumber) const {
         return m_boxes[ClassCatalogue::ClassCount * (row - 1) + classNumber - 1];
@@ -91,6 +90,7 @@ private:
 
     int m_meet = 0;
     int m_teamCode = -1;
+    bool m_built = false;
     int m_hValue = 0; // the previous scroll values
     int m_vValue = 0;
     QVector<Rider> m_riders;

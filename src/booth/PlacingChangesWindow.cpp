@@ -5,10 +5,8 @@
 #include "ui/Messages.h"
 #include "ui/SeasonWindows.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -33,7 +31,9 @@ QString madeBy(const PlacingTrail::Row& r) {
 
 } // namespace
 
-PlacingChangesWindow::PlacingChangesWindow(QWidget* parent) : Form(parent) {
+PlacingChangesWindow::PlacingChangesWindow(const ClassInRing& key, const QString& classText,
+                                           QWidget* parent)
+    : Window(parent), m_key(key), m_classText(classText) {
     setObjectName("FrmPlacingChanges");
     setWindowTitle("Placing Changes");
     auto* outer = new QVBoxLayout(this);
@@ -53,34 +53,23 @@ PlacingChangesWindow::PlacingChangesWindow(QWidget* parent) : Form(parent) {
     m_none = addLabel("LblNoChanges", "No placing of this class has been changed.");
     m_none->hide();
     outer->addWidget(m_none);
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    auto* close = new QPushButton("Close", this);
-    close->setObjectName("CmdClose");
-    close->setAutoDefault(true);
-    row->addWidget(close);
-    outer->addLayout(row);
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    addCloseButton(outer);
     // A restore or an import replaced the trail shown.
-    SeasonWindows::onReplaced(this, [this] {
-        if (m_meet)
-            fill();
-    });
+    SeasonWindows::onReplaced(this, [this] { fill(); });
+    fill();
 }
 
-void PlacingChangesWindow::showChanges(int ring, int classNumber, const QString& classText,
-                                       int meet) {
-    m_ring = ring;
-    m_classNumber = classNumber;
+void PlacingChangesWindow::showClass(const ClassInRing& key, const QString& classText) {
+    m_key = key;
     m_classText = classText;
-    m_meet = meet;
     fill();
 }
 
 void PlacingChangesWindow::fill() {
-    m_heading->setText(QString("%1, ring %2, meet %3").arg(m_classText).arg(m_ring).arg(m_meet));
+    m_heading->setText(
+        QString("%1, ring %2, meet %3").arg(m_classText).arg(m_key.ring).arg(m_key.meet));
     m_list->clear();
-    const PlacingTrail::Trail trail = PlacingTrail::read({m_meet, m_ring, m_classNumber});
+    const PlacingTrail::Trail trail = PlacingTrail::read(m_key);
     if (!trail.ok()) {
         m_none->hide();
         Messages::tellFailure(this, "placing changes", "read", trail.result.message());

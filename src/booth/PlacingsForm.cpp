@@ -17,14 +17,14 @@ namespace {
 const QString NotApplicable = QStringLiteral("N/A");
 }
 
-PlacingsForm::PlacingsForm(QWidget* parent) : Form(parent) {
+PlacingsForm::PlacingsForm(const ClassInRing& key, QWidget* parent) : Window(parent), m_key(key) {
     setObjectName("FrmPlaceAssign");
     setWindowTitle("Class Placings");
     SeasonWindows::join(this, [this] {
         return QString("the places chosen for class %1 in ring %2 at meet %3")
-            .arg(m_classNumber)
-            .arg(m_ring)
-            .arg(m_meet);
+            .arg(m_key.classNumber)
+            .arg(m_key.ring)
+            .arg(m_key.meet);
     });
     auto* outer = new QVBoxLayout(this);
     addTitle(outer, "Class Placings");
@@ -32,9 +32,9 @@ PlacingsForm::PlacingsForm(QWidget* parent) : Form(parent) {
     auto* heading = new QGridLayout;
     m_classText = addLabel("TxtClass", "");
     QLabel* ringCaption = addLabel("LblRingCaption", "Ring:");
-    m_ringText = addLabel("TxtRing", "");
+    m_ringText = addLabel("TxtRing", QString::number(key.ring));
     QLabel* weekCaption = addLabel("LblWeekCaption", "Meet:");
-    m_weekText = addLabel("TxtWeek", "");
+    m_weekText = addLabel("TxtWeek", QString::number(key.meet));
     heading->addWidget(m_classText, 0, 0, 1, 4);
     heading->addWidget(ringCaption, 1, 0);
     heading->addWidget(m_ringText, 1, 1);
@@ -69,15 +69,11 @@ PlacingsForm::PlacingsForm(QWidget* parent) : Form(parent) {
     outer->addLayout(grid);
     m_submit = addButtons(outer, "CmdSubmit", "Submit");
     connect(m_submit, &QPushButton::clicked, this, &PlacingsForm::onSubmitClicked);
+    readPlacings();
 }
 
-void PlacingsForm::initializeForm(int ring, int classNumber, int meet) {
-    m_ring = ring;
-    m_classNumber = classNumber;
-    m_meet = meet;
-    m_ringText->setText(QString::number(ring));
-    m_weekText->setText(QString::number(meet));
-    const ClassPlacings::Loaded loaded = ClassPlacings::load(ring, classNumber, meet);
+void PlacingsForm::readPlacings() {
+    const ClassPlacings::Loaded loaded = ClassPlacings::load(m_key);
     m_classText->setText(loaded.offer.classText);
     if (!loaded.ok()) {
         // Nothing half-read is offered for saving.
@@ -95,11 +91,10 @@ void PlacingsForm::initializeForm(int ring, int classNumber, int meet) {
     fill(loaded.offer);
 }
 
-PlacingsForm* PlacingsForm::openFor(int ring, int classNumber, int meet) {
+PlacingsForm* PlacingsForm::openFor(const ClassInRing& key) {
     for (QWidget* window : QApplication::topLevelWidgets())
         if (auto* form = qobject_cast<PlacingsForm*>(window);
-            form && !form->isClosing() && form->m_ring == ring &&
-            form->m_classNumber == classNumber && form->m_meet == meet)
+            form && !form->isClosing() && form->m_key == key)
             return form;
     return nullptr;
 }
@@ -139,7 +134,7 @@ bool PlacingsForm::eventFilter(QObject* watched, QEvent* event) {
         else if (event->type() == QEvent::KeyPress)
             return placeKey(i, static_cast<QKeyEvent*>(event));
     }
-    return Form::eventFilter(watched, event);
+    return Window::eventFilter(watched, event);
 }
 
 bool PlacingsForm::placeKey(int place, QKeyEvent* key) {
@@ -191,7 +186,7 @@ bool PlacingsForm::takeTyped(int place) {
         // Not offered here: the relay partner stands for the pair; anyone else is refused.
         Db::Result read;
         const ClassPlacings::TypedRider typed =
-            ClassPlacings::readTyped(m_ring, m_classNumber, m_meet, {number}, read).value(number);
+            ClassPlacings::readTyped(m_key, {number}, read).value(number);
         if (!read.ok)
             refusal =
                 QString("The rider %1 could not be looked up: %2").arg(number, read.message());
@@ -250,8 +245,7 @@ void PlacingsForm::onSubmitClicked() {
                            twice.join("\n"));
         return;
     }
-    const ClassPlacings::SaveOutcome saved =
-        ClassPlacings::saveOver(m_basis, m_ring, m_classNumber, m_meet, chosen);
+    const ClassPlacings::SaveOutcome saved = ClassPlacings::saveOver(m_basis, m_key, chosen);
     switch (saved.done) {
     case ClassPlacings::SaveDone::Saved:
     case ClassPlacings::SaveDone::Unchanged:

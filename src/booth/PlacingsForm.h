@@ -1,7 +1,7 @@
 #pragma once
 
 #include "booth/ClassPlacings.h"
-#include "ui/Form.h"
+#include "ui/Window.h"
 
 #include <array>
 
@@ -12,19 +12,16 @@ class QPushButton;
 
 // "Class Placings": eight pick lists, first to eighth place, of the riders who may be placed
 // in a class, ring and meet. Submit replaces the stored placings with the chosen ones.
-class PlacingsForm : public Form {
+class PlacingsForm : public Window {
     Q_OBJECT
 public:
-    explicit PlacingsForm(QWidget* parent = nullptr);
+    // Reads the eligible riders and the stored placings of the class and shows them in their
+    // places; a failed read is told and leaves nothing to submit.
+    explicit PlacingsForm(const ClassInRing& key, QWidget* parent = nullptr);
 
-    // Reads the eligible riders and the stored placings and shows them in their places.
-    void initializeForm(int ring, int classNumber, int meet);
-
-    int ring() const { return m_ring; }
-    int classNumber() const { return m_classNumber; }
-    int meet() const { return m_meet; }
-    // The form open for that class, ring and meet, if any: a second is never opened over it.
-    static PlacingsForm* openFor(int ring, int classNumber, int meet);
+    const ClassInRing& key() const { return m_key; }
+    // The form open for that class, if any: a second is never opened over it.
+    static PlacingsForm* openFor(const ClassInRing& key);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -37,6 +34,7 @@ private:
     // placed is refused beside the place, which keeps what it had. False when refused.
     bool takeTyped(int place);
     void tellAtPlace(int place, const QString& text);
+    void readPlacings();
     void fill(const ClassPlacings::Offer& offer);
     ClassPlacings::Picks picks() const;
     void onSubmitClicked();
@@ -50,8 +48,6 @@ private:
     std::array<int, ClassPlacings::Places> m_beforeTyping{}; // the choice the typing started from
     std::array<QLabel*, ClassPlacings::Places> m_notes{};    // a refused number, beside its place
     QPushButton* m_submit = nullptr;
-    int m_ring = 0;
-    int m_classNumber = 0;
-    int m_meet = 0;
+    ClassInRing m_key;
     PlacingTrail::Basis m_basis; // the class's trail when the form read it
 };

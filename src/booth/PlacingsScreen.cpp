@@ -4,6 +4,7 @@
 #include "data/PlacingTrail.h"
 #include "ui/Messages.h"
 #include "ui/ScreenLayout.h"
+#include "ui/SingleWindow.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -25,17 +26,17 @@ PlacingsScreen::PlacingsScreen(QWidget* parent) : ActivityScreen(parent) {
     m_class = new QComboBox(this);
     m_class->setObjectName("CbClass");
     classLabel->setBuddy(m_class);
-    QLabel* statesLabel = layout.label("LblClassStates", "Classes of the ring");
+    QLabel* stagesLabel = layout.label("LblClassStates", "Classes of the ring");
     layout.rows()->addWidget(heading, 0, 0, 1, 2);
     layout.rows()->addWidget(ringLabel, 1, 0);
     layout.rows()->addWidget(m_ring, 1, 1);
     layout.rows()->addWidget(classLabel, 2, 0);
     layout.rows()->addWidget(m_class, 2, 1);
-    layout.rows()->addWidget(statesLabel, 3, 0, 1, 2);
+    layout.rows()->addWidget(stagesLabel, 3, 0, 1, 2);
     layout.rows()->setColumnStretch(1, 1);
 
-    m_states = layout.list("LbClassStates", "Classes of the ring");
-    statesLabel->setBuddy(m_states);
+    m_stages = layout.list("LbClassStates", "Classes of the ring");
+    stagesLabel->setBuddy(m_stages);
     QPushButton* add = layout.button("CmdAddPlacings", "Add Placings");
     QPushButton* check = layout.button("CmdCheckCard", "Check Against Card");
     QPushButton* undo = layout.button("CmdUndo", "Undo Last Change");
@@ -51,10 +52,10 @@ PlacingsScreen::PlacingsScreen(QWidget* parent) : ActivityScreen(parent) {
     connect(changes, &QPushButton::clicked, this, &PlacingsScreen::onShowChangesClicked);
     connect(notHeld, &QPushButton::clicked, this, &PlacingsScreen::onNotHeldClicked);
     connect(cards, &QPushButton::clicked, this, &PlacingsScreen::onCardsToCheckClicked);
-    connect(m_ring, &QComboBox::activated, this, &PlacingsScreen::refreshStates);
+    connect(m_ring, &QComboBox::activated, this, &PlacingsScreen::refreshStages);
     // Choosing a class in the list chooses it above, so the buttons act on it.
-    connect(m_states, &QListWidget::itemSelectionChanged, this, [this] {
-        const QList<QListWidgetItem*> picked = m_states->selectedItems();
+    connect(m_stages, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> picked = m_stages->selectedItems();
         if (!picked.isEmpty())
             m_class->setCurrentIndex(m_class->findData(picked.first()->data(Qt::UserRole)));
     });
@@ -77,15 +78,15 @@ PlacingsScreen::~PlacingsScreen() {
     remembered = {m_ring->currentIndex() < 0 ? 0 : ring(),
                   m_class->currentIndex() < 0 ? 0 : classNumber()};
     // The trail shown belongs to this choice of meet; the forms live on by themselves.
-    if (m_changes)
-        m_changes->close();
+    if (PlacingChangesWindow* open = SingleWindow::current(m_changes))
+        open->close();
     if (m_cards)
         m_cards->close();
 }
 
 void PlacingsScreen::setMeet(int meet) {
     m_meet = meet;
-    refreshStates();
+    refreshStages();
     if (m_cards)
         m_cards->showMeet(meet);
 }
@@ -96,6 +97,10 @@ int PlacingsScreen::ring() const {
 
 int PlacingsScreen::classNumber() const {
     return m_class->currentData().toInt();
+}
+
+ClassInRing PlacingsScreen::chosenClass() const {
+    return {m_meet, ring(), classNumber()};
 }
 
 QString PlacingsScreen::classText() const {
@@ -116,33 +121,33 @@ bool PlacingsScreen::chosen() {
     return true;
 }
 
-void PlacingsScreen::refreshStates() {
-    const QSignalBlocker quiet(m_states);
-    m_states->clear();
+void PlacingsScreen::refreshStages() {
+    const QSignalBlocker quiet(m_stages);
+    m_stages->clear();
     if (m_ring->currentIndex() < 0 || m_meet == 0)
         return;
-    const PlacingTrail::States states = PlacingTrail::states(m_meet);
-    if (!states.ok()) {
-        Messages::tellFailure(this, "class states", "read", states.result.message());
+    const PlacingTrail::Stages stages = PlacingTrail::stages(m_meet);
+    if (!stages.ok()) {
+        Messages::tellFailure(this, "class states", "read", stages.result.message());
         return;
     }
     for (int i = 0; i < m_class->count(); ++i) {
         const int number = m_class->itemData(i).toInt();
-        auto* item =
-            new QListWidgetItem(m_class->itemText(i) + ": " +
-                                PlacingTrail::stateText(states.of(ring(), number),
-                                                        states.stations.value({ring(), number})));
+        auto* item = new QListWidgetItem(
+            m_class->itemText(i) + ": " +
+            PlacingTrail::stageText(stages.of({m_meet, ring(), number}),
+                                    stages.stations.value({m_meet, ring(), number})));
         item->setData(Qt::UserRole, number);
-        m_states->addItem(item);
+        m_stages->addItem(item);
     }
 }
 
-void PlacingsScreen::waitFor(Form* form) {
+void PlacingsScreen::waitFor(Window* form) {
     // The form outlives the picker when another activity closes it; the connection then
     // goes with the picker.
-    connect(form, &Form::closed, this, [this] {
+    connect(form, &Window::closed, this, [this] {
         setEnabled(true);
-        refreshStates();
+        refreshStages();
         if (m_cards)
             m_cards->refresh();
     });
@@ -154,13 +159,12 @@ void PlacingsScreen::onAddPlacingsClicked() {
     if (!chosen())
         return;
     // The class's form may be open still from an earlier visit to this screen.
-    if (PlacingsForm* open = PlacingsForm::openFor(ring(), classNumber(), m_meet)) {
+    if (PlacingsForm* open = PlacingsForm::openFor(chosenClass())) {
         m_form = open;
         waitFor(open);
         return;
     }
-    auto* form = new PlacingsForm;
-    form->initializeForm(ring(), classNumber(), m_meet);
+    auto* form = new PlacingsForm(chosenClass());
     m_form = form;
     waitFor(form);
 }
@@ -168,13 +172,12 @@ void PlacingsScreen::onAddPlacingsClicked() {
 void PlacingsScreen::onCheckCardClicked() {
     if (!chosen())
         return;
-    if (CheckCardForm* open = CheckCardForm::openFor(ring(), classNumber(), m_meet)) {
+    if (CheckCardForm* open = CheckCardForm::openFor(chosenClass())) {
         m_check = open;
         waitFor(open);
         return;
     }
-    auto* form = new CheckCardForm;
-    form->initializeForm(ring(), classNumber(), classText(), m_meet);
+    auto* form = new CheckCardForm(chosenClass(), classText());
     m_check = form;
     waitFor(form);
 }
@@ -191,8 +194,7 @@ void PlacingsScreen::putBack(bool redo) {
     if (!chosen())
         return;
     const ClassPlacings::UndoPlan plan =
-        redo ? ClassPlacings::planRedo(ring(), classNumber(), m_meet)
-             : ClassPlacings::planUndo(ring(), classNumber(), m_meet);
+        redo ? ClassPlacings::planRedo(chosenClass()) : ClassPlacings::planUndo(chosenClass());
     if (!plan.ok()) {
         Messages::tellFailure(this, "placing changes", "read", plan.result.message());
         return;
@@ -212,8 +214,8 @@ void PlacingsScreen::putBack(bool redo) {
     if (!Messages::ask(this, redo ? "Redo" : "Undo Last Change", plan.question))
         return;
     const ClassPlacings::UndoOutcome outcome =
-        redo ? ClassPlacings::redo(ring(), classNumber(), m_meet, plan.lastNumber)
-             : ClassPlacings::undo(ring(), classNumber(), m_meet, plan.lastNumber);
+        redo ? ClassPlacings::redo(chosenClass(), plan.lastNumber)
+             : ClassPlacings::undo(chosenClass(), plan.lastNumber);
     switch (outcome.done) {
     case ClassPlacings::UndoDone::PutBack:
         break;
@@ -236,15 +238,17 @@ void PlacingsScreen::putBack(bool redo) {
         Messages::tellFailure(this, "placings", "put back", outcome.result.message());
         break;
     }
-    refreshStates();
+    refreshStages();
 }
 
 void PlacingsScreen::onShowChangesClicked() {
     if (!chosen())
         return;
-    if (!m_changes)
-        m_changes = new PlacingChangesWindow;
-    m_changes->showChanges(ring(), classNumber(), classText(), m_meet);
+    // One trail window at a time: the open one shows the class chosen now.
+    if (PlacingChangesWindow* open = SingleWindow::current(m_changes))
+        open->showClass(chosenClass(), classText());
+    else
+        m_changes = new PlacingChangesWindow(chosenClass(), classText());
     m_changes->present();
 }
 
@@ -276,8 +280,7 @@ QString notHeldRefusal(ClassPlacings::NotHeldDone done, const QString& classText
 void PlacingsScreen::onNotHeldClicked() {
     if (!chosen())
         return;
-    const ClassPlacings::NotHeldOutcome can =
-        ClassPlacings::canCloseNotHeld(ring(), classNumber(), m_meet);
+    const ClassPlacings::NotHeldOutcome can = ClassPlacings::canCloseNotHeld(chosenClass());
     if (can.done == ClassPlacings::NotHeldDone::Failed) {
         Messages::tellFailure(this, "placings", "read", can.result.message());
         return;
@@ -292,13 +295,12 @@ void PlacingsScreen::onNotHeldClicked() {
                            .arg(classText())
                            .arg(ring())))
         return;
-    const ClassPlacings::NotHeldOutcome outcome =
-        ClassPlacings::closeNotHeld(ring(), classNumber(), m_meet);
+    const ClassPlacings::NotHeldOutcome outcome = ClassPlacings::closeNotHeld(chosenClass());
     if (outcome.done == ClassPlacings::NotHeldDone::Failed)
         Messages::tellFailure(this, "class", "closed as not held", outcome.result.message());
     else if (outcome.done != ClassPlacings::NotHeldDone::Closed)
         Messages::tell(this, Messages::AppTitle, notHeldRefusal(outcome.done, classText(), ring()));
-    refreshStates();
+    refreshStages();
 }
 
 void PlacingsScreen::onCardsToCheckClicked() {
@@ -314,6 +316,6 @@ void PlacingsScreen::checkFromCards(const ClassInRing& key) {
         return;
     m_ring->setCurrentIndex(key.ring - 1);
     m_class->setCurrentIndex(m_class->findData(key.classNumber));
-    refreshStates();
+    refreshStages();
     onCheckCardClicked();
 }

@@ -23,7 +23,7 @@ public:
     ~PlacingsScreen() override;
 
     void setMeet(int meet) override;
-    void becameActive() override { refreshStates(); }
+    void becameActive() override { refreshStages(); }
     int meet() const { return m_meet; }
     // The placings form it opened, while that is open.
     PlacingsForm* form() const { return m_form; }
@@ -39,9 +39,11 @@ private:
     bool chosen();
     int ring() const;
     int classNumber() const;
+    // The chosen class in the chosen ring at the screen's meet.
+    ClassInRing chosenClass() const;
     QString classText() const;
-    void refreshStates();
-    void waitFor(Form* form);
+    void refreshStages();
+    void waitFor(Window* form);
     void onAddPlacingsClicked();
     void onUndoClicked();
     void onRedoClicked();
@@ -56,7 +58,7 @@ private:
 
     QComboBox* m_ring = nullptr;
     QComboBox* m_class = nullptr;
-    QListWidget* m_states = nullptr;
+    QListWidget* m_stages = nullptr;
     QPointer<PlacingsForm> m_form;
     QPointer<CheckCardForm> m_check;
     QPointer<PlacingChangesWindow> m_changes;

@@ -69,9 +69,9 @@ Report::Definition RelayClassSheet::design() {
 Report::Definition RelayClassSheet::definition() const {
     Report::Definition def = design();
     def.setTitle(QString("Class Sheet, Meet %1, Ring %2, Class %3")
-                     .arg(m_request.meet)
-                     .arg(m_request.ring)
-                     .arg(m_request.classNumber));
+                     .arg(m_request.key.meet)
+                     .arg(m_request.key.ring)
+                     .arg(m_request.key.classNumber));
     def.section("Section4").element("LblReportTitle").setCaption(ClassSheets::reportTitle());
     def.section("Section2").element("RhTitle").setCaption(ClassSheets::riderListTitle(m_request));
     return def;

@@ -75,12 +75,12 @@ Report::Definition StandardClassSheet::design() {
 Report::Definition StandardClassSheet::definition() const {
     Report::Definition def = design();
     def.setTitle(QString("Class Sheet, Meet %1, Ring %2, Class %3")
-                     .arg(m_request.meet)
-                     .arg(m_request.ring)
-                     .arg(m_request.classNumber));
+                     .arg(m_request.key.meet)
+                     .arg(m_request.key.ring)
+                     .arg(m_request.key.classNumber));
     fitTitle(def.section("Section4"), ClassSheets::reportTitle());
     def.section("Section2").element("RhTitle").setCaption(ClassSheets::riderListTitle(m_request));
-    const bool timed = ClassCatalogue::isTimed(m_request.classNumber);
+    const bool timed = ClassCatalogue::isTimed(m_request.key.classNumber);
     def.section("Section2").element("LblTime").setVisible(timed);
     def.section("Section1").element("LnTime").setVisible(timed);
     return def;
@@ -88,7 +88,7 @@ Report::Definition StandardClassSheet::definition() const {
 
 std::optional<Report::Table> StandardClassSheet::table(const Report::Data& data) const {
     using Report::Cell;
-    const bool timed = ClassCatalogue::isTimed(m_request.classNumber);
+    const bool timed = ClassCatalogue::isTimed(m_request.key.classNumber);
     Report::Table t;
     t.title = ClassSheets::riderListTitle(m_request);
     if (timed)

@@ -1,13 +1,13 @@
 #include "data/Db.h"
 #include "data/Seam.h"
 
+#include "data/SqliteLibrary.h"
+
 #include <QCollator>
 #include <QLocale>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlRecord>
-
-#include <sqlite3.h>
 
 #include <cstring>
 
@@ -86,8 +86,8 @@ ChangeMark markOf(const QSqlDatabase& db) {
     ChangeMark m;
     if (!isMain(db) || !(m.raw = handle(db)))
         return m;
-    m.changes = sqlite3_total_changes64(m.raw);
-    m.autocommit = sqlite3_get_autocommit(m.raw) != 0;
+    m.changes = Sqlite::calls().total_changes64(m.raw);
+    m.autocommit = Sqlite::calls().get_autocommit(m.raw) != 0;
     return m;
 }
 
@@ -281,8 +281,8 @@ bool registerNameOrder(const QSqlDatabase& db) {
     sqlite3* raw = handle(db);
     if (!raw)
         return false;
-    return sqlite3_create_collation_v2(raw, NameOrder, SQLITE_UTF8, nullptr, nameOrderCallback,
-                                       nullptr) == SQLITE_OK;
+    return Sqlite::calls().create_collation_v2(raw, NameOrder, SQLITE_UTF8, nullptr,
+                                               nameOrderCallback, nullptr) == SQLITE_OK;
 }
 
 void tellSeasonChanged() {

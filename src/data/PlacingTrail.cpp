@@ -52,7 +52,7 @@ QVector<Change> differences(const Riders& from, const Riders& to) {
     return out;
 }
 
-Db::Result readPlaced(const Key& key, Riders& riders, const QSqlDatabase& db) {
+Db::Result readPlaced(const ClassInRing& key, Riders& riders, const QSqlDatabase& db) {
     riders = {};
     const Db::Read read = Db::read("SELECT Place, RiderNumber FROM TblPlacing "
                                    "WHERE Week = ? AND Ring = ? AND ClassNumber = ? "
@@ -66,12 +66,12 @@ Db::Result readPlaced(const Key& key, Riders& riders, const QSqlDatabase& db) {
     return read.result;
 }
 
-Db::Result appendRows(const Key& key, const QString& action, const QVector<Change>& changes,
+Db::Result appendRows(const ClassInRing& key, const QString& action, const QVector<Change>& changes,
                       QVector<Db::Statement>& out, const QSqlDatabase& db) {
     return appendRowsAs(stationName(), key, action, changes, out, db);
 }
 
-Db::Result appendRowsAs(const QString& station, const Key& key, const QString& action,
+Db::Result appendRowsAs(const QString& station, const ClassInRing& key, const QString& action,
                         const QVector<Change>& changes, QVector<Db::Statement>& out,
                         const QSqlDatabase& db) {
     int number = 0;
@@ -137,7 +137,7 @@ void take(Walk& walk, const Step& step) {
         walk.done.append(step);
 }
 
-Walk walk(const Key& key, const QSqlDatabase& db) {
+Walk walk(const ClassInRing& key, const QSqlDatabase& db) {
     Walk out;
     const Db::Read read =
         Db::read("SELECT ChangeNumber, ChangedAt, Place, RiderBefore, RiderAfter, Action, Station "
@@ -177,7 +177,7 @@ Walk walk(const Key& key, const QSqlDatabase& db) {
 
 } // namespace
 
-Trail read(const Key& key, const QSqlDatabase& db) {
+Trail read(const ClassInRing& key, const QSqlDatabase& db) {
     Trail out;
     const Db::Read read = Db::read(
         "SELECT c.ChangeNumber AS ChangeNumber, c.ChangedAt AS ChangedAt, c.Place AS Place, "
@@ -204,7 +204,7 @@ Trail read(const Key& key, const QSqlDatabase& db) {
     return out;
 }
 
-Undoable lastUndoable(const Key& key, const QSqlDatabase& db) {
+Undoable lastUndoable(const ClassInRing& key, const QSqlDatabase& db) {
     const Walk w = walk(key, db);
     Undoable out;
     out.result = w.result;
@@ -217,7 +217,7 @@ Undoable lastUndoable(const Key& key, const QSqlDatabase& db) {
     return out;
 }
 
-Redoable lastRedoable(const Key& key, const QSqlDatabase& db) {
+Redoable lastRedoable(const ClassInRing& key, const QSqlDatabase& db) {
     const Walk w = walk(key, db);
     Redoable out;
     out.result = w.result;
@@ -233,7 +233,7 @@ Redoable lastRedoable(const Key& key, const QSqlDatabase& db) {
     return out;
 }
 
-Db::Result lastAction(const Key& key, QString& action, const QSqlDatabase& db) {
+Db::Result lastAction(const ClassInRing& key, QString& action, const QSqlDatabase& db) {
     const Db::Read read = Db::read("SELECT Action FROM TblPlacingChange "
                                    "WHERE Week = ? AND Ring = ? AND ClassNumber = ? "
                                    "ORDER BY ChangeNumber DESC LIMIT 1",
@@ -242,7 +242,7 @@ Db::Result lastAction(const Key& key, QString& action, const QSqlDatabase& db) {
     return read.result;
 }
 
-Db::Result readBasis(const Key& key, Basis& basis, const QSqlDatabase& db) {
+Db::Result readBasis(const ClassInRing& key, Basis& basis, const QSqlDatabase& db) {
     basis = {};
     const Db::Read read = Db::read("SELECT ChangeNumber, ChangedAt, Action, Station "
                                    "FROM TblPlacingChange "
@@ -263,7 +263,7 @@ Db::Result readBasis(const Key& key, Basis& basis, const QSqlDatabase& db) {
     return placings;
 }
 
-Stale staleSince(const Key& key, const Basis& basis, const QString& opened,
+Stale staleSince(const ClassInRing& key, const Basis& basis, const QString& opened,
                  const QSqlDatabase& db) {
     Stale out;
     out.result = readBasis(key, out.now, db);
@@ -298,15 +298,15 @@ QString clockText(const QString& changedAt) {
     return local.toString(local.date() == now.date() ? "HH:mm" : "yyyy-MM-dd HH:mm");
 }
 
-QString stateText(State state) {
-    switch (state) {
-    case State::NotPlaced:
+QString stageText(Stage stage) {
+    switch (stage) {
+    case Stage::NotPlaced:
         return "not placed";
-    case State::Entered:
+    case Stage::Entered:
         return "entered";
-    case State::Checked:
+    case Stage::Checked:
         return "checked";
-    case State::NotHeld:
+    case Stage::NotHeld:
         return "not held";
     }
     return {};
@@ -317,15 +317,15 @@ QString phoneOf(const QString& station) {
     return station.startsWith(phone) ? station.mid(phone.size()) : QString();
 }
 
-QString stateText(State state, const QString& station) {
+QString stageText(Stage stage, const QString& station) {
     const QString name = phoneOf(station);
-    if (state != State::Entered || name.isEmpty())
-        return stateText(state);
-    return stateText(state) + " by phone " + name;
+    if (stage != Stage::Entered || name.isEmpty())
+        return stageText(stage);
+    return stageText(stage) + " by phone " + name;
 }
 
-States states(int meet, const QSqlDatabase& db) {
-    States out;
+Stages stages(int meet, const QSqlDatabase& db) {
+    Stages out;
     const Db::Read read = Db::read(
         "SELECT p.Ring AS Ring, p.ClassNumber AS ClassNumber, "
         "(SELECT c.Action FROM TblPlacingChange c WHERE c.Week = p.Week AND c.Ring = p.Ring "
@@ -336,8 +336,8 @@ States states(int meet, const QSqlDatabase& db) {
         {meet}, db);
     out.result = read.result;
     for (const Db::Row& r : read.rows) {
-        const QPair<int, int> at{r.toInt("Ring"), r.toInt("ClassNumber")};
-        out.placed.insert(at, r.text("LastAction") == Check ? State::Checked : State::Entered);
+        const ClassInRing at{meet, r.toInt("Ring"), r.toInt("ClassNumber")};
+        out.placed.insert(at, r.text("LastAction") == Check ? Stage::Checked : Stage::Entered);
         out.stations.insert(at, r.text("LastStation"));
     }
     if (!out.ok())
@@ -351,14 +351,14 @@ States states(int meet, const QSqlDatabase& db) {
         {meet, NotHeld}, db);
     out.result = closed.result;
     for (const Db::Row& r : closed.rows) {
-        const Key key{meet, r.toInt("Ring"), r.toInt("ClassNumber")};
+        const ClassInRing key{meet, r.toInt("Ring"), r.toInt("ClassNumber")};
         const Undoable last = lastUndoable(key, db);
         if (!last.ok()) {
             out.result = last.result;
             return out;
         }
         if (last.any && last.changes.size() == 1 && last.changes.first().place == 0)
-            out.placed.insert({key.ring, key.classNumber}, State::NotHeld);
+            out.placed.insert(key, Stage::NotHeld);
     }
     return out;
 }

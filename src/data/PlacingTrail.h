@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 #include <QMap>
-#include <QPair>
 #include <QString>
 #include <QVector>
 #include <array>
@@ -15,7 +14,7 @@
 // The trail of every placing change (TblPlacingChange): one row per changed place, written in
 // the same transaction as the placings it describes, and what it tells about a class: who was
 // placed before each save, and whether the placings were checked against the judge's card.
-// The booth writes it; the sheets and the results pages read the same states.
+// The booth writes it; the sheets and the results pages read the same stages.
 namespace PlacingTrail {
 
 inline constexpr const char* Table = "TblPlacingChange";
@@ -28,8 +27,6 @@ inline const QString Check = QStringLiteral("check");
 // A class with entries but no placings closed as not held: one row, place 0, no riders. It is
 // undone like a save; placings saved later open the class again.
 inline const QString NotHeld = QStringLiteral("close");
-
-using Key = ClassInRing;
 
 // The rider number in each place (index place - 1); empty for none.
 using Riders = std::array<QString, Places>;
@@ -46,19 +43,20 @@ struct Change {
 QVector<Change> differences(const Riders& from, const Riders& to);
 
 // The stored placings of a class (the first row of a place when old files hold two).
-[[nodiscard]] Db::Result readPlaced(const Key& key, Riders& riders,
+[[nodiscard]] Db::Result readPlaced(const ClassInRing& key, Riders& riders,
                                     const QSqlDatabase& db = Db::main());
 
 // The trail rows of one change, appended to `out`. Their numbers follow one number left
 // unused, so the rows of one change are exactly a run of consecutive numbers: that is how
 // reading the trail tells one change from the next. Run inside the transaction that writes
 // the placings.
-[[nodiscard]] Db::Result appendRows(const Key& key, const QString& action,
+[[nodiscard]] Db::Result appendRows(const ClassInRing& key, const QString& action,
                                     const QVector<Change>& changes, QVector<Db::Statement>& out,
                                     const QSqlDatabase& db = Db::main());
 // The same, for a change made by another station than this computer ("phone: Ring 2 steward").
-[[nodiscard]] Db::Result appendRowsAs(const QString& station, const Key& key, const QString& action,
-                                      const QVector<Change>& changes, QVector<Db::Statement>& out,
+[[nodiscard]] Db::Result appendRowsAs(const QString& station, const ClassInRing& key,
+                                      const QString& action, const QVector<Change>& changes,
+                                      QVector<Db::Statement>& out,
                                       const QSqlDatabase& db = Db::main());
 
 // One row of the trail with the riders' names where they are known.
@@ -82,7 +80,7 @@ struct Trail {
 };
 
 // The trail of one class, newest first, its redos marked.
-Trail read(const Key& key, const QSqlDatabase& db = Db::main());
+Trail read(const ClassInRing& key, const QSqlDatabase& db = Db::main());
 
 // The change an undo puts back: the latest change not yet undone. Each undo takes back one
 // change, so undo after undo walks back through the changes instead of undoing itself. A
@@ -95,7 +93,7 @@ struct Undoable {
     Db::Result result;
     bool ok() const { return result.ok; }
 };
-Undoable lastUndoable(const Key& key, const QSqlDatabase& db = Db::main());
+Undoable lastUndoable(const ClassInRing& key, const QSqlDatabase& db = Db::main());
 
 // The change a redo puts back: the one undone last, while nothing but undos and redos came
 // after it. A redo is written as the change it repeats (same action, same places), so the
@@ -113,10 +111,10 @@ struct Redoable {
     Db::Result result;
     bool ok() const { return result.ok; }
 };
-Redoable lastRedoable(const Key& key, const QSqlDatabase& db = Db::main());
+Redoable lastRedoable(const ClassInRing& key, const QSqlDatabase& db = Db::main());
 
 // The action of the newest trail row of a class; empty when it has none.
-[[nodiscard]] Db::Result lastAction(const Key& key, QString& action,
+[[nodiscard]] Db::Result lastAction(const ClassInRing& key, QString& action,
                                     const QSqlDatabase& db = Db::main());
 
 // What a form read a class at: its newest trail row when the form opened. Every write over
@@ -131,7 +129,7 @@ struct Basis {
     // program, a repair by hand) moves the basis too. None: only the trail counts.
     std::optional<Riders> placed;
 };
-[[nodiscard]] Db::Result readBasis(const Key& key, Basis& basis,
+[[nodiscard]] Db::Result readBasis(const ClassInRing& key, Basis& basis,
                                    const QSqlDatabase& db = Db::main());
 
 struct Stale {
@@ -145,39 +143,37 @@ struct Stale {
 };
 // The one basis rule: the class moved on when its newest trail row is not the one read.
 // `opened` says what read it: "this form was opened".
-Stale staleSince(const Key& key, const Basis& basis, const QString& opened,
+Stale staleSince(const ClassInRing& key, const Basis& basis, const QString& opened,
                  const QSqlDatabase& db = Db::main());
 
 // A stored UTC time as the station's clock shows it: "17:21", with its date when it is not
 // of today ("2026-12-18 17:21").
 QString clockText(const QString& changedAt);
 
-// A class is checked when it has placings and its newest trail row is a check, entered when
-// it has placings otherwise, and not placed without placings; not held without placings when
-// the latest change not undone closed it as not held.
-enum class State { NotPlaced, Entered, Checked, NotHeld };
+// How far a class's placings have come. A class is checked when it has placings and its
+// newest trail row is a check, entered when it has placings otherwise, and not placed without
+// placings; not held without placings when the latest change not undone closed it as not held.
+enum class Stage { NotPlaced, Entered, Checked, NotHeld };
 // "not placed", "entered", "checked", "not held".
-QString stateText(State state);
+QString stageText(Stage stage);
 
-struct States {
-    // (ring, class) of every class with placings, and of every class closed as not held
-    QMap<QPair<int, int>, State> placed;
-    // (ring, class) -> the Station of its newest trail row, of every class with placings
-    QMap<QPair<int, int>, QString> stations;
+struct Stages {
+    // Every class of the meet with placings, and every class closed as not held.
+    QMap<ClassInRing, Stage> placed;
+    // The Station of the newest trail row of every class with placings.
+    QMap<ClassInRing, QString> stations;
     Db::Result result;
     bool ok() const { return result.ok; }
-    State of(int ring, int classNumber) const {
-        return placed.value({ring, classNumber}, State::NotPlaced);
-    }
+    Stage of(const ClassInRing& key) const { return placed.value(key, Stage::NotPlaced); }
 };
 // The phone a class's placings came from: the name in a Station "phone: Ring 2 steward",
 // empty for any other station.
 QString phoneOf(const QString& station);
 // "entered", or "entered by phone Ring 2 steward" while its newest step is the phone's.
-QString stateText(State state, const QString& station);
+QString stageText(Stage stage, const QString& station);
 
-// The state of every placed class of a meet.
-States states(int meet, const QSqlDatabase& db = Db::main());
+// The stage of every placed class of a meet.
+Stages stages(int meet, const QSqlDatabase& db = Db::main());
 
 // Seam for tests: the station's name.
 void setStation(std::function<QString()> step);

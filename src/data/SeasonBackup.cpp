@@ -4,6 +4,7 @@
 
 #include "data/Db.h"
 #include "data/Globals.h"
+#include "data/SqliteLibrary.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <QRegularExpression>
 
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,8 +55,8 @@ void removeWithJournal(const QString& path) {
 }
 
 QString engineText(int code, sqlite3* db) {
-    const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
-    const QString general = QString::fromUtf8(sqlite3_errstr(code));
+    const QString detail = db ? QString::fromUtf8(Sqlite::calls().errmsg(db)) : QString();
+    const QString general = QString::fromUtf8(Sqlite::calls().errstr(code));
     return detail.isEmpty() || detail == general ? general : general + ": " + detail;
 }
 
@@ -101,28 +101,28 @@ QList<Entry> list(const QString& backupFolder) {
 QString transfer(sqlite3* from, sqlite3* to) {
     if (!from || !to)
         return "The database connection is not open.";
-    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    sqlite3_backup* backup = Sqlite::calls().backup_init(to, "main", from, "main");
     if (!backup)
-        return engineText(sqlite3_errcode(to), to);
+        return engineText(Sqlite::calls().errcode(to), to);
     int rc = SQLITE_OK;
     int steps = 0;
     int waits = 0;
     // The destination stays locked in one write transaction from the first step to the last.
     // Another connection may hold the write lock for a moment; reading alongside is no obstacle.
     for (;;) {
-        rc = sqlite3_backup_step(backup, PagesPerStep);
+        rc = Sqlite::calls().backup_step(backup, PagesPerStep);
         if (rc == SQLITE_OK) {
             if (afterTransferStep)
                 afterTransferStep(to, ++steps);
             continue;
         }
         if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++waits <= 40) {
-            sqlite3_sleep(50);
+            Sqlite::calls().sleep(50);
             continue;
         }
         break;
     }
-    const int finished = sqlite3_backup_finish(backup);
+    const int finished = Sqlite::calls().backup_finish(backup);
     if (rc != SQLITE_DONE)
         return engineText(rc, to);
     return finished == SQLITE_OK ? QString() : engineText(finished, to);
@@ -132,17 +132,17 @@ QString snapshot(sqlite3* from, sqlite3* to) {
     if (!from || !to)
         return "The database connection is not open.";
     for (int waits = 0;; ++waits) {
-        sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+        sqlite3_backup* backup = Sqlite::calls().backup_init(to, "main", from, "main");
         if (!backup)
-            return engineText(sqlite3_errcode(to), to);
-        const int rc = sqlite3_backup_step(backup, -1);
-        const int finished = sqlite3_backup_finish(backup);
+            return engineText(Sqlite::calls().errcode(to), to);
+        const int rc = Sqlite::calls().backup_step(backup, -1);
+        const int finished = Sqlite::calls().backup_finish(backup);
         if (rc == SQLITE_DONE)
             return finished == SQLITE_OK ? QString() : engineText(finished, to);
         // A commit of the booth holds the file for a few milliseconds at most.
         if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waits >= 1000)
             return engineText(rc, to);
-        sqlite3_sleep(5);
+        Sqlite::calls().sleep(5);
     }
 }
 
@@ -152,10 +152,10 @@ QString copy(sqlite3* from, const QString& target, bool mayReplace, const QDateT
     const QString part = target + PartSuffix;
     removeWithJournal(part);
     sqlite3* to = nullptr;
-    const int opened = sqlite3_open_v2(part.toUtf8().constData(), &to,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int opened = Sqlite::calls().open_v2(part.toUtf8().constData(), &to,
+                                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     QString error = opened == SQLITE_OK ? transfer(from, to) : engineText(opened, to);
-    const int closed = sqlite3_close(to);
+    const int closed = Sqlite::calls().close(to);
     if (error.isEmpty() && closed != SQLITE_OK)
         error = engineText(closed, nullptr);
     if (error.isEmpty() && stamp.isValid() && !stampFile(part, stamp))

@@ -21,7 +21,7 @@ int lastVisible(int teamCount, int scrollValue) {
     return std::min(teamCount, value + VisibleRows);
 }
 
-Row row(int teamCount, int scrollValue, int i) {
+RowPlace row(int teamCount, int scrollValue, int i) {
     const int value = std::clamp(scrollValue, 0, scrollMaximum(teamCount));
     const int first = firstVisible(teamCount, value);
     const int last = lastVisible(teamCount, value);
@@ -30,8 +30,8 @@ Row row(int teamCount, int scrollValue, int i) {
     return {FirstTop + RowHeight * shownBefore, i >= first && i <= last};
 }
 
-QList<Row> rows(int teamCount, int scrollValue) {
-    QList<Row> out;
+QList<RowPlace> rows(int teamCount, int scrollValue) {
+    QList<RowPlace> out;
     out.reserve(teamCount);
     for (int i = 1; i <= teamCount; ++i)
         out.append(row(teamCount, scrollValue, i));

@@ -14,7 +14,8 @@ inline constexpr int LabelLeft = 2000;
 inline constexpr int CheckLeft = 6300;
 inline constexpr int CheckRaise = 50; // a tick box stands this much above its label
 
-struct Row {
+// Where one row of the list stands.
+struct RowPlace {
     int top = 0; // the label's top; the tick box's is top - CheckRaise
     bool visible = false;
 };
@@ -29,8 +30,8 @@ int lastVisible(int teamCount, int scrollValue);
 
 // Every row for a scroll value. A hidden row keeps the top of the next shown place, so the
 // rows shown always start at FirstTop whatever was scrolled away.
-QList<Row> rows(int teamCount, int scrollValue);
+QList<RowPlace> rows(int teamCount, int scrollValue);
 // Row i alone (1 based), as rows() would place it.
-Row row(int teamCount, int scrollValue, int i);
+RowPlace row(int teamCount, int scrollValue, int i);
 
 } // namespace ExportListLayout

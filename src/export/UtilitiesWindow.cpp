@@ -14,7 +14,7 @@
 #include "ui/Elided.h"
 #include "ui/FileChooser.h"
 #include "ui/Messages.h"
-#include "ui/RestoreListForm.h"
+#include "ui/RestoreListWindow.h"
 #include "ui/Title.h"
 #include "ui/UtilitiesActions.h"
 #include "ui/WheelSteps.h"
@@ -68,13 +68,14 @@ const QString OverwriteQuestion = QStringLiteral(
 
 } // namespace
 
-UtilitiesWindow::UtilitiesWindow(Activities::ReturnStep returned, QWidget* parent) : Form(parent) {
+UtilitiesWindow::UtilitiesWindow(Activities::ReturnStep returned, QWidget* parent)
+    : Window(parent) {
     setObjectName("FrmDataExport");
     setWindowTitle("Data Export Utility");
     setFixedSize(Twips::toPixels(WidthTwips), Twips::toPixels(HeightTwips));
     buildWindow();
     // However the window goes, the main window is given back once.
-    connect(this, &Form::closed, this, [returned] {
+    connect(this, &Window::closed, this, [returned] {
         if (returned)
             returned(Activities::Return::KeepMeet);
     });
@@ -82,7 +83,7 @@ UtilitiesWindow::UtilitiesWindow(Activities::ReturnStep returned, QWidget* paren
 }
 
 void UtilitiesWindow::buildWindow() {
-    QLabel* title = Title::label(this, "Data Export Utility", Title::FormPoints);
+    QLabel* title = Title::label(this, "Data Export Utility", Title::WindowPoints);
     title->setGeometry(twips(300, 150, WidthTwips - 600, 600));
 
     auto* caption = new QLabel("Teams to export", this);
@@ -201,7 +202,7 @@ void UtilitiesWindow::addRow(int i, int teamCode, const QString& caption) {
 
 // Row i where the list layout puts it for the scroll value.
 void UtilitiesWindow::place(int i, int value) {
-    const Layout::Row at = Layout::row(teamCount(), value, i);
+    const Layout::RowPlace at = Layout::row(teamCount(), value, i);
     const ListRow& row = m_rows[i - 1];
     row.label->setGeometry(twips(Layout::LabelLeft, at.top, LabelWidth, LabelHeight));
     row.tick->setGeometry(
@@ -230,7 +231,7 @@ void UtilitiesWindow::wheelEvent(QWheelEvent* event) {
         event->accept();
         return;
     }
-    Form::wheelEvent(event);
+    Window::wheelEvent(event);
 }
 
 void UtilitiesWindow::onCancelClicked() {
@@ -286,10 +287,10 @@ void UtilitiesWindow::onBackUpSeasonClicked() {
 }
 
 void UtilitiesWindow::onRestoreSeasonClicked() {
-    auto* list = new RestoreListForm(RestoreListForm::Mode::Restore, Global::appFolder,
-                                     SeasonPaths::databasePath(Global::appFolder));
+    auto* list = new RestoreListWindow(RestoreListWindow::Mode::Restore, Global::appFolder,
+                                       SeasonPaths::databasePath(Global::appFolder));
     list->setWindowModality(Qt::ApplicationModal);
-    connect(list, &RestoreListForm::restored, this, &UtilitiesWindow::reloadTeams);
+    connect(list, &RestoreListWindow::restored, this, &UtilitiesWindow::reloadTeams);
     list->present();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ui/Activity.h"
-#include "ui/Form.h"
 #include "ui/WheelSteps.h"
+#include "ui/Window.h"
 
 #include <QList>
 
@@ -15,7 +15,7 @@ class QScrollBar;
 // name order, ten rows shown at a time, and Export, which asks for a folder and writes the ticked
 // teams with their coaches and riders into the district's export file there. A window of its own:
 // the main window is disabled while it is open and taken back by the return step when it closes.
-class UtilitiesWindow : public Form {
+class UtilitiesWindow : public Window {
     Q_OBJECT
 public:
     explicit UtilitiesWindow(Activities::ReturnStep returned = {}, QWidget* parent = nullptr);

@@ -44,9 +44,8 @@ void RingAssignmentsScreen::closeGrid() {
 void RingAssignmentsScreen::onAssignRingsClicked() {
     // An open grid comes to the front; it is never built twice.
     RingGridWindow* form = SingleWindow::open(m_grid, [this] {
-        auto* created = new RingGridWindow(this);
-        created->initializeForm(m_meet);
-        connect(created, &Form::closed, this, &RingAssignmentsScreen::gridClosed);
+        auto* created = new RingGridWindow(m_meet, this);
+        connect(created, &Window::closed, this, &RingAssignmentsScreen::gridClosed);
         return created;
     });
     form->present();

@@ -20,7 +20,8 @@ inline constexpr int ButtonSize = 255;  // an option button without caption, 17 
 inline constexpr int RowHeight = 255;
 inline constexpr int FrameHeight = RowSpacing; // frames of neighbouring rows never overlap
 
-struct Row {
+// Where one team row of the grid stands.
+struct RowPlace {
     int top = 0; // the team label's top; the frame stands FrameRaise above it
     bool visible = false;
 };
@@ -31,7 +32,7 @@ struct Layout {
     int frameLeft = 0;
     int frameWidth = 0;
     QVector<int> buttonLefts; // within the frame, ring r at index r - 1
-    QVector<Row> rows;        // team row t at index t - 1
+    QVector<RowPlace> rows;   // team row t at index t - 1
     bool scrollEnabled = false;
     int scrollMaximum = 0;
 

@@ -47,14 +47,20 @@ QLabel* fixedLabel(QWidget* parent, const QString& name, const QString& caption)
 }
 } // namespace
 
-RingGridWindow::RingGridWindow(QWidget* owner) : Form(owner) {
+RingGridWindow::RingGridWindow(int meet, QWidget* owner) : Window(owner), m_meet(meet) {
+    buildControls();
+    buildRingGrid();
+    loadRingAssignments();
+}
+
+void RingGridWindow::buildControls() {
     setObjectName("FrmAssignRings");
     setWindowTitle("Ring Assigments");
     SeasonWindows::join(this,
                         [this] { return QString("the rings chosen for meet %1").arg(m_meet); });
     setFixedSize(px(WidthTwips), px(HeightTwips));
 
-    QLabel* header = Title::label(this, "Ring Assignments", Title::FormPoints, "LblFormHeader");
+    QLabel* header = Title::label(this, "Ring Assignments", Title::WindowPoints, "LblFormHeader");
     place(header, 0, 240, WidthTwips, 420);
     place(fixedLabel(this, "Label1", "For Meet"), 3600, 720, 840, 300);
     m_weekNum = fixedLabel(this, "LblWeekNum", QString());
@@ -82,12 +88,6 @@ RingGridWindow::RingGridWindow(QWidget* owner) : Form(owner) {
         b->setAutoDefault(true);
     connect(m_submit, &QPushButton::clicked, this, &RingGridWindow::onSubmitClicked);
     connect(cancel, &QPushButton::clicked, this, [this] { cancelAsked(); });
-}
-
-void RingGridWindow::initializeForm(int meet) {
-    m_meet = meet;
-    buildRingGrid();
-    loadRingAssignments();
 }
 
 bool RingGridWindow::readTeams() {
@@ -177,7 +177,7 @@ int RingGridWindow::labelWidth() const {
 void RingGridWindow::placeRows() {
     const int labelWidth = this->labelWidth();
     for (int t = 1; t <= m_teams.size(); ++t) {
-        const Row& row = m_layout.rows[t - 1];
+        const RowPlace& row = m_layout.rows[t - 1];
         QLabel* label = m_teamLabels[t - 1];
         QWidget* frame = m_frames[t - 1];
         place(label, TeamLeft, row.top, labelWidth, RowHeight);
@@ -219,7 +219,7 @@ void RingGridWindow::scrollTeamRows() {
 
 void RingGridWindow::wheelEvent(QWheelEvent* event) {
     if (!m_scroll->isEnabled()) {
-        Form::wheelEvent(event);
+        Window::wheelEvent(event);
         return;
     }
     m_scroll->setValue(m_scroll->value() + m_wheel.rows(event));
@@ -234,7 +234,7 @@ void RingGridWindow::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    Form::keyPressEvent(event);
+    Window::keyPressEvent(event);
 }
 
 void RingGridWindow::onSubmitClicked() {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "meet/RingGridLayout.h"
-#include "ui/Form.h"
 #include "ui/WheelSteps.h"
+#include "ui/Window.h"
 
 #include <QVector>
 
@@ -14,17 +14,15 @@ class QScrollBar;
 
 // The ring grid: a row per team, a column per ring, one ring chosen per team with option
 // buttons; Submit replaces the meet's ring assignments. Ten rows show at a time.
-class RingGridWindow : public Form {
+class RingGridWindow : public Window {
     Q_OBJECT
 public:
     static constexpr int WidthTwips = 8400;
     static constexpr int HeightTwips = 7050;
 
-    explicit RingGridWindow(QWidget* owner = nullptr);
-
-    // Builds the grid for the meet and marks its stored assignments. The meet stays the
-    // grid's for as long as it is open.
-    void initializeForm(int meet);
+    // The grid of the meet with its stored assignments marked. The meet stays the grid's for
+    // as long as it is open.
+    explicit RingGridWindow(int meet, QWidget* owner = nullptr);
 
     int meet() const { return m_meet; }
     int rings() const { return m_layout.rings; }
@@ -55,6 +53,8 @@ private:
     // the grid then cannot be saved, or it would wipe what it never showed.
     bool readTeams();
     void refuseSaving(const QString& what, const QString& detail);
+
+    void buildControls();
 
     int m_meet = 0;
     QVector<Team> m_teams;

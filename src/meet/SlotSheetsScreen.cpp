@@ -47,10 +47,10 @@ SlotSheetsScreen::SlotSheetsScreen(QWidget* parent) : ActivityScreen(parent) {
     connect(screen.button("CmdSingle", "Create Single"), &QPushButton::clicked, this,
             &SlotSheetsScreen::onSingleClicked);
     screen.finish();
-    formLoad();
+    fillTeams();
 }
 
-void SlotSheetsScreen::formLoad() {
+void SlotSheetsScreen::fillTeams() {
     const Teams::List teams = Teams::byName();
     const QSignalBlocker quiet(m_team);
     m_team->clear();

@@ -15,7 +15,7 @@ public:
     int meet() const { return m_meet; }
 
 private:
-    void formLoad();
+    void fillTeams();
     void onAllClicked();
     void onSingleClicked();
     // The chosen team's name: the box's text when it is exactly one of the items, else none.

@@ -6,7 +6,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QSaveFile>
 
 namespace Report {
@@ -92,11 +91,11 @@ void paintPage(QPainter& painter, const Document& document, int pageIndex) {
     painter.restore();
 }
 
-namespace {
-
 QPageLayout::Orientation pageOrientation(const Document& d) {
     return d.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
+
+namespace {
 
 void paintAll(QPainter& painter, const Document& document, QPagedPaintDevice& device, double dpi) {
     for (int i = 0; i < document.pageCount(); ++i) {
@@ -111,19 +110,11 @@ void paintAll(QPainter& painter, const Document& document, QPagedPaintDevice& de
 
 } // namespace
 
-void preparePrinter(const Document& document, QPrinter& printer) {
-    printer.setPageSize(QPageSize(QPageSize::Letter));
-    printer.setPageOrientation(pageOrientation(document));
-    printer.setFullPage(true);
-    printer.setDocName(document.caption);
-}
-
-bool print(const Document& document, QPrinter& printer) {
-    printer.setFullPage(true);
+bool print(const Document& document, QPagedPaintDevice& printer, double dpi) {
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    paintAll(painter, document, printer, printer.resolution());
+    paintAll(painter, document, printer, dpi);
     return painter.end();
 }
 

@@ -4,6 +4,7 @@
 #include "report/ReportTable.h"
 
 #include <QImage>
+#include <QPageLayout>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -14,7 +15,7 @@
 
 class QIODevice;
 class QPainter;
-class QPrinter;
+class QPagedPaintDevice;
 
 // A laid-out report: pages of positioned texts, lines and images in twips from the
 // paper's top left corner. Tests read it directly; painting is a thin layer over it.
@@ -103,9 +104,10 @@ inline double paintScale(double dpi) {
 // blank or a dot.
 QString fileNameFor(const QString& title);
 
-// Prints every page onto a printer already set up (Letter, the document's orientation).
-bool print(const Document& document, QPrinter& printer);
-void preparePrinter(const Document& document, QPrinter& printer);
+// Prints every page onto a printer already set up (Letter, the document's orientation, the
+// whole paper) of `dpi` device pixels per inch.
+bool print(const Document& document, QPagedPaintDevice& printer, double dpi);
+QPageLayout::Orientation pageOrientation(const Document& document);
 
 // Writes the document as a PDF (US Letter). The file is replaced only when the whole
 // document was written; `error` receives the reason of a failure.

@@ -3,6 +3,7 @@
 #include "data/Seam.h"
 #include "data/Twips.h"
 #include "report/ReportLayout.h"
+#include "report/ReportPrinter.h"
 #include "report/SpreadsheetWriter.h"
 
 #include <QApplication>
@@ -16,9 +17,8 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibrary>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -71,6 +71,7 @@ private:
 namespace {
 
 Seam<bool(QWidget* parent, QPrinter& printer)> printerChooser("ReportPreview::printerChooser");
+Seam<QString()> printModuleFolder("ReportPreview::printModuleFolder");
 
 struct PreviewSeams {
     int screenWidth = 0;
@@ -115,11 +116,18 @@ QString chooseSpreadsheet(QWidget* parent, const QString& suggested) {
     return path;
 }
 
-bool choosePrinter(QWidget* parent, QPrinter& printer) {
-    if (printerChooser)
-        return printerChooser(parent, printer);
-    QPrintDialog dialog(&printer, parent);
-    return dialog.exec() == QDialog::Accepted;
+// The printing module beside the program, loaded on first use and kept loaded; null with the
+// loader's reason in `error`.
+ReportPrinter::Print printerModule(QString* error) {
+    const QString folder =
+        printModuleFolder ? printModuleFolder() : QCoreApplication::applicationDirPath();
+    QLibrary module(QDir(folder).filePath(ReportPrinter::ModuleFile));
+    const auto print =
+        reinterpret_cast<ReportPrinter::Print>(module.resolve(ReportPrinter::EntryPoint));
+    if (!print)
+        *error = QString("The printing module %1 could not be loaded.\n%2")
+                     .arg(QDir::toNativeSeparators(module.fileName()), module.errorString());
+    return print;
 }
 
 void tellError(QWidget* parent, const QString& text) {
@@ -160,6 +168,10 @@ void ReportPreview::setSaveDialog(SaveDialog dialog) {
 
 void ReportPreview::setPrinterChooser(PrinterChooser chooser) {
     printerChooser.set(std::move(chooser));
+}
+
+void ReportPreview::setPrintModuleFolder(std::function<QString()> folder) {
+    printModuleFolder.set(std::move(folder));
 }
 
 void ReportPreview::reportError(QWidget* parent, const QString& text) {
@@ -409,15 +421,28 @@ bool ReportPreview::saveAsSpreadsheet(const QString& path) {
 }
 
 bool ReportPreview::printReport() {
-    QPrinter printer(QPrinter::HighResolution);
-    Report::preparePrinter(m_document, printer);
-    if (!choosePrinter(this, printer))
-        return false;
-    // The sheets are laid out for US Letter at their own orientation.
-    Report::preparePrinter(m_document, printer);
-    if (Report::print(m_document, printer))
+    QString why;
+    const ReportPrinter::Print print = printerModule(&why);
+    ReportPrinter::Printed printed = ReportPrinter::Printed::Failed;
+    if (print) {
+        ReportPrinter::Request request;
+        request.parent = this;
+        request.documentName = m_document.caption;
+        request.orientation = Report::pageOrientation(m_document);
+        if (printerChooser)
+            request.chooser = [](QWidget* parent, QPrinter& printer) {
+                return printerChooser(parent, printer);
+            };
+        request.paint = [this](QPagedPaintDevice& device, double dpi) {
+            return Report::print(m_document, device, dpi);
+        };
+        printed = print(request);
+    }
+    if (printed == ReportPrinter::Printed::Done)
         return made(Report::Output::Print);
-    tellError(this, QString("The report could not be printed."));
+    if (printed == ReportPrinter::Printed::Failed)
+        tellError(this, why.isEmpty() ? QString("The report could not be printed.")
+                                      : "The report could not be printed.\n" + why);
     return false;
 }
 

@@ -59,6 +59,8 @@ public:
     // its message box.
     static void setSaveDialog(SaveDialog dialog);
     static void setPrinterChooser(PrinterChooser chooser);
+    // The folder the printing module is loaded from (the program's own when none is set).
+    static void setPrintModuleFolder(std::function<QString()> folder);
     static void setErrorReporter(ErrorReporter reporter);
     // Tells a failure through the installed reporter (a warning when none is installed).
     static void reportError(QWidget* parent, const QString& text);

@@ -39,15 +39,19 @@ const std::array<Box, 8> Boxes = {{
 }};
 } // namespace
 
-CoachForm* CoachForm::load() {
-    return SingleWindow::open(g_form, [] { return new CoachForm; });
+CoachForm* CoachForm::open(const Coach& coach) {
+    if (CoachForm* shown = SingleWindow::current(g_form)) {
+        shown->showCoach(coach);
+        return shown;
+    }
+    return SingleWindow::open(g_form, [&coach] { return new CoachForm(coach); });
 }
 
-CoachForm* CoachForm::openForm() {
+CoachForm* CoachForm::current() {
     return SingleWindow::current(g_form);
 }
 
-CoachForm::CoachForm() {
+CoachForm::CoachForm(const Coach& coach) {
     setObjectName("FrmCoach");
     setWindowTitle("Coach Entry Form");
     SeasonWindows::join(this, [this] {
@@ -70,27 +74,23 @@ CoachForm::CoachForm() {
             &CoachForm::onSubmitClicked);
 
     setFixedWidth(420);
-    clearCoachForm();
+    showCoach(coach);
     adjustSize();
 }
 
-void CoachForm::clearCoachForm() {
-    for (QLineEdit* box : m_boxes)
-        box->clear();
+void CoachForm::showCoach(const Coach& coach) {
+    m_editMode = coach.code >= 0;
+    m_coachCode = coach.code;
+    m_teamCode = coach.teamCode;
+    for (int i = 0; i < int(Boxes.size()); ++i)
+        m_boxes[i]->setText(coach.fields[i]);
     const QSignalBlocker quiet(m_position);
     m_position->clear();
     m_position->addItems({HeadCoach, AssistantCoach});
-    m_position->setCurrentIndex(-1);
+    m_position->setCurrentIndex(!m_editMode ? -1 : coach.position == HeadCoach ? 0 : 1);
 }
 
-void CoachForm::initializeAdd(int teamCode) {
-    m_editMode = false;
-    m_coachCode = -1;
-    m_teamCode = teamCode;
-    clearCoachForm();
-}
-
-bool CoachForm::initializeEdit(int coachCode, Db::Result* read) {
+CoachForm::Stored CoachForm::read(int coachCode) {
     // Named columns: a column the file lacks fails the read instead of showing as empty.
     QStringList columns = {"TeamCode", "Position"};
     for (const Box& box : Boxes)
@@ -98,21 +98,20 @@ bool CoachForm::initializeEdit(int coachCode, Db::Result* read) {
         columns << QString("[%1]").arg(box.field);
     const Db::Read found = Db::read(
         "SELECT " + columns.join(", ") + " FROM TblCoach WHERE CoachCode = ?", {coachCode});
-    if (read)
-        *read = found.result;
+    Stored out;
+    out.result = found.result;
     if (!found.ok() || found.rows.isEmpty())
-        return false;
-    const Db::Rows& rows = found.rows;
-    m_editMode = true;
-    m_coachCode = coachCode;
-    clearCoachForm();
-    const Db::Row& coach = rows.first();
-    for (int i = 0; i < int(Boxes.size()); ++i)
-        m_boxes[i]->setText(coach.text(Boxes[i].field));
+        return out;
+    const Db::Row& row = found.rows.first();
+    Coach coach;
+    coach.code = coachCode;
     // An edited coach stays with its team.
-    m_teamCode = coach.toInt("TeamCode");
-    m_position->setCurrentIndex(coach.text("Position") == HeadCoach ? 0 : 1);
-    return true;
+    coach.teamCode = row.toInt("TeamCode");
+    for (int i = 0; i < int(Boxes.size()); ++i)
+        coach.fields[i] = row.text(Boxes[i].field);
+    coach.position = row.text("Position");
+    out.coach = coach;
+    return out;
 }
 
 void CoachForm::onSubmitClicked() {

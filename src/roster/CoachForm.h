@@ -1,33 +1,47 @@
 #pragma once
 
-#include "ui/Form.h"
+#include "data/Db.h"
+#include "ui/Window.h"
 
 #include <array>
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
 
 // Adds a coach to a team or edits one. It has no parent and no modality, so the other
 // windows of the program stay usable while it is open.
-class CoachForm : public Form {
+class CoachForm : public Window {
     Q_OBJECT
 public:
-    // The one coach form: the open one, or a new one.
-    static CoachForm* load();
-    static CoachForm* openForm();
+    // A coach as the form shows it: a coach of the team still to be added while code is -1.
+    struct Coach {
+        int code = -1;
+        int teamCode = -1;
+        // First, last, address, city, zip, primary, secondary, email: the order of TblCoach.
+        std::array<QString, 8> fields;
+        QString position; // none chosen unless "Head Coach" or "Assistant Coach"
+    };
+    struct Stored {
+        std::optional<Coach> coach; // none: no coach has that code
+        Db::Result result;
+        bool ok() const { return result.ok; }
+    };
+    static Stored read(int coachCode);
 
-    void initializeAdd(int teamCode);
-    // False when no coach has that code.
-    // False when the coach is not there or (read->ok false) could not be read.
-    bool initializeEdit(int coachCode, Db::Result* read = nullptr);
-    void clearCoachForm();
+    // The one coach form, showing coach: the open one shows it instead of what it had, or a
+    // new one is made.
+    static CoachForm* open(const Coach& coach);
+    // The open coach form, or null.
+    static CoachForm* current();
 
     bool isEditMode() const { return m_editMode; }
     int coachCode() const { return m_coachCode; }
     int teamCode() const { return m_teamCode; }
 
 private:
-    CoachForm();
+    explicit CoachForm(const Coach& coach);
+    void showCoach(const Coach& coach);
     void onSubmitClicked();
     bool writeCoach();
 

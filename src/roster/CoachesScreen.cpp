@@ -134,9 +134,7 @@ void CoachesScreen::onAddCoachClicked() {
                        "You must first select the team you want to add the coach to.");
         return;
     }
-    CoachForm* form = CoachForm::load();
-    form->initializeAdd(m_selectedTeam);
-    showCoachForm(form);
+    showCoachForm(CoachForm::open({.teamCode = m_selectedTeam}));
 }
 
 void CoachesScreen::onEditCoachClicked() {
@@ -145,20 +143,17 @@ void CoachesScreen::onEditCoachClicked() {
                        "You must first select the coach you want to edit.");
         return;
     }
-    CoachForm* form = CoachForm::load();
-    Db::Result read;
-    if (!form->initializeEdit(m_selectedCoach, &read)) {
-        if (!form->isVisible())
-            form->close();
-        if (!read.ok) {
-            Messages::tellFailure(this, "coach", "read", read.message());
-            return;
-        }
+    const CoachForm::Stored stored = CoachForm::read(m_selectedCoach);
+    if (!stored.ok()) {
+        Messages::tellFailure(this, "coach", "read", stored.result.message());
+        return;
+    }
+    if (!stored.coach) {
         Messages::tell(this, Messages::AppTitle, "The selected coach no longer exists.");
         refresh();
         return;
     }
-    showCoachForm(form);
+    showCoachForm(CoachForm::open(*stored.coach));
 }
 
 void CoachesScreen::coachFormClosed() {

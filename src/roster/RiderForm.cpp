@@ -68,15 +68,19 @@ QString numberTaken(const QString& number) {
 
 const QString RiderForm::StateAbbreviation = QStringLiteral("OH");
 
-RiderForm* RiderForm::load() {
-    return SingleWindow::open(g_form, [] { return new RiderForm; });
+RiderForm* RiderForm::open(const Rider& rider) {
+    if (RiderForm* shown = SingleWindow::current(g_form)) {
+        shown->showRider(rider);
+        return shown;
+    }
+    return SingleWindow::open(g_form, [&rider] { return new RiderForm(rider); });
 }
 
-RiderForm* RiderForm::openForm() {
+RiderForm* RiderForm::current() {
     return SingleWindow::current(g_form);
 }
 
-RiderForm::RiderForm() {
+RiderForm::RiderForm(const Rider& rider) {
     setObjectName("FrmRider");
     setWindowTitle("Rider Edit Form");
     SeasonWindows::join(this, [this] {
@@ -99,9 +103,8 @@ RiderForm::RiderForm() {
     connect(addButtons(layout, "CmdSave", "Save"), &QPushButton::clicked, this,
             &RiderForm::onSaveClicked);
 
-    // The teams are read when the form is set up (initializeAdd, initializeEdit), so a
-    // failed read is told once.
     setFixedWidth(440);
+    showRider(rider);
     adjustSize();
 }
 
@@ -116,35 +119,35 @@ void RiderForm::loadTeams() {
     m_team->setCurrentIndex(-1);
 }
 
-void RiderForm::initializeAdd() {
-    m_editMode = false;
-    m_editedNumber.clear();
-    for (QLineEdit* b : m_boxes)
-        b->clear();
-    // Teams may have changed since the form was first opened.
+void RiderForm::showRider(const Rider& rider) {
+    m_editMode = !rider.number.isEmpty();
+    m_editedNumber = rider.number;
+    for (int i = 0; i < BoxCount; ++i)
+        m_boxes[i]->setText(rider.fields[i]);
+    // Teams may have changed since the form was first opened; a failed read is told once.
     loadTeams();
+    const QSignalBlocker quiet(m_team);
+    m_team->setCurrentIndex(rider.teamCode ? m_team->findData(*rider.teamCode) : -1);
 }
 
-bool RiderForm::initializeEdit(const QString& riderNumber, Db::Result* read) {
+RiderForm::Stored RiderForm::read(const QString& riderNumber) {
     const Db::Read found =
         Db::read("SELECT RiderNumber, FirstName, LastName, Address, City, Zip, TeamCode "
                  "FROM TblPerson WHERE RiderNumber = ?",
                  {Db::text(riderNumber)});
-    if (read)
-        *read = found.result;
+    Stored out;
+    out.result = found.result;
     if (!found.ok() || found.rows.isEmpty())
-        return false;
-    const Db::Rows& rows = found.rows;
-    const Db::Row& rider = rows.first();
-    m_editMode = true;
-    m_editedNumber = rider.text("RiderNumber");
+        return out;
+    const Db::Row& row = found.rows.first();
+    Rider rider;
+    rider.number = row.text("RiderNumber");
     for (int i = 0; i < BoxCount; ++i)
-        m_boxes[i]->setText(rider.text(Boxes[i].field));
-    loadTeams();
-    const QSignalBlocker quiet(m_team);
-    m_team->setCurrentIndex(
-        rider.value("TeamCode").isNull() ? -1 : m_team->findData(rider.toInt("TeamCode")));
-    return true;
+        rider.fields[i] = row.text(Boxes[i].field);
+    if (!row.value("TeamCode").isNull())
+        rider.teamCode = row.toInt("TeamCode");
+    out.rider = rider;
+    return out;
 }
 
 bool RiderForm::validTeam() {

@@ -1,29 +1,42 @@
 #pragma once
 
-#include "ui/Form.h"
+#include "data/Db.h"
+#include "ui/Window.h"
 
 #include <array>
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
 
 // Adds or edits one rider. It has no parent and no modality, so the other windows stay
 // usable; Add or Edit while it is open initialises the same form again.
-class RiderForm : public Form {
+class RiderForm : public Window {
     Q_OBJECT
 public:
     static constexpr int BoxCount = 6;
     // The state shown beside the city; riders carry no state of their own.
     static const QString StateAbbreviation;
 
-    // The one rider form: the open one, or a new one.
-    static RiderForm* load();
-    static RiderForm* openForm();
+    // A rider as the form shows it: a rider still to be added while number is empty.
+    struct Rider {
+        QString number; // as stored, the number the edited rider had
+        // The boxes of RiderListBoxArray, number first.
+        std::array<QString, BoxCount> fields;
+        std::optional<int> teamCode;
+    };
+    struct Stored {
+        std::optional<Rider> rider; // none: no rider has that number
+        Db::Result result;
+        bool ok() const { return result.ok; }
+    };
+    static Stored read(const QString& riderNumber);
 
-    void initializeAdd();
-    // False when no rider has that number.
-    // False when the rider is not there or (read->ok false) could not be read.
-    bool initializeEdit(const QString& riderNumber, Db::Result* read = nullptr);
+    // The one rider form, showing rider (a new rider when none is given): the open one shows
+    // it instead of what it had, or a new one is made. The teams are read again each time.
+    static RiderForm* open(const Rider& rider = {});
+    // The open rider form, or null.
+    static RiderForm* current();
     bool validTeam();
     bool saveRider();
 
@@ -36,7 +49,8 @@ public:
 private:
     enum class Outcome { Saved, NumberTaken, NumberInUse, Gone, TeamGone, Failed };
 
-    RiderForm();
+    explicit RiderForm(const Rider& rider);
+    void showRider(const Rider& rider);
     void onSaveClicked();
     void loadTeams();
     Outcome writeRider(QString* failure);

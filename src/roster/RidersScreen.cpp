@@ -60,9 +60,9 @@ RidersScreen::RidersScreen(QWidget* parent) : ActivityScreen(parent) {
     connect(screen.button("CmdDelete", "Delete Rider"), &QPushButton::clicked, this,
             &RidersScreen::onDeleteClicked);
     connect(screen.button("CmdRiderReport", "Complete Rider List"), &QPushButton::clicked, this,
-            &RidersScreen::onRiderReportClicked);
+            &RidersScreen::onCompleteListClicked);
     connect(screen.button("CmdSeperateReport", "Seperated Rider List"), &QPushButton::clicked, this,
-            &RidersScreen::onSeperateReportClicked);
+            &RidersScreen::onSeparatedListClicked);
     screen.finish();
 }
 
@@ -109,9 +109,7 @@ void RidersScreen::riderFormClosed() {
 }
 
 void RidersScreen::onAddClicked() {
-    RiderForm* form = RiderForm::load();
-    form->initializeAdd();
-    showRiderForm(form);
+    showRiderForm(RiderForm::open());
 }
 
 void RidersScreen::onEditClicked() {
@@ -121,19 +119,16 @@ void RidersScreen::onEditClicked() {
                        "You must first select the rider you want to edit.");
         return;
     }
-    RiderForm* form = RiderForm::load();
-    Db::Result read;
-    if (!form->initializeEdit(number, &read)) {
-        if (!form->isVisible())
-            form->close();
-        if (!read.ok) {
-            Messages::tellFailure(this, "rider", "read", read.message());
-            return;
-        }
+    const RiderForm::Stored stored = RiderForm::read(number);
+    if (!stored.ok()) {
+        Messages::tellFailure(this, "rider", "read", stored.result.message());
+        return;
+    }
+    if (!stored.rider) {
         Messages::tell(this, Messages::AppTitle, "The selected rider no longer exists.");
         return;
     }
-    showRiderForm(form);
+    showRiderForm(RiderForm::open(*stored.rider));
 }
 
 void RidersScreen::onDeleteClicked() {
@@ -167,10 +162,10 @@ void RidersScreen::onDeleteClicked() {
     onSearchClicked();
 }
 
-void RidersScreen::onRiderReportClicked() {
+void RidersScreen::onCompleteListClicked() {
     RiderListSheet(RiderListSheet::Kind::Complete).preview(this);
 }
 
-void RidersScreen::onSeperateReportClicked() {
+void RidersScreen::onSeparatedListClicked() {
     RiderListSheet(RiderListSheet::Kind::Separated).preview(this);
 }

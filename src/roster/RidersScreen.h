@@ -24,8 +24,8 @@ private:
     void onAddClicked();
     void onEditClicked();
     void onDeleteClicked();
-    void onRiderReportClicked();
-    void onSeperateReportClicked();
+    void onCompleteListClicked();
+    void onSeparatedListClicked();
     // The rider number of the selected item, or a null text when nothing is selected.
     QString selectedRider() const;
     void showRiderForm(RiderForm* form);

@@ -58,7 +58,7 @@ RosterImportWindow* RosterImportWindow::start(QWidget* owner, std::function<void
 
 RosterImportWindow::RosterImportWindow(RosterImport::Plan plan, const QString& path, QWidget* owner,
                                        std::function<void()> imported)
-    : Form(owner), m_plan(std::move(plan)), m_path(path), m_imported(std::move(imported)) {
+    : Window(owner), m_plan(std::move(plan)), m_path(path), m_imported(std::move(imported)) {
     setObjectName("FrmRosterImport");
     setWindowTitle("Import Roster");
     // The screen that asked stays put until the import is written or cancelled.

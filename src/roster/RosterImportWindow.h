@@ -1,7 +1,7 @@
 #pragma once
 
 #include "roster/RosterImport.h"
-#include "ui/Form.h"
+#include "ui/Window.h"
 
 #include <functional>
 
@@ -17,7 +17,7 @@ class QTableWidget;
 // relay pairings or placings stand apart and are added only when the user ticks that they
 // take them; otherwise they are refused. "Save as Text..." keeps the preview as a text file;
 // "Import" writes all the accepted rows in one transaction; "Cancel" writes nothing.
-class RosterImportWindow : public Form {
+class RosterImportWindow : public Window {
     Q_OBJECT
 public:
     // Asks for the file and shows what it would do above owner. A file that cannot be

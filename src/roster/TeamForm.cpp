@@ -17,7 +17,19 @@ namespace {
 const QStringList Divisions = {"A", "B", "C", "D"};
 }
 
-TeamForm::TeamForm(QWidget* parent) : Form(parent) {
+TeamForm::TeamForm(QWidget* parent) : Window(parent) {
+    buildForm();
+}
+
+TeamForm::TeamForm(const Team& team, QWidget* parent)
+    : Window(parent), m_editMode(true), m_teamCode(team.code) {
+    buildForm();
+    m_name->setText(team.name);
+    // Anything but A to D leaves the division unchosen, so Submit asks for one.
+    m_division->setCurrentIndex(Divisions.indexOf(team.division));
+}
+
+void TeamForm::buildForm() {
     setObjectName("FrmTeam");
     setWindowTitle("Team Form");
     SeasonWindows::join(this, [this] {
@@ -47,27 +59,15 @@ TeamForm::TeamForm(QWidget* parent) : Form(parent) {
     adjustSize();
 }
 
-void TeamForm::initializeAdd() {
-    m_editMode = false;
-    m_teamCode = -1;
-    m_name->clear();
-    m_division->setCurrentIndex(-1);
-}
-
-bool TeamForm::initializeEdit(int teamCode, Db::Result* read) {
+TeamForm::Stored TeamForm::read(int teamCode) {
     const Db::Read team =
         Db::read("SELECT TeamName, Division FROM TblTeam WHERE TeamCode = ?", {teamCode});
-    if (read)
-        *read = team.result;
-    if (!team.ok() || team.rows.isEmpty())
-        return false;
-    const Db::Rows& rows = team.rows;
-    m_editMode = true;
-    m_teamCode = teamCode;
-    m_name->setText(rows.first().text("TeamName"));
-    // Anything but A to D leaves the division unchosen, so Submit asks for one.
-    m_division->setCurrentIndex(Divisions.indexOf(rows.first().text("Division")));
-    return true;
+    Stored out;
+    out.result = team.result;
+    if (team.ok() && !team.rows.isEmpty())
+        out.team =
+            Team{teamCode, team.rows.first().text("TeamName"), team.rows.first().text("Division")};
+    return out;
 }
 
 void TeamForm::onSubmitClicked() {

@@ -76,24 +76,20 @@ void TeamsScreen::onTeamSelected() {
         m_selectedTeam = items.first()->data(Qt::UserRole).toInt();
 }
 
-TeamForm* TeamsScreen::openForm() {
-    if (!m_form) {
-        m_form = new TeamForm;
-        connect(m_form, &TeamForm::closed, this, &TeamsScreen::teamFormClosed);
-    }
-    return m_form;
+void TeamsScreen::showTeamForm(TeamForm* form) {
+    m_form = form;
+    connect(form, &TeamForm::closed, this, &TeamsScreen::teamFormClosed);
+    window()->setEnabled(false);
+    form->show();
 }
 
 void TeamsScreen::onAddTeamClicked() {
-    TeamForm* form = openForm();
-    form->initializeAdd();
     m_selectedTeam = -1;
     {
         const QSignalBlocker quiet(m_list);
         m_list->clearSelection();
     }
-    window()->setEnabled(false);
-    form->show();
+    showTeamForm(new TeamForm);
 }
 
 void TeamsScreen::onEditTeamClicked() {
@@ -101,21 +97,17 @@ void TeamsScreen::onEditTeamClicked() {
         Messages::tell(this, "Edit Error", "You must select a team before you can edit it");
         return;
     }
-    TeamForm* form = openForm();
-    Db::Result read;
-    if (!form->initializeEdit(m_selectedTeam, &read)) {
-        m_form = nullptr;
-        form->deleteLater();
-        if (!read.ok) {
-            Messages::tellFailure(this, "team", "read", read.message());
-            return;
-        }
+    const TeamForm::Stored stored = TeamForm::read(m_selectedTeam);
+    if (!stored.ok()) {
+        Messages::tellFailure(this, "team", "read", stored.result.message());
+        return;
+    }
+    if (!stored.team) {
         Messages::tell(this, Messages::AppTitle, "The selected team no longer exists.");
         refreshList();
         return;
     }
-    window()->setEnabled(false);
-    form->show();
+    showTeamForm(new TeamForm(*stored.team));
 }
 
 void TeamsScreen::teamFormClosed() {

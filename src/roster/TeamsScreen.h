@@ -31,7 +31,8 @@ private:
     void onDeleteTeamClicked();
     bool deleteTeam(int teamCode);
 
-    TeamForm* openForm();
+    // Shows the new form, application modal, and waits for it to close.
+    void showTeamForm(TeamForm* form);
     void teamFormClosed();
 
     QListWidget* m_list = nullptr;

@@ -10,7 +10,7 @@ namespace ResultsStatus {
 
 namespace {
 
-using PlacingTrail::State;
+using PlacingTrail::Stage;
 
 template <class T> T failed(const Db::Result& read) {
     T out;
@@ -19,7 +19,7 @@ template <class T> T failed(const Db::Result& read) {
     return out;
 }
 
-QString classText(const ClassAt& c, Scope scope) {
+QString classText(const ClassInRing& c, Scope scope) {
     QString out = QString("class %1").arg(c.classNumber);
     if (scope != Scope::Ring)
         out += QString(" in ring %1").arg(c.ring);
@@ -29,7 +29,7 @@ QString classText(const ClassAt& c, Scope scope) {
 }
 
 // "class 7 in ring 2 and class 12 in ring 1"; past three: "class 1, class 2, class 3 and 4 more".
-QString listOf(const QVector<ClassAt>& classes, Scope scope) {
+QString listOf(const QVector<ClassInRing>& classes, Scope scope) {
     QStringList named;
     for (int i = 0; i < classes.size() && i < Named; ++i)
         named << classText(classes[i], scope);
@@ -50,33 +50,32 @@ QString meetsText(const QVector<int>& meets) {
            QString(" of %1").arg(Meets::Count);
 }
 
-bool before(const ClassAt& a, const ClassAt& b) {
+bool before(const ClassInRing& a, const ClassInRing& b) {
     return std::tie(a.meet, a.classNumber, a.ring) < std::tie(b.meet, b.classNumber, b.ring);
 }
 
 // The state of the classes of `meet` that `wanted` lets through.
-template <class Wanted>
-Status statusOf(int meet, const Classes& classes, Scope scope, Wanted wanted) {
+template <class Wanted> Status statusOf(const Classes& classes, Scope scope, Wanted wanted) {
     Status status;
     status.scope = scope;
     status.read = classes.read;
-    for (auto it = classes.states.cbegin(); it != classes.states.cend(); ++it) {
-        const ClassAt c{meet, it.key().first, it.key().second};
+    for (auto it = classes.stages.cbegin(); it != classes.stages.cend(); ++it) {
+        const ClassInRing& c = it.key();
         if (!wanted(c))
             continue;
         switch (it.value()) {
-        case State::Checked:
+        case Stage::Checked:
             status.ridden = true;
             break;
-        case State::Entered:
+        case Stage::Entered:
             status.ridden = true;
             status.unchecked << c;
             break;
-        case State::NotHeld:
+        case Stage::NotHeld:
             status.ridden = true;
             status.notHeld << c;
             break;
-        case State::NotPlaced:
+        case Stage::NotPlaced:
             status.unchecked << c;
             break;
         }
@@ -111,9 +110,9 @@ QString Status::pageText() const {
 }
 
 Classes classesOf(int meet, const QSqlDatabase& db) {
-    const PlacingTrail::States states = PlacingTrail::states(meet, db);
-    if (!states.ok())
-        return failed<Classes>(states.result);
+    const PlacingTrail::Stages stages = PlacingTrail::stages(meet, db);
+    if (!stages.ok())
+        return failed<Classes>(stages.result);
     const Db::Read entered = Db::read("SELECT DISTINCT TblRing.RingNumber AS Ring, "
                                       "TblEntry.ClassNumber AS ClassNumber" +
                                           RingEntries::fromClause() + " WHERE TblEntry.Week = ?",
@@ -122,29 +121,28 @@ Classes classesOf(int meet, const QSqlDatabase& db) {
         return failed<Classes>(entered.result);
     Classes out;
     out.read = entered.result;
-    out.states = states.placed;
+    out.stages = stages.placed;
     for (const Db::Row& r : entered.rows) {
-        const QPair<int, int> c{r.toInt("Ring"), r.toInt("ClassNumber")};
-        if (!out.states.contains(c))
-            out.states.insert(c, State::NotPlaced);
+        const ClassInRing c{meet, r.toInt("Ring"), r.toInt("ClassNumber")};
+        if (!out.stages.contains(c))
+            out.stages.insert(c, Stage::NotPlaced);
     }
     return out;
 }
 
-Status ofMeet(int meet, const Classes& classes) {
-    return statusOf(meet, classes, Scope::Meet, [](const ClassAt&) { return true; });
+Status ofMeet(const Classes& classes) {
+    return statusOf(classes, Scope::Meet, [](const ClassInRing&) { return true; });
 }
 
 Status ofMeet(int meet, const QSqlDatabase& db) {
     const Classes classes = classesOf(meet, db);
     if (!classes.ok())
         return failed<Status>(classes.read);
-    return ofMeet(meet, classes);
+    return ofMeet(classes);
 }
 
-Status ofRing(int meet, int ring, const Classes& classes) {
-    return statusOf(meet, classes, Scope::Ring,
-                    [ring](const ClassAt& c) { return c.ring == ring; });
+Status ofRing(const Classes& classes, int ring) {
+    return statusOf(classes, Scope::Ring, [ring](const ClassInRing& c) { return c.ring == ring; });
 }
 
 Status ofSeason(const QVector<Status>& meets) {
@@ -179,16 +177,16 @@ Status ofSeason(const QSqlDatabase& db) {
     return ofSeason(meets);
 }
 
-QString classStateText(const Classes& classes, int ring, int classNumber) {
-    if (!classes.counts(ring, classNumber))
+QString classStageText(const Classes& classes, const ClassInRing& key) {
+    if (!classes.counts(key))
         return {};
-    switch (classes.of(ring, classNumber)) {
-    case State::Checked:
+    switch (classes.of(key)) {
+    case Stage::Checked:
         return "checked";
-    case State::NotHeld:
+    case Stage::NotHeld:
         return "not held";
-    case State::Entered:
-    case State::NotPlaced:
+    case Stage::Entered:
+    case Stage::NotPlaced:
         break;
     }
     return "not yet checked";

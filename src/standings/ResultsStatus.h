@@ -1,17 +1,17 @@
 #pragma once
 
+#include "data/ClassInRing.h"
 #include "data/Db.h"
 #include "data/Meets.h"
 #include "data/PlacingTrail.h"
 
 #include <QMap>
-#include <QPair>
 #include <QString>
 #include <QVector>
 
 // Whether results can be trusted: every class that has entries in a ring at a meet (the
 // entries of the teams assigned to that ring, data/RingEntries.h) must be checked there, in
-// the sense of PlacingTrail::states (placings whose newest trail row is a check against the
+// the sense of PlacingTrail::stages (placings whose newest trail row is a check against the
 // judge's card), or closed as not held. A meet's results are final once it has placings and
 // every such class is done; the season's once every meet's are. The sheets and the results
 // pages read the same state.
@@ -24,14 +24,6 @@ namespace ResultsStatus {
 // A note names this many classes, then "and N more".
 inline constexpr int Named = 3;
 
-// A class in a ring at a meet.
-struct ClassAt {
-    int meet = 0;
-    int ring = 0;
-    int classNumber = 0;
-    bool operator==(const ClassAt&) const = default;
-};
-
 // What a status covers, and so how its note names a class: "class 7" on a ring's page,
 // "class 7 in ring 2" for a meet, "class 7 in ring 2 at meet 1" for the season.
 enum class Scope { Ring, Meet, Season };
@@ -39,11 +31,11 @@ enum class Scope { Ring, Meet, Season };
 struct Status {
     Scope scope = Scope::Meet;
     bool final = false;
-    bool ridden = false;        // some placing (or class closed as not held) counts
-    int classesToCheck = 0;     // class and ring pairs not yet checked
-    QVector<ClassAt> unchecked; // by meet, class number and ring
-    QVector<ClassAt> notHeld;   // the same order
-    QVector<int> meetsRidden;   // the season: the meets with results, in order
+    bool ridden = false;            // some placing (or class closed as not held) counts
+    int classesToCheck = 0;         // class and ring pairs not yet checked
+    QVector<ClassInRing> unchecked; // by meet, class number and ring
+    QVector<ClassInRing> notHeld;   // the same order
+    QVector<int> meetsRidden;       // the season: the meets with results, in order
     Db::Result read;
     bool ok() const { return read.ok; }
     // What a sheet says of its results: "Final", "Final (class 9 in ring 1 not held)",
@@ -54,17 +46,17 @@ struct Status {
     QString pageText() const;
 };
 
-// The state of every class of a meet that counts: those with entries in a ring, those with
+// The stage of every class of a meet that counts: those with entries in a ring, those with
 // placings (also when their entries have gone: their placings are on the sheets all the
 // same), those closed as not held.
 struct Classes {
-    QMap<QPair<int, int>, PlacingTrail::State> states; // (ring, class)
+    QMap<ClassInRing, PlacingTrail::Stage> stages;
     Db::Result read;
     bool ok() const { return read.ok; }
-    // Whether the class counts for the meet's state, and its state.
-    bool counts(int ring, int classNumber) const { return states.contains({ring, classNumber}); }
-    PlacingTrail::State of(int ring, int classNumber) const {
-        return states.value({ring, classNumber}, PlacingTrail::State::NotPlaced);
+    // Whether the class counts for the meet's state, and its stage.
+    bool counts(const ClassInRing& key) const { return stages.contains(key); }
+    PlacingTrail::Stage of(const ClassInRing& key) const {
+        return stages.value(key, PlacingTrail::Stage::NotPlaced);
     }
 };
 // db: the connection to read through (a render off the window thread has its own).
@@ -72,14 +64,14 @@ Classes classesOf(int meet, const QSqlDatabase& db = Db::main());
 
 // One meet.
 Status ofMeet(int meet, const QSqlDatabase& db = Db::main());
-Status ofMeet(int meet, const Classes& classes);
+Status ofMeet(const Classes& classes);
 // One ring of a meet: its own classes only.
-Status ofRing(int meet, int ring, const Classes& classes);
+Status ofRing(const Classes& classes, int ring);
 // Every meet of the season (the rider results and the overall standings).
 Status ofSeason(const QSqlDatabase& db = Db::main());
 Status ofSeason(const QVector<Status>& meets); // the three meets' states, in order
 
 // "checked", "not yet checked", "not held", or empty for a class that does not count.
-QString classStateText(const Classes& classes, int ring, int classNumber);
+QString classStageText(const Classes& classes, const ClassInRing& key);
 
 } // namespace ResultsStatus

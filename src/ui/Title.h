@@ -9,7 +9,7 @@ class QWidget;
 namespace Title {
 
 inline constexpr qreal ScreenPoints = 16; // the main window and its activity screens
-inline constexpr qreal FormPoints = 14;   // forms and windows of their own
+inline constexpr qreal WindowPoints = 14; // forms and windows of their own
 
 QLabel* label(QWidget* parent, const QString& caption, qreal points,
               const QString& name = QStringLiteral("LblTitle"));

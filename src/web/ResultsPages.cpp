@@ -66,7 +66,7 @@ QString readMarks(const QSqlDatabase& db, Season& season) {
         season.classes[meet - 1] = ResultsStatus::classesOf(meet, db);
         if (!season.classes[meet - 1].ok())
             return season.classes[meet - 1].read.message();
-        season.meetStates[meet - 1] = ResultsStatus::ofMeet(meet, season.classes[meet - 1]);
+        season.meetStates[meet - 1] = ResultsStatus::ofMeet(season.classes[meet - 1]);
         meets << season.meetStates[meet - 1];
     }
     season.seasonState = ResultsStatus::ofSeason(meets);
@@ -345,7 +345,8 @@ QString ringBody(const Season& season, int meet, int ring, const Options& o) {
         const QString anchor = QString("class-%1").arg(k);
         const QString heading = Html::text(className(season, k));
         list += "<li><a href=\"#" + anchor + "\">" + heading + "</a></li>\n";
-        const QString state = ResultsStatus::classStateText(season.classes[meet - 1], ring, k);
+        const QString state =
+            ResultsStatus::classStageText(season.classes[meet - 1], {meet, ring, k});
         const QVector<Placed> placed = classes.value(k);
         if (placed.isEmpty()) {
             body += "<p class=\"short\" id=\"" + anchor + "\">" + heading + " &ndash; " +
@@ -504,8 +505,7 @@ QString teamBody(const Season& season, const Team& team, const TeamPlaces& place
 // A ring's page speaks for its own classes; a ring nobody is entered in has nothing to say
 // but that.
 QString ringMark(const Season& season, int meet, int ring) {
-    const ResultsStatus::Status status =
-        ResultsStatus::ofRing(meet, ring, season.classes[meet - 1]);
+    const ResultsStatus::Status status = ResultsStatus::ofRing(season.classes[meet - 1], ring);
     if (!status.ridden && status.unchecked.isEmpty())
         return "No entries";
     return status.pageText();

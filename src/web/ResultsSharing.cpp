@@ -29,7 +29,8 @@ signals:
     void changed();
 };
 
-struct State {
+// The one board, its server and what is known of sharing them.
+struct Sharing {
     std::unique_ptr<ResultsBoard> board;
     std::unique_ptr<ResultsServer> server;
     std::unique_ptr<StewardDesk> desk;
@@ -39,13 +40,13 @@ struct State {
     bool sharing = false;
 };
 
-State& state() {
-    static State s;
+Sharing& current() {
+    static Sharing s;
     return s;
 }
 
 QString statusText() {
-    State& s = state();
+    Sharing& s = current();
     QStringList lines;
     if (s.sharing)
         lines << "The results are shared at " + addresses().join(" and ") + ".";
@@ -82,18 +83,18 @@ QList<HostAddress> ownAddresses() {
 } // namespace
 
 void seasonChanged() {
-    if (ResultsBoard* b = state().board.get())
+    if (ResultsBoard* b = current().board.get())
         b->seasonChanged();
 }
 
 ResultsBoard& board() {
-    State& s = state();
+    Sharing& s = current();
     if (!s.board) {
         s.board = std::make_unique<ResultsBoard>(SeasonPaths::databasePath(Global::appFolder));
         QObject::connect(s.board.get(), &ResultsBoard::published, s.board.get(),
                          [](WebPages::PageSetPtr pages) {
-                             if (state().server)
-                                 state().server->publish(std::move(pages));
+                             if (current().server)
+                                 current().server->publish(std::move(pages));
                          });
         // The threads end while the application still stands.
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { shutDown(); });
@@ -102,15 +103,15 @@ ResultsBoard& board() {
 }
 
 QList<HostAddress> networkAddresses() {
-    return state().source ? state().source() : ownAddresses();
+    return current().source ? current().source() : ownAddresses();
 }
 
 void setAddressSource(AddressSource source) {
-    state().source = std::move(source);
+    current().source = std::move(source);
 }
 
 QString start(quint16 port, const QList<HostAddress>& addresses, quint16* free) {
-    State& s = state();
+    Sharing& s = current();
     ResultsBoard& b = board();
     if (!s.server)
         s.server = std::make_unique<ResultsServer>();
@@ -132,7 +133,7 @@ QString start(quint16 port, const QList<HostAddress>& addresses, quint16* free) 
 }
 
 void stop() {
-    State& s = state();
+    Sharing& s = current();
     if (s.server)
         s.server->stop();
     if (s.board)
@@ -151,49 +152,49 @@ void stop() {
 }
 
 StewardDesk& desk() {
-    State& s = state();
+    Sharing& s = current();
     if (!s.desk)
         s.desk = std::make_unique<StewardDesk>();
     return *s.desk;
 }
 
 bool setAcceptPlacings(bool on) {
-    if (on && !state().sharing)
+    if (on && !current().sharing)
         return false;
     desk().setAccepting(on);
-    emit state().news.changed();
+    emit current().news.changed();
     return true;
 }
 
 bool acceptsPlacings() {
-    return state().sharing && state().desk && state().desk->isAccepting();
+    return current().sharing && current().desk && current().desk->isAccepting();
 }
 
 bool isSharing() {
-    return state().sharing;
+    return current().sharing;
 }
 
 quint16 port() {
-    return state().sharing && state().server ? state().server->port() : 0;
+    return current().sharing && current().server ? current().server->port() : 0;
 }
 
 QStringList addresses() {
     QStringList urls;
-    for (const HostAddress& a : state().addresses)
+    for (const HostAddress& a : current().addresses)
         urls << QString("http://%1:%2/").arg(a.toString()).arg(port());
     return urls;
 }
 
 void present(QWidget*) {
     // A window of its own, no child of the main window: it stays while the booth works.
-    ShowDayWindow::present();
+    ShowDayWindow::open();
 }
 
 void watch(QObject* receiver, Told told) {
     told(statusText());
     const auto again = [told] { told(statusText()); };
     QObject::connect(&board(), &ResultsBoard::problemChanged, receiver, again);
-    QObject::connect(&state().news, &News::changed, receiver, again);
+    QObject::connect(&current().news, &News::changed, receiver, again);
 }
 
 bool mayClose(QWidget* owner) {
@@ -202,7 +203,7 @@ bool mayClose(QWidget* owner) {
 }
 
 void shutDown() {
-    State& s = state();
+    Sharing& s = current();
     stop();
     s.server.reset();
     s.desk.reset();

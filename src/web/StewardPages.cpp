@@ -204,7 +204,7 @@ QString overviewPage(const Overview& overview) {
         body += "<ul class=\"nav\">\n";
         for (const ClassLine& c : ring.classes)
             body += "<li><a href=\"" + Html::text(classHref(ring.ring, c.classNumber)) + "\">" +
-                    "<span class=\"state\">" + Html::text(PlacingTrail::stateText(c.state)) +
+                    "<span class=\"state\">" + Html::text(PlacingTrail::stageText(c.state)) +
                     "</span>" + Html::text(classTitle({0, ring.ring, c.classNumber}, c.className)) +
                     "</a></li>\n";
         body += "</ul>\n";
@@ -235,8 +235,8 @@ Overview readOverview(int meet, int rings, const QSqlDatabase& db) {
                      " LEFT JOIN TblClass ON TblClass.ClassNumber = TblEntry.ClassNumber"
                      " WHERE TblEntry.Week = ? ORDER BY TblRing.RingNumber, TblEntry.ClassNumber",
                  {meet}, db);
-    const PlacingTrail::States states =
-        classes.ok() ? PlacingTrail::states(meet, db) : PlacingTrail::States{};
+    const PlacingTrail::Stages states =
+        classes.ok() ? PlacingTrail::stages(meet, db) : PlacingTrail::Stages{};
     Db::rollback(db);
     out.result = classes.ok() ? states.result : classes.result;
     if (!out.ok())
@@ -247,7 +247,7 @@ Overview readOverview(int meet, int rings, const QSqlDatabase& db) {
     for (const Db::Row& r : classes.rows) {
         const int ring = r.toInt("Ring");
         const int number = r.toInt("ClassNumber");
-        byRing[ring].append({number, r.text("ClassName"), states.of(ring, number)});
+        byRing[ring].append({number, r.text("ClassName"), states.of({meet, ring, number})});
     }
     for (auto it = byRing.cbegin(); it != byRing.cend(); ++it)
         out.rings.append({it.key(), it.value()});
@@ -261,7 +261,7 @@ QString classPage(const ClassForm& form) {
     QString body = stationLine(form.station);
     body +=
         "<p class=\"state\">" +
-        Html::text(QString("Ring %1: %2").arg(key.ring).arg(PlacingTrail::stateText(form.state))) +
+        Html::text(QString("Ring %1: %2").arg(key.ring).arg(PlacingTrail::stageText(form.state))) +
         "</p>\n";
     if (!form.ok())
         return document(form.district, classTitle(key, form.className),
@@ -374,10 +374,10 @@ ClassForm readClassForm(const ClassInRing& key, const QSqlDatabase& db) {
     out.basis = QString::number(basis.changeNumber);
     if (basis.placed)
         out.chosen = *basis.placed;
-    const PlacingTrail::States states = PlacingTrail::states(key.meet, db);
+    const PlacingTrail::Stages states = PlacingTrail::stages(key.meet, db);
     if (!states.ok())
         return finish(states.result);
-    out.state = states.of(key.ring, key.classNumber);
+    out.state = states.of(key);
     return finish(states.result);
 }
 

@@ -64,7 +64,7 @@ QString pairRefusalText(PairRefusal refusal);
 struct ClassLine {
     int classNumber = 0;
     QString className;
-    PlacingTrail::State state = PlacingTrail::State::NotPlaced;
+    PlacingTrail::Stage state = PlacingTrail::Stage::NotPlaced;
 };
 
 struct RingLine {
@@ -103,7 +103,7 @@ struct ClassForm {
     QString className;
     QString station;
     QString made; // when it was read, "14:05:09"
-    PlacingTrail::State state = PlacingTrail::State::NotPlaced;
+    PlacingTrail::Stage state = PlacingTrail::Stage::NotPlaced;
     QVector<Rider> riders; // entered in the class, teams of the ring, in rider-number order
     // The form's own state, carried in hidden fields: the submission it makes, the class's
     // trail position when it was made, and the token that proves this phone made it.

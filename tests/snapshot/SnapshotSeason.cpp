@@ -20,12 +20,12 @@ double points(int place) {
     return 9 - place;
 }
 
-void place(int meet, int ring, int classNumber, const QStringList& riders) {
+void place(const ClassInRing& key, const QStringList& riders) {
     for (int i = 0; i < riders.size(); ++i)
-        TestFixture::addPlacing(classNumber, i + 1, ring, meet, riders[i], points(i + 1));
+        TestFixture::addPlacing(key, i + 1, riders[i], points(i + 1));
     // The trail's save of each place, as the placings form writes it.
     for (int i = 0; i < riders.size(); ++i)
-        TestFixture::addChange(meet, ring, classNumber, i + 1, QVariant(), riders[i], "save");
+        TestFixture::addChange(key, i + 1, QVariant(), riders[i], "save");
 }
 
 } // namespace
@@ -120,12 +120,13 @@ void SnapshotSeason::seed() {
 
     // Meet 1: class 1 in ring 1 placed and checked, class 7 in ring 2 placed and not checked,
     // class 15 in ring 3 closed as not held; meet 2: class 1 in ring 1 and the relay in ring 2.
-    place(1, 1, 1, {"9", "1", "10", "5"});
-    checkClass(1, 1, 1);
-    place(1, 2, 7, {"115", "101"});
-    addChange(1, 3, 15, 0, QVariant(), QVariant(), PlacingTrail::NotHeld);
-    place(2, 1, 1, {"101", "1", "9"});
-    place(2, 2, 17, {"21", "2"});
+    place({.meet = 1, .ring = 1, .classNumber = 1}, {"9", "1", "10", "5"});
+    checkClass({.meet = 1, .ring = 1, .classNumber = 1});
+    place({.meet = 1, .ring = 2, .classNumber = 7}, {"115", "101"});
+    addChange({.meet = 1, .ring = 3, .classNumber = 15}, 0, QVariant(), QVariant(),
+              PlacingTrail::NotHeld);
+    place({.meet = 2, .ring = 1, .classNumber = 1}, {"101", "1", "9"});
+    place({.meet = 2, .ring = 2, .classNumber = 17}, {"21", "2"});
     // The trail stamped at one moment, however the rows above were stamped.
     exec("UPDATE TblPlacingChange SET ChangedAt = ?, Station = ?",
          {QString("2026-12-19T15:30:00Z"), QString("BOOTH")});

@@ -37,11 +37,11 @@ void writeSheet(const QDir& out, const QString& name, Report::Sheet&& sheet) {
         SnapshotDump::writeText(out, "sheets/" + name + ".txt", SnapshotDump::document(*doc));
 }
 
-ClassSheets::Request request(int meet, int ring, int classNumber, ClassSheets::Order order) {
-    const QString name =
-        TestFixture::value("SELECT ClassName FROM TblClass WHERE ClassNumber = ?", {classNumber})
-            .toString();
-    return {meet, ring, classNumber, QString("%1 - %2").arg(classNumber).arg(name), order};
+ClassSheets::Request request(const ClassInRing& key, ClassSheets::Order order) {
+    const QString name = TestFixture::value("SELECT ClassName FROM TblClass WHERE ClassNumber = ?",
+                                            {key.classNumber})
+                             .toString();
+    return {key, QString("%1 - %2").arg(key.classNumber).arg(name), order};
 }
 
 void writeSheets(const QDir& out) {
@@ -58,19 +58,26 @@ void writeSheets(const QDir& out) {
         writeSheet(out, "judges-cards-meet" + m, JudgesCardsSheet(meet, 3, district));
     }
     writeSheet(out, "slot-sheets-meet1-oakwood", SlotSheet(1, district, labels, "Oakwood"));
-    writeSheet(out, "class-sheet-meet1-ring1-class1",
-               StandardClassSheet(request(1, 1, 1, Order::Sequential)));
-    writeSheet(out, "class-sheet-meet1-ring2-class7",
-               StandardClassSheet(request(1, 2, 7, Order::Sequential)));
-    writeSheet(out, "class-sheet-meet1-ring1-class15-random",
-               StandardClassSheet(request(1, 1, 15, Order::Random)));
-    writeSheet(out, "class-sheet-meet2-ring1-class1",
-               StandardClassSheet(request(2, 1, 1, Order::Sequential)));
-    writeSheet(out, "class-sheet-meet2-ring3-class5-empty",
-               StandardClassSheet(request(2, 3, 5, Order::Sequential)));
-    writeSheet(out, "relay-sheet-meet1-ring1",
-               RelayClassSheet(request(1, 1, 17, Order::Sequential)));
-    writeSheet(out, "relay-sheet-meet2-ring2", RelayClassSheet(request(2, 2, 17, Order::Random)));
+    writeSheet(
+        out, "class-sheet-meet1-ring1-class1",
+        StandardClassSheet(request({.meet = 1, .ring = 1, .classNumber = 1}, Order::Sequential)));
+    writeSheet(
+        out, "class-sheet-meet1-ring2-class7",
+        StandardClassSheet(request({.meet = 1, .ring = 2, .classNumber = 7}, Order::Sequential)));
+    writeSheet(
+        out, "class-sheet-meet1-ring1-class15-random",
+        StandardClassSheet(request({.meet = 1, .ring = 1, .classNumber = 15}, Order::Random)));
+    writeSheet(
+        out, "class-sheet-meet2-ring1-class1",
+        StandardClassSheet(request({.meet = 2, .ring = 1, .classNumber = 1}, Order::Sequential)));
+    writeSheet(
+        out, "class-sheet-meet2-ring3-class5-empty",
+        StandardClassSheet(request({.meet = 2, .ring = 3, .classNumber = 5}, Order::Sequential)));
+    writeSheet(
+        out, "relay-sheet-meet1-ring1",
+        RelayClassSheet(request({.meet = 1, .ring = 1, .classNumber = 17}, Order::Sequential)));
+    writeSheet(out, "relay-sheet-meet2-ring2",
+               RelayClassSheet(request({.meet = 2, .ring = 2, .classNumber = 17}, Order::Random)));
     for (int meet : {1, 2, 3})
         writeSheet(out, QString("team-standings-meet%1").arg(meet), TeamStandingsSheet(meet));
     writeSheet(out, "rider-results", RiderResultsSheet());

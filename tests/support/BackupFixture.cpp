@@ -60,7 +60,8 @@ void seedRows(int teams, int ridersPerTeam) {
     if (rider >= 2)
         TestFixture::addPairing(1, "100", "101", "Rider101", "Hill");
     for (int place = 1; place <= std::min(rider, 8); ++place)
-        TestFixture::addPlacing(1, place, 1, 1, QString::number(99 + place), double(9 - place));
+        TestFixture::addPlacing({.meet = 1, .ring = 1, .classNumber = 1}, place,
+                                QString::number(99 + place), double(9 - place));
 }
 } // namespace
 

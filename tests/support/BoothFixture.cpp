@@ -24,12 +24,12 @@ QStringList BoothFixture::plainBoxes() {
     return out;
 }
 
-QStringList BoothFixture::placings(int classNumber, int ring, int meet) {
+QStringList BoothFixture::placings(const ClassInRing& key) {
     QStringList out;
     const Db::Read read = Db::read("SELECT Place, RiderNumber, Points FROM TblPlacing "
                                    "WHERE ClassNumber = ? AND Ring = ? AND Week = ? "
                                    "ORDER BY Place, RiderNumber",
-                                   {classNumber, ring, meet});
+                                   {key.classNumber, key.ring, key.meet});
     if (!read.ok())
         throw std::runtime_error(read.message().toStdString());
     for (const Db::Row& r : read.rows)

@@ -18,8 +18,8 @@ public:
     // OK box without an icon carries " [question]" or " [icon]".
     static QStringList plainBoxes();
 
-    // The placings of a class, ring and meet as "place:rider:points", by place.
-    static QStringList placings(int classNumber, int ring, int meet);
+    // The placings of a class as "place:rider:points", by place.
+    static QStringList placings(const ClassInRing& key);
 };
 
 // Replaces the random generator with keys given in order for as long as it lives.

@@ -56,8 +56,8 @@ QStringList EntriesFixture::everything() {
 }
 
 EntryGridWindow* EntriesFixture::openGrid(int team, int meet, bool show) {
-    auto* grid = new EntryGridWindow;
-    if (!grid->initializeForm(team, meet))
+    EntryGridWindow* grid = EntryGridWindow::open(team, meet);
+    if (!grid)
         return nullptr;
     if (show)
         grid->show();

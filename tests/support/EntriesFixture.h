@@ -27,7 +27,7 @@ public:
     // Every stored entry and pairing of every meet, to show that nothing changed.
     static QStringList everything();
 
-    // Creates the grid for team and meet; shows it when initializeForm succeeds.
+    // Creates the grid for team and meet; shows it when it could be built.
     static EntryGridWindow* openGrid(int team, int meet, bool show = true);
     static QCheckBox* box(const QWidget* grid, int row, int classNumber);
     static QComboBox* partner(const QWidget* grid, int row);

@@ -42,7 +42,7 @@ QList<int> ExportFixture::addTeams(int count) {
     return codes;
 }
 
-UtilitiesWindow* ExportFixture::openScreen() {
+UtilitiesWindow* ExportFixture::openUtilities() {
     auto* screen = new UtilitiesWindow([this](Activities::Return how) { returns << how; });
     screen->show();
     return screen;

@@ -36,7 +36,7 @@ public:
     QList<int> addTeams(int count);
     // The Utilities window, shown as the "Utilities" link shows it; every return step it takes
     // is noted in returns.
-    UtilitiesWindow* openScreen();
+    UtilitiesWindow* openUtilities();
     QList<Activities::Return> returns;
 
     // Runs sql on the file with the sqlite3 tool; its output lines (fields joined by "|"),

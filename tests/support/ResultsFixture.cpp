@@ -19,7 +19,9 @@ void ResultsFixture::checkEverything() {
     if (!classes.ok())
         throw std::runtime_error(classes.message().toStdString());
     for (const Db::Row& c : classes.rows)
-        checkClass(c.toInt("Week"), c.toInt("Ring"), c.toInt("ClassNumber"));
+        checkClass({.meet = c.toInt("Week"),
+                    .ring = c.toInt("Ring"),
+                    .classNumber = c.toInt("ClassNumber")});
 }
 
 void ResultsFixture::breakTable(const QString& table) {
@@ -27,13 +29,13 @@ void ResultsFixture::breakTable(const QString& table) {
     exec(QString("ALTER TABLE %1 RENAME TO %1Gone").arg(table));
 }
 
-void ResultsFixture::place(const QString& rider, int classNumber, int place, int meet, int ring) {
-    placeWithPoints(rider, classNumber, place, meet, ring, double(9 - place));
+void ResultsFixture::place(const QString& rider, const ClassInRing& key, int place) {
+    placeWithPoints(rider, key, place, double(9 - place));
 }
 
-void ResultsFixture::placeWithPoints(const QString& rider, int classNumber, int place, int meet,
-                                     int ring, const QVariant& points) {
-    addPlacing(classNumber, place, ring, meet, rider, points);
+void ResultsFixture::placeWithPoints(const QString& rider, const ClassInRing& key, int place,
+                                     const QVariant& points) {
+    addPlacing(key, place, rider, points);
 }
 
 void ResultsFixture::moveRider(const QString& rider, int team) {

@@ -14,9 +14,9 @@ public:
     ResultsFixture();
 
     // A placing with the points of its place (9 - place) unless points are given.
-    static void place(const QString& rider, int classNumber, int place, int meet, int ring = 1);
-    static void placeWithPoints(const QString& rider, int classNumber, int place, int meet,
-                                int ring, const QVariant& points);
+    static void place(const QString& rider, const ClassInRing& key, int place);
+    static void placeWithPoints(const QString& rider, const ClassInRing& key, int place,
+                                const QVariant& points);
     static void moveRider(const QString& rider, int team);
     static void deleteTeam(int team);
     static void deleteRider(const QString& rider);

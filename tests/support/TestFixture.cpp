@@ -162,11 +162,11 @@ void TestFixture::addRider(const QString& number, const QString& first, const QS
          {number, first, last, Db::text(address), Db::text(city), Db::text(zip), team});
 }
 
-QStringList TestFixture::placingChanges(int classNumber, int ring, int meet) {
+QStringList TestFixture::placingChanges(const ClassInRing& key) {
     const Db::Read read = Db::read("SELECT Place, RiderBefore, RiderAfter, Action "
                                    "FROM TblPlacingChange WHERE ClassNumber = ? AND Ring = ? AND "
                                    "Week = ? ORDER BY ChangeNumber",
-                                   {classNumber, ring, meet});
+                                   {key.classNumber, key.ring, key.meet});
     if (!read.ok())
         throw std::runtime_error(read.message().toStdString());
     QStringList out;
@@ -194,34 +194,34 @@ void TestFixture::addPairing(int meet, const QString& rider, const QString& part
          {meet, rider, partner, partnerFirst, Db::text(partnerLast)});
 }
 
-void TestFixture::addPlacing(int classNumber, int place, int ring, int meet, const QString& rider,
+void TestFixture::addPlacing(const ClassInRing& key, int place, const QString& rider,
                              const QVariant& points) {
     exec("INSERT INTO TblPlacing (ClassNumber, Place, Ring, Week, RiderNumber, Points) "
          "VALUES (?, ?, ?, ?, ?, ?)",
-         {classNumber, place, ring, meet, rider, points});
+         {key.classNumber, place, key.ring, key.meet, rider, points});
 }
 
-int TestFixture::addChange(int meet, int ring, int classNumber, int place, const QVariant& before,
+int TestFixture::addChange(const ClassInRing& key, int place, const QVariant& before,
                            const QVariant& after, const QString& action) {
     const Db::Result r = Db::insert(
         "INSERT INTO TblPlacingChange (ChangedAt, Week, Ring, ClassNumber, Place, RiderBefore, "
         "RiderAfter, Action, Station) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {QDateTime::currentDateTimeUtc().toString(Qt::ISODate), meet, ring, classNumber, place,
-         before, after, action, QString("TEST")});
+        {QDateTime::currentDateTimeUtc().toString(Qt::ISODate), key.meet, key.ring, key.classNumber,
+         place, before, after, action, QString("TEST")});
     if (!r.ok)
         throw std::runtime_error(r.message().toStdString());
     return r.insertedId();
 }
 
-void TestFixture::checkClass(int meet, int ring, int classNumber) {
+void TestFixture::checkClass(const ClassInRing& key) {
     for (int place = 1; place <= 8; ++place) {
         const Db::Read rider = Db::read("SELECT RiderNumber FROM TblPlacing WHERE Week = ? AND "
                                         "Ring = ? AND ClassNumber = ? AND Place = ?",
-                                        {meet, ring, classNumber, place});
+                                        {key.meet, key.ring, key.classNumber, place});
         if (!rider.ok())
             throw std::runtime_error(rider.message().toStdString());
         const QVariant number = rider.rows.isEmpty() ? QVariant() : rider.rows[0].value(0);
-        addChange(meet, ring, classNumber, place, number, number, "check");
+        addChange(key, place, number, number, "check");
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/ClassInRing.h"
 #include "data/Db.h"
 
 #include <QString>
@@ -51,17 +52,17 @@ public:
     static void addEntry(const QString& rider, int classNumber, int meet);
     static void addPairing(int meet, const QString& rider, const QString& partner,
                            const QString& partnerFirst, const QString& partnerLast);
-    static void addPlacing(int classNumber, int place, int ring, int meet, const QString& rider,
+    static void addPlacing(const ClassInRing& key, int place, const QString& rider,
                            const QVariant& points);
     // One trail row, as a save, an undo or a check writes it (NULL rider: none); its number.
-    static int addChange(int meet, int ring, int classNumber, int place, const QVariant& before,
+    static int addChange(const ClassInRing& key, int place, const QVariant& before,
                          const QVariant& after, const QString& action = "save");
     // The check of a class against the card: one row per place 1 to 8, rider as placed.
-    static void checkClass(int meet, int ring, int classNumber);
+    static void checkClass(const ClassInRing& key);
 
-    // The trail of a class, ring and meet, oldest first, as "place:before>after:action" with
-    // "-" for no rider.
-    static QStringList placingChanges(int classNumber, int ring, int meet);
+    // The trail of a class, oldest first, as "place:before>after:action" with "-" for no
+    // rider.
+    static QStringList placingChanges(const ClassInRing& key);
 
     // Closes every top-level window the test left open.
     static void closeAllWindows();

@@ -1,4 +1,4 @@
-#include "ui/Form.h"
+#include "ui/Window.h"
 
 #include "data/Db.h"
 #include "ui/Confirm.h"
@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-const QString Form::SubmitError = QStringLiteral("Submit Error");
+const QString Window::SubmitError = QStringLiteral("Submit Error");
 
 namespace {
 // Sees the Escape a control of the window left unused (a list or a drop-down that is open
@@ -44,17 +44,18 @@ private:
 };
 } // namespace
 
-Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) {
+Window::Window(QWidget* parent, Placing placing) : QWidget(parent, Qt::Window) {
     setAttribute(Qt::WA_DeleteOnClose);
-    Placement::centreOnFirstShow(this);
+    if (placing == Placing::Centred)
+        Placement::centreOnFirstShow(this);
     cancelOnEscape(this);
 }
 
-void Form::cancelOnEscape(QWidget* window) {
+void Window::cancelOnEscape(QWidget* window) {
     new EscapeToCancel(window);
 }
 
-void Form::closeEvent(QCloseEvent* event) {
+void Window::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     if (event->isAccepted() && !m_closeTold) {
         m_closeTold = true;
@@ -62,7 +63,7 @@ void Form::closeEvent(QCloseEvent* event) {
     }
 }
 
-void Form::present() {
+void Window::present() {
     if (!isVisible()) {
         show();
         return;
@@ -71,18 +72,18 @@ void Form::present() {
     activateWindow();
 }
 
-bool Form::teamExists(int teamCode, Db::Result* lookup) {
+bool Window::teamExists(int teamCode, Db::Result* lookup) {
     const Db::Read team = Db::read("SELECT 1 FROM TblTeam WHERE TeamCode = ?", {teamCode});
     *lookup = team.result;
     return team.ok() && !team.rows.isEmpty();
 }
 
-void Form::cancelAsked() {
+void Window::cancelAsked() {
     if (Confirm::cancel(this))
         close();
 }
 
-QLabel* Form::addLabel(const QString& name, const QString& caption) {
+QLabel* Window::addLabel(const QString& name, const QString& caption) {
     auto* label = new QLabel(caption, this);
     label->setObjectName(name);
     // Labels carry names as typed; a name like "<b>Oak</b>" must never be read as markup.
@@ -90,8 +91,8 @@ QLabel* Form::addLabel(const QString& name, const QString& caption) {
     return label;
 }
 
-QLineEdit* Form::addTextBox(QGridLayout* grid, int row, const QString& boxName,
-                            const QString& labelName, const QString& caption, int maxLength) {
+QLineEdit* Window::addTextBox(QGridLayout* grid, int row, const QString& boxName,
+                              const QString& labelName, const QString& caption, int maxLength) {
     QLabel* label = addLabel(labelName, caption);
     auto* box = new QLineEdit(this);
     box->setObjectName(boxName);
@@ -102,13 +103,14 @@ QLineEdit* Form::addTextBox(QGridLayout* grid, int row, const QString& boxName,
     return box;
 }
 
-QLabel* Form::addTitle(QBoxLayout* layout, const QString& caption) {
-    QLabel* title = Title::label(this, caption, Title::FormPoints);
+QLabel* Window::addTitle(QBoxLayout* layout, const QString& caption) {
+    QLabel* title = Title::label(this, caption, Title::WindowPoints);
     layout->addWidget(title);
     return title;
 }
 
-QPushButton* Form::addButtons(QBoxLayout* layout, const QString& okName, const QString& okCaption) {
+QPushButton* Window::addButtons(QBoxLayout* layout, const QString& okName,
+                                const QString& okCaption) {
     auto* row = new QHBoxLayout;
     auto* ok = new QPushButton(okCaption, this);
     ok->setObjectName(okName);
@@ -119,12 +121,24 @@ QPushButton* Form::addButtons(QBoxLayout* layout, const QString& okName, const Q
         row->addWidget(b);
     }
     layout->addLayout(row);
-    connect(cancel, &QPushButton::clicked, this, &Form::cancelAsked);
+    connect(cancel, &QPushButton::clicked, this, &Window::cancelAsked);
     return ok;
 }
 
-QComboBox* Form::addChoice(QGridLayout* grid, int row, const QString& boxName,
-                           const QString& labelName, const QString& caption) {
+QPushButton* Window::addCloseButton(QBoxLayout* layout) {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    auto* close = new QPushButton("Close", this);
+    close->setObjectName("CmdClose");
+    close->setAutoDefault(true);
+    row->addWidget(close);
+    layout->addLayout(row);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    return close;
+}
+
+QComboBox* Window::addChoice(QGridLayout* grid, int row, const QString& boxName,
+                             const QString& labelName, const QString& caption) {
     QLabel* label = addLabel(labelName, caption);
     auto* box = new QComboBox(this);
     box->setObjectName(boxName);

@@ -13,28 +13,33 @@ namespace Db {
 struct Result;
 }
 
-// What add/edit forms and other windows of their own share: a window without a parent's
-// frame, centred on the screen once its size is known, Cancel that asks first, and one
-// signal however it is closed.
-class Form : public QWidget {
+// The one base of every window of its own (add/edit forms, the grids, the lists and checks
+// beside the screens): a top-level window without a parent's frame, deleted when it closes,
+// centred on the screen once its size is known (unless it places itself), Escape on its
+// Cancel, and one signal however it is closed. What it shows is handed to its constructor;
+// a window the program shows one at a time keeps its slot with SingleWindow.
+class Window : public QWidget {
     Q_OBJECT
 public:
     static const QString SubmitError;
 
-    explicit Form(QWidget* parent = nullptr);
+    // Where the window goes when first shown.
+    enum class Placing { Centred, Own };
 
-    // Closed and waiting to be deleted: such a form is never handed out again.
+    explicit Window(QWidget* parent = nullptr, Placing placing = Placing::Centred);
+
+    // Closed and waiting to be deleted: such a window is never handed out again.
     bool isClosing() const { return m_closeTold; }
-    // Shows the form, or brings it to the front when it is already open.
+    // Shows the window, or brings it to the front when it is already open.
     void present();
-    // Asks first; Yes closes the form without writing. What Cancel does.
+    // Asks first; Yes closes the window without writing. What Cancel does.
     void cancelAsked();
     // Escape in window presses its Cancel button (CmdCancel) when it is there and enabled, so
-    // Escape asks first wherever Cancel does. Every form has it; other windows call it.
+    // Escape asks first wherever Cancel does. Every Window has it.
     static void cancelOnEscape(QWidget* window);
 
 signals:
-    // The form has been closed by Submit/Save, Cancel or its close box.
+    // The window has been closed by Submit/Save, Cancel, Close or its close box.
     void closed();
 
 protected:
@@ -54,6 +59,9 @@ protected:
     QLabel* addTitle(QBoxLayout* layout, const QString& caption);
     // The confirming button and Cancel under the form; Cancel asks before it closes.
     QPushButton* addButtons(QBoxLayout* layout, const QString& okName, const QString& okCaption);
+    // Close (CmdClose) alone at the right under a window that writes nothing; it closes
+    // without asking.
+    QPushButton* addCloseButton(QBoxLayout* layout);
 
 private:
     bool m_closeTold = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Form.h"
+#include "ui/Window.h"
 
 #include <QStringList>
 
@@ -10,13 +10,13 @@ class QListWidget;
 // holds, newest first, and another file the user chooses. At start, for a damaged season, it
 // only names the backup to rebuild from; from the Utilities window it restores the chosen
 // one into the open season after a confirmation.
-class RestoreListForm : public Form {
+class RestoreListWindow : public Window {
     Q_OBJECT
 public:
     enum class Mode { Restore, AtStart };
 
-    RestoreListForm(Mode mode, const QString& appFolder, const QString& seasonPath,
-                    QWidget* parent = nullptr);
+    RestoreListWindow(Mode mode, const QString& appFolder, const QString& seasonPath,
+                      QWidget* parent = nullptr);
 
     // The candidate chosen at start, or an empty text.
     QString chosen() const { return m_chosen; }

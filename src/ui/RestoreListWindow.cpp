@@ -1,4 +1,4 @@
-#include "ui/RestoreListForm.h"
+#include "ui/RestoreListWindow.h"
 
 #include "data/Db.h"
 #include "data/SeasonBackup.h"
@@ -44,9 +44,9 @@ QString lastChange(const SeasonRestore::Candidate& c, const QDateTime& backupAt)
 
 } // namespace
 
-RestoreListForm::RestoreListForm(Mode mode, const QString& appFolder, const QString& seasonPath,
-                                 QWidget* parent)
-    : Form(parent), m_mode(mode), m_appFolder(appFolder), m_seasonPath(seasonPath) {
+RestoreListWindow::RestoreListWindow(Mode mode, const QString& appFolder, const QString& seasonPath,
+                                     QWidget* parent)
+    : Window(parent), m_mode(mode), m_appFolder(appFolder), m_seasonPath(seasonPath) {
     setObjectName("FrmRestoreList");
     setWindowTitle("Restore Season");
     auto* layout = new QVBoxLayout(this);
@@ -72,15 +72,15 @@ RestoreListForm::RestoreListForm(Mode mode, const QString& appFolder, const QStr
         row->addWidget(b);
     }
     layout->addLayout(row);
-    connect(restore, &QPushButton::clicked, this, &RestoreListForm::onRestoreClicked);
-    connect(other, &QPushButton::clicked, this, &RestoreListForm::onOtherFileClicked);
+    connect(restore, &QPushButton::clicked, this, &RestoreListWindow::onRestoreClicked);
+    connect(other, &QPushButton::clicked, this, &RestoreListWindow::onOtherFileClicked);
     // Choosing nothing loses nothing: Cancel closes without asking.
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_list, &QListWidget::itemDoubleClicked, this, &RestoreListForm::onRestoreClicked);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, &RestoreListWindow::onRestoreClicked);
     loadBackups();
 }
 
-void RestoreListForm::loadBackups() {
+void RestoreListWindow::loadBackups() {
     m_list->clear();
     m_paths.clear();
     // "Dec 19 14:05 - last placing change 14:02, class 7 ring 1    12 teams, 40 riders, 16
@@ -98,7 +98,7 @@ void RestoreListForm::loadBackups() {
     m_list->setMinimumWidth(std::clamp(rows, 440, 760));
 }
 
-void RestoreListForm::onRestoreClicked() {
+void RestoreListWindow::onRestoreClicked() {
     const QList<QListWidgetItem*> picked = m_list->selectedItems();
     if (picked.isEmpty()) {
         Messages::tell(this, Messages::AppTitle,
@@ -108,13 +108,13 @@ void RestoreListForm::onRestoreClicked() {
     take(m_paths.value(m_list->row(picked.first())));
 }
 
-void RestoreListForm::onOtherFileClicked() {
+void RestoreListWindow::onOtherFileClicked() {
     const QString path = FileChooser::open(this, "Restore Season", FileChooser::SeasonFiles);
     if (!path.isEmpty())
         take(path);
 }
 
-void RestoreListForm::take(const QString& path) {
+void RestoreListWindow::take(const QString& path) {
     const SeasonRestore::Candidate c = SeasonRestore::inspect(path, m_seasonPath);
     if (!c.ok()) {
         Messages::tell(this, Messages::AppTitle, c.refusal + "\nNothing was changed.",
@@ -130,7 +130,7 @@ void RestoreListForm::take(const QString& path) {
         close();
 }
 
-bool RestoreListForm::restore(const QString& path, const QString& described) {
+bool RestoreListWindow::restore(const QString& path, const QString& described) {
     const Db::Read now = Db::read("SELECT (SELECT count(*) FROM TblTeam), (SELECT count(*) FROM "
                                   "TblPerson), (SELECT count(*) FROM TblPlacing)");
     const QString current = now.ok() && !now.rows.isEmpty()
@@ -163,11 +163,11 @@ bool RestoreListForm::restore(const QString& path, const QString& described) {
     return true;
 }
 
-QString RestoreListForm::chooseAtStart(const QString& appFolder, const QString& seasonPath) {
-    auto* list = new RestoreListForm(Mode::AtStart, appFolder, seasonPath);
+QString RestoreListWindow::chooseAtStart(const QString& appFolder, const QString& seasonPath) {
+    auto* list = new RestoreListWindow(Mode::AtStart, appFolder, seasonPath);
     QString chosen;
     QEventLoop loop;
-    connect(list, &Form::closed, &loop, [&] {
+    connect(list, &Window::closed, &loop, [&] {
         chosen = list->chosen();
         loop.quit();
     });
