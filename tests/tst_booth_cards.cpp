@@ -73,8 +73,7 @@ bool send(int station, const QString& name, const ClassInRing& key, const QStrin
         sent.numbers[i] = riders[i];
     const StationSends::Outcome out = ClassPlacings::saveSent(sent);
     if (out.status != 200)
-        qWarning("send refused: %d (answer %d) %s", out.status, int(out.answer),
-                 qPrintable(out.message));
+        qWarning("send refused: %d", out.status);
     return out.status == 200 && out.wrote;
 }
 
@@ -245,7 +244,7 @@ void TestBoothCards::aMatchingCardChecksAndADifferingOneSaysWhoSent() {
     QVERIFY(chooseCard(window, 0));
     form = screen->checkForm();
     QVERIFY(form);
-    QCOMPARE(form->key().classNumber, 5);
+    QCOMPARE(form->key(), (ClassInRing{2, 1, 5}));
     typeCard(form, {"12", "7", "", "", "", "", "", "9"});
     QCOMPARE(BoothFixture::plainBoxes(),
              QStringList{"Hoofline|The card differs from the saved placings at 1 place; nothing "

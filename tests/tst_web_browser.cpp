@@ -143,7 +143,7 @@ void TestWebBrowser::theShowDayWindowsCodeReadsBack() {
     const quint16 port = freePort();
     QVERIFY(port);
     QVERIFY(WebSettings::setPort(port));
-    ShowDayWindow* window = ShowDayWindow::present();
+    ShowDayWindow* window = ShowDayWindow::open();
     QVERIFY(!ResultsSharing::isSharing()); // shared only once the user says so
     QVERIFY(Ui::click(window, "CmdShareResults"));
     QVERIFY(ResultsSharing::isSharing());
@@ -210,7 +210,7 @@ void TestWebBrowser::withoutTheQrLibraryTheAddressIsShownAndWhyNoCode() {
     const quint16 port = freePort();
     QVERIFY(port);
     QVERIFY(WebSettings::setPort(port));
-    ShowDayWindow* window = ShowDayWindow::present();
+    ShowDayWindow* window = ShowDayWindow::open();
     QVERIFY(Ui::click(window, "CmdShareResults"));
     QVERIFY(ResultsSharing::isSharing());
     const QString url = QString("http://127.0.0.1:%1/").arg(port);
@@ -240,7 +240,7 @@ void TestWebBrowser::aPortInUseOrNoNetworkIsToldAndNothingShared() {
     QTcpServer other; // another program on the port
     QVERIFY(other.listen(QHostAddress::LocalHost, 0));
     QVERIFY(WebSettings::setPort(other.serverPort()));
-    ShowDayWindow* window = ShowDayWindow::present();
+    ShowDayWindow* window = ShowDayWindow::open();
     QVERIFY(Ui::click(window, "CmdShareResults"));
     QVERIFY(!ResultsSharing::isSharing());
     const QStringList boxes = Ui::boxes();
@@ -281,7 +281,7 @@ void TestWebBrowser::theShowDayWindowIsCentredAndFitsASmallScreen() {
     const quint16 port = freePort();
     QVERIFY(port);
     QVERIFY(WebSettings::setPort(port));
-    QPointer<ShowDayWindow> window = ShowDayWindow::present();
+    QPointer<ShowDayWindow> window = ShowDayWindow::open();
     QVERIFY(Ui::click(window, "CmdShareResults"));
     QVERIFY(ResultsSharing::isSharing());
     QVERIFY(!Ui::get<QLabel>(window, "LblAddress")->text().isEmpty());

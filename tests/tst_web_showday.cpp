@@ -107,7 +107,7 @@ void TestWebShowDay::closingWhileSharingAsksFirst() {
     main.show();
     Ui::settle();
     if (sharing) {
-        ShowDayWindow* window = ShowDayWindow::present();
+        ShowDayWindow* window = ShowDayWindow::open();
         QVERIFY(Ui::click(window, "CmdShareResults"));
         QVERIFY(ResultsSharing::isSharing());
         window->close(); // the results stay shared
@@ -140,7 +140,7 @@ void TestWebShowDay::phonesArePairedListedAndUnpaired() {
     prepare();
     closeShowDay();
     PairingCode::setDigitSource([] { return quint32(4711); });
-    QPointer<ShowDayWindow> window = ShowDayWindow::present();
+    QPointer<ShowDayWindow> window = ShowDayWindow::open();
     auto* accept = Ui::get<QCheckBox>(window, "ChkAcceptPlacings");
     auto* pair = Ui::get<QPushButton>(window, "CmdPairPhone");
     QVERIFY(accept && pair);

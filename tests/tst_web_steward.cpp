@@ -103,7 +103,7 @@ void seed(BoothFixture& fx) {
     fx.assignRing(oak, 1, 2);
     fx.assignRing(elm, 2, 2);
     fx.assignRing(elm, 1, 1);
-    for (const QString& r : {"12", "3", "207", "21"})
+    for (const QString r : {"12", "3", "207", "21"})
         fx.addEntry(r, 5, 2);
     fx.addEntry("207", 5, 1);
     fx.addEntry("21", 7, 2);
@@ -272,7 +272,7 @@ void TestWebSteward::aFormShownAgainKeepsItsPlacesAndSaysWhy() {
     const QString text = plain(html);
     // Each place names its rider as the office knows it (the N/A beside is a script's button).
     for (const QString& line :
-         {"1st Bo Fry N/A 2nd N/A N/A 3rd not entered in this class N/A", "4th Ann Lee N/A",
+         {"1st Bo Fry N/A 2nd N/A 3rd not entered in this class N/A", "4th Ann Lee N/A",
           "3rd not entered in this class N/A Rider 99 is not entered in class 5 in ring 2. 4th"})
         QVERIFY2(text.contains(line), qPrintable(text));
     QVERIFY(text.contains("Not sent: Some places cannot be placed."));

@@ -160,7 +160,7 @@ QString stageText(Stage stage);
 struct Stages {
     // Every class of the meet with placings, and every class closed as not held.
     QMap<ClassInRing, Stage> placed;
-    // The Station of its newest trail row, of every class with placings
+    // The Station of the newest trail row of every class with placings.
     QMap<ClassInRing, QString> stations;
     Db::Result result;
     bool ok() const { return result.ok; }

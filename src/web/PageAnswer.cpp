@@ -155,10 +155,12 @@ Out made(int status, const QByteArray& headers, const QByteArray& body,
     const QByteArray line =
         statusLine(mode, (QByteArray::number(status) + ' ' + reason(status)).constData());
     // The steward's answers are made for one device and one moment: never kept by a cache.
+    // Referrers go to the board alone: under no-referrer a browser sends "Origin: null" with
+    // its forms, and the board's own forms would be refused as foreign.
     QByteArray out = line + "Content-Type: " + htmlType +
                      "\r\nContent-Length: " + QByteArray::number(body.size()) +
                      "\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n"
-                     "Referrer-Policy: no-referrer\r\n" +
+                     "Referrer-Policy: same-origin\r\n" +
                      headers + ending(mode) + "\r\n";
     return {out, head.method == PageRequest::Method::Head ? QByteArray() : body,
             mode != Prepared::Kept};

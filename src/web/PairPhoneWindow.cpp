@@ -1,7 +1,6 @@
 #include "web/PairPhoneWindow.h"
 
 #include "data/Clock.h"
-#include "ui/Placement.h"
 #include "ui/Title.h"
 #include "web/Pairing.h"
 #include "web/QrCode.h"
@@ -42,21 +41,17 @@ QString spaced(const QString& digits) {
 
 } // namespace
 
-PairPhoneWindow* PairPhoneWindow::present(const QString& pairAddress) {
+PairPhoneWindow* PairPhoneWindow::open(const QString& pairAddress) {
     QPointer<PairPhoneWindow>& window = theWindow();
-    if (!window) {
+    if (!window || window->isClosing())
         window = new PairPhoneWindow;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-    }
     window->m_address = pairAddress;
     window->newCode();
-    window->show();
-    window->raise();
-    window->activateWindow();
+    window->present();
     return window;
 }
 
-PairPhoneWindow::PairPhoneWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+PairPhoneWindow::PairPhoneWindow(QWidget* parent) : Window(parent) {
     setObjectName("FrmPairPhone");
     setWindowTitle("Pair a Phone");
     QLabel* title = Title::label(this, "Pair a Phone", Title::WindowPoints);
@@ -107,7 +102,6 @@ PairPhoneWindow::PairPhoneWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
     layout->addLayout(buttons);
     constexpr int Width = 440;
     resize(Width, hasHeightForWidth() ? heightForWidth(Width) : sizeHint().height());
-    Placement::centreOnFirstShow(this);
 }
 
 void PairPhoneWindow::newCode() {
@@ -151,5 +145,5 @@ void PairPhoneWindow::showTime() {
 void PairPhoneWindow::closeEvent(QCloseEvent* event) {
     // A code nobody needs any more is voided, so it cannot be tried from elsewhere.
     PairingCode::shared().close();
-    QWidget::closeEvent(event);
+    Window::closeEvent(event);
 }

@@ -187,7 +187,7 @@ QStringList addresses() {
 
 void present(QWidget*) {
     // A window of its own, no child of the main window: it stays while the booth works.
-    ShowDayWindow::present();
+    ShowDayWindow::open();
 }
 
 void watch(QObject* receiver, Told told) {

@@ -5,7 +5,6 @@
 #include "data/Stations.h"
 #include "report/Report.h"
 #include "ui/Messages.h"
-#include "ui/Placement.h"
 #include "ui/Title.h"
 #include "web/PairPhoneWindow.h"
 #include "web/QrCode.h"
@@ -69,15 +68,11 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 
 } // namespace
 
-ShowDayWindow* ShowDayWindow::present() {
+ShowDayWindow* ShowDayWindow::open() {
     QPointer<ShowDayWindow>& window = theWindow();
-    if (!window) {
+    if (!window || window->isClosing())
         window = new ShowDayWindow;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    window->show();
-    window->raise();
-    window->activateWindow();
+    window->present();
     return window;
 }
 
@@ -85,7 +80,7 @@ ShowDayWindow* ShowDayWindow::current() {
     return theWindow();
 }
 
-ShowDayWindow::ShowDayWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+ShowDayWindow::ShowDayWindow(QWidget* parent) : Window(parent) {
     setObjectName("FrmShowDay");
     setWindowTitle("Show Day: Results Board and Phones");
     QLabel* title = Title::label(this, "Show Day: Results Board and Phones", Title::WindowPoints);
@@ -110,7 +105,6 @@ ShowDayWindow::ShowDayWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     // centred like every other window of the program.
     constexpr int Width = 940;
     resize(Width, hasHeightForWidth() ? heightForWidth(Width) : sizeHint().height());
-    Placement::centreOnFirstShow(this);
 }
 
 QWidget* ShowDayWindow::buildSharing() {
@@ -241,7 +235,7 @@ QWidget* ShowDayWindow::buildStations() {
 }
 
 void ShowDayWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+    Window::showEvent(event);
     showState();
 }
 
@@ -374,7 +368,7 @@ void ShowDayWindow::pairPhone() {
     const QString url = address();
     if (url.isEmpty())
         return;
-    PairPhoneWindow::present(url + "pair");
+    PairPhoneWindow::open(url + "pair");
 }
 
 void ShowDayWindow::showStations() {

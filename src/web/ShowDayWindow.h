@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ui/Window.h"
 #include <QImage>
 #include <QPointer>
-#include <QWidget>
 
 class QCheckBox;
 class QComboBox;
@@ -18,11 +18,11 @@ class QTableWidget;
 // placings from them, pairing one, the paired stations). A window of its own, opened from the
 // main window's "Show Day" link, that stays usable while the booth works; closing it leaves
 // the results shared.
-class ShowDayWindow : public QWidget {
+class ShowDayWindow : public Window {
     Q_OBJECT
 public:
     // The one window, made on first use and brought to the front after.
-    static ShowDayWindow* present();
+    static ShowDayWindow* open();
     // The open window, or null.
     static ShowDayWindow* current();
 

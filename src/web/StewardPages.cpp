@@ -34,13 +34,14 @@ const char* const FormStyle =
     "ol.places button.na{flex:0 0 auto;width:auto;margin:0;background:#fff;color:#000;"
     "font-size:1rem;padding:.3rem .7rem}"
     "ol.places .refusal{flex:1 1 100%;margin:.2rem 0}"
-    "ul.riders{list-style:none;padding:0;margin:.25rem 0;border-top:1px solid #767676}"
-    "ul.riders li{border-bottom:1px solid #767676;padding:.7rem .3rem;min-height:1.6rem;"
-    "font-size:1.2rem}"
+    // The riders as tiles, two to a row: the whole list near the thumb, each a finger wide.
+    "ul.riders{list-style:none;padding:0;margin:.25rem 0 .75rem;display:grid;"
+    "grid-template-columns:1fr 1fr;gap:.4rem}"
+    "ul.riders li{border:2px solid #000;padding:.45rem .4rem;min-height:2.4rem;"
+    "font-size:1.1rem;line-height:1.25}"
     "ul.riders li[role=button]{cursor:pointer}"
     "ul.riders li.taken{background:#e6e6e6}"
-    ".num{display:inline-block;min-width:2.6rem;font-weight:700;"
-    "font-variant-numeric:tabular-nums}"
+    ".num{display:block;font-weight:700;font-size:1.35rem;font-variant-numeric:tabular-nums}"
     ".at{font-weight:700}"
     ".hint{font-size:1rem}"
     "#unsent{border:3px solid #000;padding:.5rem;margin:.5rem 0;background:#fff2a8}"
@@ -54,7 +55,7 @@ const char* const FormScript = R"JS(<script>
 var f=document.getElementById('places');if(!f||!window.fetch||!window.JSON)return;
 var E=f.elements,N=8,ord=['1st','2nd','3rd','4th','5th','6th','7th','8th'];
 var key='hoofline-places-'+E.meet.value+'-'+E.ring.value+'-'+E['class'].value;
-var kept=['id','meet','ring','class','basis','token'];
+var kept=['submission','meet','ring','class','basis','token'];
 var riders=document.querySelectorAll('#riders li'),names={},now=1,i,p;
 for(i=0;i<riders.length;i++)names[riders[i].getAttribute('data-rider')]=riders[i].getAttribute('data-name');
 function box(p){return E['place'+p];}
@@ -64,7 +65,7 @@ for(p=1;p<=N;p++)s.fields['place'+p]=box(p).value;
 try{localStorage.setItem(key,JSON.stringify(s));}catch(e){}}
 function forget(){try{localStorage.removeItem(key);}catch(e){}}
 function show(){for(p=1;p<=N;p++){var v=box(p).value.trim();
-document.getElementById('who'+p).textContent=v===''?'N/A':(names.hasOwnProperty(v)?names[v]:'not entered in this class');
+document.getElementById('who'+p).textContent=v===''?'':(names.hasOwnProperty(v)?names[v]:'not entered in this class');
 document.getElementById('row'+p).className=p===now?'now':'';}
 for(i=0;i<riders.length;i++){var n=riders[i].getAttribute('data-rider'),at='';
 for(p=1;p<=N;p++)if(box(p).value.trim()===n)at=at?at+', '+ord[p-1]:ord[p-1];
@@ -85,11 +86,11 @@ for(p=1;p<=N;p++)(function(p){box(p).addEventListener('focus',function(){now=p;s
 box(p).addEventListener('input',function(){show();store(false);});
 var na=document.getElementById('na'+p);na.hidden=false;
 na.addEventListener('click',function(){box(p).value='';now=p;show();store(false);});})(p);
-document.getElementById('hint').textContent='Tap a place, then tap its rider; N/A leaves a place empty.';
+document.getElementById('hint').textContent='Tap the riders above in their order, 1st first; tap a place to change it. N/A leaves a place empty.';
 f.addEventListener('submit',function(e){e.preventDefault();unsent(false);send();});
 document.getElementById('again').addEventListener('click',function(){unsent(false);send();});
 var s=null;try{s=JSON.parse(localStorage.getItem(key));}catch(e){}
-if(s&&s.fields&&(s.tried||s.fields['id']===E['id'].value)){
+if(s&&s.fields&&(s.tried||s.fields.submission===E.submission.value)){
 for(var k in s.fields)if(E[k])E[k].value=s.fields[k];unsent(!!s.tried);}
 for(p=1;p<=N&&box(p).value!=='';p++);now=p<=N?p:1;show();
 })();
@@ -277,7 +278,14 @@ QString classPage(const ClassForm& form) {
     body += refusalBox(form.refusal);
     body += "<div id=\"unsent\" hidden><p>Not sent</p><button type=\"button\" id=\"again\">"
             "Send again</button></div>\n";
-    body += "<form method=\"post\" action=\"" + SendPath + "\" id=\"places\">\n";
+    body += QString("<h2>Riders entered in ring %1</h2>\n<ul class=\"riders\" id=\"riders\">\n")
+                .arg(key.ring);
+    for (const Rider& r : form.riders)
+        body += "<li data-rider=\"" + Html::text(r.number) + "\" data-name=\"" +
+                Html::text(r.name) + "\"><span class=\"num\">" + Html::text(r.number) + "</span> " +
+                Html::text(r.name) + "<span class=\"at\"></span></li>\n";
+    body += "</ul>\n";
+    body += "<h2>Places</h2>\n<form method=\"post\" action=\"" + SendPath + "\" id=\"places\">\n";
     body += hidden(Field::Submission, form.submission) +
             hidden(Field::Meet, QString::number(key.meet)) +
             hidden(Field::Ring, QString::number(key.ring)) +
@@ -286,7 +294,7 @@ QString classPage(const ClassForm& form) {
     body += "<ol class=\"places\">\n";
     for (int p = 1; p <= Places; ++p) {
         const QString chosen = form.chosen[p - 1];
-        const QString who = chosen.isEmpty()         ? QString("N/A")
+        const QString who = chosen.isEmpty()         ? QString()
                             : names.contains(chosen) ? names.value(chosen)
                                                      : QString("not entered in this class");
         body +=
@@ -305,13 +313,6 @@ QString classPage(const ClassForm& form) {
     }
     body += "</ol>\n<p class=\"hint\" id=\"hint\">Type each place's rider number; leave a place "
             "empty for N/A.</p>\n<button type=\"submit\" id=\"send\">Send</button>\n</form>\n";
-    body += QString("<h2>Riders entered in ring %1</h2>\n<ul class=\"riders\" id=\"riders\">\n")
-                .arg(key.ring);
-    for (const Rider& r : form.riders)
-        body += "<li data-rider=\"" + Html::text(r.number) + "\" data-name=\"" +
-                Html::text(r.name) + "\"><span class=\"num\">" + Html::text(r.number) + "</span> " +
-                Html::text(r.name) + "<span class=\"at\"></span></li>\n";
-    body += "</ul>\n";
     body += FormScript;
     return document(form.district, classTitle(key, form.className), body, form.made);
 }
