@@ -16,6 +16,7 @@
 #include "data/Stations.h"
 #include "web/Pairing.h"
 #include "web/ResultsSharing.h"
+#include "web/StewardPages.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -51,9 +52,15 @@ struct Reply {
 };
 
 // One request on a connection of its own, read to its close; status 0 when it failed.
-Reply exchange(quint16 port, const QByteArray& request) {
+// Each client speaks from an address of its own (127.0.0.x), as phones on the Wi-Fi do: the
+// board holds at most 16 connections from one address.
+Reply exchange(quint16 port, const QByteArray& request, int from) {
     Reply reply;
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl((127u << 24) | (1u << 16) | quint32(1 + from % 60000));
+    ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
     sockaddr_in remote{};
     remote.sin_family = AF_INET;
     remote.sin_port = htons(port);
@@ -179,7 +186,6 @@ int main(int argc, char* argv[]) {
     if (!session.openSeason({}, &counts))
         return 1;
     CompositionRoot::registerStewardDesk();
-    PlacingTrail::setStation([] { return QString("OFFICE-1"); });
     std::printf("%d teams, %d riders, %d entries, %d placings; %d stations every %.1f s, %d "
                 "phones every %.1f s (time compressed %.0fx), %.0f s a phase\n",
                 counts.teams, counts.riders, counts.entries, counts.placings, StationCount,
@@ -225,6 +231,26 @@ int main(int argc, char* argv[]) {
         }
     }
 
+    // The floor of opening a class: its form read on the window thread, no server.
+    std::vector<double> floorOpens;
+    {
+        const Db::Rows classes = BenchSession::rows(
+            "SELECT DISTINCT Ring, ClassNumber FROM TblPlacing WHERE Week = ? ORDER BY ClassNumber",
+            {meet});
+        for (int i = 0; i < 60; ++i) {
+            const Db::Row& c = classes[i % classes.size()];
+            QElapsedTimer clock;
+            clock.start();
+            const StewardPages::ClassForm form =
+                StewardPages::readClassForm({meet, c.toInt("Ring"), c.toInt("ClassNumber")});
+            const QString html = StewardPages::classPage(form);
+            if (i >= 10)
+                floorOpens.push_back(double(clock.nsecsElapsed()) / 1e6);
+            if (!form.ok() || html.isEmpty())
+                return 1;
+        }
+    }
+
     const QString error = ResultsSharing::start(0, {HostAddress::fromString("127.0.0.1")});
     if (!error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
@@ -246,10 +272,12 @@ int main(int argc, char* argv[]) {
     for (int s = 0; s < StationCount; ++s) {
         const QString code = PairingCode::shared().open();
         std::future<Reply> pending = std::async(std::launch::async, [&] {
-            return exchange(port, post(port, "/pair",
-                                       "code=" + code.toLatin1() + "&name=Ring+" +
-                                           QByteArray::number(1 + s % 4) + "+steward+" +
-                                           QByteArray::number(s)));
+            return exchange(port,
+                            post(port, "/pair",
+                                 "code=" + code.toLatin1() + "&name=Ring+" +
+                                     QByteArray::number(1 + s % 4) + "+steward+" +
+                                     QByteArray::number(s)),
+                            s);
         });
         // The desk answers on this thread.
         while (pending.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
@@ -292,10 +320,12 @@ int main(int argc, char* argv[]) {
                 const int classNumber = me.classes[(round * 5 + s / 4) % me.classes.size()];
                 auto started = std::chrono::steady_clock::now();
                 const Reply form =
-                    exchange(port, get(port,
-                                       "/steward/class?ring=" + QByteArray::number(me.ring) +
-                                           "&class=" + QByteArray::number(classNumber),
-                                       me.cookie));
+                    exchange(port,
+                             get(port,
+                                 "/steward/class?ring=" + QByteArray::number(me.ring) +
+                                     "&class=" + QByteArray::number(classNumber),
+                                 me.cookie),
+                             s);
                 const double openMs = std::chrono::duration<double, std::milli>(
                                           std::chrono::steady_clock::now() - started)
                                           .count();
@@ -321,7 +351,8 @@ int main(int argc, char* argv[]) {
                     body += "place" + QByteArray::number(p) + '=' + riders.value(p - 1).toLatin1() +
                             (p < 8 ? "&" : "");
                 started = std::chrono::steady_clock::now();
-                const Reply answer = exchange(port, post(port, "/steward/send", body, me.cookie));
+                const Reply answer =
+                    exchange(port, post(port, "/steward/send", body, me.cookie), s);
                 const double sendMs = std::chrono::duration<double, std::milli>(
                                           std::chrono::steady_clock::now() - started)
                                           .count();
@@ -342,10 +373,10 @@ int main(int argc, char* argv[]) {
         const auto gap =
             std::chrono::microseconds(qint64(PollEverySeconds * 1e6 / compression / PhoneCount));
         auto next = std::chrono::steady_clock::now();
-        while (!stop) {
+        for (int phone = 0; !stop; phone = (phone + 1) % PhoneCount) {
             std::this_thread::sleep_until(next);
             next += gap;
-            const Reply page = exchange(port, get(port, "/index.html"));
+            const Reply page = exchange(port, get(port, "/index.html"), 1000 + phone);
             ++polls;
             if (page.status != 200)
                 ++pollErrors;
@@ -361,6 +392,12 @@ int main(int argc, char* argv[]) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     for (std::thread& t : threads)
         t.join();
+    // Without the phones again (the stations unpaired by nobody, only silent): half before
+    // and half after, so a drift of the machine falls on both sides alike.
+    if (!runOffice(alone, seconds / 2, everyMs)) {
+        std::fprintf(stderr, "the office's save or check failed\n");
+        return 1;
+    }
     ResultsSharing::shutDown();
     if (!officeOk) {
         std::fprintf(stderr, "the office's save or check failed\n");
@@ -376,8 +413,10 @@ int main(int argc, char* argv[]) {
                 "floor (aim: p99 under 100 ms)\n",
                 "a submission's answer (send to answer)", median(sends), sendP99,
                 median(floorSends), floorP99, floorP99 > 0 ? sendP99 / floorP99 : 0);
-    std::printf("%-44s p50 %7.2f  p99 %7.2f ms\n", "a class's form opened", median(opens),
-                percentile(opens, 0.99));
+    std::printf("%-44s p50 %7.2f  p99 %7.2f ms   floor p50 %6.2f  p99 %6.2f ms  %5.2f x of the "
+                "floor\n",
+                "a class's form opened", median(opens), percentile(opens, 0.99), median(floorOpens),
+                percentile(floorOpens, 0.99), median(opens) / std::max(0.001, median(floorOpens)));
     std::printf("%-44s %7.2f ms median, %7.2f ms 90th with the phones; %7.2f ms, %7.2f ms "
                 "without: %5.2f x of the floor (aim: under 1.10)\n",
                 "the office's placings save", median(busy.saves), percentile(busy.saves, 0.9),

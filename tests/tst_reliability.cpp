@@ -111,7 +111,13 @@ void TestReliability::killedAfterAPhoneSaveTheResendIsAlreadyReceived() {
             .toInt();
     };
     QCOMPARE(steps(), 1);
-    const QStringList saved = dump(Db::main());
+    // Everything but the station's last-seen time, which the resend moves on.
+    const auto season = [] {
+        QStringList rows = dump(Db::main());
+        rows.removeIf([](const QString& row) { return row.startsWith("TblStation|"); });
+        return rows;
+    };
+    const QStringList saved = season();
 
     // The phone sends the same form again to the program started anew.
     CompositionRoot::registerStewardDesk();
@@ -123,7 +129,7 @@ void TestReliability::killedAfterAPhoneSaveTheResendIsAlreadyReceived() {
     QVERIFY(server.start(0, {HostAddress::fromString("127.0.0.1")}).isEmpty());
     StewardClient phone(server.port());
     QHash<QString, QString> form{
-        {"submission", "phone-1"}, {"meet", "1"}, {"ring", "1"}, {"class", "1"}, {"basis", "0"}};
+        {"id", "phone-1"}, {"meet", "1"}, {"ring", "1"}, {"class", "1"}, {"basis", "0"}};
     form["token"] = QString::fromLatin1(StewardSecret::formToken(token, "phone-1\n1\n1\n1\n0"));
     QStringList places;
     for (int i = 0; i < 6; ++i)
@@ -136,7 +142,8 @@ void TestReliability::killedAfterAPhoneSaveTheResendIsAlreadyReceived() {
     QVERIFY(reply.text().contains("Class 1, ring 1: sent at "));
     server.stop();
     QCOMPARE(steps(), 1);
-    QCOMPARE(dump(Db::main()), saved);
+    QCOMPARE(season(), saved);
+    QCOMPARE(TestFixture::value("SELECT ClassesSent FROM TblStation").toInt(), 1);
 }
 
 void TestReliability::killedGroupSaveLeavesOldOrNewRows_data() {

@@ -233,11 +233,10 @@ void TestWebStations::refusalsWriteNothing() {
     QStringList sent = places(10);
     QByteArray request;
     const auto resign = [&] {
-        form["token"] = QString::fromLatin1(
-            StewardSecret::formToken(token, QString("%1\n%2\n%3\n%4\n%5")
-                                                .arg(form["submission"], form["meet"], form["ring"],
-                                                     form["class"], form["basis"])
-                                                .toUtf8()));
+        form["token"] = QString::fromLatin1(StewardSecret::formToken(
+            token, QString("%1\n%2\n%3\n%4\n%5")
+                       .arg(form["id"], form["meet"], form["ring"], form["class"], form["basis"])
+                       .toUtf8()));
     };
     const auto sendRequest = [&](const QByteArray& method, const QByteArray& headers,
                                  const QByteArray& body) {
@@ -454,7 +453,7 @@ void TestWebStations::resendIsAnsweredFromTheFirstSave() {
     // The class opened again is a new form at the class's new trail position: it saves.
     const QHash<QString, QString> next = board.phone->openClass(token, 1, 5);
     QVERIFY(next.value("basis").toInt() > 0);
-    QVERIFY(next.value("submission") != form.value("submission"));
+    QVERIFY(next.value("id") != form.value("id"));
     const Reply second =
         board.phone->post("/steward/send", StewardClient::formBody(next, places(11)),
                           StewardClient::cookieFor(token));

@@ -769,8 +769,14 @@ QString joinedPlaces(const Picks& picks) {
 
 // Whether the class is ridden in the ring at the meet: some rider may be placed in it.
 Db::Result ridden(const ClassInRing& key, bool& known) {
+    // The entries read first and the first rider found ends it, as in eligibleAmong.
     const Db::Read read =
-        Db::read("SELECT count(*) " + EligibleRiders, {key.meet, key.classNumber, key.ring});
+        Db::read("SELECT EXISTS (SELECT 1 FROM TblEntry "
+                 "CROSS JOIN TblPerson ON TblPerson.RiderNumber = TblEntry.RiderNumber "
+                 "CROSS JOIN TblRing ON TblRing.TeamCode = TblPerson.TeamCode "
+                 "AND TblRing.Week = TblEntry.Week "
+                 "WHERE TblEntry.Week = ? AND TblEntry.ClassNumber = ? AND TblRing.RingNumber = ?)",
+                 {key.meet, key.classNumber, key.ring});
     known = read.ok() && !read.rows.isEmpty() && read.rows.first().value(0).toInt() > 0;
     return read.result;
 }

@@ -151,7 +151,9 @@ QHash<QString, QString> StewardClient::openClass(const QByteArray& token, int ri
     auto it = hidden.globalMatch(QString::fromUtf8(r.body));
     while (it.hasNext()) {
         const auto m = it.next();
-        fields.insert(m.captured(1), m.captured(2));
+        // The form's own fields come first; a later one of the same name is not the form's.
+        if (!fields.contains(m.captured(1)))
+            fields.insert(m.captured(1), m.captured(2));
     }
     return fields;
 }
@@ -159,7 +161,7 @@ QHash<QString, QString> StewardClient::openClass(const QByteArray& token, int ri
 QByteArray StewardClient::formBody(const QHash<QString, QString>& fields,
                                    const QStringList& places) {
     QByteArray body;
-    for (const QString& name : {"submission", "meet", "ring", "class", "basis", "token"})
+    for (const QString& name : {"id", "meet", "ring", "class", "basis", "token"})
         body += name.toLatin1() + '=' + QUrl::toPercentEncoding(fields.value(name)) + '&';
     for (int p = 1; p <= 8; ++p)
         body += "place" + QByteArray::number(p) + '=' +
