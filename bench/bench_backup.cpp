@@ -7,7 +7,6 @@
 #include "StepTimer.h"
 
 #include "CompositionRoot.h"
-#include "app/SettingsStore.h"
 #include "app/Startup.h"
 #include "data/Clock.h"
 #include "data/DatabaseFile.h"
@@ -15,6 +14,7 @@
 #include "data/SeasonBackup.h"
 #include "data/SeasonCheck.h"
 #include "data/SeasonRestore.h"
+#include "data/SettingsStore.h"
 #include "report/ReportConnection.h"
 #include "ui/Messages.h"
 #include "ui/RestoreListWindow.h"

@@ -6,6 +6,8 @@
 // also loading the libraries of the spreadsheet writer, the results board and the QR code,
 // which the program now loads only on first use: what that saves the program at most.
 //   bench_startup [runs]
+// On a machine busy with other work, `chrt -f 10 bench_startup` keeps that work from taking the
+// cores from under the runs (the starts then meet an idle machine's scheduling).
 // One start alone, for an instruction count:
 //   valgrind --tool=callgrind bench_startup_floor
 //   bench_startup seasons <folder>     (makes <folder>/empty and <folder>/largest)
@@ -14,10 +16,10 @@
 #include "BenchSession.h"
 #include "CompositionRoot.h"
 #include "LargeSeason.h"
-#include "app/SettingsStore.h"
 #include "app/Startup.h"
 #include "data/SeasonBackup.h"
 #include "data/SeasonPaths.h"
+#include "data/SettingsStore.h"
 
 #include <QApplication>
 #include <QDateTime>

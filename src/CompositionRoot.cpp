@@ -1,7 +1,6 @@
 #include "CompositionRoot.h"
 
 #include "app/Activities.h"
-#include "app/SettingsStore.h"
 #include "app/SettingsWindow.h"
 #include "booth/ClassPlacings.h"
 #include "booth/ClassSheetsScreen.h"
@@ -58,7 +57,6 @@ void registerStewardDesk() {
 }
 
 void registerResultsPages() {
-    WebSettings::setStore(SettingsStore::read, SettingsStore::write);
     // Every committed write to the season reaches the results board from here.
     Db::setSeasonChanged(ResultsSharing::seasonChanged);
     Activities::registerShowDay({ResultsSharing::present, ResultsSharing::mayClose});

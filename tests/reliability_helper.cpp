@@ -15,7 +15,6 @@
 // It prints what happened on standard output.
 #include "CompositionRoot.h"
 #include "TestFixture.h"
-#include "app/SettingsStore.h"
 #include "app/Startup.h"
 #include "booth/ClassPlacings.h"
 #include "booth/EntrySave.h"
@@ -25,6 +24,7 @@
 #include "data/PlacingTrail.h"
 #include "data/SeasonBackup.h"
 #include "data/SeasonRestore.h"
+#include "data/SettingsStore.h"
 #include "report/SpreadsheetWriter.h"
 #include "ui/Messages.h"
 

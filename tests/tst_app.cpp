@@ -406,7 +406,7 @@ void TestApp::linkWindowGivesMainBack_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<int>("meetAfter"); // 0: none chosen
     QTest::addColumn<QString>("titleAfter");
-    // The settings screen may have changed the district: the main window starts afresh.
+    // The settings window may have changed the district: the main window starts afresh.
     QTest::newRow("settings") << int(Activities::Id::Settings) << "District Settings" << 0
                               << "District 8 Data Hoofline";
     // The export changes nothing the main window shows.
@@ -735,7 +735,7 @@ void TestApp::boxShowsItsTextAsTyped() {
 
 void TestApp::titleShowsTheDistrictAsStored() {
     AppFixture fx;
-    // A settings file edited by hand may hold what the settings screen refuses to take.
+    // A settings file edited by hand may hold what the settings window refuses to take.
     Global::districtNumber = "<i>7</i>";
     fx.main->startAfresh();
     auto* title = fx.main->findChild<QLabel*>("LblTitle");
@@ -799,7 +799,7 @@ void TestApp::keyboard() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
     QCOMPARE(fx.main->currentActivity(), 1);
 
-    // Space on the focused link opens the settings screen.
+    // Space on the focused link opens the settings window.
     auto* link = fx.main->findChild<QLabel*>("LblSettings");
     QCOMPARE(link->focusPolicy(), Qt::StrongFocus);
     link->setFocus();

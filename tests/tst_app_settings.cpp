@@ -5,12 +5,12 @@
 
 #include "app/Activities.h"
 #include "app/MainWindow.h"
-#include "app/SettingsStore.h"
 #include "app/SettingsWindow.h"
 #include "app/Startup.h"
 #include "data/ClassCatalogue.h"
 #include "data/Db.h"
 #include "data/Globals.h"
+#include "data/SettingsStore.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
@@ -180,7 +180,7 @@ void TestAppSettings::openingClosesActivityAndDisablesMain() {
     QVERIFY(!fx.main->isEnabled());
     QCOMPARE(AppFixture::shownColour(fx.main->findChild<QLabel*>("LblSettings")), Grey);
 
-    // The main window takes no clicks; the settings screen takes typing.
+    // The main window takes no clicks; the settings window takes typing.
     QTest::mouseClick(fx.activityButton(1), Qt::LeftButton);
     QCOMPARE(fx.main->currentActivity(), 0);
     QVERIFY(settings->isEnabled());

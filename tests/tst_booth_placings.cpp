@@ -143,6 +143,7 @@ private slots:
     void failedWriteKeepsTheOldPlacingsAndTheForm();
     void placingOfARiderNoLongerEligibleIsKept();
     void nobodyEligibleLeavesOnlyCancel();
+    void riderOfADeletedTeamIsNotPlaced();
     void cancelAsksFirst();
     void pickerAsksForRingAndClass();
     void ringListFollowsTheNumberOfRings_data();
@@ -513,6 +514,36 @@ void TestBoothPlacings::nobodyEligibleLeavesOnlyCancel() {
     QVERIFY(!form);
     QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 13}),
              QStringList({"1:9:8"}));
+}
+
+// Deleting a team leaves its riders, entries and ring rows in the file. Its riders are on no
+// class sheet, so the form neither offers nor takes them, as the class sheet leaves them out.
+void TestBoothPlacings::riderOfADeletedTeamIsNotPlaced() {
+    BoothFixture fx;
+    seed(fx);
+    const int ash = fx.addTeam("Ash", "D");
+    fx.addRider("8", "Kit", "Ash", ash);
+    TestFixture::assignRing(ash, 1, 2);
+    TestFixture::addEntry("8", 15, 2);
+    TestFixture::exec("DELETE FROM TblTeam WHERE TeamCode = ?", {ash});
+    QPointer<PlacingsForm> form = showForm({.meet = 2, .ring = 1, .classNumber = 15});
+    activate(form);
+    QComboBox* first = place(form, 0);
+    QCOMPARE(Ui::items(first), QStringList({"N/A", "10 - Ted Ten", "2 - Tia Two", "9 - Nia Nine"}));
+    QTest::keyClicks(first, "8");
+    QTest::keyClick(first, Qt::Key_Return);
+    QCOMPARE(label(form, "LblPlacingNote_0"),
+             QString("8 - Kit Ash is not entered in class 15 in ring 1."));
+    QVERIFY(submit(form));
+    Ui::settle();
+    QCOMPARE(
+        BoothFixture::plainBoxes(),
+        QStringList({SaveQuestion, Refused + "First Place: 8 - Kit Ash is not entered in class "
+                                             "15 in ring 1."}));
+    QCOMPARE(BoothFixture::placings({.meet = 2, .ring = 1, .classNumber = 15}), QStringList());
+    Messages::clear();
+    Messages::queueAnswers({true});
+    QVERIFY(Ui::click(form, "CmdCancel"));
 }
 
 void TestBoothPlacings::cancelAsksFirst() {

@@ -164,6 +164,39 @@ void TestExport::emptyExportHasTheThreeTablesOnly() {
     QCOMPARE(
         ExportFixture::sqlite(file, columns.arg("TblTeam")),
         QStringList({"TeamCode INT 1 1", "TeamName VARCHAR(50) 0 0", "Division VARCHAR(1) 0 0"}));
+    // The statements themselves, as every export file has held them: other programs read the
+    // file, so its tables stay exactly as they were.
+    QCOMPARE(
+        ExportFixture::sqlite(file, "SELECT sql FROM sqlite_master WHERE type = 'table' "
+                                    "ORDER BY rowid"),
+        QStringList(
+            {"CREATE TABLE \"TblCoach\" (\"FirstName\" VARCHAR(50) CHECK (\"FirstName\" IS NULL OR "
+             "(typeof(\"FirstName\") = 'text' AND length(\"FirstName\") BETWEEN 1 AND 50)), "
+             "\"LastName\" VARCHAR(50) CHECK (\"LastName\" IS NULL OR (typeof(\"LastName\") = "
+             "'text' AND length(\"LastName\") BETWEEN 1 AND 50)), "
+             "\"Position\" VARCHAR(50) CHECK (\"Position\" IS NULL OR (typeof(\"Position\") = "
+             "'text' AND length(\"Position\") BETWEEN 1 AND 50)), "
+             "\"TeamCode\" INT CHECK (\"TeamCode\" IS NULL OR (typeof(\"TeamCode\") = 'integer' "
+             "AND \"TeamCode\" BETWEEN -2147483648 AND 2147483647)), "
+             "\"CoachCode\" INT NOT NULL CONSTRAINT \"PrimaryKey\" PRIMARY KEY CHECK "
+             "(\"CoachCode\" IS NULL OR (typeof(\"CoachCode\") = 'integer' AND \"CoachCode\" "
+             "BETWEEN -2147483648 AND 2147483647)))",
+             "CREATE TABLE \"TblPerson\" (\"FirstName\" VARCHAR(50) CHECK (\"FirstName\" IS NULL "
+             "OR (typeof(\"FirstName\") = 'text' AND length(\"FirstName\") BETWEEN 1 AND 50)), "
+             "\"LastName\" VARCHAR(50) CHECK (\"LastName\" IS NULL OR (typeof(\"LastName\") = "
+             "'text' AND length(\"LastName\") BETWEEN 1 AND 50)), "
+             "\"TeamCode\" INT CHECK (\"TeamCode\" IS NULL OR (typeof(\"TeamCode\") = 'integer' "
+             "AND \"TeamCode\" BETWEEN -2147483648 AND 2147483647)), "
+             "\"RiderNumber\" VARCHAR(3) NOT NULL CONSTRAINT \"PrimaryKey\" PRIMARY KEY CHECK "
+             "(\"RiderNumber\" IS NULL OR (typeof(\"RiderNumber\") = 'text' AND "
+             "length(\"RiderNumber\") BETWEEN 1 AND 3)))",
+             "CREATE TABLE \"TblTeam\" (\"TeamCode\" INT NOT NULL CONSTRAINT \"PrimaryKey\" "
+             "PRIMARY KEY CHECK (\"TeamCode\" IS NULL OR (typeof(\"TeamCode\") = 'integer' AND "
+             "\"TeamCode\" BETWEEN -2147483648 AND 2147483647)), "
+             "\"TeamName\" VARCHAR(50) CHECK (\"TeamName\" IS NULL OR (typeof(\"TeamName\") = "
+             "'text' AND length(\"TeamName\") BETWEEN 1 AND 50)), "
+             "\"Division\" VARCHAR(1) CHECK (\"Division\" IS NULL OR (typeof(\"Division\") = "
+             "'text' AND length(\"Division\") BETWEEN 1 AND 1)))"}));
     QCOMPARE(ExportFixture::sqlite(file, "SELECT (SELECT count(*) FROM TblCoach) || ' ' || "
                                          "(SELECT count(*) FROM TblPerson) || ' ' || "
                                          "(SELECT count(*) FROM TblTeam)"),

@@ -1,4 +1,5 @@
 #include "MeetFixture.h"
+#include "PdfText.h"
 #include "data/SeasonPaths.h"
 
 #include "app/Startup.h"
@@ -478,20 +479,20 @@ void TestMeetSheets::sheetsReadInPdf() {
     TestFixture::assignRing(season.oak, 2, 1);
     TestFixture::assignRing(season.elm, 1, 1);
 
-    const QString cards = fx.pdfText(judgesCards(2), "cards.pdf");
+    const QString cards = PdfText::of(judgesCards(2), fx.path("cards.pdf"));
     QVERIFY2(cards.contains("District 7 Judges Card"), qPrintable(cards.left(300)));
     QVERIFY(cards.contains("Two Person Relay"));
     QVERIFY(cards.contains("Judges Initials"));
     QVERIFY(cards.contains("8th Place"));
 
-    const QString rings = fx.pdfText(ringAssignments(1), "rings.pdf");
+    const QString rings = PdfText::of(ringAssignments(1), fx.path("rings.pdf"));
     QVERIFY2(rings.contains("District 7 Ring Assigments for Meet 1"), qPrintable(rings));
     QVERIFY(rings.indexOf("Elm") < rings.indexOf("Oakwood"));
     QVERIFY(rings.contains("Page 1 of 1"));
 
     const std::optional<Document> slotDoc = SlotSheet(1, "7", labelFolder(fx)).build();
     QVERIFY(slotDoc);
-    const QString text = fx.pdfText(*slotDoc, "slots.pdf");
+    const QString text = PdfText::of(*slotDoc, fx.path("slots.pdf"));
     QVERIFY2(text.contains("Oakwood") && text.contains("Nia"), qPrintable(text));
     QVERIFY(text.contains("Meet: 1") || text.contains("Meet:  1"));
     QVERIFY(text.contains("17"));

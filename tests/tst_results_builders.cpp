@@ -50,18 +50,7 @@ QStringList overallRows() {
 
 // Five teams of two divisions, placed at meets 1 and 2.
 void seedSeason(ResultsFixture& fx) {
-    const int oak = fx.addTeam("Oakwood", "B");
-    const int elm = fx.addTeam("Elm", "A");
-    const int birch = fx.addTeam("Birch", "B");
-    fx.addTeam("Pine", "B"); // never placed
-    const int aspen = fx.addTeam("Aspen", "A");
-    const int cedar = fx.addTeam("Cedar", "B");
-    fx.addRider("101", "Ona", "Oak", oak);
-    fx.addRider("102", "Ben", "Oak", oak);
-    fx.addRider("201", "Cy", "Elm", elm);
-    fx.addRider("301", "Di", "Birch", birch);
-    fx.addRider("401", "Al", "Aspen", aspen);
-    fx.addRider("501", "Ed", "Cedar", cedar);
+    fx.addSixTeams();
     // Meet 2.
     fx.place("102", {.meet = 2, .ring = 1, .classNumber = 5}, 4);
     fx.place("101", {.meet = 2, .ring = 1, .classNumber = 5}, 1);

@@ -1,3 +1,4 @@
+#include "PdfText.h"
 #include "ResultsFixture.h"
 #include "data/SeasonPaths.h"
 
@@ -543,18 +544,18 @@ void TestResultsSheets::sheetsReadInPdf() {
     ResultsFixture fx;
     seedStandings(fx);
     TeamStandingsSheet standings(2);
-    const QString meet = ResultsText::pdfText(build(standings), fx.path("standings.pdf"));
+    const QString meet = PdfText::of(build(standings), fx.path("standings.pdf"));
     for (const char* text :
          {"District: 7", "Team Standings", "Meet: 2", "Oakwood", "1,4", "13", "Pine"})
         QVERIFY2(meet.contains(text), qPrintable(QString(text) + " not in\n" + meet));
     RiderResultsSheet results;
-    const QString riders = ResultsText::pdfText(build(results), fx.path("results.pdf"));
+    const QString riders = PdfText::of(build(results), fx.path("results.pdf"));
     for (const char* text : {"Individual Results Report", "Class #", "Class Name",
                              "Total Points:", "Total Team Points:", "Saddle Seat Pattern",
                              "Western Fitting and Showing"})
         QVERIFY2(riders.contains(text), qPrintable(QString(text) + " not in\n" + riders));
     OverallStandingsSheet overall;
-    const QString season = ResultsText::pdfText(build(overall), fx.path("overall.pdf"));
+    const QString season = PdfText::of(build(overall), fx.path("overall.pdf"));
     for (const char* text :
          {"Overall Standings Report", "Total Points", "Meet 3", "B - Oakwood", "A - Elm"})
         QVERIFY2(season.contains(text), qPrintable(QString(text) + " not in\n" + season));

@@ -39,9 +39,6 @@ QStringList body(const Report::Page& page) {
     return out;
 }
 
-QString pdfText(const Report::Document& doc, const QString& path) {
-    return PdfText::of(doc, path);
-}
 } // namespace
 
 class TestRosterReports : public QObject {
@@ -233,12 +230,12 @@ void TestRosterReports::listsReadInPdf() {
     RosterFixture fx;
     fx.addThreeTeams();
     fx.addCoach(1, "Jo", "Smith", "Head Coach");
-    const QString coaches = pdfText(coachList(), fx.path("coaches.pdf"));
+    const QString coaches = PdfText::of(coachList(), fx.path("coaches.pdf"));
     QVERIFY2(coaches.contains("Complete Coach's List"), qPrintable(coaches));
     QVERIFY(coaches.contains(QRegularExpression("Team:\\s+B\\s+-\\s+Oakwood")));
     QVERIFY(coaches.contains(QRegularExpression("Head Coach\\s+Jo\\s+Smith")));
     QVERIFY(coaches.contains("Page 1 of 1"));
-    const QString riders = pdfText(riderList(true), fx.path("riders.pdf"));
+    const QString riders = PdfText::of(riderList(true), fx.path("riders.pdf"));
     QVERIFY2(riders.contains("Rider's List"), qPrintable(riders));
     QVERIFY(riders.contains(QRegularExpression("Rider #:\\s+FirstName:\\s+LastName:")));
     QVERIFY(riders.contains(QRegularExpression("1\\s+Ona\\s+O'Neil")));

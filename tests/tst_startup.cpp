@@ -2,12 +2,12 @@
 #include "BackupFixture.h"
 
 #include "app/MainWindow.h"
-#include "app/SettingsStore.h"
 #include "app/Startup.h"
 #include "data/Db.h"
 #include "data/Globals.h"
 #include "data/Schema.h"
 #include "data/SeasonBackup.h"
+#include "data/SettingsStore.h"
 #include "report/ReportConnection.h"
 #include "ui/Messages.h"
 

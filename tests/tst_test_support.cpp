@@ -12,6 +12,7 @@
 #include "report/SpreadsheetWriter.h"
 #include "ui/FileChooser.h"
 #include "ui/Messages.h"
+#include "web/ResultsSharing.h"
 #include "web/SiteFolder.h"
 
 #include <QProcess>
@@ -83,6 +84,7 @@ void TestTestSupport::seamsAreResetWhenTheFixtureGoes() {
         PlacingTrail::setStation([] { return QString("left-over"); });
         SiteFolder::setRenameFolder([](const QString&, const QString&) { return false; });
         SpreadsheetWriter::setModuleFolder([] { return QString("/left/over"); });
+        ResultsSharing::setAddressSource([] { return QList<HostAddress>{}; });
         FileChooser::setChooser([](const FileChooser::Request&) { return QString("/left/over"); });
         RandomOrder::setKeySource([] { return quint64(7); });
         // The fixture goes as a failed check would leave it: every seam still set.

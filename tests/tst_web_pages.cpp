@@ -94,18 +94,7 @@ QStringList hrefsIn(const QString& html) {
 }
 
 void seedSeason(ResultsFixture& fx) {
-    const int oak = fx.addTeam("Oakwood", "B");
-    const int elm = fx.addTeam("Elm", "A");
-    const int cedar = fx.addTeam("Cedar", "B");
-    fx.addTeam("Pine", "B"); // never placed
-    const int aspen = fx.addTeam("Aspen", "A");
-    const int birch = fx.addTeam("Birch", "B");
-    fx.addRider("101", "Ona", "Oak", oak);
-    fx.addRider("102", "Ben", "Oak", oak);
-    fx.addRider("201", "Cy", "Elm", elm);
-    fx.addRider("301", "Di", "Birch", birch);
-    fx.addRider("401", "Al", "Aspen", aspen);
-    fx.addRider("501", "Ed", "Cedar", cedar);
+    fx.addSixTeams();
     // Meet 1, points 9 - place.
     fx.place("102", {.meet = 1, .ring = 1, .classNumber = 5}, 4);
     fx.place("101", {.meet = 1, .ring = 1, .classNumber = 5}, 1);

@@ -3,8 +3,8 @@
 #include "Ui.h"
 
 #include "CompositionRoot.h"
-#include "app/SettingsStore.h"
 #include "data/Globals.h"
+#include "data/SettingsStore.h"
 #include "ui/FileChooser.h"
 #include "ui/Messages.h"
 #include "web/ResultsPages.h"

@@ -1,9 +1,9 @@
 #include "app/SettingsWindow.h"
 
 #include "app/Activities.h"
-#include "app/SettingsStore.h"
 #include "data/ClassCatalogue.h"
 #include "data/Globals.h"
+#include "data/SettingsStore.h"
 #include "ui/Confirm.h"
 #include "ui/Messages.h"
 #include "ui/Title.h"

@@ -7,7 +7,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-// The district settings screen: district number, number of rings and class line-up.
+// The district settings window: district number, number of rings and class line-up.
 // It has no parent, so it stays usable while the main window is disabled.
 class SettingsWindow : public Window {
     Q_OBJECT

@@ -3,7 +3,6 @@
 #include "data/SeasonPaths.h"
 
 #include "app/MainWindow.h"
-#include "app/SettingsStore.h"
 #include "app/SettingsWindow.h"
 #include "data/DatabaseBuilder.h"
 #include "data/DatabaseFile.h"
@@ -12,6 +11,7 @@
 #include "data/SeasonBackup.h"
 #include "data/SeasonCheck.h"
 #include "data/SeasonRestore.h"
+#include "data/SettingsStore.h"
 #include "data/Twips.h"
 #include "report/ReportConnection.h"
 #include "report/ReportPreview.h"
@@ -74,7 +74,7 @@ namespace {
 
 enum class Opened { Sound, Damaged, Failed };
 struct SeasonOpen {
-    Opened state = Opened::Sound;
+    Opened how = Opened::Sound;
     QString text; // what is damaged, or the message of a failed open
 };
 
@@ -239,7 +239,7 @@ bool rebuildDamaged(const QString& appFolder, const QString& path, const QString
     }
     if (error.isEmpty()) {
         const SeasonOpen reopened = openSeason(path);
-        if (reopened.state != Opened::Sound)
+        if (reopened.how != Opened::Sound)
             error = reopened.text;
     }
     if (!error.isEmpty()) {
@@ -317,16 +317,16 @@ Outcome run(const QString& appFolder, QSize screenPixels) {
         opened = openFirst ? judged(path, checked.verdict) : openChecked(path, checked.verdict);
         backup = checked.backup;
     }
-    if (opened.state != Opened::Sound) {
+    if (opened.how != Opened::Sound) {
         delete early;
         early = nullptr;
         Global::districtNumber = QString("");
         Global::ringCount = 0;
     }
-    if (opened.state == Opened::Damaged) {
+    if (opened.how == Opened::Damaged) {
         if (!rebuildDamaged(appFolder, path, opened.text))
             return Outcome::DamagedDeclined;
-    } else if (opened.state == Opened::Failed) {
+    } else if (opened.how == Opened::Failed) {
         Messages::tell(nullptr, Messages::AppTitle, opened.text, Messages::Icon::Critical);
         return Outcome::DatabaseFailed;
     }
@@ -362,11 +362,11 @@ Outcome run(const QString& appFolder, QSize screenPixels) {
         main->unsetCursor();
         return Outcome::MainWindowShown;
     }
-    // The main window is loaded, initialised and hidden until the settings screen closes.
+    // The main window is loaded, initialised and hidden until the settings window closes.
     auto* main = new MainWindow;
-    auto* settingsScreen = new SettingsWindow(main->returnStep(Activities::Id::Settings));
-    settingsScreen->show();
-    settingsScreen->unsetCursor();
+    auto* settingsWindow = new SettingsWindow(main->returnStep(Activities::Id::Settings));
+    settingsWindow->show();
+    settingsWindow->unsetCursor();
     return Outcome::SettingsShown;
 }
 

@@ -1,6 +1,7 @@
 #include "booth/CheckCardForm.h"
 
 #include "data/Schema.h"
+#include "data/Wording.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
@@ -260,7 +261,7 @@ void CheckCardForm::showOutcome(const ClassPlacings::CheckOutcome& outcome) {
                        QString("The card differs from the saved placings at %1 %2; nothing was "
                                "marked checked. Correct the placings, or type the card again.")
                            .arg(outcome.differing)
-                           .arg(outcome.differing == 1 ? "place" : "places"));
+                           .arg(Wording::word(outcome.differing, "place", "places")));
         break;
     case Done::ChangedMeanwhile:
         Messages::tell(this, Messages::AppTitle, outcome.told);

@@ -1,8 +1,10 @@
 #include "booth/ClassPlacings.h"
 #include "data/ClassCatalogue.h"
+#include "data/RingEntries.h"
 #include "data/RosterText.h"
 #include "data/SeasonBackup.h"
 #include "data/Stations.h"
+#include "data/Wording.h"
 
 #include <QHash>
 #include <QSet>
@@ -37,21 +39,17 @@ bool readClassText(int classNumber, Offer& offer, Db::Result& result) {
     return true;
 }
 
-// Who may be placed: the riders entered in the class at the meet whose team rides in the ring;
-// binds the meet, the class and the ring.
-const QString EligibleRiders =
-    QStringLiteral("FROM TblEntry "
-                   "INNER JOIN TblPerson ON TblPerson.RiderNumber = TblEntry.RiderNumber "
-                   "INNER JOIN TblRing ON TblRing.TeamCode = TblPerson.TeamCode "
-                   "AND TblRing.Week = TblEntry.Week "
-                   "WHERE TblEntry.Week = ? AND TblEntry.ClassNumber = ? "
+// Who may be placed: the riders entered in the class at the meet whose team rides in the ring
+// (RingEntries); binds the meet, the class and the ring.
+const QString EligibleWhere =
+    QStringLiteral(" WHERE TblEntry.Week = ? AND TblEntry.ClassNumber = ? "
                    "AND TblRing.RingNumber = ?");
 
 bool readEligible(const ClassInRing& key, Offer& offer, Db::Result& result) {
     const Db::Read read =
         Db::read("SELECT TblPerson.LastName AS LastName, TblPerson.FirstName AS FirstName, "
-                 "TblPerson.RiderNumber AS PersonNumber " +
-                     EligibleRiders + " ORDER BY TblPerson.RiderNumber",
+                 "TblPerson.RiderNumber AS PersonNumber" +
+                     RingEntries::fromClause() + EligibleWhere + " ORDER BY TblPerson.RiderNumber",
                  {key.meet, key.classNumber, key.ring});
     result = read.result;
     if (!read.ok())
@@ -90,17 +88,13 @@ QSet<QString> eligibleAmong(const ClassInRing& key, const QStringList& numbers,
     QVariantList binds{key.meet, key.classNumber, key.ring};
     for (const QString& n : asked)
         binds << n;
-    // The riders of EligibleRiders, with the entries read first: a handful of riders is found
-    // in one pass over them instead of the engine indexing every entry for each question.
-    const Db::Read read =
-        Db::read("SELECT DISTINCT TblPerson.RiderNumber AS PersonNumber FROM TblEntry "
-                 "CROSS JOIN TblPerson ON TblPerson.RiderNumber = TblEntry.RiderNumber "
-                 "CROSS JOIN TblRing ON TblRing.TeamCode = TblPerson.TeamCode "
-                 "AND TblRing.Week = TblEntry.Week "
-                 "WHERE TblEntry.Week = ? AND TblEntry.ClassNumber = ? AND TblRing.RingNumber = ? "
-                 "AND TblEntry.RiderNumber IN (" +
-                     QStringList(QList<QString>(asked.size(), "?")).join(", ") + ")",
-                 binds);
+    // The eligible riders, with the entries read first: a handful of riders is found in one
+    // pass over them instead of the engine indexing every entry for each question.
+    const Db::Read read = Db::read(
+        "SELECT DISTINCT TblPerson.RiderNumber AS PersonNumber" + RingEntries::fromEntriesFirst() +
+            EligibleWhere + " AND TblEntry.RiderNumber IN (" +
+            QStringList(QList<QString>(asked.size(), "?")).join(", ") + ")",
+        binds);
     result = read.result;
     for (const Db::Row& r : read.rows)
         out.insert(r.text("PersonNumber"));
@@ -309,14 +303,14 @@ QString unknownRefusal(const QString& button, const QVector<PlacingTrail::Change
         return {};
     return QString("%1 cannot put back %2: no rider has %3 now. Nothing was put back.")
         .arg(button, unknown.join(" and "),
-             unknown.size() == 1 ? QString("that number") : QString("those numbers"));
+             Wording::word(unknown.size(), "that number", "those numbers"));
 }
 
 QString redoRefusal(const ClassInRing& key, const PlacingTrail::Redoable& redoable) {
     const QString whose = QString("class %1 in ring %2").arg(key.classNumber).arg(key.ring);
     if (!redoable.endedByChange)
         return QString("No change of %1 was undone, so there is nothing to redo.").arg(whose);
-    const PlacingTrail::Row& r = redoable.endedBy;
+    const PlacingTrail::ChangedPlace& r = redoable.endedBy;
     const QString what = r.action == PlacingTrail::Check     ? "checked against the card"
                          : r.action == PlacingTrail::NotHeld ? "closed as not held"
                                                              : "changed";

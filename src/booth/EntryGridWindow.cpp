@@ -2,6 +2,7 @@
 #include "data/ClassCatalogue.h"
 #include "data/RosterText.h"
 #include "data/SeasonPaths.h"
+#include "data/Wording.h"
 
 #include "data/Db.h"
 #include "data/Globals.h"
@@ -28,11 +29,6 @@
 namespace {
 
 const QString NotReached = QStringLiteral("This error should not be reached");
-
-QRect toPixels(const QRect& twips) {
-    return {Twips::toPixels(twips.x()), Twips::toPixels(twips.y()), Twips::toPixels(twips.width()),
-            Twips::toPixels(twips.height())};
-}
 
 QString riderCaption(const QString& first, const QString& last, const QString& number) {
     return first + " " + last + " - (" + number + ")";
@@ -403,7 +399,7 @@ QString EntryGridWindow::limitReason(int classNumber, int limit) {
     return QString("Class %1 takes %2 %3 of a team")
         .arg(classNumber)
         .arg(limit)
-        .arg(limit == 1 ? "rider" : "riders");
+        .arg(Wording::word(limit, "rider", "riders"));
 }
 
 void EntryGridWindow::showLimitReason(QCheckBox* box, const QString& reason, bool held) {
@@ -462,7 +458,7 @@ void EntryGridWindow::placeRow(int row) {
 void EntryGridWindow::put(QWidget* widget, const QRect& twips, bool shown) {
     // A hidden piece keeps its old place; it is placed again when it is next shown.
     if (shown) {
-        const QRect pixels = toPixels(twips);
+        const QRect pixels = Twips::partsToPixels(twips);
         if (widget->geometry() != pixels)
             widget->setGeometry(pixels);
     }

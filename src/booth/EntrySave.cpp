@@ -5,6 +5,7 @@
 #include "data/PlacingTrail.h"
 #include "data/RosterText.h"
 #include "data/SeasonBackup.h"
+#include "data/Wording.h"
 
 #include <QHash>
 #include <QSet>
@@ -165,10 +166,7 @@ QString classList(const QList<int>& classes) {
     QStringList parts;
     for (int c : classes)
         parts << QString::number(c);
-    if (parts.size() > 1)
-        return "classes " + QStringList(parts.mid(0, parts.size() - 1)).join(", ") + " and " +
-               parts.last();
-    return "class " + parts.value(0);
+    return Wording::word(parts.size(), "class ", "classes ") + Wording::listed(parts);
 }
 
 QString partnerList(const QStringList& partners) {

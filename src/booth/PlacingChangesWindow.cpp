@@ -23,7 +23,7 @@ QString localTime(const QString& changedAt) {
 }
 
 // A phone's save says so: the office sees at once which places came from a ring.
-QString madeBy(const PlacingTrail::Row& r) {
+QString madeBy(const PlacingTrail::ChangedPlace& r) {
     if (r.action == PlacingTrail::Save && !PlacingTrail::phoneOf(r.station).isEmpty())
         return r.redo ? "sent from the phone (redo)" : "sent from the phone";
     return r.redo ? r.action + " (redo)" : r.action;
@@ -77,7 +77,7 @@ void PlacingChangesWindow::fill() {
     }
     int previous = 0; // the number of the row above, newest first
     bool previousCheck = false;
-    for (const PlacingTrail::Row& r : trail.rows) {
+    for (const PlacingTrail::ChangedPlace& r : trail.rows) {
         // A check changes no place: its rows of one run are one line.
         const bool check = r.action == PlacingTrail::Check;
         const bool sameCheck = check && previousCheck && r.number + 1 == previous;

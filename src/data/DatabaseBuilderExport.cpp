@@ -3,6 +3,7 @@
 #include "data/DatabaseBuilder.h"
 
 #include "data/Db.h"
+#include "data/Schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,75 +16,16 @@
 
 namespace {
 
-enum class Kind { Text, Int32 };
-
-struct ExportField {
-    QString name;
-    Kind kind;
-    int size = 0; // text only
-    bool key = false;
-};
-
-struct ExportTable {
-    QString name;
-    QList<ExportField> fields;
-};
-
-// The three tables in creation order. The codes are copied from the season's file, so a key
-// is declared INT, never INTEGER: an INTEGER key would be the row id and number a missing
-// code by itself. No field accepts empty text, none has a default, none is auto-numbered.
-const QList<ExportTable>& exportTables() {
-    static const QList<ExportTable> tables = {
-        {"TblCoach",
-         {{"FirstName", Kind::Text, 50},
-          {"LastName", Kind::Text, 50},
-          {"Position", Kind::Text, 50},
-          {"TeamCode", Kind::Int32},
-          {"CoachCode", Kind::Int32, 0, true}}},
-        {"TblPerson",
-         {{"FirstName", Kind::Text, 50},
-          {"LastName", Kind::Text, 50},
-          {"TeamCode", Kind::Int32},
-          {"RiderNumber", Kind::Text, 3, true}}},
-        {"TblTeam",
-         {{"TeamCode", Kind::Int32, 0, true},
-          {"TeamName", Kind::Text, 50},
-          {"Division", Kind::Text, 1}}},
+// The three tables in creation order, each the season's table with only its identifying
+// columns (Schema::copyOf): no field accepts empty text, none has a default, none is
+// auto-numbered, and the copied codes keep their values.
+const QList<Schema::Table>& exportTables() {
+    static const QList<Schema::Table> tables = {
+        Schema::copyOf("TblCoach", {"FirstName", "LastName", "Position", "TeamCode", "CoachCode"}),
+        Schema::copyOf("TblPerson", {"FirstName", "LastName", "TeamCode", "RiderNumber"}),
+        Schema::copyOf("TblTeam", {"TeamCode", "TeamName", "Division"}),
     };
     return tables;
-}
-
-QString quoted(const QString& id) {
-    return '"' + id + '"';
-}
-
-QString columnDefinition(const ExportField& f) {
-    const QString c = quoted(f.name);
-    const QString type = f.kind == Kind::Text ? QString("VARCHAR(%1)").arg(f.size) : "INT";
-    const QString rule =
-        f.kind == Kind::Text
-            ? QString("typeof(%1) = 'text' AND length(%1) BETWEEN 1 AND %2").arg(c).arg(f.size)
-            : QString("typeof(%1) = 'integer' AND %1 BETWEEN -2147483648 AND 2147483647").arg(c);
-    const QString key = f.key ? " NOT NULL CONSTRAINT \"PrimaryKey\" PRIMARY KEY" : "";
-    return QString("%1 %2%3 CHECK (%1 IS NULL OR (%4))").arg(c, type, key, rule);
-}
-
-QString createStatement(const ExportTable& t) {
-    QStringList columns;
-    for (const ExportField& f : t.fields)
-        columns << columnDefinition(f);
-    return QString("CREATE TABLE %1 (%2)").arg(quoted(t.name), columns.join(", "));
-}
-
-QString insertStatement(const ExportTable& t) {
-    QStringList names;
-    QStringList marks;
-    for (const ExportField& f : t.fields) {
-        names << quoted(f.name);
-        marks << "?";
-    }
-    return QString("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(quoted(t.name), names.join(", "), marks.join(", "));
 }
 
 // A text without a value stays without one in the export.
@@ -150,9 +92,9 @@ struct DatabaseBuilder::ExportFile {
         }
     }
 
-    std::unique_ptr<QSqlQuery> prepare(const ExportTable& table) {
+    std::unique_ptr<QSqlQuery> prepare(const Schema::Table& table) {
         auto q = std::make_unique<QSqlQuery>(db);
-        if (!q->prepare(insertStatement(table)))
+        if (!q->prepare(Schema::insertStatement(table)))
             return nullptr;
         return q;
     }
@@ -188,10 +130,10 @@ bool DatabaseBuilder::buildExportDatabase(const QString& path,
     if (!file->connect(why))
         return fail(why);
     bool made = Db::begin(file->db);
-    for (const ExportTable& table : exportTables()) {
+    for (const Schema::Table& table : exportTables()) {
         if (!made)
             break;
-        const Db::Result r = Db::exec(createStatement(table), {}, file->db);
+        const Db::Result r = Db::exec(Schema::createStatement(table), {}, file->db);
         made = r.ok;
         why = r.message();
     }
@@ -221,7 +163,7 @@ bool DatabaseBuilder::beginExport(const QString& path) {
         m_export.reset();
         return fail(why);
     }
-    const QList<ExportTable>& tables = exportTables();
+    const QList<Schema::Table>& tables = exportTables();
     m_export->coach = m_export->prepare(tables[0]);
     m_export->person = m_export->prepare(tables[1]);
     m_export->team = m_export->prepare(tables[2]);

@@ -108,10 +108,11 @@ void setSeasonChanged(std::function<void()> step);
 void tellSeasonChanged();
 
 // The collation names are ordered by: case-blind, an accented letter with its plain
-// letter, ties broken by binary comparison so the order is total. For ORDER BY only:
-//   "ORDER BY Division COLLATE NAMEORDER, TeamName COLLATE NAMEORDER, TeamCode"
+// letter, ties broken by binary comparison so the order is total. For ORDER BY only, written
+// through byName (the team orders are Teams::nameOrder and Teams::divisionOrder):
+//   "ORDER BY " + Db::byName("LastName") + ", " + Db::byName("FirstName") + ", CoachCode"
 inline constexpr const char* NameOrder = "NAMEORDER";
-// "column COLLATE NAMEORDER", the one way a query orders by a name.
+// "column COLLATE NAMEORDER".
 QString byName(const QString& column);
 // Registers NameOrder on an open SQLite connection; false when the handle is not SQLite's.
 // Every connection registers it when it opens.

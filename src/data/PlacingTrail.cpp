@@ -99,7 +99,7 @@ struct Step {
     QString action;
     QVector<Change> changes;
     QVector<int> numbers;
-    Row last; // its newest row
+    ChangedPlace last; // its newest row
 };
 
 // The changes an undo can take back (oldest first) and those a redo can put back (the one
@@ -107,8 +107,8 @@ struct Step {
 struct Walk {
     QVector<Step> done;
     QVector<Step> undone;
-    std::optional<Row> endedBy; // the step after which nothing undone could be redone
-    QSet<int> redoRows;         // the numbers of the rows of redos
+    std::optional<ChangedPlace> endedBy; // the step after which nothing undone could be redone
+    QSet<int> redoRows;                  // the numbers of the rows of redos
     int lastNumber = 0;
     Db::Result result;
 };
@@ -158,15 +158,15 @@ Walk walk(const ClassInRing& key, const QSqlDatabase& db) {
         step.action = r.text("Action");
         step.changes.append({r.toInt("Place"), r.text("RiderBefore"), r.text("RiderAfter")});
         step.numbers.append(number);
-        step.last = Row{number,
-                        r.text("ChangedAt"),
-                        r.toInt("Place"),
-                        r.text("RiderBefore"),
-                        r.text("RiderAfter"),
-                        {},
-                        {},
-                        r.text("Action"),
-                        r.text("Station")};
+        step.last = ChangedPlace{number,
+                                 r.text("ChangedAt"),
+                                 r.toInt("Place"),
+                                 r.text("RiderBefore"),
+                                 r.text("RiderAfter"),
+                                 {},
+                                 {},
+                                 r.text("Action"),
+                                 r.text("Station")};
         previous = number;
     }
     if (!step.changes.isEmpty())
@@ -199,7 +199,7 @@ Trail read(const ClassInRing& key, const QSqlDatabase& db) {
         return out;
     const Walk steps = walk(key, db);
     out.result = steps.result;
-    for (Row& row : out.rows)
+    for (ChangedPlace& row : out.rows)
         row.redo = steps.redoRows.contains(row.number);
     return out;
 }

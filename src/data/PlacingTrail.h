@@ -59,8 +59,8 @@ QVector<Change> differences(const Riders& from, const Riders& to);
                                       QVector<Db::Statement>& out,
                                       const QSqlDatabase& db = Db::main());
 
-// One row of the trail with the riders' names where they are known.
-struct Row {
+// One row of the trail, one place as it changed, with the riders' names where they are known.
+struct ChangedPlace {
     int number = 0;
     QString changedAt; // UTC, "2026-12-18T22:54:18Z"
     int place = 0;
@@ -74,7 +74,7 @@ struct Row {
 };
 
 struct Trail {
-    QVector<Row> rows;
+    QVector<ChangedPlace> rows;
     Db::Result result;
     bool ok() const { return result.ok; }
 };
@@ -107,7 +107,7 @@ struct Redoable {
     // When an undone change can no longer be redone: the newest trail row of the step that
     // came after the undo.
     bool endedByChange = false;
-    Row endedBy;
+    ChangedPlace endedBy;
     Db::Result result;
     bool ok() const { return result.ok; }
 };

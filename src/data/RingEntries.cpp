@@ -2,12 +2,24 @@
 
 namespace RingEntries {
 
+namespace {
+
+QString joined(const QString& join) {
+    return " FROM TblEntry " + join +
+           " TblPerson ON TblPerson.RiderNumber = TblEntry.RiderNumber " + join +
+           " TblTeam ON TblTeam.TeamCode = TblPerson.TeamCode " + join +
+           " TblRing ON TblRing.TeamCode = TblPerson.TeamCode AND TblRing.Week = TblEntry.Week";
+}
+
+} // namespace
+
 QString fromClause() {
-    return QStringLiteral(" FROM TblEntry"
-                          " INNER JOIN TblPerson ON TblPerson.RiderNumber = TblEntry.RiderNumber"
-                          " INNER JOIN TblTeam ON TblTeam.TeamCode = TblPerson.TeamCode"
-                          " INNER JOIN TblRing ON TblRing.TeamCode = TblPerson.TeamCode"
-                          " AND TblRing.Week = TblEntry.Week");
+    return joined("INNER JOIN");
+}
+
+QString fromEntriesFirst() {
+    // SQLite keeps the order of CROSS JOIN's tables as written.
+    return joined("CROSS JOIN");
 }
 
 } // namespace RingEntries

@@ -56,12 +56,12 @@ QString check(const Field& f) {
     return QString("CHECK (%1 IS NULL OR (%2))").arg(c, rule);
 }
 
-QString columnType(const Field& f) {
+QString columnType(const Field& f, bool copiedCodes) {
     switch (f.type) {
     case Type::Int16:
         return "SMALLINT";
     case Type::Int32:
-        return "INTEGER";
+        return copiedCodes ? "INT" : "INTEGER";
     case Type::Single:
         return "REAL";
     case Type::Text:
@@ -142,10 +142,35 @@ int maxLength(const QString& tableName, const QString& field) {
     throw std::out_of_range("no such text field");
 }
 
+Table copyOf(const QString& tableName, const QStringList& fields) {
+    const Table& season = table(tableName);
+    Table copy{season.name, {}};
+    copy.copiedCodes = true;
+    for (Field f : season.fields)
+        if (fields.contains(f.name)) {
+            f.autoNumber = false;
+            copy.fields << f;
+        }
+    if (copy.fields.size() != fields.size())
+        throw std::out_of_range("no such field");
+    return copy;
+}
+
+QString insertStatement(const Table& t) {
+    QStringList names;
+    QStringList marks;
+    for (const Field& f : t.fields) {
+        names << quoted(f.name);
+        marks << "?";
+    }
+    return QString("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(quoted(t.name), names.join(", "), marks.join(", "));
+}
+
 QString createStatement(const Table& t) {
     QStringList columns;
     for (const Field& f : t.fields) {
-        QString col = quoted(f.name) + ' ' + columnType(f);
+        QString col = quoted(f.name) + ' ' + columnType(f, t.copiedCodes);
         if (f.autoNumber)
             // The row id alias: NULL asks for the next number, AUTOINCREMENT never reuses one.
             col += " CONSTRAINT \"PrimaryKey\" PRIMARY KEY AUTOINCREMENT";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/ScrolledRows.h"
+
 #include <QList>
 
 // Where the rows of the export list stand, in twips of the window: at most ten shown, 400
@@ -9,16 +11,13 @@ namespace ExportListLayout {
 
 inline constexpr int FirstTop = 1300;
 inline constexpr int RowHeight = 400;
-inline constexpr int VisibleRows = 10;
+inline constexpr int VisibleRows = ScrolledRows::Shown;
 inline constexpr int LabelLeft = 2000;
 inline constexpr int CheckLeft = 6300;
 inline constexpr int CheckRaise = 50; // a tick box stands this much above its label
 
-// Where one row of the list stands.
-struct RowPlace {
-    int top = 0; // the label's top; the tick box's is top - CheckRaise
-    bool visible = false;
-};
+// top: the label's top; the tick box's is top - CheckRaise.
+using RowPlace = ScrolledRows::RowPlace;
 
 // The scroll bar: its maximum (0 when every team fits) and whether it is enabled.
 int scrollMaximum(int teamCount);

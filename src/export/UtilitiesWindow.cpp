@@ -34,9 +34,7 @@ namespace Layout = ExportListLayout;
 
 // A rectangle given in twips of the window, converted once.
 QRect twips(int left, int top, int width, int height) {
-    const int x = Twips::toPixels(left);
-    const int y = Twips::toPixels(top);
-    return {x, y, Twips::toPixels(left + width) - x, Twips::toPixels(top + height) - y};
+    return Twips::edgesToPixels(left, top, width, height);
 }
 
 constexpr int LabelWidth = 4100;

@@ -4,6 +4,9 @@
 #include "report/ReportConnection.h"
 
 namespace {
+
+// The detail level of the sheet's command, whatever its rows are read from.
+constexpr const char* DetailLevel = "RingAssignmentReport";
 using Report::Align;
 using Report::Font;
 
@@ -33,13 +36,12 @@ RingAssignmentsSheet::RingAssignmentsSheet(int meet, const QString& district)
     : m_meet(meet), m_district(district) {}
 
 CommandSource RingAssignmentsSheet::designSource() {
-    return CommandSource::grouped(select(QString()), {}, {"RingNumber"}, Command,
-                                  "RingAssignmentReport");
+    return CommandSource::grouped(select(QString()), {}, {"RingNumber"}, Command, DetailLevel);
 }
 
 CommandSource RingAssignmentsSheet::meetSource(int meet) {
     return CommandSource::grouped(select(" WHERE TblRing.Week = ?"), {meet}, {"RingNumber"},
-                                  Command, "RingAssignmentReport");
+                                  Command, DetailLevel);
 }
 
 Report::Definition RingAssignmentsSheet::definition() const {

@@ -1,7 +1,5 @@
 #include "meet/RingGridLayout.h"
 
-#include <algorithm>
-
 namespace RingGridLayout {
 
 int headingLeft(int rings, int ring) {
@@ -18,19 +16,9 @@ Layout layout(int rings, int teams, int firstVisible) {
     out.frameLeft = HeadingCentre - ButtonInset - (RingSpacing / 2) * (rings - 1);
     out.frameWidth = RingSpacing * (rings - 1) + 2 * ButtonInset + ButtonSize;
 
-    out.scrollEnabled = teams > VisibleRows;
-    out.scrollMaximum = out.scrollEnabled ? teams - VisibleRows : 0;
-    const int first = out.scrollEnabled ? std::clamp(firstVisible, 1, out.scrollMaximum + 1) : 1;
-    const int last = first + VisibleRows - 1;
-
-    int y = FirstRowTop;
-    out.rows.reserve(teams);
-    for (int e = 1; e <= teams; ++e) {
-        const bool shown = e >= first && e <= last;
-        out.rows.append({y, shown});
-        if (shown)
-            y += RowSpacing;
-    }
+    out.scrollEnabled = ScrolledRows::scrollEnabled(teams);
+    out.scrollMaximum = ScrolledRows::scrollMaximum(teams);
+    out.rows = ScrolledRows::rows(teams, firstVisible - 1, FirstRowTop, RowSpacing);
     return out;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/ScrolledRows.h"
+
 #include <QVector>
 
 // Where the ring grid's controls stand, in twips within the grid window: ring headings
@@ -12,7 +14,7 @@ inline constexpr int HeadingCentre = 5450;
 inline constexpr int RingSpacing = 800;
 inline constexpr int FirstRowTop = 1800;
 inline constexpr int RowSpacing = 400;
-inline constexpr int VisibleRows = 10;
+inline constexpr int VisibleRows = ScrolledRows::Shown;
 inline constexpr int TeamLeft = 1400;
 inline constexpr int FrameRaise = 130;  // a row's frame stands this much above its label
 inline constexpr int ButtonInset = 100; // first button's left within its frame
@@ -20,11 +22,8 @@ inline constexpr int ButtonSize = 255;  // an option button without caption, 17 
 inline constexpr int RowHeight = 255;
 inline constexpr int FrameHeight = RowSpacing; // frames of neighbouring rows never overlap
 
-// Where one team row of the grid stands.
-struct RowPlace {
-    int top = 0; // the team label's top; the frame stands FrameRaise above it
-    bool visible = false;
-};
+// top: the team label's top; the frame stands FrameRaise above it.
+using RowPlace = ScrolledRows::RowPlace;
 
 struct Layout {
     int rings = 0;

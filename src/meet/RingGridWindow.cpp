@@ -34,7 +34,7 @@ int px(int twips) {
 
 // A widget placed by absolute twips.
 void place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(px(left), px(top), px(left + width) - px(left), px(top + height) - px(top));
+    w->setGeometry(Twips::edgesToPixels(left, top, width, height));
 }
 
 QLabel* fixedLabel(QWidget* parent, const QString& name, const QString& caption) {

@@ -8,6 +8,9 @@
 #include <QImage>
 
 namespace {
+
+// The detail level of the sheet's command, for all teams or one.
+constexpr const char* DetailLevel = "SlotSheetsReport";
 using Report::Align;
 using Report::Font;
 
@@ -48,17 +51,17 @@ SlotSheet::SlotSheet(int meet, const QString& district, const QString& labelFold
 CommandSource SlotSheet::allTeamsSource() {
     // The team code is a group key as well: two teams of one name and division each keep
     // a sheet of their own.
-    return CommandSource::grouped(
-        Columns + " ORDER BY " + Db::byName("TblTeam.TeamName") + ", " +
-            Db::byName("TblTeam.Division") + ", TblTeam.TeamCode, TblPerson.RiderNumber",
-        {}, {"Division", "TeamName", "TeamCode"}, Command, "SlotSheetsReport");
+    return CommandSource::grouped(Columns + " ORDER BY " + Db::byName("TblTeam.TeamName") + ", " +
+                                      Db::byName("TblTeam.Division") +
+                                      ", TblTeam.TeamCode, TblPerson.RiderNumber",
+                                  {}, {"Division", "TeamName", "TeamCode"}, Command, DetailLevel);
 }
 
 CommandSource SlotSheet::oneTeamSource(const QString& teamName) {
     return CommandSource::grouped(Columns + " WHERE TblTeam.TeamName = ? "
                                             "ORDER BY TblTeam.TeamCode, TblPerson.RiderNumber",
                                   {Db::text(teamName)}, {"TeamCode", "TeamName", "Division"},
-                                  Command, "SlotSheetsReport");
+                                  Command, DetailLevel);
 }
 
 Report::Definition SlotSheet::definition() const {

@@ -6,7 +6,7 @@
 // the teams by division and total.
 class OverallStandingsSheet : public ResultsSheet {
 public:
-    static constexpr const char* Name = "RptOverallStandings";
+    static constexpr const char* Name = SheetsMade::OverallStandingsName;
     static constexpr int Width = 8655;
 
     OverallStandingsSheet() : ResultsSheet(SheetsMade::Sheet::OverallStandings, 0) {}

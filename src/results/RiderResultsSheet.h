@@ -8,7 +8,7 @@
 // three-level reporting command "RptTeam" (teams, their riders, the riders' placings).
 class RiderResultsSheet : public ResultsSheet {
 public:
-    static constexpr const char* Name = "RptIndividualResults";
+    static constexpr const char* Name = SheetsMade::RiderResultsName;
     static constexpr const char* Command = "RptTeam";
     static constexpr int Width = 10083;
 

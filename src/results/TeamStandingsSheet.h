@@ -9,7 +9,7 @@
 // and points in each of the 17 classes under the class heading images, and their total.
 class TeamStandingsSheet : public ResultsSheet {
 public:
-    static constexpr const char* Name = "RptTeamStandings";
+    static constexpr const char* Name = SheetsMade::TeamStandingsName;
 
     // Grid of the page, in twips from the report's left edge.
     static constexpr int Width = 14256;

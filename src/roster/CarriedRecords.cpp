@@ -1,9 +1,10 @@
 #include "roster/CarriedRecords.h"
+#include "data/Wording.h"
 
 #include <QStringList>
 
 QString countedRecords(int count, const QString& one, const QString& many) {
-    return count == 0 ? QString() : QString("%1 %2").arg(count).arg(count == 1 ? one : many);
+    return count == 0 ? QString() : Wording::counted(count, one, many);
 }
 
 QString CarriedRecords::described() const {

@@ -3,6 +3,7 @@
 #include "data/Db.h"
 #include "data/Schema.h"
 #include "data/Teams.h"
+#include "data/Wording.h"
 #include "roster/CarriedRecords.h"
 #include "ui/Confirm.h"
 #include "ui/Messages.h"
@@ -36,13 +37,6 @@ const std::array<Box, RiderForm::BoxCount> Boxes = {{
 }};
 // Grid rows of the boxes; row 1 holds the "Rider's Name" caption over first and last.
 constexpr std::array<int, RiderForm::BoxCount> BoxRows = {0, 2, 3, 4, 5, 6};
-
-// "a", "a and b", "a, b and c".
-QString listed(QStringList parts) {
-    parts.removeAll(QString());
-    const QString last = parts.takeLast();
-    return parts.isEmpty() ? last : parts.join(", ") + " and " + last;
-}
 
 void failWith(QString* failure, const Db::Result& result) {
     if (failure)
@@ -230,14 +224,15 @@ bool RiderForm::mayTakeNumber(const QString& number) {
     const int partners = carried.partners;
     if (!carried.fromFormerRider())
         return true;
-    const QString what = listed({countedRecords(entries, "entry", "entries"),
-                                 countedRecords(placings, "placing", "placings"),
-                                 countedRecords(partners, "relay partner", "relay partners")});
+    const QString what =
+        Wording::listed({countedRecords(entries, "entry", "entries"),
+                         countedRecords(placings, "placing", "placings"),
+                         countedRecords(partners, "relay partner", "relay partners")});
     return Messages::ask(
         this, Messages::AppTitle,
         QString("Rider number %1 still has %2 from a former rider. Give %3 to "
                 "this rider?")
-            .arg(number, what, entries + placings + partners == 1 ? "it" : "them"));
+            .arg(number, what, Wording::word(entries + placings + partners, "it", "them")));
 }
 
 RiderForm::Outcome RiderForm::writeRider(QString* failure) {

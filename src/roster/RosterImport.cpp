@@ -3,6 +3,7 @@
 #include "data/RosterText.h"
 #include "data/Schema.h"
 #include "data/SeasonBackup.h"
+#include "data/Wording.h"
 #include "roster/CarriedRecords.h"
 
 #include <QDir>
@@ -55,12 +56,6 @@ int columnFor(const QString& heading) {
     return -1;
 }
 
-QString joined(const QStringList& items) {
-    if (items.size() <= 1)
-        return items.join(QString());
-    return QStringList(items.mid(0, items.size() - 1)).join(", ") + " and " + items.back();
-}
-
 // The characters 0x80 to 0x9F of Windows-1252; the rest is Latin-1.
 constexpr char16_t Cp1252High[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -95,10 +90,6 @@ QString typedRider(const QString& number, const QString& first, const QString& l
         return last + " (no first name)";
     return number.isEmpty() ? QString("(no name)")
                             : QString("rider number %1 (no name)").arg(number);
-}
-
-QString count(qsizetype n, const char* one, const char* many) {
-    return QString("%1 %2").arg(n).arg(n == 1 ? one : many);
 }
 
 RosterImport::Rider riderOf(const QString& number, const QString& first, const QString& last,
@@ -201,8 +192,9 @@ bool Planner::readHeadings(const RosterImport::Record& heading) {
         return false;
     }
     if (!missing.isEmpty()) {
-        m_plan.error = QString("The heading row of the file lacks the column%1 %2.")
-                           .arg(missing.size() > 1 ? "s" : "", joined(missing));
+        m_plan.error =
+            QString("The heading row of the file lacks the %1 %2.")
+                .arg(Wording::word(missing.size(), "column", "columns"), Wording::listed(missing));
         return false;
     }
     return true;
@@ -260,8 +252,9 @@ QString Planner::checkValues(const RosterImport::Record& record, const QStringLi
         for (int l : lines)
             if (l != record.line)
                 others << QString::number(l);
-        return QString("The rider number %1 is also on line%2 %3")
-            .arg(v[NumberCol], others.size() > 1 ? "s" : "", joined(others));
+        return QString("The rider number %1 is also on %2 %3")
+            .arg(v[NumberCol], Wording::word(others.size(), "line", "lines"),
+                 Wording::listed(others));
     }
     return {};
 }
@@ -637,18 +630,19 @@ Db::Result RosterImport::apply(const Plan& plan) {
 
 QString RosterImport::summary(const Plan& plan) {
     return QString("%1 and %2 added, %3 changed, %4 refused.")
-        .arg(count(plan.teams.size(), "team", "teams"), count(plan.added.size(), "rider", "riders"),
-             count(plan.changed.size(), "rider", "riders"),
-             count(plan.refused.size(), "line", "lines"));
+        .arg(Wording::counted(plan.teams.size(), "team", "teams"),
+             Wording::counted(plan.added.size(), "rider", "riders"),
+             Wording::counted(plan.changed.size(), "rider", "riders"),
+             Wording::counted(plan.refused.size(), "line", "lines"));
 }
 
 QString RosterImport::planSummary(const Plan& plan) {
     return QString("To add: %1 and %2. To change: %3. Refused: %4. Already as in the file: %5.")
-               .arg(count(plan.teams.size(), "team", "teams"),
-                    count(plan.added.size(), "rider", "riders"),
-                    count(plan.changed.size(), "rider", "riders"),
-                    count(plan.refused.size(), "line", "lines"),
-                    count(plan.unchanged, "rider", "riders")) +
+               .arg(Wording::counted(plan.teams.size(), "team", "teams"),
+                    Wording::counted(plan.added.size(), "rider", "riders"),
+                    Wording::counted(plan.changed.size(), "rider", "riders"),
+                    Wording::counted(plan.refused.size(), "line", "lines"),
+                    Wording::counted(plan.unchanged, "rider", "riders")) +
            (plan.carrying.isEmpty() ? QString()
                                     : QString(" Numbers a former rider's records still carry: %1.")
                                           .arg(plan.carrying.size()));

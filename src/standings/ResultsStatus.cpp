@@ -1,6 +1,7 @@
 #include "standings/ResultsStatus.h"
 
 #include "data/RingEntries.h"
+#include "data/Wording.h"
 
 #include <QStringList>
 
@@ -36,17 +37,14 @@ QString listOf(const QVector<ClassInRing>& classes, Scope scope) {
     const qsizetype more = classes.size() - named.size();
     if (more > 0)
         return named.join(", ") + QString(" and %1 more").arg(more);
-    if (named.size() == 1)
-        return named.first();
-    return QStringList(named.mid(0, named.size() - 1)).join(", ") + " and " + named.last();
+    return Wording::listed(named);
 }
 
 QString meetsText(const QVector<int>& meets) {
     QStringList numbers;
     for (int m : meets)
         numbers << QString::number(m);
-    const QString last = numbers.takeLast();
-    return (numbers.isEmpty() ? "meet " + last : "meets " + numbers.join(", ") + " and " + last) +
+    return Wording::word(numbers.size(), "meet ", "meets ") + Wording::listed(numbers) +
            QString(" of %1").arg(Meets::Count);
 }
 

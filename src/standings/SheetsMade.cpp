@@ -1,6 +1,7 @@
 #include "standings/SheetsMade.h"
 
 #include "data/PlacingTrail.h"
+#include "data/Wording.h"
 
 namespace SheetsMade {
 
@@ -12,9 +13,9 @@ struct Kind {
     const char* title;
 };
 constexpr Kind Kinds[] = {
-    {Sheet::TeamStandings, "RptTeamStandings", "Team Standings"},
-    {Sheet::RiderResults, "RptIndividualResults", "Individual Results"},
-    {Sheet::OverallStandings, "RptOverallStandings", "Overall Standings"},
+    {Sheet::TeamStandings, TeamStandingsName, "Team Standings"},
+    {Sheet::RiderResults, RiderResultsName, "Individual Results"},
+    {Sheet::OverallStandings, OverallStandingsName, "Overall Standings"},
 };
 
 const Kind* kindNamed(const QString& name) {
@@ -112,7 +113,7 @@ QString OutOfDate::text(const QDateTime& now) const {
     return out + QString(", %1 %2: %3 %4 changed since")
                      .arg(outputOf(how).verb, when)
                      .arg(changes)
-                     .arg(changes == 1 ? "placing" : "placings");
+                     .arg(Wording::word(changes, "placing", "placings"));
 }
 
 List outOfDate() {

@@ -23,6 +23,11 @@ namespace SheetsMade {
 // The team standings show one meet; the rider results and the overall standings every meet.
 enum class Sheet { TeamStandings, RiderResults, OverallStandings };
 
+// The report names of the sheets: their definitions' names and what TblSheetMade stores.
+inline constexpr const char* TeamStandingsName = "RptTeamStandings";
+inline constexpr const char* RiderResultsName = "RptIndividualResults";
+inline constexpr const char* OverallStandingsName = "RptOverallStandings";
+
 // The report name a sheet is stored under, and its title in the list.
 QString nameOf(Sheet sheet);
 QString titleOf(Sheet sheet);

@@ -3,6 +3,7 @@
 #include "data/ClassCatalogue.h"
 #include "data/Meets.h"
 #include "data/Teams.h"
+#include "data/Wording.h"
 #include "report/ReportData.h"
 #include "standings/MeetStandings.h"
 #include "standings/OverallStandings.h"
@@ -198,10 +199,6 @@ QString navList(const QList<QPair<QString, QString>>& links) {
     return out + "</ul>\n";
 }
 
-QString plural(qint64 n, const QString& one, const QString& many) {
-    return QString::number(n) + " " + (n == 1 ? one : many);
-}
-
 QString className(const Season& season, int k) {
     const QString name = season.classNames.value(k);
     return QString("Class %1").arg(k) + (name.isEmpty() ? QString() : ": " + name);
@@ -266,8 +263,8 @@ QString classCell(int k, const QString& places, const QString& points) {
     const int count = int(places.count(',')) + 1;
     return QString("Class %1: %2 %3, %4")
         .arg(k)
-        .arg(count == 1 ? "place" : "places", Html::text(places),
-             plural(points.toLongLong(), "point", "points"));
+        .arg(Wording::word(count, "place", "places"), Html::text(places),
+             Wording::counted(points.toLongLong(), "point", "points"));
 }
 
 QString meetBody(const Season& season, int meet, const Options& o) {
@@ -405,14 +402,15 @@ Places placesIn(const Report::RecordSet& rows, const QVector<int>& codes, const 
         const QString division = rows.value(i, "Division").toString();
         const qint64 points = rows.value(i, total).toLongLong();
         const QVector<qint64>& t = totals.value(division);
-        const QString teams = plural(t.size(), "team", "teams") + " in Division " + division;
+        const QString teams =
+            Wording::counted(t.size(), "team", "teams") + " in Division " + division;
         if (points == 0) {
             out.text.append("No points yet (" + teams + ")");
             continue;
         }
         const auto [first, last] = std::equal_range(t.begin(), t.end(), points, std::greater<>());
         out.text.append(ordinal(first - t.begin() + 1) + (last - first > 1 ? " (tied)" : "") +
-                        " of " + teams + " with " + plural(points, "point", "points"));
+                        " of " + teams + " with " + Wording::counted(points, "point", "points"));
     }
     return out;
 }

@@ -1,4 +1,5 @@
 #include "web/ResultsSharing.h"
+#include "data/Seam.h"
 
 #include "data/Globals.h"
 #include "data/SeasonPaths.h"
@@ -35,10 +36,11 @@ struct Sharing {
     std::unique_ptr<ResultsServer> server;
     std::unique_ptr<StewardDesk> desk;
     QList<HostAddress> addresses;
-    AddressSource source;
     News news;
     bool sharing = false;
 };
+
+Seam<QList<HostAddress>()> addressSource("ResultsSharing::addressSource");
 
 Sharing& current() {
     static Sharing s;
@@ -103,11 +105,11 @@ ResultsBoard& board() {
 }
 
 QList<HostAddress> networkAddresses() {
-    return current().source ? current().source() : ownAddresses();
+    return addressSource ? addressSource() : ownAddresses();
 }
 
 void setAddressSource(AddressSource source) {
-    current().source = std::move(source);
+    addressSource.set(std::move(source));
 }
 
 QString start(quint16 port, const QList<HostAddress>& addresses, quint16* free) {
@@ -208,7 +210,6 @@ void shutDown() {
     s.server.reset();
     s.desk.reset();
     s.board.reset();
-    s.source = {};
 }
 
 } // namespace ResultsSharing

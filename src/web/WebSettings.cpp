@@ -1,28 +1,16 @@
 #include "web/WebSettings.h"
+#include "data/SettingsStore.h"
 
 namespace WebSettings {
 
 namespace {
-Read& reader() {
-    static Read read;
-    return read;
-}
-Write& writer() {
-    static Write write;
-    return write;
-}
 QString value(const QString& key) {
-    return reader() ? reader()(key) : QString();
+    return SettingsStore::read(key);
 }
 bool store(const QString& key, const QString& v) {
-    return writer() && writer()(key, v);
+    return SettingsStore::write(key, v);
 }
 } // namespace
-
-void setStore(Read read, Write write) {
-    reader() = std::move(read);
-    writer() = std::move(write);
-}
 
 bool riderNames() {
     return value(RiderNamesKey) == QLatin1String("Yes");

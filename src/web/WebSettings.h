@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
-// The remembered choices of the results pages, kept in the program's settings store, which
-// the composition root hands in (the pages cannot see the application).
+// The remembered choices of the results pages, kept in the program's settings store.
 namespace WebSettings {
 
 inline const QString RiderNamesKey = QStringLiteral("ResultsRiderNames");
@@ -13,10 +11,6 @@ inline const QString WifiKey = QStringLiteral("ResultsWifi");
 // The longest network name a Wi-Fi has.
 inline constexpr int WifiLength = 32;
 inline constexpr int DefaultPort = 8080;
-
-using Read = std::function<QString(const QString& key)>;
-using Write = std::function<bool(const QString& key, const QString& value)>;
-void setStore(Read read, Write write);
 
 // Rider names on the pages: off unless the district turned them on.
 bool riderNames();

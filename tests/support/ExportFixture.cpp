@@ -35,13 +35,6 @@ void ExportFixture::answerFolder(const QString& folder) {
     });
 }
 
-QList<int> ExportFixture::addTeams(int count) {
-    QList<int> codes;
-    for (int i = 1; i <= count; ++i)
-        codes << addTeam(QString("Team %1").arg(i, 2, 10, QChar('0')), "A");
-    return codes;
-}
-
 UtilitiesWindow* ExportFixture::openUtilities() {
     auto* screen = new UtilitiesWindow([this](Activities::Return how) { returns << how; });
     screen->show();

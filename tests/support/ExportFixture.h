@@ -32,8 +32,6 @@ public:
     };
     QList<ChooserCall> chooserCalls;
 
-    // Teams named "Team 01", "Team 02", ... in division A; their codes in list order.
-    QList<int> addTeams(int count);
     // The Utilities window, shown as the "Utilities" link shows it; every return step it takes
     // is noted in returns.
     UtilitiesWindow* openUtilities();

@@ -1,7 +1,6 @@
 #include "MeetFixture.h"
 #include "TestFixture.h"
 
-#include "PdfText.h"
 #include "data/Db.h"
 #include "data/Globals.h"
 #include "report/ReportDocument.h"
@@ -9,13 +8,6 @@
 MeetFixture::MeetFixture(int rings) {
     Global::districtNumber = "7";
     Global::ringCount = rings;
-}
-
-QList<int> MeetFixture::addTeams(int count) {
-    QList<int> codes;
-    for (int i = 1; i <= count; ++i)
-        codes << addTeam(QString("Team %1").arg(i, 2, 10, QChar('0')), "A");
-    return codes;
 }
 
 QStringList MeetFixture::assignments(int meet) {
@@ -26,10 +18,6 @@ QStringList MeetFixture::assignments(int meet) {
                            {meet}))
         out << QString("%1:%2").arg(r.toInt("TeamCode")).arg(r.toInt("RingNumber"));
     return out;
-}
-
-QString MeetFixture::pdfText(const Report::Document& doc, const QString& name) const {
-    return PdfText::of(doc, path(name));
 }
 
 namespace Sheets {

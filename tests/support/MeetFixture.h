@@ -12,13 +12,8 @@ class MeetFixture : public RosterFixture {
 public:
     explicit MeetFixture(int rings = 3);
 
-    // Teams named "Team 01", "Team 02", ... in division A; their codes in grid order.
-    QList<int> addTeams(int count);
     // The meet's stored rows as "TeamCode:RingNumber", in team and ring order.
     static QStringList assignments(int meet);
-
-    // The document written as a PDF and read back as text.
-    QString pdfText(const Report::Document& doc, const QString& name) const;
 };
 
 namespace Sheets {

@@ -1,6 +1,5 @@
 #include "ResultsFixture.h"
 
-#include "PdfText.h"
 #include "data/Db.h"
 #include "data/Globals.h"
 #include "report/ReportDocument.h"
@@ -50,10 +49,19 @@ void ResultsFixture::deleteRider(const QString& rider) {
     exec("DELETE FROM TblPerson WHERE RiderNumber = ?", {rider});
 }
 
-namespace ResultsText {
-
-QString pdfText(const Report::Document& doc, const QString& path) {
-    return PdfText::of(doc, path);
+void ResultsFixture::addSixTeams() {
+    const int oak = addTeam("Oakwood", "B");
+    const int elm = addTeam("Elm", "A");
+    const int birch = addTeam("Birch", "B");
+    addTeam("Pine", "B"); // never placed
+    const int aspen = addTeam("Aspen", "A");
+    const int cedar = addTeam("Cedar", "B");
+    addRider("101", "Ona", "Oak", oak);
+    addRider("102", "Ben", "Oak", oak);
+    addRider("201", "Cy", "Elm", elm);
+    addRider("301", "Di", "Birch", birch);
+    addRider("401", "Al", "Aspen", aspen);
+    addRider("501", "Ed", "Cedar", cedar);
 }
 
-} // namespace ResultsText
+namespace ResultsText {} // namespace ResultsText

@@ -13,6 +13,9 @@ class ResultsFixture : public TestFixture {
 public:
     ResultsFixture();
 
+    // Six teams, Pine never placed: Oakwood (B) with riders 101 and 102, Elm (A) with 201,
+    // Birch (B) 301, Pine (B), Aspen (A) 401 and Cedar (B) 501, added in that order.
+    static void addSixTeams();
     // A placing with the points of its place (9 - place) unless points are given.
     static void place(const QString& rider, const ClassInRing& key, int place);
     static void placeWithPoints(const QString& rider, const ClassInRing& key, int place,
@@ -33,7 +36,5 @@ using DocumentText::ofSection;
 inline QStringList allTexts(const Report::Document& doc) {
     return DocumentText::all(doc);
 }
-// The document written as a PDF at path and read back as text (pdftotext -layout).
-QString pdfText(const Report::Document& doc, const QString& path);
 
 } // namespace ResultsText

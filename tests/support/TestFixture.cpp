@@ -2,7 +2,6 @@
 #include "data/SeasonPaths.h"
 
 #include "app/Activities.h"
-#include "app/SettingsStore.h"
 #include "app/Startup.h"
 #include "booth/PlacingsScreen.h"
 #include "booth/RandomOrder.h"
@@ -14,6 +13,7 @@
 #include "data/PlacingTrail.h"
 #include "data/Seam.h"
 #include "data/SeasonBackup.h"
+#include "data/SettingsStore.h"
 #include "report/ReportConnection.h"
 #include "report/ReportPreview.h"
 #include "ui/FileChooser.h"
@@ -152,6 +152,13 @@ int TestFixture::addTeam(const QString& name, const QString& division) {
     if (!r.ok)
         throw std::runtime_error(r.message().toStdString());
     return r.insertedId();
+}
+
+QList<int> TestFixture::addTeams(int count) {
+    QList<int> codes;
+    for (int i = 1; i <= count; ++i)
+        codes << addTeam(QString("Team %1").arg(i, 2, 10, QChar('0')), "A");
+    return codes;
 }
 
 void TestFixture::addRider(const QString& number, const QString& first, const QString& last,

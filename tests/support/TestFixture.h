@@ -45,6 +45,8 @@ public:
     // full disk would, with "disk full" as its reason.
     static void refuse(const QString& statement, const QString& table);
     static int addTeam(const QString& name, const QString& division = "A");
+    // "Team 01" to "Team <count>" of division A; their codes in that order.
+    static QList<int> addTeams(int count);
     static void addRider(const QString& number, const QString& first, const QString& last, int team,
                          const QString& address = {}, const QString& city = {},
                          const QString& zip = {});

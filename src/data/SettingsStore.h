@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// The per-user settings store: section "ProgramConst" with two text values.
+// The per-user settings store, section "ProgramConst": the two district settings and the
+// results pages' remembered choices, as text values.
 namespace SettingsStore {
 
 inline const QString DistrictKey = QStringLiteral("DistrictNumber");

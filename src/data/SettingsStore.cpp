@@ -1,4 +1,4 @@
-#include "app/SettingsStore.h"
+#include "data/SettingsStore.h"
 
 #include <QSettings>
 #include <memory>
