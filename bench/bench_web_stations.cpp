@@ -186,6 +186,7 @@ int main(int argc, char* argv[]) {
     if (!session.openSeason({}, &counts))
         return 1;
     CompositionRoot::registerStewardDesk();
+    PlacingTrail::setStation([] { return QString("OFFICE-1"); });
     std::printf("%d teams, %d riders, %d entries, %d placings; %d stations every %.1f s, %d "
                 "phones every %.1f s (time compressed %.0fx), %.0f s a phase\n",
                 counts.teams, counts.riders, counts.entries, counts.placings, StationCount,

@@ -22,6 +22,7 @@
 #include "web/Pairing.h"
 #include "web/ResultsServer.h"
 #include "web/StewardDesk.h"
+#include "web/StewardPages.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -128,8 +129,11 @@ void TestReliability::killedAfterAPhoneSaveTheResendIsAlreadyReceived() {
     server.setSteward(desk.post());
     QVERIFY(server.start(0, {HostAddress::fromString("127.0.0.1")}).isEmpty());
     StewardClient phone(server.port());
-    QHash<QString, QString> form{
-        {"id", "phone-1"}, {"meet", "1"}, {"ring", "1"}, {"class", "1"}, {"basis", "0"}};
+    QHash<QString, QString> form{{StewardPages::Field::Submission, "phone-1"},
+                                 {"meet", "1"},
+                                 {"ring", "1"},
+                                 {"class", "1"},
+                                 {"basis", "0"}};
     form["token"] = QString::fromLatin1(StewardSecret::formToken(token, "phone-1\n1\n1\n1\n0"));
     QStringList places;
     for (int i = 0; i < 6; ++i)

@@ -11,6 +11,7 @@
 #include "web/ResultsServer.h"
 #include "web/ResultsSharing.h"
 #include "web/StewardDesk.h"
+#include "web/StewardPages.h"
 
 #include <QElapsedTimer>
 #include <QTimeZone>
@@ -235,7 +236,8 @@ void TestWebStations::refusalsWriteNothing() {
     const auto resign = [&] {
         form["token"] = QString::fromLatin1(StewardSecret::formToken(
             token, QString("%1\n%2\n%3\n%4\n%5")
-                       .arg(form["id"], form["meet"], form["ring"], form["class"], form["basis"])
+                       .arg(form[StewardPages::Field::Submission], form["meet"], form["ring"],
+                            form["class"], form["basis"])
                        .toUtf8()));
     };
     const auto sendRequest = [&](const QByteArray& method, const QByteArray& headers,
@@ -453,7 +455,8 @@ void TestWebStations::resendIsAnsweredFromTheFirstSave() {
     // The class opened again is a new form at the class's new trail position: it saves.
     const QHash<QString, QString> next = board.phone->openClass(token, 1, 5);
     QVERIFY(next.value("basis").toInt() > 0);
-    QVERIFY(next.value("id") != form.value("id"));
+    QVERIFY(next.value(StewardPages::Field::Submission) !=
+            form.value(StewardPages::Field::Submission));
     const Reply second =
         board.phone->post("/steward/send", StewardClient::formBody(next, places(11)),
                           StewardClient::cookieFor(token));

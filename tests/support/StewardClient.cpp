@@ -1,5 +1,7 @@
 #include "StewardClient.h"
 
+#include "web/StewardPages.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -161,7 +163,9 @@ QHash<QString, QString> StewardClient::openClass(const QByteArray& token, int ri
 QByteArray StewardClient::formBody(const QHash<QString, QString>& fields,
                                    const QStringList& places) {
     QByteArray body;
-    for (const QString& name : {"id", "meet", "ring", "class", "basis", "token"})
+    namespace F = StewardPages::Field;
+    for (const QString& name :
+         {F::Submission, F::Meet, F::Ring, F::ClassNumber, F::Basis, F::Token})
         body += name.toLatin1() + '=' + QUrl::toPercentEncoding(fields.value(name)) + '&';
     for (int p = 1; p <= 8; ++p)
         body += "place" + QByteArray::number(p) + '=' +
