@@ -73,7 +73,8 @@ bool send(int station, const QString& name, const ClassInRing& key, const QStrin
         sent.numbers[i] = riders[i];
     const StationSends::Outcome out = ClassPlacings::saveSent(sent);
     if (out.status != 200)
-        qWarning("send refused: %d", out.status);
+        qWarning("send refused: %d (answer %d) %s", out.status, int(out.answer),
+                 qPrintable(out.message));
     return out.status == 200 && out.wrote;
 }
 

@@ -26,7 +26,8 @@
 
 // Two ring stewards' phones in a real browser (Debian's chromium through chromedriver and
 // Selenium, emulating a 390 x 844 phone) against the program's own board: pairing, a class's
-// places chosen by tapping, the answer; the office's Cards to Check; a second phone whose
+// places chosen by tapping, a send while offline kept and sent again, the answer; the office's
+// Cards to Check; a second phone whose
 // form was opened before the first sent is refused with the words for it.
 class TestWebPhones : public QObject {
     Q_OBJECT
@@ -111,6 +112,8 @@ void TestWebPhones::twoPhonesSendOneClass() {
     QCOMPARE(strings(seenOn["tappedA"]), (QStringList{"12", "30", "11", "", "", "", "", ""}));
     QCOMPARE(strings(seenOn["tappedB"]), (QStringList{"31", "10", "", "", "", "", "", ""}));
 
+    // Offline, the send did not arrive: the page kept the places and offered to send again.
+    QCOMPARE(seenOn["unsent"].toString(), QString("Not sent\nSend again"));
     const Db::Rows sent = fx.rows("SELECT ReceivedAt FROM TblSubmission");
     QCOMPARE(sent.size(), 1); // the second phone's refusal wrote nothing
     const QString at = PlacingTrail::clockText(sent.first().text("ReceivedAt"));

@@ -55,7 +55,7 @@ const char* const FormScript = R"JS(<script>
 var f=document.getElementById('places');if(!f||!window.fetch||!window.JSON)return;
 var E=f.elements,N=8,ord=['1st','2nd','3rd','4th','5th','6th','7th','8th'];
 var key='hoofline-places-'+E.meet.value+'-'+E.ring.value+'-'+E['class'].value;
-var kept=['submission','meet','ring','class','basis','token'];
+var kept=['id','meet','ring','class','basis','token'];
 var riders=document.querySelectorAll('#riders li'),names={},now=1,i,p;
 for(i=0;i<riders.length;i++)names[riders[i].getAttribute('data-rider')]=riders[i].getAttribute('data-name');
 function box(p){return E['place'+p];}
@@ -90,7 +90,7 @@ document.getElementById('hint').textContent='Tap the riders above in their order
 f.addEventListener('submit',function(e){e.preventDefault();unsent(false);send();});
 document.getElementById('again').addEventListener('click',function(){unsent(false);send();});
 var s=null;try{s=JSON.parse(localStorage.getItem(key));}catch(e){}
-if(s&&s.fields&&(s.tried||s.fields.submission===E.submission.value)){
+if(s&&s.fields&&(s.tried||s.fields['id']===E['id'].value)){
 for(var k in s.fields)if(E[k])E[k].value=s.fields[k];unsent(!!s.tried);}
 for(p=1;p<=N&&box(p).value!=='';p++);now=p<=N?p:1;show();
 })();

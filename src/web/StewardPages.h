@@ -33,7 +33,7 @@ QString classHref(int ring, int classNumber);
 namespace Field {
 inline const QString Code = QStringLiteral("code");
 inline const QString Name = QStringLiteral("name");
-inline const QString Submission = QStringLiteral("submission");
+inline const QString Submission = QStringLiteral("id");
 inline const QString Meet = QStringLiteral("meet");
 inline const QString Ring = QStringLiteral("ring");
 inline const QString ClassNumber = QStringLiteral("class");

@@ -5,7 +5,8 @@ Usage: steward_phone.py BOARD_URL CODE SHOTS_FOLDER
 
 Phone A pairs as "Ring 1 steward", phone B as "Ring 1 north" (the office opens the same code
 again for the second phone). Both open class 5 in ring 1; A taps its riders into the places and
-sends; B, its form opened before A sent, sends later. Prints one JSON object with what each phone
+sends while offline (the page offers "Send again"), then again once back online; B, its form
+opened before A sent, sends later. Prints one JSON object with what each phone
 was shown, for the calling test to compare. Every wait is bounded.
 """
 import json
@@ -98,7 +99,24 @@ def main():
         a.save_screenshot(os.path.join(shots, "phone-form.png"))
         out["tappedA"] = tap(a, ["12", "30", "11"])
         a.save_screenshot(os.path.join(shots, "phone-form-tapped.png"))
-        out["answerA"] = send(a)
+        # The Wi-Fi drops as A sends: the places stay, "Not sent" offers to send again.
+        a.set_network_conditions(offline=True, latency=0, download_throughput=-1,
+                                 upload_throughput=-1)
+        button = a.find_element(By.ID, "send")
+        a.execute_script("arguments[0].scrollIntoView({block:'center'})", button)
+        button.click()
+        WebDriverWait(a, WAIT).until(
+            lambda d: d.find_element(By.ID, "unsent").is_displayed())
+        a.execute_script("window.scrollTo(0, 0)")
+        a.save_screenshot(os.path.join(shots, "phone-not-sent.png"))
+        out["unsent"] = a.find_element(By.ID, "unsent").text
+        a.set_network_conditions(offline=False, latency=0, download_throughput=-1,
+                                 upload_throughput=-1)
+        a.find_element(By.ID, "again").click()
+        WebDriverWait(a, WAIT).until(
+            lambda d: d.find_elements(By.CSS_SELECTOR, ".sent, .refusal") and
+            not d.find_elements(By.ID, "places"))
+        out["answerA"] = a.find_element(By.TAG_NAME, "body").text
         a.save_screenshot(os.path.join(shots, "phone-sent.png"))
         out["tappedB"] = tap(b, ["31", "10"])
         out["answerB"] = send(b)
