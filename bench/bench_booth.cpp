@@ -61,11 +61,17 @@ int main(int argc, char* argv[]) {
         {"Class sheet: preview again in random order", [&] { ClassSheets::preview(shuffled); }},
         {"Relay sheet: preview", [&] { ClassSheets::preview(relay); }},
         {"Class sheet: write as PDF",
-         [&] { Report::writePdf(standardSheet, QDir(pdfFolder).filePath("RptClassEntries.pdf")); }},
+         [&] {
+             if (!Report::writePdf(standardSheet, QDir(pdfFolder).filePath("RptClassEntries.pdf"))
+                      .ok)
+                 std::fprintf(stderr, "the class sheet's PDF failed\n");
+         }},
         {"Relay sheet: lay out and write as PDF",
          [&] {
-             Report::writePdf(*RelayClassSheet(relay).build(),
-                              QDir(pdfFolder).filePath("RptClassEntries17.pdf"));
+             if (!Report::writePdf(*RelayClassSheet(relay).build(),
+                                   QDir(pdfFolder).filePath("RptClassEntries17.pdf"))
+                      .ok)
+                 std::fprintf(stderr, "the relay sheet's PDF failed\n");
          }},
         {"Class sheets screen: open",
          [&] {

@@ -136,10 +136,10 @@ bool runSeason(BenchSession& session, const QString& title, const LargeSeason::S
     QStringList numbers;
     for (const EntryRow& row : rows)
         numbers << row.riderNumber;
-    EntrySave::Basis basis;
-    if (const EntrySave::Outcome o = EntrySave::readBasis(1, grid->teamCode(), numbers, basis);
-        !o.saved())
-        std::fprintf(stderr, "basis not read: %s\n", qPrintable(o.text));
+    const EntrySave::BasisRead read = EntrySave::readBasis(1, grid->teamCode(), numbers);
+    if (!read.ok())
+        std::fprintf(stderr, "basis not read: %s\n", qPrintable(read.result.message()));
+    const EntrySave::Basis& basis = read.basis;
     timer.time({QString("Submit over what the grid read: save %1 entries (%2)")
                     .arg(EntrySave::entryCount(rows))
                     .arg(tag),

@@ -49,9 +49,8 @@ bool measure(int teams, int runs, const QString& keep) {
             timer.start();
             const Document doc = layout(definition, data);
             const double laidOut = msSince(timer);
-            QString error;
-            if (!writePdf(doc, &buffer, &error)) {
-                std::fprintf(stderr, "PDF failed: %s\n", qPrintable(error));
+            if (const Db::Result written = writePdf(doc, &buffer); !written.ok) {
+                std::fprintf(stderr, "PDF failed: %s\n", qPrintable(written.message()));
                 return false;
             }
             const double total = msSince(timer);

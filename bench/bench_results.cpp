@@ -43,7 +43,7 @@ int main(int argc, char* argv[]) {
         {"RptTeam command: open (three levels)",
          [] {
              ReportCommand& cmd = RiderResultsSheet::command();
-             const bool ok = cmd.open();
+             const bool ok = cmd.open().ok;
              cmd.close();
              return ok;
          }},

@@ -25,8 +25,8 @@ namespace {
 constexpr int Teams = 300;
 constexpr int Riders = 999;
 
-bool seed() {
-    return Db::inTransaction([] {
+bool seedRows() {
+    {
         for (int t = 1; t <= Teams; ++t) {
             const QString name = QString("Team %1 Stables").arg(t, 3, 10, QChar('0'));
             if (!Db::exec("INSERT INTO TblTeam (TeamName, Division) VALUES (?, ?)",
@@ -48,7 +48,14 @@ bool seed() {
                      .ok)
                 return false;
         return true;
-    });
+    }
+}
+
+bool seed() {
+    return Db::inTransaction([] {
+               return seedRows() ? Db::success() : Db::failure("The season was not seeded.");
+           })
+        .ok;
 }
 
 } // namespace

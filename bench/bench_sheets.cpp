@@ -102,7 +102,9 @@ int main(int argc, char* argv[]) {
             QBuffer buffer;
             buffer.open(QIODevice::WriteOnly);
             QString error = sheet->error();
-            if (!doc || !Report::writePdf(*doc, &buffer, &error)) {
+            if (doc)
+                error = Report::writePdf(*doc, &buffer).message();
+            if (!doc || !error.isEmpty()) {
                 std::fprintf(stderr, "%s failed: %s\n", entry.name, qPrintable(error));
                 ok = false;
                 break;

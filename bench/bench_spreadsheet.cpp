@@ -46,9 +46,8 @@ bool resultsTo(const QString& path, int* rows) {
     if (!doc || !doc->table)
         return false;
     *rows = int(doc->table->rows.size());
-    QString error;
-    if (!SpreadsheetWriter::write(*doc->table, path, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (const Db::Result written = SpreadsheetWriter::write(*doc->table, path); !written.ok) {
+        std::fprintf(stderr, "%s\n", qPrintable(written.message()));
         return false;
     }
     return true;
@@ -84,7 +83,7 @@ int main(int argc, char* argv[]) {
     const QString roster = out.filePath("roster.csv");
     {
         std::optional<Report::Document> list = RiderListSheet().build();
-        if (!list || !list->table || !SpreadsheetWriter::write(*list->table, roster)) {
+        if (!list || !list->table || !SpreadsheetWriter::write(*list->table, roster).ok) {
             std::fprintf(stderr, "could not write the roster file\n");
             return 1;
         }

@@ -19,9 +19,9 @@ void say(bool ok, const char* what) {
 }
 
 ClassPlacings::Picks stored(const ClassInRing& key) {
-    ClassPlacings::Picks riders;
-    say(PlacingTrail::readPlaced(key, riders).ok, "reading the placings");
-    return riders;
+    const PlacingTrail::Placed placed = PlacingTrail::readPlaced(key);
+    say(placed.ok(), "reading the placings");
+    return placed.riders;
 }
 
 // The stored riders moved one place up, saved: something for undo to put back.

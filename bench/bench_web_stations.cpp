@@ -133,9 +133,10 @@ public:
     }
     bool step() {
         const ClassInRing key = m_classes[m_next++ % m_classes.size()];
-        PlacingTrail::Riders placed;
-        if (!PlacingTrail::readPlaced(key, placed).ok)
+        const PlacingTrail::Placed read = PlacingTrail::readPlaced(key);
+        if (!read.ok())
             return false;
+        PlacingTrail::Riders placed = read.riders;
         std::rotate(placed.begin(), placed.begin() + 1, placed.end());
         QElapsedTimer clock;
         clock.start();
@@ -208,11 +209,12 @@ int main(int argc, char* argv[]) {
         for (int i = 0; i < 250; ++i) {
             const Db::Row& c = classes[i % classes.size()];
             const ClassInRing key{meet, c.toInt("Ring"), c.toInt("ClassNumber")};
-            PlacingTrail::Basis basis;
-            PlacingTrail::Riders placed;
-            if (!PlacingTrail::readBasis(key, basis).ok ||
-                !PlacingTrail::readPlaced(key, placed).ok)
+            const PlacingTrail::BasisRead read = PlacingTrail::readBasis(key);
+            const PlacingTrail::Placed stored = PlacingTrail::readPlaced(key);
+            if (!read.ok() || !stored.ok())
                 return 1;
+            const PlacingTrail::Basis& basis = read.basis;
+            PlacingTrail::Riders placed = stored.riders;
             std::rotate(placed.begin(), placed.begin() + 1, placed.end());
             StationSends::Sent sent{"floor-" + QString::number(i),
                                     floorStation,

@@ -230,10 +230,9 @@ int spreadsheet(const QString& path, qint64 limit) {
                       Report::Cell::text(QString("Rider %1 of team %2").arg(r * 7919).arg(r % 97)),
                       Report::Cell::number(r % 9)});
     limitFileSize(limit);
-    QString error;
-    const bool written = SpreadsheetWriter::write(table, path, &error);
-    say(written ? QString("saved") : "failed: " + error);
-    return written ? 0 : 3;
+    const Db::Result written = SpreadsheetWriter::write(table, path);
+    say(written.ok ? QString("saved") : "failed: " + written.message());
+    return written.ok ? 0 : 3;
 }
 
 } // namespace

@@ -59,9 +59,10 @@ int pairPhone(const QString& name) {
 
 // A phone's places for a class, sent as the steward's form would send them.
 bool send(int station, const QString& name, const ClassInRing& key, const QStringList& riders) {
-    PlacingTrail::Basis basis;
-    if (!PlacingTrail::readBasis(key, basis).ok)
+    const PlacingTrail::BasisRead read = PlacingTrail::readBasis(key);
+    if (!read.ok())
         return false;
+    const PlacingTrail::Basis& basis = read.basis;
     StationSends::Sent sent;
     static int id = 0;
     sent.id = QString("form-%1").arg(++id);
@@ -157,10 +158,8 @@ void typeCard(QWidget* form, const QStringList& card) {
 }
 
 QString newestAction(const ClassInRing& key) {
-    QString action;
-    if (!PlacingTrail::lastAction(key, action).ok)
-        return "<unread>";
-    return action;
+    const PlacingTrail::LastAction last = PlacingTrail::lastAction(key);
+    return last.ok() ? last.action : QString("<unread>");
 }
 
 } // namespace

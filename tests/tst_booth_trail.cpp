@@ -1157,13 +1157,14 @@ void TestBoothTrail::trailReadsKeepToTheirRingAndMeet() {
     QCOMPARE(
         int(ClassPlacings::checkCard({.meet = 2, .ring = 2, .classNumber = 15}, {"", "5"}).done),
         int(ClassPlacings::CheckDone::Checked));
-    QString last;
-    QVERIFY(PlacingTrail::lastAction({.meet = 2, .ring = 1, .classNumber = 15}, last).ok);
-    QCOMPARE(last, PlacingTrail::Undo);
-    QVERIFY(PlacingTrail::lastAction({.meet = 2, .ring = 2, .classNumber = 15}, last).ok);
-    QCOMPARE(last, PlacingTrail::Check);
-    QVERIFY(PlacingTrail::lastAction({.meet = 1, .ring = 1, .classNumber = 15}, last).ok);
-    QCOMPARE(last, PlacingTrail::Save);
+    for (const auto& [key, action] :
+         {std::pair{ClassInRing{.meet = 2, .ring = 1, .classNumber = 15}, PlacingTrail::Undo},
+          std::pair{ClassInRing{.meet = 2, .ring = 2, .classNumber = 15}, PlacingTrail::Check},
+          std::pair{ClassInRing{.meet = 1, .ring = 1, .classNumber = 15}, PlacingTrail::Save}}) {
+        const PlacingTrail::LastAction last = PlacingTrail::lastAction(key);
+        QVERIFY(last.ok());
+        QCOMPARE(last.action, action);
+    }
     screen->becameActive();
     QCOMPARE(stages(screen)[14], QString("15 - Cloverleaf Race: entered"));
     QVERIFY(Ui::click(screen, "CmdAddPlacings"));

@@ -154,15 +154,15 @@ void TestDataAccess::reportingConnectionKeepsNameOrder() {
             out << n.row.text("TeamName");
         return out;
     };
-    QVERIFY2(cmd.open(), qPrintable(cmd.lastError()));
+    QVERIFY2(cmd.open().ok, qPrintable(cmd.open().message()));
     QCOMPARE(names(), QStringList({"Ärzte", "Zebra"}));
 
     reports.setDataSource(second);
-    QVERIFY2(cmd.open(), qPrintable(cmd.lastError()));
+    QVERIFY2(cmd.open().ok, qPrintable(cmd.open().message()));
     QCOMPARE(names(), QStringList());
 
     reports.setDataSource(fx.databasePath());
-    QVERIFY2(cmd.open(), qPrintable(cmd.lastError()));
+    QVERIFY2(cmd.open().ok, qPrintable(cmd.open().message()));
     QCOMPARE(names(), QStringList({"Ärzte", "Zebra"}));
     cmd.close();
 }
@@ -211,8 +211,8 @@ void TestDataAccess::replaceGroup() {
     QCOMPARE(column("SELECT TeamCode || ':' || RingNumber FROM TblRing WHERE Week = 2"),
              QStringList{"1:4"});
     // The transaction is over either way: the next one can begin.
-    QVERIFY(Db::begin());
-    QVERIFY(Db::commit());
+    QVERIFY(Db::begin().ok);
+    QVERIFY(Db::commit().ok);
 }
 
 // A transaction that cannot begin is a failed save with the engine's reason, and writes nothing.

@@ -2,6 +2,7 @@
 #include "TestFixture.h"
 
 #include "meet/JudgesCards.h"
+#include "meet/JudgesCardsSheet.h"
 #include "meet/RingGridLayout.h"
 
 #include <QtTest>
@@ -165,15 +166,16 @@ void TestMeetLayout::cardsFollowTheCatalogue() {
     // The modified line-up: the cards take the names as the catalogue holds them now.
     RosterFixture::exec("UPDATE TblClass SET ClassName = 'Hunt Seat Fitting & Showing' "
                         "WHERE ClassNumber = 2");
-    Report::RecordSet cards(JudgesCards::fields());
-    QString error;
-    QVERIFY(JudgesCards::buildJudgesCards(3, 1, cards, error));
-    QCOMPARE(card(cards, 0, "C2"), QString("3|1|2|Hunt Seat Fitting & Showing"));
+    const JudgesCards::Cards cards = JudgesCards::readCards(3, 1);
+    QVERIFY(cards.ok());
+    QCOMPARE(card(cards.cards, 0, "C2"), QString("3|1|2|Hunt Seat Fitting & Showing"));
 
     RosterFixture::exec("ALTER TABLE TblClass RENAME TO Gone");
-    QVERIFY(!JudgesCards::buildJudgesCards(3, 1, cards, error));
-    QVERIFY2(error.startsWith("The classes could not be read from the database.\n"),
-             qPrintable(error));
+    QVERIFY(!JudgesCards::readCards(3, 1).ok());
+    JudgesCardsSheet sheet(3, 1, "District 7");
+    QVERIFY(!sheet.build());
+    QVERIFY2(sheet.error().startsWith("The classes could not be read from the database.\n"),
+             qPrintable(sheet.error()));
 }
 
 QTEST_MAIN(TestMeetLayout)

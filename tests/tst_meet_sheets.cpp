@@ -442,7 +442,7 @@ void TestMeetSheets::slotSheetsHoldEachHeadingOnce() {
     QCOMPARE(doc->pageCount(), 2);
     QCOMPARE(doc->pages[1].images.size(), 17);
     const QString path = fx.path("slots.pdf");
-    QVERIFY(Report::writePdf(*doc, path));
+    QVERIFY(Report::writePdf(*doc, path).ok);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll().count("/Subtype /Image"), 17);

@@ -14,6 +14,7 @@
 #include "roster/RidersScreen.h"
 #include "roster/TeamForm.h"
 #include "roster/TeamsScreen.h"
+#include "ui/FieldSize.h"
 #include "ui/FileChooser.h"
 #include "ui/Messages.h"
 
@@ -122,6 +123,8 @@ private slots:
     void enterOnTheShownBoxPressesItsDefault();
     void escapeAsksAsCancelDoes();
     void windowClosedUnderItsOpenMessage();
+    void fieldSizeOfANameTheSchemaLacksIsTold_data();
+    void fieldSizeOfANameTheSchemaLacksIsTold();
 };
 
 void TestMessages::init() {
@@ -282,6 +285,36 @@ void TestMessages::windowClosedUnderItsOpenMessage() {
     QVERIFY(!screen);
     // However the window went, the main window was given back once.
     QCOMPARE(fx.returns.size(), 1);
+}
+
+void TestMessages::fieldSizeOfANameTheSchemaLacksIsTold_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("text field") << "TblTeam"
+                                << "TeamName" << 50 << QString();
+    QTest::newRow("no such table") << "TblNone"
+                                   << "TeamName" << 32767
+                                   << "Hoofline|The size of TblNone.TeamName could not be "
+                                      "found.\nno such table";
+    QTest::newRow("not a text field") << "TblTeam"
+                                      << "TeamCode" << 32767
+                                      << "Hoofline|The size of TblTeam.TeamCode could not be "
+                                         "found.\nno such text field";
+}
+
+void TestMessages::fieldSizeOfANameTheSchemaLacksIsTold() {
+    QFETCH(QString, table);
+    QFETCH(QString, field);
+    QFETCH(int, size);
+    QFETCH(QString, told);
+    Messages::clear();
+    QCOMPARE(fieldSize(table, field), size);
+    QStringList boxes;
+    for (const Messages::Record& r : Messages::takeRecords())
+        boxes << r.title + "|" + r.text;
+    QCOMPARE(boxes, told.isEmpty() ? QStringList() : QStringList{told});
 }
 
 QTEST_MAIN(TestMessages)

@@ -300,8 +300,10 @@ void TestReliability::twoProgramsNeverMixASaveAndAnUndo() {
     // Runs of one action: this program's save and the first save run together.
     QCOMPARE(actions, here == "undo" ? QStringList({"save", "undo", "save"})
                                      : QStringList({"save", "undo"}));
-    PlacingTrail::Riders stored;
-    QVERIFY(PlacingTrail::readPlaced({.meet = 1, .ring = 1, .classNumber = 1}, stored).ok);
+    const PlacingTrail::Placed placed =
+        PlacingTrail::readPlaced({.meet = 1, .ring = 1, .classNumber = 1});
+    QVERIFY(placed.ok());
+    const PlacingTrail::Riders& stored = placed.riders;
     for (int place = 1; place <= 8; ++place)
         QCOMPARE(stored[place - 1], now[place]);
     // The other program's undo took back this one's save, not the one before it.

@@ -129,12 +129,41 @@ public:
     }
 
 protected:
-    bool read(Data& data, QString& error) override {
+    Report::Read read() override {
         ReportCommand& cmd = ReportConnection::instance().define(
             Command, CommandSource::flat("SELECT TeamName FROM TblTeam", {}));
-        return readCommand(cmd, data, error, "teams");
+        return readCommand(cmd, "teams");
     }
     std::function<void()> release() override { return releaseCommand(Command); }
+};
+
+// A sheet whose definition or data source names what is not there: a fault of the program
+// that must be told, never thrown out of the button's slot.
+class FaultySheet : public Sheet {
+public:
+    enum class Fault { Section, GroupColumn };
+    explicit FaultySheet(Fault fault) : m_fault(fault) {}
+    Definition definition() const override {
+        Definition d("RptFaultySheet");
+        d.setWidth(9000);
+        d.detail("Detail", 300).field("TxtTeam", {0, 0, 3000, 0}, "TeamName");
+        if (m_fault == Fault::Section)
+            d.section("NoSuchSection").setVisible(false);
+        return d;
+    }
+
+protected:
+    Report::Read read() override {
+        const CommandSource source =
+            m_fault == Fault::GroupColumn
+                ? CommandSource::grouped("SELECT TeamName FROM TblTeam", {}, {"NoSuchColumn"})
+                : CommandSource::flat("SELECT TeamName FROM TblTeam", {});
+        return readCommand(ReportConnection::instance().define("FaultySheet_Teams", source),
+                           "teams");
+    }
+
+private:
+    Fault m_fault;
 };
 
 QImage solidImage(int w, int h) {
@@ -198,6 +227,8 @@ private slots:
     void commandRowsHoldNoLock();
     void commandClosesWithItsPreview();
     void sheetForAnActivityRunsTheCloseStepOnce_data();
+    void sheetNamingWhatItLacksIsToldNotThrown_data();
+    void sheetNamingWhatItLacksIsToldNotThrown();
     void sheetForAnActivityRunsTheCloseStepOnce();
     void allColumnsAliasesDuplicates();
 };
@@ -609,8 +640,8 @@ void TestReport::pdfHoldsTheTexts() {
     const QString path = dir.filePath("riders.pdf");
     Definition d = riderList();
     const Document doc = layout(d, riderData(2, 2));
-    QString error;
-    QVERIFY2(writePdf(doc, path, &error), qPrintable(error));
+    const Db::Result written = writePdf(doc, path);
+    QVERIFY2(written.ok, qPrintable(written.message()));
     const QString text = PdfText::text(path);
     for (const char* expected : {"Complete Rider's List", "Team 1", "Rider2x2", "Page 1 of 1"})
         QVERIFY2(text.contains(expected), qPrintable(QString(expected) + " missing in:\n" + text));
@@ -642,7 +673,7 @@ void TestReport::pdfIsTheRiderListDrawnByHand() {
 
     QBuffer engine, floor;
     QVERIFY(engine.open(QIODevice::WriteOnly) && floor.open(QIODevice::WriteOnly));
-    QVERIFY(writePdf(doc, &engine));
+    QVERIFY(writePdf(doc, &engine).ok);
     QVERIFY(RiderListFloor::draw(riders, &floor));
     const QByteArray a = SheetPdf::maskCreationDate(engine.data());
     const QByteArray b = SheetPdf::maskCreationDate(floor.data());
@@ -715,7 +746,7 @@ void TestReport::aPictureIsStoredOncePerShownSize() {
         for (ImageItem& image : page.images)
             image.image = image.image.copy();
     const QString shared = dir.filePath("shared.pdf"), copied = dir.filePath("copied.pdf");
-    QVERIFY(writePdf(doc, shared) && writePdf(copies, copied));
+    QVERIFY(writePdf(doc, shared).ok && writePdf(copies, copied).ok);
     QCOMPARE(imageObjects(copied), 8);
     QCOMPARE(imageObjects(shared), 2);
     QVERIFY(wordBoxes(shared).contains("Rider1x1"));
@@ -972,7 +1003,7 @@ void TestReport::commandsGroupRowsFromTheDatabase() {
     ReportCommand& cmd = reports.define(
         "RiderListReports_Grouping", CommandSource::grouped(sql, {"%"}, {"Division", "TeamName"}));
     QVERIFY(!cmd.isOpen());
-    QVERIFY2(cmd.open(), qPrintable(cmd.lastError()));
+    QVERIFY2(cmd.open().ok, qPrintable(cmd.open().message()));
     QCOMPARE(cmd.data().levelCount(), 2);
     QCOMPARE(cmd.data().rowCount(0), 2);
     QCOMPARE(cmd.data().roots()[0].row.text("teamname"), QString("Ash"));
@@ -980,7 +1011,7 @@ void TestReport::commandsGroupRowsFromTheDatabase() {
     QCOMPARE(cmd.data().roots()[1].children[0].row.text("TblPerson.TeamCode"), QString("1"));
 
     // Re-run with new text and bound values.
-    QVERIFY(cmd.open(CommandSource::grouped(sql, {"B"}, {"Division", "TeamName"})));
+    QVERIFY(cmd.open(CommandSource::grouped(sql, {"B"}, {"Division", "TeamName"})).ok);
     QCOMPARE(cmd.data().rowCount(0), 1);
     QCOMPARE(cmd.data().roots()[0].row.text("TeamName"), QString("Oakwood"));
 
@@ -988,17 +1019,19 @@ void TestReport::commandsGroupRowsFromTheDatabase() {
     QVERIFY(reports.command("riderlistreports_grouping")
                 .open(CommandSource::flat("SELECT * FROM TblTeam ORDER BY Division, TeamName")
                           .relate("SELECT * FROM TblPerson ORDER BY RiderNumber", {}, "TeamCode",
-                                  "TeamCode")));
+                                  "TeamCode"))
+                .ok);
     QCOMPARE(cmd.data().levelCount(), 2);
     QCOMPARE(cmd.data().rowCount(0), 3);
     QCOMPARE(cmd.data().roots()[1].row.text("TeamName"), QString("Empty"));
     QVERIFY(cmd.data().roots()[1].children.isEmpty());
 
     // A failing query keeps nothing and says why.
-    QVERIFY(!cmd.open(CommandSource::flat("SELECT * FROM TblNothing")));
+    const Db::Result failed = cmd.open(CommandSource::flat("SELECT * FROM TblNothing"));
+    QVERIFY(!failed.ok);
     QVERIFY(!cmd.isOpen());
     QVERIFY(cmd.data().isEmpty());
-    QVERIFY(!cmd.lastError().isEmpty());
+    QVERIFY(failed.message().contains("TblNothing"));
 }
 
 void TestReport::commandRowsHoldNoLock() {
@@ -1009,11 +1042,12 @@ void TestReport::commandRowsHoldNoLock() {
                     .ok);
     ReportCommand& cmd = ReportConnection::instance().define(
         "TeamCoachsReport", CommandSource::flat("SELECT * FROM TblTeam ORDER BY TeamName"));
-    QVERIFY(cmd.open());
+    QVERIFY(cmd.open().ok);
     QCOMPARE(cmd.data().rowCount(0), 300);
     // While the report holds its rows, a save on the record access path goes through.
-    QVERIFY(Db::inTransaction(
-        [] { return Db::exec("UPDATE TblTeam SET Division = 'C' WHERE TeamCode = 1").ok; }));
+    QVERIFY(Db::inTransaction([] {
+                return Db::exec("UPDATE TblTeam SET Division = 'C' WHERE TeamCode = 1");
+            }).ok);
     QCOMPARE(TestFixture::value("SELECT Division FROM TblTeam WHERE TeamCode = 1").toString(),
              QString("C"));
 }
@@ -1026,7 +1060,7 @@ void TestReport::commandClosesWithItsPreview() {
         reports.define("RingAssignmentReport_Grouping",
                        CommandSource::grouped("SELECT 1 AS RingNumber, TeamName FROM TblTeam", {},
                                               {"RingNumber"}));
-    QVERIFY(cmd.open());
+    QVERIFY(cmd.open().ok);
     Definition d("RptRingAssignments");
     d.setWidth(9000);
     d.groupHeader("RingHeader", 300, 0).field("TxtRing", {0, 0, 2000, 0}, "RingNumber");
@@ -1044,6 +1078,34 @@ void TestReport::sheetForAnActivityRunsTheCloseStepOnce_data() {
     QTest::addColumn<bool>("readable");
     QTest::newRow("shown: closes with its preview") << true;
     QTest::newRow("not readable: closes at once") << false;
+}
+
+void TestReport::sheetNamingWhatItLacksIsToldNotThrown_data() {
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("definition names a section it lacks")
+        << int(FaultySheet::Fault::Section) << "NoSuchSection";
+    QTest::newRow("data grouped by a column the rows lack")
+        << int(FaultySheet::Fault::GroupColumn) << "NoSuchColumn";
+}
+
+void TestReport::sheetNamingWhatItLacksIsToldNotThrown() {
+    QFETCH(int, fault);
+    QFETCH(QString, named);
+    TestFixture fx;
+    QVERIFY(Db::exec("INSERT INTO TblTeam (TeamName, Division) VALUES ('Oakwood', 'B')").ok);
+    FaultySheet sheet{FaultySheet::Fault(fault)};
+    QVERIFY(!sheet.build());
+    QVERIFY2(sheet.error().startsWith("The sheet could not be laid out.\n") &&
+                 sheet.error().contains(named),
+             qPrintable(sheet.error()));
+    QStringList told;
+    ReportPreview::setErrorReporter([&](QWidget*, const QString& text) { told << text; });
+    int closed = 0;
+    QVERIFY(!FaultySheet{FaultySheet::Fault(fault)}.previewOrClose(nullptr, [&] { ++closed; }));
+    QCOMPARE(told, QStringList{sheet.error()});
+    QCOMPARE(closed, 1);
+    QVERIFY(!ReportPreview::find("RptFaultySheet"));
 }
 
 void TestReport::sheetForAnActivityRunsTheCloseStepOnce() {

@@ -25,9 +25,9 @@ QString meetRow(const Report::RecordSet& rs, int row) {
 }
 
 QStringList meetRows(int meet) {
-    const MeetStandings::Result r = MeetStandings::buildMeetStandings(meet);
+    const MeetStandings::Standings r = MeetStandings::buildMeetStandings(meet);
     if (!r.ok())
-        return {"<failed: " + r.read.message() + ">"};
+        return {"<failed: " + r.result.message() + ">"};
     QStringList out;
     for (int i = 0; i < r.rows.size(); ++i)
         out << meetRow(r.rows, i);
@@ -35,9 +35,9 @@ QStringList meetRows(int meet) {
 }
 
 QStringList overallRows() {
-    const OverallStandings::Result r = OverallStandings::buildOverallStandings();
+    const OverallStandings::Standings r = OverallStandings::buildOverallStandings();
     if (!r.ok())
-        return {"<failed: " + r.read.message() + ">"};
+        return {"<failed: " + r.result.message() + ">"};
     QStringList out;
     for (int i = 0; i < r.rows.size(); ++i) {
         QStringList values;
@@ -94,7 +94,7 @@ void TestResultsBuilders::meetStandingsPerTeamAndClass() {
     QCOMPARE(meetRows(2),
              QStringList({"A|Aspen|8|17:1/8", "A|Elm|6|1:3/6", "B|Birch|14|3:2/7 5:2/7",
                           "B|Cedar|13|2:1/8 9:4/5", "B|Oakwood|13|5:1,4/13", "B|Pine|0|"}));
-    const MeetStandings::Result r = MeetStandings::buildMeetStandings(2);
+    const MeetStandings::Standings r = MeetStandings::buildMeetStandings(2);
     QVERIFY(!r.noPlacings);
     QCOMPARE(r.rows.fields().mid(0, 5),
              QStringList({"TeamName", "Division", "TotalPoints", "Placings1", "Points1"}));
@@ -142,7 +142,7 @@ void TestResultsBuilders::noPlacingsForTheMeet() {
         fx.place("1", {.meet = 2, .ring = 1, .classNumber = 5},
                  1); // a placing whose rider and team never existed
     }
-    const MeetStandings::Result r = MeetStandings::buildMeetStandings(2);
+    const MeetStandings::Standings r = MeetStandings::buildMeetStandings(2);
     QVERIFY(r.ok());
     QVERIFY(r.noPlacings);
     QCOMPARE(r.rows.size(), 0); // teams are not listed with blanks then
@@ -302,13 +302,13 @@ void TestResultsBuilders::failedReadsAreReported() {
     ResultsFixture fx;
     seedSeason(fx);
     ResultsFixture::breakTable("TblPlacing");
-    const MeetStandings::Result meet = MeetStandings::buildMeetStandings(2);
+    const MeetStandings::Standings meet = MeetStandings::buildMeetStandings(2);
     QVERIFY(!meet.ok());
-    QVERIFY(meet.read.message().contains("TblPlacing"));
+    QVERIFY(meet.result.message().contains("TblPlacing"));
     QVERIFY(!meet.noPlacings); // a failure is not an empty meet
-    const OverallStandings::Result overall = OverallStandings::buildOverallStandings();
+    const OverallStandings::Standings overall = OverallStandings::buildOverallStandings();
     QVERIFY(!overall.ok());
-    QVERIFY(overall.read.message().contains("TblPlacing"));
+    QVERIFY(overall.result.message().contains("TblPlacing"));
 }
 
 QTEST_MAIN(TestResultsBuilders)

@@ -143,7 +143,7 @@ QList<QStringList> sheetsMadeRows() {
 QStringList outOfDateTexts() {
     const SheetsMade::List late = SheetsMade::outOfDate();
     if (!late.ok())
-        return {"unread: " + late.read.message()};
+        return {"unread: " + late.result.message()};
     QStringList out;
     for (const SheetsMade::OutOfDate& s : late.sheets)
         out << s.text();
@@ -316,12 +316,12 @@ void TestResultsStatus::classesToCheck() {
     QString final;
     for (int meet = 1; meet <= 3; ++meet) {
         const ResultsStatus::Status s = ResultsStatus::ofMeet(meet);
-        QVERIFY2(s.ok(), qPrintable(s.read.message()));
+        QVERIFY2(s.ok(), qPrintable(s.result.message()));
         counts << s.classesToCheck;
         final += s.final ? 'y' : 'n';
     }
     const ResultsStatus::Status season = ResultsStatus::ofSeason();
-    QVERIFY2(season.ok(), qPrintable(season.read.message()));
+    QVERIFY2(season.ok(), qPrintable(season.result.message()));
     counts << season.classesToCheck;
     final += season.final ? 'y' : 'n';
     QCOMPARE(counts, toCheck);
@@ -374,7 +374,7 @@ void TestResultsStatus::noteNamesWhatIsLeft() {
     for (int m = 0; m < meets.size(); ++m) {
         const QStringList parts = meets[m].split('|');
         ResultsStatus::Classes classes;
-        classes.read.ok = true;
+        classes.result.ok = true;
         if (parts[0] == "y")
             classes.stages.insert({.meet = m + 1, .ring = 1, .classNumber = 1},
                                   Stage::Checked); // class 1 ridden and checked
@@ -404,7 +404,7 @@ void TestResultsStatus::anUnreadStateIsToldAsAFailure() {
     QVERIFY(!s.ok());
     QVERIFY(!s.final);
     QCOMPARE(s.note(), QString()); // an unread state is told as a failure, not as a note
-    QVERIFY(s.read.message().contains("TblPlacingChange"));
+    QVERIFY(s.result.message().contains("TblPlacingChange"));
     TeamStandingsSheet sheet(1);
     QVERIFY(!sheet.build());
     QVERIFY2(sheet.error().startsWith("The results state could not be read from the database."),

@@ -499,7 +499,7 @@ void TestRosterImport::riderListSavedAsCsvImportsIntoAFreshSeason() {
         fx.addRider("9", "Cy", "\"Red\" Day", formula);
         const std::optional<Report::Document> doc = RiderListSheet().build();
         QVERIFY(doc && doc->table);
-        QVERIFY(SpreadsheetWriter::write(*doc->table, csv));
+        QVERIFY(SpreadsheetWriter::write(*doc->table, csv).ok);
         teams = fx.teams();
         teams.removeAll("Empty (C)");
         riders = fx.riders();

@@ -104,8 +104,8 @@ void TestSpreadsheet::formatFollowsTheName() {
 void TestSpreadsheet::xlsxReadsBackWithTypesAndOrder() {
     QTemporaryDir dir;
     const QString path = dir.filePath("riders.xlsx");
-    QString error;
-    QVERIFY2(SpreadsheetWriter::write(sample(), path, &error), qPrintable(error));
+    const Db::Result written = SpreadsheetWriter::write(sample(), path);
+    QVERIFY2(written.ok, qPrintable(written.message()));
 
     const SpreadsheetFile::Xlsx x = SpreadsheetFile::readXlsx(path);
     QVERIFY2(x.error.isEmpty(), qPrintable(x.error));
@@ -143,7 +143,7 @@ void TestSpreadsheet::xlsxKeepsFormulaLookingTextAsStrings() {
     t.headings = {"Team"};
     for (const QString& s : {"=HYPERLINK(\"x\")", "+1", "-1", "@A1"})
         t.addRow({Cell::text(s)});
-    QVERIFY(SpreadsheetWriter::write(t, path));
+    QVERIFY(SpreadsheetWriter::write(t, path).ok);
     const SpreadsheetFile::Xlsx x = SpreadsheetFile::readXlsx(path);
     QVERIFY2(x.error.isEmpty(), qPrintable(x.error));
     QCOMPARE(x.rows.size(), 5);
@@ -170,7 +170,7 @@ void TestSpreadsheet::replacesAnOldFileWhole() {
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write(QByteArray(200000, 'x'));
     }
-    QVERIFY(SpreadsheetWriter::write(sample(), path));
+    QVERIFY(SpreadsheetWriter::write(sample(), path).ok);
     const QByteArray bytes = readAll(path);
     QVERIFY(!bytes.contains("xxxxxxxx"));
     if (name.endsWith(".csv"))
@@ -194,14 +194,14 @@ void TestSpreadsheet::newFileIsReadableLikeAnyNewFile() {
     QVERIFY(probe.open(QIODevice::WriteOnly));
     probe.close();
     const QString path = dir.filePath(name);
-    QVERIFY(SpreadsheetWriter::write(sample(), path));
+    QVERIFY(SpreadsheetWriter::write(sample(), path).ok);
     QCOMPARE(QFile::permissions(path), QFile::permissions(probe.fileName()));
 
     const QFileDevice::Permissions kept = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                           QFileDevice::ReadUser | QFileDevice::WriteUser |
                                           QFileDevice::ReadGroup;
     QVERIFY(QFile::setPermissions(path, kept));
-    QVERIFY(SpreadsheetWriter::write(sample(), path));
+    QVERIFY(SpreadsheetWriter::write(sample(), path).ok);
     QCOMPARE(QFile::permissions(path), kept);
 }
 
@@ -213,9 +213,9 @@ void TestSpreadsheet::aFolderThatIsNotThereFailsWithAReason() {
     QFETCH(QString, name);
     QTemporaryDir dir;
     const QString path = dir.filePath("missing/" + name);
-    QString error;
-    QVERIFY(!SpreadsheetWriter::write(sample(), path, &error));
-    QVERIFY(!error.isEmpty());
+    const Db::Result written = SpreadsheetWriter::write(sample(), path);
+    QVERIFY(!written.ok);
+    QVERIFY(!written.message().isEmpty());
     QVERIFY(!QFile::exists(path));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
@@ -233,10 +233,10 @@ void TestSpreadsheet::xlsxWithoutItsModuleIsToldAndKeepsTheOldFile() {
         old.write("the old sheet");
     }
     SpreadsheetWriter::setModuleFolder([&] { return noModule.path(); });
-    QString error;
-    const bool written = SpreadsheetWriter::write(sample(), path, &error);
+    const Db::Result written = SpreadsheetWriter::write(sample(), path);
     SpreadsheetWriter::setModuleFolder({});
-    QVERIFY(!written);
+    QVERIFY(!written.ok);
+    const QString error = written.message();
     const QString expected = QString("The spreadsheet writer %1 could not be loaded.\n")
                                  .arg(QDir::toNativeSeparators(
                                      QDir(noModule.path()).filePath("hoofline-spreadsheet.so")));
@@ -244,7 +244,7 @@ void TestSpreadsheet::xlsxWithoutItsModuleIsToldAndKeepsTheOldFile() {
     QCOMPARE(readAll(path), QByteArray("the old sheet"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"sheet.xlsx"});
     // Beside the program it is found, and the same call writes the sheet.
-    QVERIFY(SpreadsheetWriter::write(sample(), path, &error));
+    QVERIFY(SpreadsheetWriter::write(sample(), path).ok);
     QCOMPARE(SpreadsheetFile::readXlsx(path).rows.size(), 4);
 }
 

@@ -90,8 +90,8 @@ void TestSpreadsheetClassSheets::classSheetsReadBack() {
     QCOMPARE(numbers, DocumentText::ofElement(*doc, "TxtRiderNumber"));
 
     QTemporaryDir dir;
-    QVERIFY(SpreadsheetWriter::write(t, dir.filePath("class.xlsx")));
-    QVERIFY(SpreadsheetWriter::write(t, dir.filePath("class.csv")));
+    QVERIFY(SpreadsheetWriter::write(t, dir.filePath("class.xlsx")).ok);
+    QVERIFY(SpreadsheetWriter::write(t, dir.filePath("class.csv")).ok);
     const SpreadsheetFile::Xlsx x = SpreadsheetFile::readXlsx(dir.filePath("class.xlsx"));
     QVERIFY2(x.error.isEmpty(), qPrintable(x.error));
     QCOMPARE(x.title, ClassSheets::riderListTitle(r));

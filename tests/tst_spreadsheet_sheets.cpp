@@ -210,9 +210,10 @@ void TestSpreadsheetSheets::everyTableSheetReadsBack() {
     QTemporaryDir dir;
     const QString xlsxPath = dir.filePath("sheet.xlsx");
     const QString csvPath = dir.filePath("sheet.csv");
-    QString error;
-    QVERIFY2(SpreadsheetWriter::write(table, xlsxPath, &error), qPrintable(error));
-    QVERIFY2(SpreadsheetWriter::write(table, csvPath, &error), qPrintable(error));
+    for (const QString& path : {xlsxPath, csvPath}) {
+        const Db::Result written = SpreadsheetWriter::write(table, path);
+        QVERIFY2(written.ok, qPrintable(written.message()));
+    }
 
     const SpreadsheetFile::Xlsx x = SpreadsheetFile::readXlsx(xlsxPath);
     QVERIFY2(x.error.isEmpty(), qPrintable(x.error));
@@ -231,6 +232,7 @@ void TestSpreadsheetSheets::everyTableSheetReadsBack() {
 
     QFile csvFile(csvPath);
     QVERIFY(csvFile.open(QIODevice::ReadOnly));
+    QString error;
     const QVector<QStringList> csv = SpreadsheetFile::readCsv(csvFile.readAll(), &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(csv.size(), rows.size() + 1);

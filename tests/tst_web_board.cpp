@@ -107,9 +107,13 @@ void TestWebBoard::everyCommittedWriteRendersThePagesAnew_data() {
                                  << "1 | 101 | Elm";
     QTest::newRow("several writes in one transaction") << Write([] {
         QVERIFY(Db::inTransaction([] {
-            return Db::exec("UPDATE TblTeam SET TeamName = 'Oak Hill' WHERE TeamCode = 1").ok &&
-                   Db::exec("UPDATE TblTeam SET TeamName = 'Elm Run' WHERE TeamCode = 2").ok;
-        }));
+                    const Db::Result first =
+                        Db::exec("UPDATE TblTeam SET TeamName = 'Oak Hill' WHERE TeamCode = 1");
+                    return first.ok
+                               ? Db::exec(
+                                     "UPDATE TblTeam SET TeamName = 'Elm Run' WHERE TeamCode = 2")
+                               : first;
+                }).ok);
     }) << "/overall.html"
                                                        << "Oak Hill | 8 | 0 | 0 | 8";
     QTest::newRow("rings assigned") << Write([] {

@@ -205,7 +205,7 @@ void TestWebPages::teamPageRowsAreTheMeetStandingsRows() {
         names.insert(c.toInt("ClassNumber"), c.text("ClassName"));
     int compared = 0;
     for (int meet = 1; meet <= 3; ++meet) {
-        const MeetStandings::Result standings = MeetStandings::buildMeetStandings(meet);
+        const MeetStandings::Standings standings = MeetStandings::buildMeetStandings(meet);
         QVERIFY(standings.ok());
         QCOMPARE(standings.teams.size(), standings.rows.size());
         for (int row = 0; row < standings.rows.size(); ++row) {
@@ -269,7 +269,7 @@ void TestWebPages::teamPageRowsAreTheMeetStandingsRows() {
     QCOMPARE(section(PageText::outline(teamPage(pages, oakA)), "# Meet 3", "# ").mid(1),
              QStringList({"[Not yet ridden]", "(No placings yet.)"}));
     // The overall standings link each row to its team the same way.
-    const OverallStandings::Result overall = OverallStandings::buildOverallStandings();
+    const OverallStandings::Standings overall = OverallStandings::buildOverallStandings();
     QStringList links;
     for (const QString& href : hrefsIn(PageText::html(pages, "/overall.html")))
         if (href.startsWith("team-"))

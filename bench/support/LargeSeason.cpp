@@ -147,9 +147,11 @@ bool seed(const Size& size, Counts* out) {
     Counts counts;
     QHash<QString, QStringList> entered;
     const bool ok = Db::inTransaction([&] {
-        return seedRoster(size, counts) && seedMeets(size, counts, entered) &&
-               seedPlacings(size, counts, entered);
-    });
+                        const bool seeded = seedRoster(size, counts) &&
+                                            seedMeets(size, counts, entered) &&
+                                            seedPlacings(size, counts, entered);
+                        return seeded ? Db::success() : Db::failure("The season was not seeded.");
+                    }).ok;
     if (out)
         *out = ok ? counts : Counts{};
     return ok;
@@ -166,9 +168,10 @@ bool addTrail(int rows, const Size& size) {
             for (int ring = 1; ring <= size.rings; ++ring)
                 for (int c = 1; c <= 17; ++c) {
                     const ClassInRing key{.meet = meet, .ring = ring, .classNumber = c};
-                    PlacingTrail::Riders now;
-                    if (!PlacingTrail::readPlaced(key, now).ok)
+                    const PlacingTrail::Placed placed = PlacingTrail::readPlaced(key);
+                    if (!placed.ok())
                         return false;
+                    const PlacingTrail::Riders& now = placed.riders;
                     PlacingTrail::Riders moved;
                     for (int i = 0; i < PlacingTrail::Places; ++i)
                         moved[i] = now[(i + 1) % PlacingTrail::Places];

@@ -11,7 +11,9 @@ bool write(Report::Sheet& sheet, const QString& path, int* pages) {
         *pages = 0;
     const std::optional<Report::Document> doc = sheet.build();
     QString error = sheet.error();
-    if (!doc || !Report::writePdf(*doc, path, &error)) {
+    if (doc)
+        error = Report::writePdf(*doc, path).message();
+    if (!doc || !error.isEmpty()) {
         std::fprintf(stderr, "could not write %s: %s\n", qPrintable(path), qPrintable(error));
         return false;
     }

@@ -50,10 +50,8 @@ SettingsWindow::SettingsWindow(Activities::ReturnStep returned, QWidget* parent)
     if (!loaded.ok()) {
         // A line-up not known cannot be switched: Submit then leaves the classes alone.
         m_lineup->setEnabled(false);
-        Messages::tell(this, Messages::AppTitle,
-                       "The class line-up could not be read from the database.\n" +
-                           loaded.result.message(),
-                       Messages::Icon::Critical);
+        Messages::tellFailure(this, "class line-up", "read from the database",
+                              loaded.result.message(), Messages::Icon::Critical);
     }
 }
 

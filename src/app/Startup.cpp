@@ -243,9 +243,8 @@ bool rebuildDamaged(const QString& appFolder, const QString& path, const QString
             error = reopened.text;
     }
     if (!error.isEmpty()) {
-        Messages::tell(nullptr, Messages::AppTitle,
-                       "The season could not be restored.\n" + error.trimmed(),
-                       Messages::Icon::Critical);
+        Messages::tellFailure(nullptr, "season", "restored", error.trimmed(),
+                              Messages::Icon::Critical);
         return false;
     }
     Messages::tell(nullptr, Messages::AppTitle,
@@ -258,9 +257,8 @@ bool rebuildDamaged(const QString& appFolder, const QString& path, const QString
 // A failed backup is told once and start-up goes on: the season itself is unharmed.
 void tellBackup(const SeasonBackup::Outcome& backup) {
     if (!backup.ok())
-        Messages::tell(nullptr, Messages::AppTitle,
-                       "The season could not be backed up.\n" + backup.error,
-                       Messages::Icon::Exclamation);
+        Messages::tellFailure(nullptr, "season", "backed up", backup.error,
+                              Messages::Icon::Exclamation);
 }
 
 } // namespace
@@ -332,8 +330,7 @@ Outcome run(const QString& appFolder, QSize screenPixels) {
     }
     // The copies made as the work goes on say so when they fail, as the one at start does.
     SeasonBackup::setWorkBackupFailed([](const QString& error) {
-        Messages::tell(nullptr, Messages::AppTitle, "The season could not be backed up.\n" + error,
-                       Messages::Icon::Exclamation);
+        Messages::tellFailure(nullptr, "season", "backed up", error, Messages::Icon::Exclamation);
     });
     // The backup at start was taken after the check, beside the window coming up; told only
     // now. A file rebuilt at this start is a copy of a backup and was not backed up again.

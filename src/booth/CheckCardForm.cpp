@@ -1,7 +1,7 @@
 #include "booth/CheckCardForm.h"
 
-#include "data/Schema.h"
 #include "data/Wording.h"
+#include "ui/FieldSize.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
@@ -75,7 +75,7 @@ CheckCardForm::CheckCardForm(const ClassInRing& key, const QString& classText, Q
                                              "press Enter; leave a place empty for none."));
 
     auto* grid = new QGridLayout;
-    const int riderSize = Schema::maxLength("TblPlacing", "RiderNumber");
+    const int riderSize = fieldSize("TblPlacing", "RiderNumber", this);
     for (int i = 0; i < ClassPlacings::Places; ++i) {
         QLineEdit* box =
             addTextBox(grid, i, QString("TxtCard_%1").arg(i), QString("LblCard_%1").arg(i),
@@ -110,10 +110,11 @@ CheckCardForm::CheckCardForm(const ClassInRing& key, const QString& classText, Q
 }
 
 void CheckCardForm::readBasis() {
-    const Db::Result read = PlacingTrail::readBasis(m_key, m_basis);
-    if (!read.ok) {
+    const PlacingTrail::BasisRead read = PlacingTrail::readBasis(m_key);
+    m_basis = read.basis;
+    if (!read.ok()) {
         m_check->setEnabled(false);
-        Messages::tellFailure(this, "placing changes", "read", read.message());
+        Messages::tellFailure(this, "placing changes", "read", read.result.message());
     }
 }
 
@@ -195,16 +196,17 @@ void CheckCardForm::onSaveCardClicked() {
         return;
     }
     // The saved card is what the next check compares with.
-    const Db::Result read = PlacingTrail::readBasis(m_key, m_basis);
+    const PlacingTrail::BasisRead read = PlacingTrail::readBasis(m_key);
+    m_basis = read.basis;
     m_saveCard->hide();
     m_savedBy->hide();
     for (int i = 0; i < ClassPlacings::Places; ++i) {
         m_places[i]->clear();
         m_results[i]->clear();
     }
-    if (!read.ok) {
+    if (!read.ok()) {
         m_check->setEnabled(false);
-        Messages::tellFailure(this, "placing changes", "read", read.message());
+        Messages::tellFailure(this, "placing changes", "read", read.result.message());
         return;
     }
     Messages::tell(this, Messages::AppTitle,

@@ -14,29 +14,26 @@ namespace ClassPlacings {
 namespace {
 
 // The first pairing row of each relay rider at the meet.
-QHash<QString, QString> partners(int meet, Db::Result& result) {
-    QHash<QString, QString> out;
+Db::ReadOf<QHash<QString, QString>> partners(int meet) {
     const Db::Read read = Db::read("SELECT RiderNumber, PartnerNumber, PartnerFirst, PartnerLast "
                                    "FROM TblPairing WHERE Week = ? ORDER BY rowid",
                                    {meet});
-    result = read.result;
+    Db::ReadOf<QHash<QString, QString>> found{{}, read.result};
+    QHash<QString, QString>& out = found.value;
     for (const Db::Row& r : read.rows)
         if (!out.contains(r.text("RiderNumber")))
             out.insert(r.text("RiderNumber"),
                        RosterText::rider(r.text("PartnerNumber"), r.text("PartnerFirst"),
                                          r.text("PartnerLast")));
-    return out;
+    return found;
 }
 
-bool readClassText(int classNumber, Offer& offer, Db::Result& result) {
+// "Class 15 - Cloverleaf Race"
+Db::ReadOf<QString> readClassText(int classNumber) {
     const Db::Read read = Db::read(
         "SELECT ClassNumber, ClassName FROM TblClass WHERE ClassNumber = ?", {classNumber});
-    result = read.result;
-    if (!read.ok())
-        return false;
     const QString name = read.rows.isEmpty() ? QString() : read.rows[0].text("ClassName");
-    offer.classText = QString("Class %1 - %2").arg(classNumber).arg(name);
-    return true;
+    return {QString("Class %1 - %2").arg(classNumber).arg(name), read.result};
 }
 
 // Who may be placed: the riders entered in the class at the meet whose team rides in the ring
@@ -45,20 +42,21 @@ const QString EligibleWhere =
     QStringLiteral(" WHERE TblEntry.Week = ? AND TblEntry.ClassNumber = ? "
                    "AND TblRing.RingNumber = ?");
 
-bool readEligible(const ClassInRing& key, Offer& offer, Db::Result& result) {
+Db::ReadOf<QVector<Choice>> readEligible(const ClassInRing& key) {
     const Db::Read read =
         Db::read("SELECT TblPerson.LastName AS LastName, TblPerson.FirstName AS FirstName, "
                  "TblPerson.RiderNumber AS PersonNumber" +
                      RingEntries::fromClause() + EligibleWhere + " ORDER BY TblPerson.RiderNumber",
                  {key.meet, key.classNumber, key.ring});
-    result = read.result;
+    Db::ReadOf<QVector<Choice>> eligible{{}, read.result};
     if (!read.ok())
-        return false;
-    QHash<QString, QString> partnerOf;
+        return eligible;
+    Db::ReadOf<QHash<QString, QString>> partnerOf;
     if (key.classNumber == ClassCatalogue::RelayClass && !read.rows.isEmpty()) {
-        partnerOf = partners(key.meet, result);
-        if (!result.ok)
-            return false;
+        partnerOf = partners(key.meet);
+        eligible.result = partnerOf.result;
+        if (!partnerOf.ok())
+            return eligible;
     }
     QSet<QString> seen; // a rider entered twice is offered once
     for (const Db::Row& r : read.rows) {
@@ -68,23 +66,21 @@ bool readEligible(const ClassInRing& key, Offer& offer, Db::Result& result) {
         seen.insert(number);
         QString text = RosterText::rider(number, r.text("FirstName"), r.text("LastName"));
         if (key.classNumber == ClassCatalogue::RelayClass)
-            text += " and " + partnerOf.value(number, "(no partner)");
-        offer.eligible.append({number, text, true});
+            text += " and " + partnerOf.value.value(number, "(no partner)");
+        eligible.value.append({number, text, true});
     }
-    return true;
+    return eligible;
 }
 
 // Which of the given rider numbers may be placed.
-QSet<QString> eligibleAmong(const ClassInRing& key, const QStringList& numbers,
-                            Db::Result& result) {
-    QSet<QString> out;
+Db::ReadOf<QSet<QString>> eligibleAmong(const ClassInRing& key, const QStringList& numbers) {
+    Db::ReadOf<QSet<QString>> found;
     QStringList asked;
     for (const QString& n : numbers)
         if (!n.isEmpty() && !asked.contains(n))
             asked << n;
-    result.ok = true;
     if (asked.isEmpty())
-        return out;
+        return found;
     QVariantList binds{key.meet, key.classNumber, key.ring};
     for (const QString& n : asked)
         binds << n;
@@ -95,13 +91,15 @@ QSet<QString> eligibleAmong(const ClassInRing& key, const QStringList& numbers,
             EligibleWhere + " AND TblEntry.RiderNumber IN (" +
             QStringList(QList<QString>(asked.size(), "?")).join(", ") + ")",
         binds);
-    result = read.result;
+    found.result = read.result;
     for (const Db::Row& r : read.rows)
-        out.insert(r.text("PersonNumber"));
-    return out;
+        found.value.insert(r.text("PersonNumber"));
+    return found;
 }
 
-bool readStored(const ClassInRing& key, Offer& offer, Db::Result& result) {
+// The stored rider of each place; one no longer among `eligible` is kept, marked.
+using Stored = std::array<std::optional<Choice>, Places>;
+Db::ReadOf<Stored> readStored(const ClassInRing& key, const QVector<Choice>& eligible) {
     const Db::Read read =
         Db::read("SELECT TblPlacing.Place AS Place, TblPlacing.RiderNumber AS RiderNumber, "
                  "TblPerson.FirstName AS FirstName, TblPerson.LastName AS LastName FROM TblPlacing "
@@ -109,16 +107,14 @@ bool readStored(const ClassInRing& key, Offer& offer, Db::Result& result) {
                  "WHERE TblPlacing.ClassNumber = ? AND TblPlacing.Ring = ? AND TblPlacing.Week = ? "
                  "ORDER BY TblPlacing.Place",
                  {key.classNumber, key.ring, key.meet});
-    result = read.result;
-    if (!read.ok())
-        return false;
+    Db::ReadOf<Stored> stored{{}, read.result};
     for (const Db::Row& r : read.rows) {
         const int place = r.toInt("Place");
         if (place < 1 || place > Places)
             continue;
         const QString number = r.text("RiderNumber");
         std::optional<Choice> choice;
-        for (const Choice& c : offer.eligible)
+        for (const Choice& c : eligible)
             if (c.riderNumber == number)
                 choice = c;
         if (!choice) {
@@ -128,9 +124,9 @@ bool readStored(const ClassInRing& key, Offer& offer, Db::Result& result) {
                     : RosterText::rider(number, r.text("FirstName"), r.text("LastName"));
             choice = Choice{number, who + " (not eligible)", false};
         }
-        offer.stored[place - 1] = choice;
+        stored.value[place - 1] = choice;
     }
-    return true;
+    return stored;
 }
 
 } // namespace
@@ -149,13 +145,29 @@ QString caption(int place) {
 Loaded load(const ClassInRing& key) {
     Loaded out;
     // The basis first: a change made while the rest is read counts as after the reading.
-    out.result = PlacingTrail::readBasis(key, out.basis);
-    if (out.result.ok && readClassText(key.classNumber, out.offer, out.result) &&
-        readEligible(key, out.offer, out.result) && !out.offer.eligible.isEmpty() &&
-        readStored(key, out.offer, out.result))
-        for (const auto& stored : out.offer.stored)
-            if (stored && out.basis.action == PlacingTrail::Check)
-                out.checkedAt = out.basis.changedAt;
+    const PlacingTrail::BasisRead basis = PlacingTrail::readBasis(key);
+    out.basis = basis.basis;
+    out.result = basis.result;
+    if (!out.ok())
+        return out;
+    const Db::ReadOf<QString> classText = readClassText(key.classNumber);
+    out.offer.classText = classText.value;
+    out.result = classText.result;
+    if (!out.ok())
+        return out;
+    const Db::ReadOf<QVector<Choice>> eligible = readEligible(key);
+    out.offer.eligible = eligible.value;
+    out.result = eligible.result;
+    if (!out.ok() || out.offer.eligible.isEmpty())
+        return out;
+    const Db::ReadOf<Stored> stored = readStored(key, out.offer.eligible);
+    out.result = stored.result;
+    if (!out.ok())
+        return out;
+    out.offer.stored = stored.value;
+    for (const auto& place : out.offer.stored)
+        if (place && out.basis.action == PlacingTrail::Check)
+            out.checkedAt = out.basis.changedAt;
     return out;
 }
 
@@ -181,6 +193,14 @@ void replacePlacings(const ClassInRing& key, const Picks& riders, Db::Group& gro
                  {key.classNumber, i + 1, key.ring, key.meet, riders[i], points(i + 1)}});
 }
 
+// The trail rows of the change the plan writes, added to its group.
+Db::Plan addTrail(const ClassInRing& key, const QString& action,
+                  const QVector<PlacingTrail::Change>& changes, Db::Group& group) {
+    const PlacingTrail::TrailRows trail = PlacingTrail::trailRows(key, action, changes);
+    group.inserts += trail.inserts;
+    return Db::Plan::from(trail.result);
+}
+
 } // namespace
 
 namespace {
@@ -192,29 +212,27 @@ SaveOutcome saveOn(const PlacingTrail::Basis* basis, const ClassInRing& key, con
         if (basis) {
             const PlacingTrail::Stale stale = PlacingTrail::staleSince(key, *basis, FormOpened);
             if (!stale.ok())
-                return stale.result;
+                return Db::Plan::from(stale.result);
             if (stale.stale) {
                 out.done = SaveDone::ChangedMeanwhile;
                 out.told = stale.told + " " + OpenAgain;
-                Db::Result stop;
-                stop.error = QSqlError(QString(), "Nothing was saved.", QSqlError::UnknownError);
-                return stop;
+                return Db::Plan::nothingToWrite();
             }
         }
-        PlacingTrail::Riders stored;
-        const Db::Result read = PlacingTrail::readPlaced(key, stored);
-        if (!read.ok)
-            return read;
-        const QVector<PlacingTrail::Change> changes = PlacingTrail::differences(stored, picks);
+        const PlacingTrail::Placed stored = PlacingTrail::readPlaced(key);
+        if (!stored.ok())
+            return Db::Plan::from(stored.result);
+        const QVector<PlacingTrail::Change> changes =
+            PlacingTrail::differences(stored.riders, picks);
         // Looking is not changing: the class keeps its rows, its trail and its state.
         if (changes.isEmpty()) {
             out.done = SaveDone::Unchanged;
-            return read;
+            return Db::Plan::nothingToWrite();
         }
         replacePlacings(key, picks, group);
-        return PlacingTrail::appendRows(key, PlacingTrail::Save, changes, group.inserts);
+        return addTrail(key, PlacingTrail::Save, changes, group);
     });
-    if (!out.result.ok && out.done != SaveDone::ChangedMeanwhile)
+    if (!out.result.ok)
         out.done = SaveDone::Failed;
     if (out.done == SaveDone::Saved)
         SeasonBackup::afterWork(out.result);
@@ -239,24 +257,25 @@ QString ordinal(int place) {
 namespace {
 
 // "12 - Ann Lee" for each rider number asked for; the number alone when no rider has it.
-QHash<QString, QString> riderTexts(const QStringList& numbers, Db::Result& result) {
-    QHash<QString, QString> out;
-    result.ok = true;
+using Texts = QHash<QString, QString>;
+Db::ReadOf<Texts> riderTexts(const QStringList& numbers) {
+    Db::ReadOf<Texts> found;
+    Texts& out = found.value;
     for (const QString& number : numbers) {
         if (number.isEmpty() || out.contains(number))
             continue;
         const Db::Read read =
             Db::read("SELECT FirstName, LastName FROM TblPerson WHERE RiderNumber = ?", {number});
         if (!read.ok()) {
-            result = read.result;
-            return out;
+            found.result = read.result;
+            return found;
         }
         out.insert(number, read.rows.isEmpty()
                                ? number
                                : RosterText::rider(number, read.rows[0].text("FirstName"),
                                                    read.rows[0].text("LastName")));
     }
-    return out;
+    return found;
 }
 
 QString placeList(const QVector<PlacingTrail::Change>& changes, bool after,
@@ -289,21 +308,22 @@ struct PutBackStep {
 
 // Neither undo nor redo puts back a number no rider has (the rider was deleted since): the
 // place would name nobody and the team would lose its points unseen.
-QString unknownRefusal(const QString& button, const QVector<PlacingTrail::Change>& changes,
-                       Db::Result& result) {
+Db::ReadOf<QString> unknownRefusal(const QString& button,
+                                   const QVector<PlacingTrail::Change>& changes) {
     QStringList numbers;
     for (const PlacingTrail::Change& c : changes)
         numbers << c.after;
-    const QHash<QString, QString> texts = riderTexts(numbers, result);
+    const Db::ReadOf<Texts> texts = riderTexts(numbers);
     QStringList unknown;
     for (const PlacingTrail::Change& c : changes)
-        if (!c.after.isEmpty() && texts.value(c.after) == c.after)
+        if (!c.after.isEmpty() && texts.value.value(c.after) == c.after)
             unknown << c.after + " in " + ordinal(c.place) + " place";
-    if (!result.ok || unknown.isEmpty())
-        return {};
-    return QString("%1 cannot put back %2: no rider has %3 now. Nothing was put back.")
-        .arg(button, unknown.join(" and "),
-             Wording::word(unknown.size(), "that number", "those numbers"));
+    if (!texts.ok() || unknown.isEmpty())
+        return {{}, texts.result};
+    return {QString("%1 cannot put back %2: no rider has %3 now. Nothing was put back.")
+                .arg(button, unknown.join(" and "),
+                     Wording::word(unknown.size(), "that number", "those numbers")),
+            texts.result};
 }
 
 QString redoRefusal(const ClassInRing& key, const PlacingTrail::Redoable& redoable) {
@@ -324,15 +344,16 @@ QString redoRefusal(const ClassInRing& key, const PlacingTrail::Redoable& redoab
 // Undo takes back the latest change not yet undone; redo repeats the change undone last.
 PutBackStep putBackStep(const ClassInRing& key, bool redo) {
     PutBackStep step;
-    Picks current;
-    step.result = PlacingTrail::readPlaced(key, current);
+    const PlacingTrail::Placed placed = PlacingTrail::readPlaced(key);
+    step.result = placed.result;
     if (!step.result.ok)
         return step;
-    QString last;
-    step.result = PlacingTrail::lastAction(key, last);
+    const Picks& current = placed.riders;
+    const PlacingTrail::LastAction last = PlacingTrail::lastAction(key);
+    step.result = last.result;
     if (!step.result.ok)
         return step;
-    step.checked = last == PlacingTrail::Check && current != Picks{};
+    step.checked = last.action == PlacingTrail::Check && current != Picks{};
     QVector<PlacingTrail::Change> change;
     if (redo) {
         const PlacingTrail::Redoable redoable = PlacingTrail::lastRedoable(key);
@@ -376,7 +397,9 @@ PutBackStep putBackStep(const ClassInRing& key, bool redo) {
             for (const PlacingTrail::Change& c : change)
                 step.changes.append({c.place, current[c.place - 1], current[c.place - 1]});
     }
-    step.refusal = unknownRefusal(redo ? "Redo" : "Undo", step.changes, step.result);
+    const Db::ReadOf<QString> refusal = unknownRefusal(redo ? "Redo" : "Undo", step.changes);
+    step.refusal = refusal.value;
+    step.result = refusal.result;
     return step;
 }
 
@@ -405,7 +428,9 @@ UndoPlan planPutBack(const ClassInRing& key, bool redo) {
     QStringList numbers;
     for (const PlacingTrail::Change& c : step.changes)
         numbers << c.before << c.after;
-    const QHash<QString, QString> texts = riderTexts(numbers, plan.result);
+    const Db::ReadOf<Texts> named = riderTexts(numbers);
+    plan.result = named.result;
+    const Texts& texts = named.value;
     plan.question =
         QString("Put back %1 in place of %2?")
             .arg(placeList(step.changes, true, texts), placeList(step.changes, false, texts));
@@ -426,11 +451,10 @@ UndoOutcome putBack(const ClassInRing& key, int plannedNumber, bool redo) {
             key, PlacingTrail::Basis{plannedNumber, {}, {}, {}, std::nullopt},
             button + " was asked");
         if (!stale.ok())
-            return stale.result;
+            return Db::Plan::from(stale.result);
         const PutBackStep step = putBackStep(key, redo);
         if (!step.result.ok)
-            return step.result;
-        Db::Result stop;
+            return Db::Plan::from(step.result);
         if (stale.stale) {
             out.done = UndoDone::ChangedMeanwhile;
             out.told =
@@ -445,14 +469,14 @@ UndoOutcome putBack(const ClassInRing& key, int plannedNumber, bool redo) {
             out.told = step.refusal;
         } else {
             replacePlacings(key, step.restored, group);
-            return PlacingTrail::appendRows(key, step.action, step.changes, group.inserts);
+            return addTrail(key, step.action, step.changes, group);
         }
-        stop.error = QSqlError(QString(), "Nothing was put back.", QSqlError::UnknownError);
-        return stop;
+        return Db::Plan::nothingToWrite();
     });
-    if (!out.result.ok && out.done == UndoDone::PutBack)
+    if (!out.result.ok)
         out.done = UndoDone::Failed;
-    SeasonBackup::afterWork(out.result);
+    if (out.done == UndoDone::PutBack)
+        SeasonBackup::afterWork(out.result);
     return out;
 }
 
@@ -477,26 +501,24 @@ UndoOutcome redo(const ClassInRing& key, int plannedNumber) {
 namespace {
 
 // Whether the class can be closed as not held, read through the transaction's connection.
-NotHeldDone closable(const ClassInRing& key, Db::Result& read) {
-    PlacingTrail::Riders stored;
-    read = PlacingTrail::readPlaced(key, stored);
-    if (!read.ok)
-        return NotHeldDone::Failed;
-    for (const QString& rider : stored)
+NotHeldOutcome closable(const ClassInRing& key) {
+    const PlacingTrail::Placed placed = PlacingTrail::readPlaced(key);
+    if (!placed.ok())
+        return {NotHeldDone::Failed, placed.result};
+    for (const QString& rider : placed.riders)
         if (!rider.isEmpty())
-            return NotHeldDone::HasPlacings;
-    Offer offer;
-    if (!readEligible(key, offer, read))
-        return NotHeldDone::Failed;
-    if (offer.eligible.isEmpty())
-        return NotHeldDone::NoEntries;
+            return {NotHeldDone::HasPlacings, placed.result};
+    const Db::ReadOf<QVector<Choice>> eligible = readEligible(key);
+    if (!eligible.ok())
+        return {NotHeldDone::Failed, eligible.result};
+    if (eligible.value.isEmpty())
+        return {NotHeldDone::NoEntries, eligible.result};
     const PlacingTrail::Stages stages = PlacingTrail::stages(key.meet);
-    read = stages.result;
     if (!stages.ok())
-        return NotHeldDone::Failed;
+        return {NotHeldDone::Failed, stages.result};
     if (stages.of(key) == PlacingTrail::Stage::NotHeld)
-        return NotHeldDone::AlreadyClosed;
-    return NotHeldDone::Closed;
+        return {NotHeldDone::AlreadyClosed, stages.result};
+    return {NotHeldDone::Closed, stages.result};
 }
 
 // Each rider who holds more than one place, with those places (1 to 8) in order.
@@ -540,12 +562,12 @@ QString unknownText(const QString& number) {
 
 // For the relay: the rider who holds the pair's entry, for each asked number that is the
 // partner of a rider who may be placed; the first pairing row of the meet where several are.
-QHash<QString, QString> pairRiders(const ClassInRing& relay, const QStringList& numbers,
-                                   Db::Result& result) {
-    QHash<QString, QString> out;
-    result.ok = true;
+Db::ReadOf<QHash<QString, QString>> pairRiders(const ClassInRing& relay,
+                                               const QStringList& numbers) {
+    Db::ReadOf<QHash<QString, QString>> found;
+    QHash<QString, QString>& out = found.value;
     if (numbers.isEmpty())
-        return out;
+        return found;
     QVariantList binds{relay.meet};
     for (const QString& n : numbers)
         binds << n;
@@ -553,81 +575,86 @@ QHash<QString, QString> pairRiders(const ClassInRing& relay, const QStringList& 
         "SELECT RiderNumber, PartnerNumber FROM TblPairing WHERE Week = ? AND PartnerNumber IN (" +
             QStringList(QList<QString>(numbers.size(), "?")).join(", ") + ") ORDER BY rowid",
         binds);
-    result = read.result;
+    found.result = read.result;
     if (!read.ok())
-        return out;
+        return found;
     QStringList riders;
     for (const Db::Row& r : read.rows)
         riders << r.text("RiderNumber");
-    const QSet<QString> placeable = eligibleAmong(relay, riders, result);
-    if (!result.ok)
-        return out;
+    const Db::ReadOf<QSet<QString>> placeable = eligibleAmong(relay, riders);
+    found.result = placeable.result;
+    if (!placeable.ok())
+        return found;
     for (const Db::Row& r : read.rows)
-        if (placeable.contains(r.text("RiderNumber")) && !out.contains(r.text("PartnerNumber")))
+        if (placeable.value.contains(r.text("RiderNumber")) &&
+            !out.contains(r.text("PartnerNumber")))
             out.insert(r.text("PartnerNumber"), r.text("RiderNumber"));
-    return out;
+    return found;
 }
 
 } // namespace
 
 NotHeldOutcome canCloseNotHeld(const ClassInRing& key) {
-    NotHeldOutcome out;
-    out.done = closable(key, out.result);
-    return out;
+    return closable(key);
 }
 
 NotHeldOutcome closeNotHeld(const ClassInRing& key) {
     NotHeldOutcome out;
     out.result = Db::replaceGroupPlanned([&](Db::Group& group) {
         // Asked again under the write lock: placings saved meanwhile keep the class open.
-        Db::Result read;
-        out.done = closable(key, read);
+        const NotHeldOutcome can = closable(key);
+        out.done = can.done;
         if (out.done == NotHeldDone::Failed)
-            return read;
+            return Db::Plan::from(can.result);
         if (out.done == NotHeldDone::Closed)
-            return PlacingTrail::appendRows(key, PlacingTrail::NotHeld, {{0, {}, {}}},
-                                            group.inserts);
-        Db::Result stop;
-        stop.error = QSqlError(QString(), "Nothing was closed.", QSqlError::UnknownError);
-        return stop;
+            return addTrail(key, PlacingTrail::NotHeld, {{0, {}, {}}}, group);
+        return Db::Plan::nothingToWrite();
     });
-    if (!out.result.ok && out.done == NotHeldDone::Closed)
+    if (!out.result.ok)
         out.done = NotHeldDone::Failed;
-    SeasonBackup::afterWork(out.result);
+    if (out.done == NotHeldDone::Closed)
+        SeasonBackup::afterWork(out.result);
     return out;
 }
 
-QStringList duplicates(const Picks& picks, Db::Result& result) {
-    QStringList out;
+Db::ReadOf<QStringList> duplicates(const Picks& picks) {
     const auto twice = repeated(picks);
     QStringList numbers;
     for (const auto& r : twice)
         numbers << r.first;
-    const QHash<QString, QString> texts = riderTexts(numbers, result);
+    const Db::ReadOf<Texts> texts = riderTexts(numbers);
+    Db::ReadOf<QStringList> out{{}, texts.result};
     for (const auto& r : twice)
-        out << repeatedText(texts.value(r.first, r.first), r.second);
+        out.value << repeatedText(texts.value.value(r.first, r.first), r.second);
     return out;
 }
 
-QHash<QString, TypedRider> readTyped(const ClassInRing& key, const QStringList& numbers,
-                                     Db::Result& result) {
-    QHash<QString, TypedRider> out;
-    const QSet<QString> placeable = eligibleAmong(key, numbers, result);
-    if (!result.ok)
-        return out;
+Db::ReadOf<QHash<QString, TypedRider>> readTyped(const ClassInRing& key,
+                                                 const QStringList& numbers) {
+    Db::ReadOf<QHash<QString, TypedRider>> found;
+    QHash<QString, TypedRider>& out = found.value;
+    const Db::ReadOf<QSet<QString>> eligible = eligibleAmong(key, numbers);
+    found.result = eligible.result;
+    if (!eligible.ok())
+        return found;
+    const QSet<QString>& placeable = eligible.value;
     QStringList others;
     for (const QString& n : numbers)
         if (!n.isEmpty() && !placeable.contains(n) && !others.contains(n))
             others << n;
-    QHash<QString, QString> pairOf;
+    Db::ReadOf<QHash<QString, QString>> pairs;
     if (key.classNumber == ClassCatalogue::RelayClass) {
-        pairOf = pairRiders(key, others, result);
-        if (!result.ok)
-            return out;
+        pairs = pairRiders(key, others);
+        found.result = pairs.result;
+        if (!pairs.ok())
+            return found;
     }
-    const QHash<QString, QString> texts = riderTexts(numbers + pairOf.values(), result);
-    if (!result.ok)
-        return out;
+    const QHash<QString, QString>& pairOf = pairs.value;
+    const Db::ReadOf<Texts> named = riderTexts(numbers + pairOf.values());
+    found.result = named.result;
+    if (!named.ok())
+        return found;
+    const Texts& texts = named.value;
     for (const QString& n : numbers) {
         if (n.isEmpty() || out.contains(n))
             continue;
@@ -645,7 +672,7 @@ QHash<QString, TypedRider> readTyped(const ClassInRing& key, const QStringList& 
         }
         out.insert(n, typed);
     }
-    return out;
+    return found;
 }
 
 CheckOutcome checkCard(const ClassInRing& key, const Picks& typed,
@@ -653,33 +680,32 @@ CheckOutcome checkCard(const ClassInRing& key, const Picks& typed,
     CheckOutcome out;
     out.done = CheckDone::Checked;
     out.result = Db::replaceGroupPlanned([&](Db::Group& group) {
-        Db::Result stop;
-        stop.error = QSqlError(QString(), "Nothing was marked checked.", QSqlError::UnknownError);
         if (basis) {
             const PlacingTrail::Stale stale = PlacingTrail::staleSince(key, *basis, FormOpened);
             if (!stale.ok())
-                return stale.result;
+                return Db::Plan::from(stale.result);
             if (stale.stale) {
                 out.done = CheckDone::ChangedMeanwhile;
                 out.told = stale.told + " " + OpenAgain;
-                return stop;
+                return Db::Plan::nothingToWrite();
             }
         }
-        Picks stored;
-        Db::Result read;
-        const QHash<QString, TypedRider> card =
-            readTyped(key, QStringList(typed.begin(), typed.end()), read);
-        if (!read.ok)
-            return read;
-        read = PlacingTrail::readPlaced(key, stored);
-        if (!read.ok)
-            return read;
+        const Db::ReadOf<QHash<QString, TypedRider>> typedRead =
+            readTyped(key, QStringList(typed.begin(), typed.end()));
+        if (!typedRead.ok())
+            return Db::Plan::from(typedRead.result);
+        const QHash<QString, TypedRider>& card = typedRead.value;
+        const PlacingTrail::Placed saved = PlacingTrail::readPlaced(key);
+        if (!saved.ok())
+            return Db::Plan::from(saved.result);
+        const Picks& stored = saved.riders;
         QStringList numbers(stored.begin(), stored.end());
         for (const TypedRider& t : card)
             numbers << t.rider;
-        const QHash<QString, QString> texts = riderTexts(numbers, read);
-        if (!read.ok)
-            return read;
+        const Db::ReadOf<Texts> named = riderTexts(numbers);
+        if (!named.ok())
+            return Db::Plan::from(named.result);
+        const Texts& texts = named.value;
         Picks placed; // the rider each typed number stands for
         bool anyPlaced = false;
         for (int i = 0; i < Places; ++i) {
@@ -733,29 +759,18 @@ CheckOutcome checkCard(const ClassInRing& key, const Picks& typed,
             QVector<PlacingTrail::Change> rows;
             for (int i = 0; i < Places; ++i)
                 rows.append({i + 1, stored[i], stored[i]});
-            return PlacingTrail::appendRows(key, PlacingTrail::Check, rows, group.inserts);
+            return addTrail(key, PlacingTrail::Check, rows, group);
         }
-        return stop;
+        return Db::Plan::nothingToWrite();
     });
-    if (!out.result.ok && out.done == CheckDone::Checked)
+    if (!out.result.ok)
         out.done = CheckDone::Failed;
-    SeasonBackup::afterWork(out.result);
+    if (out.done == CheckDone::Checked)
+        SeasonBackup::afterWork(out.result);
     return out;
 }
 
 namespace {
-
-Db::Result stopped(const QString& why) {
-    Db::Result stop;
-    stop.error = QSqlError(QString(), why, QSqlError::UnknownError);
-    return stop;
-}
-
-Db::Result fine() {
-    Db::Result ok;
-    ok.ok = true;
-    return ok;
-}
 
 QString joinedPlaces(const Picks& picks) {
     return QStringList(picks.begin(), picks.end()).join(',');
@@ -785,13 +800,13 @@ StationSends::Outcome saveSent(const StationSends::Sent& sent) {
     const auto refuse = [&](Answer answer, int status) {
         out.answer = answer;
         out.status = status;
-        return stopped("Nothing was saved.");
+        return Db::Plan::nothingToWrite();
     };
     const Db::Result result = Db::replaceGroupPlanned([&](Db::Group& group) {
         // The submission first: a resend after a lost answer finds what the first one saved.
         const Stations::FoundSubmission before = Stations::findSubmission(sent.id);
         if (!before.ok())
-            return before.result;
+            return Db::Plan::from(before.result);
         if (before.found) {
             const Stations::Submission& s = before.submission;
             if (s.places != joinedPlaces(sent.numbers) || s.key != key || s.station != sent.station)
@@ -801,31 +816,30 @@ StationSends::Outcome saveSent(const StationSends::Sent& sent) {
         }
         bool known = false;
         if (const Db::Result read = ridden(key, known); !read.ok)
-            return read;
+            return Db::Plan::from(read);
         if (!known)
             return refuse(Answer::UnknownClass, 422);
         PlacingTrail::Basis basis;
         basis.changeNumber = sent.basis;
         const PlacingTrail::Stale stale = PlacingTrail::staleSince(key, basis, FormOpened);
         if (!stale.ok())
-            return stale.result;
+            return Db::Plan::from(stale.result);
         if (stale.stale) {
             out.changedAt = PlacingTrail::clockText(stale.now.changedAt);
             out.changedBy = stale.now.station;
             return refuse(Answer::ChangedMeanwhile, 409);
         }
 
-        Db::Result read;
-        const QHash<QString, TypedRider> typed =
-            readTyped(key, QStringList(sent.numbers.begin(), sent.numbers.end()), read);
-        if (!read.ok)
-            return read;
+        const Db::ReadOf<QHash<QString, TypedRider>> typed =
+            readTyped(key, QStringList(sent.numbers.begin(), sent.numbers.end()));
+        if (!typed.ok())
+            return Db::Plan::from(typed.result);
         Picks picks;
         bool refused = false;
         for (int i = 0; i < Places; ++i) {
             if (sent.numbers[i].isEmpty())
                 continue;
-            const TypedRider t = typed.value(sent.numbers[i]);
+            const TypedRider t = typed.value.value(sent.numbers[i]);
             if (!t.refusal.isEmpty()) {
                 out.places[i] = {t.known ? Why::NotEntered : Why::UnknownRider, sent.numbers[i]};
                 refused = true;
@@ -842,17 +856,18 @@ StationSends::Outcome saveSent(const StationSends::Sent& sent) {
         if (refused)
             return refuse(Answer::PlacesRefused, 422);
 
-        PlacingTrail::Riders stored;
-        read = PlacingTrail::readPlaced(key, stored);
-        if (!read.ok)
-            return read;
-        const QVector<PlacingTrail::Change> changes = PlacingTrail::differences(stored, picks);
+        const PlacingTrail::Placed stored = PlacingTrail::readPlaced(key);
+        if (!stored.ok())
+            return Db::Plan::from(stored.result);
+        const QVector<PlacingTrail::Change> changes =
+            PlacingTrail::differences(stored.riders, picks);
         if (!changes.isEmpty()) {
             replacePlacings(key, picks, group);
-            read = PlacingTrail::appendRowsAs(Stations::trailStation(sent.stationName), key,
-                                              PlacingTrail::Save, changes, group.inserts);
-            if (!read.ok)
-                return read;
+            const PlacingTrail::TrailRows trail = PlacingTrail::trailRowsAs(
+                Stations::trailStation(sent.stationName), key, PlacingTrail::Save, changes);
+            if (!trail.ok())
+                return Db::Plan::from(trail.result);
+            group.inserts += trail.inserts;
             out.changeNumber = group.inserts.last().binds.first().toInt();
         }
         const QString at = PlacingTrail::stamp();
@@ -867,9 +882,9 @@ StationSends::Outcome saveSent(const StationSends::Sent& sent) {
         out.answer = Answer::Sent;
         out.status = 200;
         out.wrote = true;
-        return fine();
+        return Db::Plan::writeGroup();
     });
-    if (!result.ok && (out.wrote || out.answer == Answer::Failed)) {
+    if (!result.ok) {
         out = {};
         out.message = result.message();
     }

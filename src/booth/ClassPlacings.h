@@ -57,7 +57,7 @@ using Picks = PlacingTrail::Riders;
 // True when one rider holds two places.
 bool hasDuplicate(const Picks& picks);
 // "12 - Ann Lee is placed both 1st and 4th." for each rider who holds more than one place.
-QStringList duplicates(const Picks& picks, Db::Result& result);
+Db::ReadOf<QStringList> duplicates(const Picks& picks);
 
 // What a rider number typed at a place stands for. Both forms read typed numbers through
 // here, so a number is that rider or a refusal, never another rider.
@@ -71,8 +71,8 @@ struct TypedRider {
 };
 // What each typed number stands for in the class in the ring at the meet: a rider who may be
 // placed there (load's riders), or for the relay such a rider's partner.
-QHash<QString, TypedRider> readTyped(const ClassInRing& key, const QStringList& numbers,
-                                     Db::Result& result);
+Db::ReadOf<QHash<QString, TypedRider>> readTyped(const ClassInRing& key,
+                                                 const QStringList& numbers);
 
 // Replaces the placings of the class, ring and meet with a row per filled place and writes a
 // trail row per changed place, in one transaction: the old placings and trail stay when any

@@ -47,13 +47,13 @@ CommandSource source(const Request& request, bool relay) {
     return s;
 }
 
-bool Base::read(Report::Data& data, QString& error) {
+Report::Read Base::read() {
     ReportConnection& reports = ReportConnection::instance();
     for (const char* name : {StandardClassSheet::Command, RelayClassSheet::Command})
         if (reports.isDefined(name))
             reports.command(name).close();
     const CommandSource rows = source(m_request, m_relay);
-    return readCommand(reports.define(m_command, rows), rows, data, error, "class sheet");
+    return readCommand(reports.define(m_command, rows), rows, "class sheet");
 }
 
 std::function<void()> Base::release() {

@@ -36,7 +36,7 @@ protected:
 
     // Closes the record sets of both sheets' commands, then opens this sheet's command over
     // the request's rows and hands them over; false with the reason when they cannot be read.
-    bool read(Report::Data& data, QString& error) override;
+    Report::Read read() override;
     std::function<void()> release() override;
 
     const Request m_request;

@@ -66,7 +66,7 @@ void ClassSheetsScreen::showCount() {
                                         "TblRing.RingNumber = ?",
                                     {classNumber, m_meet, m_ring->currentIndex() + 1});
     if (!count.ok() || count.rows.isEmpty()) {
-        m_entered->setText("The entries could not be read from the database.\n" + count.message());
+        m_entered->setText(Db::failureText("entries", "read from the database", count.message()));
         return;
     }
     m_entered->setText(

@@ -6,10 +6,10 @@
 
 #include "data/Db.h"
 #include "data/Globals.h"
-#include "data/Schema.h"
 #include "data/Twips.h"
 #include "ui/Confirm.h"
 #include "ui/Elided.h"
+#include "ui/FieldSize.h"
 #include "ui/Messages.h"
 #include "ui/SeasonWindows.h"
 #include "ui/Window.h"
@@ -213,7 +213,7 @@ void EntryGridWindow::buildRows() {
         numbers << r.number;
     // One list shared by every partner box: the team's rider numbers in rider-number order.
     m_partnerList = new QStringListModel(numbers, this);
-    m_partnerLength = Schema::maxLength("TblPerson", "RiderNumber");
+    m_partnerLength = fieldSize("TblPerson", "RiderNumber", this);
     m_riderLabels.reserve(n);
     m_boxes.reserve(n * ClassCatalogue::ClassCount);
     m_partners.fill(nullptr, n);
@@ -352,8 +352,9 @@ bool EntryGridWindow::readBasis() {
     QStringList riders;
     for (const Rider& r : m_riders)
         riders << r.number;
-    const EntrySave::Outcome read = EntrySave::readBasis(m_meet, m_teamCode, riders, m_basis);
-    return read.saved() || readFailed("entries", read.text);
+    const EntrySave::BasisRead read = EntrySave::readBasis(m_meet, m_teamCode, riders);
+    m_basis = read.basis;
+    return read.ok() || readFailed("entries", read.result.message());
 }
 
 void EntryGridWindow::drawGridLines() {

@@ -23,8 +23,16 @@ struct Partner {
     QVariant last;
 };
 
-// Partner names as stored for that rider, looked up once per partner number.
-EntrySave::Outcome findPartners(const QVector<EntryRow>& rows, QHash<QString, Partner>& found) {
+// Partner names as stored for each partner number, or the first partner refused.
+struct PartnersFound {
+    QHash<QString, Partner> found;
+    EntrySave::Outcome outcome; // not saved(): a partner names no rider, or the read failed
+};
+
+// Looked up once per partner number.
+PartnersFound findPartners(const QVector<EntryRow>& rows) {
+    PartnersFound out;
+    QHash<QString, Partner>& found = out.found;
     for (const EntryRow& row : rows) {
         if (!row.relay() || found.contains(row.partner))
             continue;
@@ -33,14 +41,16 @@ EntrySave::Outcome findPartners(const QVector<EntryRow>& rows, QHash<QString, Pa
             Db::read("SELECT RiderNumber, FirstName, LastName FROM TblPerson WHERE RiderNumber = ?",
                      {row.partner});
         if (!read.ok())
-            return {EntrySave::Kind::ReadFailed, read.message()};
-        if (read.rows.isEmpty())
-            return {EntrySave::Kind::Refused, EntrySave::unknownPartner(row.partner)};
+            out.outcome = {EntrySave::Kind::ReadFailed, read.message()};
+        else if (read.rows.isEmpty())
+            out.outcome = {EntrySave::Kind::Refused, EntrySave::unknownPartner(row.partner)};
+        if (!out.outcome.saved())
+            return out;
         const Db::Row& rider = read.rows.first();
         found.insert(row.partner, {rider.text("RiderNumber"), rider.value("FirstName"),
                                    rider.value("LastName")});
     }
-    return {};
+    return out;
 }
 
 // A rider rides the relay in one pair per meet: a relay rider or a named partner who already
@@ -175,20 +185,20 @@ QString partnerList(const QStringList& partners) {
 
 } // namespace
 
-EntrySave::Outcome EntrySave::readBasis(int meet, int teamCode, const QStringList& riders,
-                                        Basis& basis) {
-    basis = {};
+EntrySave::BasisRead EntrySave::readBasis(int meet, int teamCode, const QStringList& riders) {
+    BasisRead out;
+    Basis& basis = out.basis;
     basis.riders = riders;
     basis.readAt = PlacingTrail::stamp();
     const Db::Read team =
         Db::read("SELECT TeamName, Division FROM TblTeam WHERE TeamCode = ?", {teamCode});
     if (!team.ok())
-        return {Kind::ReadFailed, team.message()};
+        return {basis, team.result};
     basis.team = team.rows.isEmpty() ? QString("the team")
                                      : RosterText::team(team.rows.first().text("TeamName"),
                                                         team.rows.first().text("Division"));
     if (riders.isEmpty())
-        return {};
+        return out;
     QVariantList riderBinds{meet};
     for (const QString& r : riders)
         riderBinds << r;
@@ -198,19 +208,19 @@ EntrySave::Outcome EntrySave::readBasis(int meet, int teamCode, const QStringLis
                      binds(riders.size()) + ") ORDER BY RiderNumber, ClassNumber",
                  riderBinds);
     if (!entries.ok())
-        return {Kind::ReadFailed, entries.message()};
+        return {basis, entries.result};
     const Db::Read pairs = Db::read("SELECT RiderNumber, PartnerNumber FROM TblPairing "
                                     "WHERE Week = ? AND RiderNumber IN (" +
                                         binds(riders.size()) + ") ORDER BY RiderNumber, rowid",
                                     riderBinds);
     if (!pairs.ok())
-        return {Kind::ReadFailed, pairs.message()};
+        return {basis, pairs.result};
     const Db::Read people =
         Db::read("SELECT RiderNumber, FirstName, LastName FROM TblPerson WHERE RiderNumber IN (" +
                      binds(riders.size()) + ")",
                  riderBinds.mid(1));
     if (!people.ok())
-        return {Kind::ReadFailed, people.message()};
+        return {basis, people.result};
     for (const Db::Row& r : entries.rows)
         basis.stored[r.text("RiderNumber")].classes << r.toInt("ClassNumber");
     for (const Db::Row& r : pairs.rows)
@@ -219,7 +229,7 @@ EntrySave::Outcome EntrySave::readBasis(int meet, int teamCode, const QStringLis
         basis.names.insert(
             r.text("RiderNumber"),
             RosterText::rider(r.text("RiderNumber"), r.text("FirstName"), r.text("LastName")));
-    return {};
+    return out;
 }
 
 QString EntrySave::changedSince(int meet, const Basis& before, const Basis& now) {
@@ -264,33 +274,28 @@ QString EntrySave::changedSince(int meet, const Basis& before, const Basis& now)
 EntrySave::Outcome EntrySave::save(int meet, const QVector<EntryRow>& rows, const Basis* basis) {
     if (const QString refusal = partnerRefusal(rows); !refusal.isEmpty())
         return {Kind::Refused, refusal};
-    QHash<QString, Partner> partners;
-    if (const Outcome found = findPartners(rows, partners); !found.saved())
-        return found;
+    const PartnersFound partners = findPartners(rows);
+    if (!partners.outcome.saved())
+        return partners.outcome;
     if (const Outcome clash = clashWithOtherTeams(meet, rows); !clash.saved())
         return clash;
     Outcome refused;
     const Db::Result written = Db::replaceGroupPlanned([&](Db::Group& group) {
         // Read again under the write lock: another window's save is wholly before this one.
         if (basis) {
-            Basis now;
-            const Outcome read = readBasis(meet, 0, basis->riders, now);
-            Db::Result stop;
-            stop.error = QSqlError(QString(), "Nothing was saved.", QSqlError::UnknownError);
-            if (!read.saved()) {
-                refused = read;
-                return stop;
+            const BasisRead now = readBasis(meet, 0, basis->riders);
+            if (!now.ok()) {
+                refused = {Kind::ReadFailed, now.result.message()};
+                return Db::Plan::nothingToWrite();
             }
-            if (const QString moved = changedSince(meet, *basis, now); !moved.isEmpty()) {
+            if (const QString moved = changedSince(meet, *basis, now.basis); !moved.isEmpty()) {
                 refused = {Kind::Refused, moved};
-                return stop;
+                return Db::Plan::nothingToWrite();
             }
         }
         group.deletes = deletes(meet, rows);
-        group.inserts = inserts(meet, rows, partners);
-        Db::Result planned;
-        planned.ok = true;
-        return planned;
+        group.inserts = inserts(meet, rows, partners.found);
+        return Db::Plan::writeGroup();
     });
     if (!refused.saved())
         return refused;

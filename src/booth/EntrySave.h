@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/ClassCatalogue.h"
+#include "data/Db.h"
 
 #include <QMap>
 #include <QString>
@@ -59,8 +60,13 @@ public:
         QMap<QString, Stored> stored; // by rider number; riders with no row left out
         QMap<QString, QString> names; // "12 - Ann Lee" by rider number
     };
-    // Reads the basis of the team's riders at the meet; not saved() when the read fails.
-    static Outcome readBasis(int meet, int teamCode, const QStringList& riders, Basis& basis);
+    struct BasisRead {
+        Basis basis;
+        Db::Result result = Db::success();
+        bool ok() const { return result.ok; }
+    };
+    // Reads the basis of the team's riders at the meet.
+    static BasisRead readBasis(int meet, int teamCode, const QStringList& riders);
     // What changed from `before` to `now`, in plain words, or an empty text when nothing did:
     // "The entries of Oakwood (B) at meet 1 were changed after this grid was opened at 17:20:
     // 12 - Ann Lee was entered in class 3. Close it and open the team again."

@@ -184,10 +184,9 @@ bool PlacingsForm::takeTyped(int place) {
     QString refusal;
     if (chosen < 0) {
         // Not offered here: the relay partner stands for the pair; anyone else is refused.
-        Db::Result read;
-        const ClassPlacings::TypedRider typed =
-            ClassPlacings::readTyped(m_key, {number}, read).value(number);
-        if (!read.ok)
+        const auto read = ClassPlacings::readTyped(m_key, {number});
+        const ClassPlacings::TypedRider typed = read.value.value(number);
+        if (!read.ok())
             refusal =
                 QString("The rider %1 could not be looked up: %2").arg(number, read.message());
         else if (!typed.refusal.isEmpty())
@@ -237,8 +236,8 @@ void PlacingsForm::onSubmitClicked() {
     }
     const ClassPlacings::Picks chosen = picks();
     if (ClassPlacings::hasDuplicate(chosen)) {
-        Db::Result read; // a name that cannot be read is given as its number
-        const QStringList twice = ClassPlacings::duplicates(chosen, read);
+        // A name that cannot be read is given as its number.
+        const QStringList twice = ClassPlacings::duplicates(chosen).value;
         Messages::tell(this, Messages::AppTitle,
                        "The current placings cannot be saved. Make sure you do not have the same "
                        "person placing twice\n\n" +

@@ -91,29 +91,20 @@ Db::Statement classRowUpdate(const ClassRow& row) {
 } // namespace
 
 Db::Result switchLineup(Lineup lineup, const QSqlDatabase& db) {
-    Db::Result outcome;
-    const bool done = Db::inTransaction(
+    return Db::inTransaction(
         [&] {
+            Db::Result outcome = Db::success();
             for (const ClassRow& row : {row2(lineup), row3(lineup)}) {
                 const Db::Statement st = classRowUpdate(row);
                 outcome = Db::exec(st.sql, st.binds, db);
-                if (outcome.ok && outcome.rowsAffected != 1) {
-                    outcome.ok = false;
-                    outcome.error = QSqlError(
-                        QString(), QString("The database holds no class %1.").arg(row.number),
-                        QSqlError::StatementError);
-                }
+                if (outcome.ok && outcome.rowsAffected != 1)
+                    return Db::failure(QString("The database holds no class %1.").arg(row.number));
                 if (!outcome.ok)
-                    return false;
+                    return outcome;
             }
-            return true;
+            return outcome;
         },
         db);
-    if (!done && outcome.ok) {
-        outcome.ok = false;
-        outcome.error = db.lastError();
-    }
-    return outcome;
 }
 
 } // namespace ClassCatalogue

@@ -105,15 +105,17 @@ DatabaseBuilder::BuildOutcome DatabaseBuilder::buildDatabase(const QString& path
 
     if (!createDatabase(building))
         return abandon(m_error);
-    const bool built = Db::inTransaction(
+    const Db::Result built = Db::inTransaction(
         [&] {
-            return createClassTable() && createCoachTable() && createEntryTable() &&
-                   createPairingTable() && createPersonTable() && createPlacingTable() &&
-                   createRingTable() && createTeamTable() && createLaterTables() && insertClasses();
+            const bool made = createClassTable() && createCoachTable() && createEntryTable() &&
+                              createPairingTable() && createPersonTable() && createPlacingTable() &&
+                              createRingTable() && createTeamTable() && createLaterTables() &&
+                              insertClasses();
+            return made ? Db::success() : Db::failure(m_error);
         },
         m_db);
-    if (!built)
-        return abandon(m_error.isEmpty() ? m_db.lastError().text() : m_error);
+    if (!built.ok)
+        return abandon(built.message());
     closeDatabase();
     if (!QFile::rename(building, path))
         return abandon("The finished file could not be given its name.");

@@ -129,7 +129,7 @@ bool DatabaseBuilder::buildExportDatabase(const QString& path,
     QString why;
     if (!file->connect(why))
         return fail(why);
-    bool made = Db::begin(file->db);
+    bool made = Db::begin(file->db).ok;
     for (const Schema::Table& table : exportTables()) {
         if (!made)
             break;
@@ -137,7 +137,7 @@ bool DatabaseBuilder::buildExportDatabase(const QString& path,
         made = r.ok;
         why = r.message();
     }
-    if (made && !Db::commit(file->db)) {
+    if (made && !Db::commit(file->db).ok) {
         made = false;
         why = file->db.lastError().text();
     }
@@ -158,7 +158,7 @@ bool DatabaseBuilder::beginExport(const QString& path) {
         return fail(why);
     }
     // One transaction for every row: committed one by one, each would wait for the disk.
-    if (!Db::begin(m_export->db)) {
+    if (!Db::begin(m_export->db).ok) {
         why = m_export->db.lastError().text();
         m_export.reset();
         return fail(why);
@@ -233,7 +233,7 @@ bool DatabaseBuilder::finishExport() {
         return fail("No export file is open.");
     for (auto* q : {&m_export->team, &m_export->coach, &m_export->person})
         (*q)->finish();
-    if (!Db::commit(m_export->db)) {
+    if (!Db::commit(m_export->db).ok) {
         const QString why = m_export->db.lastError().text();
         m_export.reset();
         return fail(why);

@@ -55,20 +55,16 @@ QString addMissingTables(const QSqlDatabase& db) {
             missing << t.name;
     if (missing.isEmpty())
         return {};
-    QString error;
-    const bool added = Db::inTransaction(
+    const Db::Result added = Db::inTransaction(
         [&] {
             for (const QString& name : missing) {
                 const Db::Result r = Db::exec(Schema::createStatement(Schema::table(name)), {}, db);
-                if (!r.ok) {
-                    error = QString("The table %1 could not be added.\n%2").arg(name, r.message());
-                    return false;
-                }
+                if (!r.ok)
+                    return Db::failure(
+                        QString("The table %1 could not be added.\n%2").arg(name, r.message()));
             }
-            return true;
+            return Db::success();
         },
         db);
-    if (!added && error.isEmpty())
-        error = db.lastError().text();
-    return added ? QString() : error;
+    return added.ok ? QString() : added.message();
 }

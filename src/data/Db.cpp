@@ -62,6 +62,16 @@ bool Result::isKeyViolation() const {
     return ok && (code == 1555 || code == 2067 || code == 1299);
 }
 
+Result failure(const QString& why) {
+    Result r;
+    r.error = QSqlError(QString(), why, QSqlError::StatementError);
+    return r;
+}
+
+QString failureText(const QString& what, const QString& done, const QString& detail) {
+    return QString("The %1 could not be %2.\n%3").arg(what, done, detail);
+}
+
 QSqlDatabase main() {
     return QSqlDatabase::database(MainConnection, false);
 }
@@ -148,41 +158,47 @@ Result transactionFailure(const QSqlDatabase& db, const QString& step) {
 }
 
 // Runs the statements of a group inside the open transaction; the first failure is returned.
-bool runGroup(const QVector<Statement>& deletes, const QVector<Statement>& inserts,
-              const QSqlDatabase& db, Result& outcome) {
+Result runGroup(const QVector<Statement>& deletes, const QVector<Statement>& inserts,
+                const QSqlDatabase& db) {
     int run = 0;
+    Result outcome = success();
     for (const Statement& st : deletes) {
         outcome = exec(st.sql, st.binds, db);
         if (!outcome.ok)
-            return false;
+            return outcome;
         if (afterGroupStep)
             afterGroupStep(++run, false);
     }
     for (const Statement& st : inserts) {
         outcome = exec(st.sql, st.binds, db);
         if (!outcome.ok)
-            return false;
+            return outcome;
         if (outcome.rowsAffected != 1) {
             outcome.ok = false;
             outcome.error = QSqlError(QString(), "A row of the group was not written.",
                                       QSqlError::StatementError);
-            return false;
+            return outcome;
         }
         if (afterGroupStep)
             afterGroupStep(++run, false);
     }
-    return true;
+    return outcome;
 }
 
-Result finishGroup(bool ok, int statements, Result outcome, const QSqlDatabase& db) {
-    if (ok && afterGroupStep)
-        afterGroupStep(statements, true);
-    if (!ok && outcome.ok) {
-        // Begin or commit failed: the engine's error is the connection's.
-        outcome.ok = false;
-        outcome.error = db.lastError();
+// Runs the group and commits it, or rolls back and returns the first failure.
+Result writeGroup(const Group& group, const QSqlDatabase& db) {
+    Result outcome = runGroup(group.deletes, group.inserts, db);
+    if (outcome.ok) {
+        const Result committed = commit(db);
+        if (!committed.ok)
+            outcome = committed;
     }
-    outcome.ok = ok;
+    if (!outcome.ok) {
+        rollback(db);
+        return outcome;
+    }
+    if (afterGroupStep)
+        afterGroupStep(int(group.deletes.size() + group.inserts.size()), true);
     outcome.rowsAffected = 0;
     return outcome;
 }
@@ -191,37 +207,28 @@ Result finishGroup(bool ok, int statements, Result outcome, const QSqlDatabase& 
 
 Result replaceGroup(const QVector<Statement>& deletes, const QVector<Statement>& inserts,
                     const QSqlDatabase& db) {
-    if (!begin(db))
-        return transactionFailure(db, "begin");
-    Result outcome;
-    bool ok = runGroup(deletes, inserts, db, outcome);
-    if (ok && !commit(db)) {
-        ok = false;
-        outcome = transactionFailure(db, "be committed");
-    }
-    if (!ok)
-        rollback(db);
-    return finishGroup(ok, int(deletes.size() + inserts.size()), outcome, db);
+    const Result begun = begin(db);
+    if (!begun.ok)
+        return begun;
+    return writeGroup({deletes, inserts}, db);
 }
 
-Result replaceGroupPlanned(const std::function<Result(Group&)>& plan, const QSqlDatabase& db) {
-    Result outcome = exec("BEGIN IMMEDIATE", {}, db);
-    if (!outcome.ok)
-        return outcome;
+Result replaceGroupPlanned(const std::function<Plan(Group&)>& plan, const QSqlDatabase& db) {
+    const Result begun = exec("BEGIN IMMEDIATE", {}, db);
+    if (!begun.ok)
+        return begun;
     Group group;
-    outcome = plan(group);
-    if (!outcome.ok) {
+    const Plan planned = plan(group);
+    if (!planned.ok()) {
         rollback(db);
-        return outcome;
+        return planned.result;
     }
-    bool ok = runGroup(group.deletes, group.inserts, db, outcome);
-    if (ok && !commit(db)) {
-        ok = false;
-        outcome = Result{false, db.lastError()};
-    }
-    if (!ok)
+    if (planned.step == Plan::Step::NothingToWrite) {
+        // Nothing was written: ending the transaction either way leaves the file as it was.
         rollback(db);
-    return finishGroup(ok, int(group.deletes.size() + group.inserts.size()), outcome, db);
+        return success();
+    }
+    return writeGroup(group, db);
 }
 
 namespace {
@@ -314,24 +321,24 @@ Result insert(const QString& sql, const QVariantList& binds, const QSqlDatabase&
     return exec(sql, binds, db);
 }
 
-bool begin(const QSqlDatabase& db) {
+Result begin(const QSqlDatabase& db) {
     QSqlDatabase d = db;
     const ChangeMark mark = markOf(db);
-    const bool begun = d.transaction();
-    if (begun && mark.raw)
+    if (!d.transaction())
+        return transactionFailure(db, "begin");
+    if (mark.raw)
         changesAtBegin = mark.changes;
-    return begun;
+    return success();
 }
 
-bool commit(const QSqlDatabase& db) {
+Result commit(const QSqlDatabase& db) {
     QSqlDatabase d = db;
-    const bool committed = d.commit();
-    if (committed) {
-        const ChangeMark after = markOf(db);
-        if (after.raw && after.autocommit && after.changes != changesAtBegin)
-            tellSeasonChanged();
-    }
-    return committed;
+    if (!d.commit())
+        return transactionFailure(db, "be committed");
+    const ChangeMark after = markOf(db);
+    if (after.raw && after.autocommit && after.changes != changesAtBegin)
+        tellSeasonChanged();
+    return success();
 }
 
 bool rollback(const QSqlDatabase& db) {

@@ -40,7 +40,7 @@ private:
 
 using Rows = QVector<Row>;
 
-// The outcome of a statement. `ok` false carries the engine's error.
+// How a statement or a transaction went. `ok` false carries the engine's error.
 struct Result {
     bool ok = false;
     QSqlError error;
@@ -56,6 +56,19 @@ struct Result {
     bool isConstraintViolation() const;
 };
 
+// A statement or transaction that went well.
+inline Result success() {
+    Result r;
+    r.ok = true;
+    return r;
+}
+// A failure the program itself finds (a row that is no longer there), told like the engine's.
+Result failure(const QString& why);
+
+// "The <what> could not be <done>." and the reason on the next line: the words every failed
+// read or write is told in (Messages::tellFailure shows them in a box).
+QString failureText(const QString& what, const QString& done, const QString& detail);
+
 QSqlDatabase main();
 
 // The rows of a read together with how the read went. A failed read (a missing table or
@@ -63,6 +76,15 @@ QSqlDatabase main();
 struct Read {
     Rows rows;
     Result result;
+    bool ok() const { return result.ok; }
+    QString message() const { return result.message(); }
+};
+
+// The same shape for a read that gives something other than rows (a text, a set of numbers):
+// what it found, and how the read went.
+template <typename T> struct ReadOf {
+    T value{};
+    Result result = success();
     bool ok() const { return result.ok; }
     QString message() const { return result.message(); }
 };
@@ -89,11 +111,27 @@ struct Group {
     QVector<Statement> deletes;
     QVector<Statement> inserts;
 };
+// What a group save's plan found: the group to write, that there is nothing to write (the
+// transaction ends, writing nothing, and the save's outcome says why), or a failed read.
+struct Plan {
+    enum class Step { Write, NothingToWrite };
+    Step step = Step::Write;
+    Result result =
+        success(); // of the plan's reads; not ok: nothing is written and this is returned
+    bool ok() const { return result.ok; }
+
+    // Its reads went well: write the group it filled.
+    static Plan writeGroup() { return {}; }
+    // Its reads went well and found nothing to write.
+    static Plan nothingToWrite() { return {Step::NothingToWrite}; }
+    // A read failed, or a statement could not be planned; the plan's outcome when `r` is ok.
+    static Plan from(const Result& r) { return {Step::Write, r}; }
+};
 // Like replaceGroup, but the transaction takes the write lock before `plan` reads, so a
 // second connection's write waits for this one and then reads what it wrote: two saves never
-// mix. `plan` reads and fills the group; when its outcome is not ok nothing is written and
-// that outcome is returned.
-[[nodiscard]] Result replaceGroupPlanned(const std::function<Result(Group&)>& plan,
+// mix. `plan` reads and fills the group. When it finds nothing to write, nothing is written
+// and the outcome is ok with no rows written; when its reads fail, that failure is returned.
+[[nodiscard]] Result replaceGroupPlanned(const std::function<Plan(Group&)>& plan,
                                          const QSqlDatabase& db = main());
 // Test seam: called after each statement of a group save (committed false) and once after
 // its commit (committed true), so a test's helper process can be killed at a chosen point.
@@ -130,8 +168,9 @@ int compareNames(const QString& a, const QString& b);
 [[nodiscard]] Result insert(const QString& sql, const QVariantList& binds,
                             const QSqlDatabase& db = main());
 
-[[nodiscard]] bool begin(const QSqlDatabase& db = main());
-[[nodiscard]] bool commit(const QSqlDatabase& db = main());
+// A failed begin or commit carries the engine's error.
+[[nodiscard]] Result begin(const QSqlDatabase& db = main());
+[[nodiscard]] Result commit(const QSqlDatabase& db = main());
 // A failed rollback leaves nothing more to do: the engine drops the transaction itself.
 bool rollback(const QSqlDatabase& db = main());
 
@@ -145,19 +184,42 @@ inline QVariant null() {
     return QVariant();
 }
 
-// Runs `work` inside a transaction: commits when it returns true, rolls back otherwise.
-template <typename F> [[nodiscard]] bool inTransaction(F&& work, const QSqlDatabase& db = main()) {
-    if (!begin(db))
-        return false;
-    if (!work()) {
-        rollback(db);
-        return false;
+namespace detail {
+inline bool succeeded(const Result& r) {
+    return r.ok;
+}
+template <typename T> bool succeeded(const T& outcome) {
+    return outcome.ok();
+}
+inline Result& resultOf(Result& r) {
+    return r;
+}
+template <typename T> Result& resultOf(T& outcome) {
+    return outcome.result;
+}
+} // namespace detail
+
+// Runs `work` inside a transaction and returns what it returned: a Result, or an outcome with
+// its own cases, a member `result` and ok(). Commits when that is ok, rolls back otherwise;
+// a failed begin or commit is put into the returned `result`.
+template <typename F>
+[[nodiscard]] auto inTransaction(F&& work, const QSqlDatabase& db = main())
+    -> std::decay_t<decltype(work())> {
+    std::decay_t<decltype(work())> done{};
+    if (const Result begun = begin(db); !begun.ok) {
+        detail::resultOf(done) = begun;
+        return done;
     }
-    if (!commit(db)) {
+    done = work();
+    if (!detail::succeeded(done)) {
         rollback(db);
-        return false;
+        return done;
     }
-    return true;
+    if (const Result committed = commit(db); !committed.ok) {
+        rollback(db);
+        detail::resultOf(done) = committed;
+    }
+    return done;
 }
 
 } // namespace Db

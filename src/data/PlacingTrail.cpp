@@ -33,13 +33,11 @@ QString riderText(const Db::Row& r, const QString& number, const QString& first,
 }
 
 // The highest number the trail has given out, also of rows since gone.
-Db::Result lastNumber(int& number, const QSqlDatabase& db) {
-    const Db::Read read =
-        Db::read("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = ?), 0), "
-                 "coalesce((SELECT max(ChangeNumber) FROM TblPlacingChange), 0))",
-                 {QString(Table)}, db);
-    number = read.rows.isEmpty() ? 0 : read.rows.first().value(0).toInt();
-    return read.result;
+// The highest change number the trail ever gave, 0 for none.
+Db::Read lastNumber(const QSqlDatabase& db) {
+    return Db::read("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = ?), 0), "
+                    "coalesce((SELECT max(ChangeNumber) FROM TblPlacingChange), 0))",
+                    {QString(Table)}, db);
 }
 
 } // namespace
@@ -52,8 +50,9 @@ QVector<Change> differences(const Riders& from, const Riders& to) {
     return out;
 }
 
-Db::Result readPlaced(const ClassInRing& key, Riders& riders, const QSqlDatabase& db) {
-    riders = {};
+Placed readPlaced(const ClassInRing& key, const QSqlDatabase& db) {
+    Placed out;
+    Riders& riders = out.riders;
     const Db::Read read = Db::read("SELECT Place, RiderNumber FROM TblPlacing "
                                    "WHERE Week = ? AND Ring = ? AND ClassNumber = ? "
                                    "ORDER BY Place, rowid",
@@ -63,33 +62,35 @@ Db::Result readPlaced(const ClassInRing& key, Riders& riders, const QSqlDatabase
         if (place >= 1 && place <= Places && riders[place - 1].isEmpty())
             riders[place - 1] = r.text("RiderNumber");
     }
-    return read.result;
+    out.result = read.result;
+    return out;
 }
 
-Db::Result appendRows(const ClassInRing& key, const QString& action, const QVector<Change>& changes,
-                      QVector<Db::Statement>& out, const QSqlDatabase& db) {
-    return appendRowsAs(stationName(), key, action, changes, out, db);
+TrailRows trailRows(const ClassInRing& key, const QString& action, const QVector<Change>& changes,
+                    const QSqlDatabase& db) {
+    return trailRowsAs(stationName(), key, action, changes, db);
 }
 
-Db::Result appendRowsAs(const QString& station, const ClassInRing& key, const QString& action,
-                        const QVector<Change>& changes, QVector<Db::Statement>& out,
-                        const QSqlDatabase& db) {
-    int number = 0;
-    const Db::Result read = lastNumber(number, db);
-    if (!read.ok)
-        return read;
+TrailRows trailRowsAs(const QString& station, const ClassInRing& key, const QString& action,
+                      const QVector<Change>& changes, const QSqlDatabase& db) {
+    TrailRows out;
+    const Db::Read last = lastNumber(db);
+    out.result = last.result;
+    if (!last.ok())
+        return out;
+    int number = last.rows.isEmpty() ? 0 : last.rows.first().value(0).toInt();
     const QString at = stamp();
     const QString host = station.left(255);
     // One number is left out before each change: rows of two changes are never consecutive.
     number += 1;
     for (const Change& c : changes)
-        out.append(
+        out.inserts.append(
             {"INSERT INTO TblPlacingChange (ChangeNumber, ChangedAt, Week, Ring, "
              "ClassNumber, Place, RiderBefore, RiderAfter, Action, Station) "
              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
              {++number, at, key.meet, key.ring, key.classNumber, c.place, riderOrNull(c.before),
               riderOrNull(c.after), action, host.isEmpty() ? Db::null() : QVariant(host)}});
-    return read;
+    return out;
 }
 
 namespace {
@@ -233,40 +234,43 @@ Redoable lastRedoable(const ClassInRing& key, const QSqlDatabase& db) {
     return out;
 }
 
-Db::Result lastAction(const ClassInRing& key, QString& action, const QSqlDatabase& db) {
+LastAction lastAction(const ClassInRing& key, const QSqlDatabase& db) {
     const Db::Read read = Db::read("SELECT Action FROM TblPlacingChange "
                                    "WHERE Week = ? AND Ring = ? AND ClassNumber = ? "
                                    "ORDER BY ChangeNumber DESC LIMIT 1",
                                    {key.meet, key.ring, key.classNumber}, db);
-    action = read.rows.isEmpty() ? QString() : read.rows.first().text("Action");
-    return read.result;
+    return {read.rows.isEmpty() ? QString() : read.rows.first().text("Action"), read.result};
 }
 
-Db::Result readBasis(const ClassInRing& key, Basis& basis, const QSqlDatabase& db) {
-    basis = {};
+BasisRead readBasis(const ClassInRing& key, const QSqlDatabase& db) {
+    BasisRead out;
+    Basis& basis = out.basis;
     const Db::Read read = Db::read("SELECT ChangeNumber, ChangedAt, Action, Station "
                                    "FROM TblPlacingChange "
                                    "WHERE Week = ? AND Ring = ? AND ClassNumber = ? "
                                    "ORDER BY ChangeNumber DESC LIMIT 1",
                                    {key.meet, key.ring, key.classNumber}, db);
+    out.result = read.result;
     if (!read.ok())
-        return read.result;
+        return out;
     if (!read.rows.isEmpty()) {
         const Db::Row& r = read.rows.first();
         basis = {r.toInt("ChangeNumber"), r.text("ChangedAt"), r.text("Action"), r.text("Station"),
                  std::nullopt};
     }
-    Riders placed;
-    const Db::Result placings = readPlaced(key, placed, db);
-    if (placings.ok)
-        basis.placed = placed;
-    return placings;
+    const Placed placings = readPlaced(key, db);
+    out.result = placings.result;
+    if (placings.ok())
+        basis.placed = placings.riders;
+    return out;
 }
 
 Stale staleSince(const ClassInRing& key, const Basis& basis, const QString& opened,
                  const QSqlDatabase& db) {
     Stale out;
-    out.result = readBasis(key, out.now, db);
+    const BasisRead now = readBasis(key, db);
+    out.now = now.basis;
+    out.result = now.result;
     if (!out.ok())
         return out;
     if (out.now.changeNumber == basis.changeNumber) {

@@ -42,22 +42,27 @@ struct Change {
 // The places where `to` differs from `from`, by place.
 QVector<Change> differences(const Riders& from, const Riders& to);
 
+struct Placed {
+    Riders riders;
+    Db::Result result;
+    bool ok() const { return result.ok; }
+};
 // The stored placings of a class (the first row of a place when old files hold two).
-[[nodiscard]] Db::Result readPlaced(const ClassInRing& key, Riders& riders,
-                                    const QSqlDatabase& db = Db::main());
+Placed readPlaced(const ClassInRing& key, const QSqlDatabase& db = Db::main());
 
-// The trail rows of one change, appended to `out`. Their numbers follow one number left
-// unused, so the rows of one change are exactly a run of consecutive numbers: that is how
-// reading the trail tells one change from the next. Run inside the transaction that writes
-// the placings.
-[[nodiscard]] Db::Result appendRows(const ClassInRing& key, const QString& action,
-                                    const QVector<Change>& changes, QVector<Db::Statement>& out,
-                                    const QSqlDatabase& db = Db::main());
+struct TrailRows {
+    QVector<Db::Statement> inserts;
+    Db::Result result;
+    bool ok() const { return result.ok; }
+};
+// The trail rows of one change. Their numbers follow one number left unused, so the rows of
+// one change are exactly a run of consecutive numbers: that is how reading the trail tells one
+// change from the next. Planned inside the transaction that writes the placings.
+TrailRows trailRows(const ClassInRing& key, const QString& action, const QVector<Change>& changes,
+                    const QSqlDatabase& db = Db::main());
 // The same, for a change made by another station than this computer ("phone: Ring 2 steward").
-[[nodiscard]] Db::Result appendRowsAs(const QString& station, const ClassInRing& key,
-                                      const QString& action, const QVector<Change>& changes,
-                                      QVector<Db::Statement>& out,
-                                      const QSqlDatabase& db = Db::main());
+TrailRows trailRowsAs(const QString& station, const ClassInRing& key, const QString& action,
+                      const QVector<Change>& changes, const QSqlDatabase& db = Db::main());
 
 // One row of the trail, one place as it changed, with the riders' names where they are known.
 struct ChangedPlace {
@@ -113,9 +118,13 @@ struct Redoable {
 };
 Redoable lastRedoable(const ClassInRing& key, const QSqlDatabase& db = Db::main());
 
-// The action of the newest trail row of a class; empty when it has none.
-[[nodiscard]] Db::Result lastAction(const ClassInRing& key, QString& action,
-                                    const QSqlDatabase& db = Db::main());
+struct LastAction {
+    QString action; // empty when the class has no trail
+    Db::Result result;
+    bool ok() const { return result.ok; }
+};
+// The action of the newest trail row of a class.
+LastAction lastAction(const ClassInRing& key, const QSqlDatabase& db = Db::main());
 
 // What a form read a class at: its newest trail row when the form opened. Every write over
 // a reading (the placings form, the card check, undo, a later station) passes staleSince()
@@ -129,8 +138,12 @@ struct Basis {
     // program, a repair by hand) moves the basis too. None: only the trail counts.
     std::optional<Riders> placed;
 };
-[[nodiscard]] Db::Result readBasis(const ClassInRing& key, Basis& basis,
-                                   const QSqlDatabase& db = Db::main());
+struct BasisRead {
+    Basis basis;
+    Db::Result result;
+    bool ok() const { return result.ok; }
+};
+BasisRead readBasis(const ClassInRing& key, const QSqlDatabase& db = Db::main());
 
 struct Stale {
     bool stale = false;

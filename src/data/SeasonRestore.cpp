@@ -62,14 +62,14 @@ private:
     QString m_error;
 };
 
-QString missingPart(const QSqlDatabase& db, Db::Result* failed) {
+// The first table or column a season file needs that the file lacks, in words; none when it
+// has them all.
+Db::ReadOf<QString> missingPart(const QSqlDatabase& db) {
     for (const Schema::Table& table : Schema::tables()) {
         const Db::Read columns =
             Db::read("SELECT name FROM pragma_table_info(?)", {table.name}, db);
-        if (!columns.ok()) {
-            *failed = columns.result;
-            return {};
-        }
+        if (!columns.ok())
+            return {{}, columns.result};
         QSet<QString> names;
         for (const Db::Row& c : columns.rows)
             names.insert(c.value(0).toString().toLower());
@@ -78,23 +78,22 @@ QString missingPart(const QSqlDatabase& db, Db::Result* failed) {
         if (names.isEmpty() && table.addedLater)
             continue;
         if (names.isEmpty())
-            return QString("it has no table %1").arg(table.name);
+            return {QString("it has no table %1").arg(table.name)};
         for (const Schema::Field& field : table.fields)
             if (!names.contains(field.name.toLower()))
-                return QString("its table %1 has no column %2").arg(table.name, field.name);
+                return {QString("its table %1 has no column %2").arg(table.name, field.name)};
     }
     return {};
 }
 
-bool readCounts(const QSqlDatabase& db, Candidate& c, QString* error) {
+// The counts a candidate shows, written into it; not ok when they cannot be read.
+Db::Result readCounts(const QSqlDatabase& db, Candidate& c) {
     const Db::Read counts =
         Db::read("SELECT (SELECT count(*) FROM TblTeam), (SELECT count(*) FROM TblPerson), "
                  "(SELECT count(*) FROM TblPlacing)",
                  {}, db);
-    if (!counts.ok() || counts.rows.isEmpty()) {
-        *error = counts.message();
-        return false;
-    }
+    if (!counts.ok() || counts.rows.isEmpty())
+        return counts.ok() ? Db::failure(QString()) : counts.result;
     c.teams = counts.rows.first().value(0).toInt();
     c.riders = counts.rows.first().value(1).toInt();
     c.placings = counts.rows.first().value(2).toInt();
@@ -102,26 +101,22 @@ bool readCounts(const QSqlDatabase& db, Candidate& c, QString* error) {
     const Db::Read trail =
         Db::read("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",
                  {QString(PlacingTrail::Table)}, db);
-    if (!trail.ok()) {
-        *error = trail.message();
-        return false;
-    }
+    if (!trail.ok())
+        return trail.result;
     if (trail.rows.isEmpty())
-        return true;
+        return Db::success();
     const Db::Read last = Db::read(QString("SELECT ChangedAt, Ring, ClassNumber FROM %1 ORDER BY "
                                            "ChangeNumber DESC LIMIT 1")
                                        .arg(PlacingTrail::Table),
                                    {}, db);
-    if (!last.ok()) {
-        *error = last.message();
-        return false;
-    }
+    if (!last.ok())
+        return last.result;
     if (!last.rows.isEmpty()) {
         c.lastChangeAt = last.rows.first().value(0).toString();
         c.lastChangeRing = last.rows.first().value(1).toInt();
         c.lastChangeClass = last.rows.first().value(2).toInt();
     }
-    return true;
+    return Db::success();
 }
 
 // The checks before a candidate is opened at all.
@@ -160,11 +155,13 @@ Candidate summarize(const QString& path) {
     if (!c.ok())
         return c;
     ReadOnlyFile file(path);
-    QString error = file.error();
-    if (error.isEmpty() && !readCounts(file.db(), c, &error))
-        c.refusal = QString("The file %1 could not be read.\n%2").arg(shown(path), error);
-    else if (!error.isEmpty())
-        c.refusal = QString("The file %1 could not be read.\n%2").arg(shown(path), error);
+    if (!file.error().isEmpty()) {
+        c.refusal = QString("The file %1 could not be read.\n%2").arg(shown(path), file.error());
+        return c;
+    }
+    if (const Db::Result counted = readCounts(file.db(), c); !counted.ok)
+        c.refusal =
+            QString("The file %1 could not be read.\n%2").arg(shown(path), counted.message());
     return c;
 }
 
@@ -188,21 +185,20 @@ Candidate inspect(const QString& path, const QString& seasonPath) {
         c.refusal = QString("The file %1 could not be read.\n%2").arg(shown(path), check.detail);
         return c;
     }
-    Db::Result failed;
-    failed.ok = true;
-    const QString missing = missingPart(file.db(), &failed);
-    if (!failed.ok) {
+    const Db::ReadOf<QString> missing = missingPart(file.db());
+    if (!missing.ok()) {
         c.refusal =
-            QString("The file %1 could not be read.\n%2").arg(shown(path), failed.message());
+            QString("The file %1 could not be read.\n%2").arg(shown(path), missing.message());
         return c;
     }
-    if (!missing.isEmpty()) {
-        c.refusal = QString("The file %1 is not a season file: %2.").arg(shown(path), missing);
+    if (!missing.value.isEmpty()) {
+        c.refusal =
+            QString("The file %1 is not a season file: %2.").arg(shown(path), missing.value);
         return c;
     }
-    QString error;
-    if (!readCounts(file.db(), c, &error))
-        c.refusal = QString("The file %1 could not be read.\n%2").arg(shown(path), error);
+    if (const Db::Result counted = readCounts(file.db(), c); !counted.ok)
+        c.refusal =
+            QString("The file %1 could not be read.\n%2").arg(shown(path), counted.message());
     return c;
 }
 

@@ -41,15 +41,14 @@ Report::RecordSet buildJudgesCards(int meet, int rings, const Db::Rows& classes)
     return cards;
 }
 
-bool buildJudgesCards(int meet, int rings, Report::RecordSet& cards, QString& error) {
+Cards readCards(int meet, int rings) {
     const Db::Read classes =
         Db::read("SELECT ClassName, ClassNumber FROM TblClass ORDER BY ClassNumber");
-    if (!classes.ok()) {
-        error = "The classes could not be read from the database.\n" + classes.message();
-        return false;
-    }
-    cards = buildJudgesCards(meet, rings, classes.rows);
-    return true;
+    Cards out;
+    out.result = classes.result;
+    if (classes.ok())
+        out.cards = buildJudgesCards(meet, rings, classes.rows);
+    return out;
 }
 
 } // namespace JudgesCards

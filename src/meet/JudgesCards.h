@@ -13,7 +13,12 @@ QStringList fields();
 // ring after ring, paired left and right; the right card of an odd last row holds " ".
 Report::RecordSet buildJudgesCards(int meet, int rings, const Db::Rows& classes);
 
-// Reads the class catalogue and builds the cards; false with the reason when the read fails.
-bool buildJudgesCards(int meet, int rings, Report::RecordSet& cards, QString& error);
+// The cards built from the class catalogue as it stands, with how its read went.
+struct Cards {
+    Report::RecordSet cards{fields()};
+    Db::Result result;
+    bool ok() const { return result.ok; }
+};
+Cards readCards(int meet, int rings);
 
 } // namespace JudgesCards

@@ -71,10 +71,9 @@ Report::Definition JudgesCardsSheet::definition() const {
     return def;
 }
 
-bool JudgesCardsSheet::read(Report::Data& data, QString& error) {
-    Report::RecordSet cards(JudgesCards::fields());
-    if (!JudgesCards::buildJudgesCards(m_meet, m_rings, cards, error))
-        return false;
-    data = Report::Data::flat(cards.rows());
-    return true;
+Report::Read JudgesCardsSheet::read() {
+    const JudgesCards::Cards cards = JudgesCards::readCards(m_meet, m_rings);
+    if (!cards.ok())
+        return Report::Read::failed("classes", cards.result);
+    return {Report::Data::flat(cards.cards.rows())};
 }

@@ -20,7 +20,7 @@ public:
     static const QStringList& placeCaptions();
 
 protected:
-    bool read(Report::Data& data, QString& error) override;
+    Report::Read read() override;
 
 private:
     int m_meet;

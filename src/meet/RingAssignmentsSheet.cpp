@@ -81,8 +81,8 @@ Report::Definition RingAssignmentsSheet::definition() const {
     return def;
 }
 
-bool RingAssignmentsSheet::read(Report::Data& data, QString& error) {
-    return readCommand(command(), meetSource(m_meet), data, error, "ring assignments");
+Report::Read RingAssignmentsSheet::read() {
+    return readCommand(command(), meetSource(m_meet), "ring assignments");
 }
 
 std::function<void()> RingAssignmentsSheet::release() {

@@ -21,7 +21,7 @@ public:
     static CommandSource meetSource(int meet);
 
 protected:
-    bool read(Report::Data& data, QString& error) override;
+    Report::Read read() override;
     std::function<void()> release() override;
 
 private:

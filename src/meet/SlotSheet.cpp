@@ -127,25 +127,22 @@ Report::Definition SlotSheet::definition() const {
     return def;
 }
 
-bool SlotSheet::read(Report::Data& data, QString& error) {
+Report::Read SlotSheet::read() {
     const Db::Read classes = Db::read("SELECT * FROM TblClass ORDER BY ClassNumber");
-    if (!classes.ok()) {
-        error = "The classes could not be read from the database.\n" + classes.message();
-        return false;
-    }
+    if (!classes.ok())
+        return Report::Read::failed("classes", classes.result);
     m_classes = classes.rows;
     ReportCommand& cmd = command();
-    if (!readCommand(cmd, m_single ? oneTeamSource(m_teamName) : allTeamsSource(), data, error,
-                     "slot sheets"))
-        return false;
-    if (data.isEmpty()) {
+    Report::Read teams =
+        readCommand(cmd, m_single ? oneTeamSource(m_teamName) : allTeamsSource(), "slot sheets");
+    if (teams.ok() && teams.data.isEmpty()) {
         cmd.close();
-        error = m_single ? "The team " + m_teamName +
-                               " has no riders, so there is no slot sheet to print."
-                         : QString("No team has any riders, so there are no slot sheets to print.");
-        return false;
+        return Report::Read::refused(
+            m_single
+                ? "The team " + m_teamName + " has no riders, so there is no slot sheet to print."
+                : QString("No team has any riders, so there are no slot sheets to print."));
     }
-    return true;
+    return teams;
 }
 
 std::function<void()> SlotSheet::release() {

@@ -32,7 +32,7 @@ public:
     static CommandSource oneTeamSource(const QString& teamName);
 
 protected:
-    bool read(Report::Data& data, QString& error) override;
+    Report::Read read() override;
     std::function<void()> release() override;
 
 private:

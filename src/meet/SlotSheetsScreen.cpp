@@ -4,8 +4,8 @@
 
 #include "data/Db.h"
 #include "data/Globals.h"
-#include "data/Schema.h"
 #include "meet/SlotSheet.h"
+#include "ui/FieldSize.h"
 #include "ui/Messages.h"
 #include "ui/ScreenLayout.h"
 
@@ -37,7 +37,7 @@ SlotSheetsScreen::SlotSheetsScreen(QWidget* parent) : ActivityScreen(parent) {
     m_team->setEditable(true);
     m_team->setInsertPolicy(QComboBox::NoInsert);
     m_team->setCompleter(nullptr);
-    m_team->lineEdit()->setMaxLength(Schema::maxLength("TblTeam", "TeamName"));
+    m_team->lineEdit()->setMaxLength(fieldSize("TblTeam", "TeamName", this));
     caption->setBuddy(m_team);
     screen.rows()->addWidget(caption, 0, 0);
     screen.rows()->addWidget(m_team, 0, 1);
@@ -55,8 +55,7 @@ void SlotSheetsScreen::fillTeams() {
     const QSignalBlocker quiet(m_team);
     m_team->clear();
     if (!teams.ok()) {
-        Messages::tell(this, Messages::AppTitle,
-                       "The teams could not be read from the database.\n" + teams.message());
+        Messages::tellFailure(this, "teams", "read from the database", teams.message());
         return;
     }
     for (const Teams::Team& team : teams.teams)

@@ -3,30 +3,24 @@
 #include "data/Db.h"
 #include "report/ReportConnection.h"
 
-bool ReportCommand::open() {
+Db::Result ReportCommand::open() {
     return open(m_design);
 }
 
-bool ReportCommand::open(const CommandSource& source) {
+Db::Result ReportCommand::open(const CommandSource& source) {
     close();
-    if (source.queries().isEmpty()) {
-        m_error = QString("The report command %1 has no query.").arg(m_name);
-        return false;
-    }
+    if (source.queries().isEmpty())
+        return Db::failure(QString("The report command %1 has no query.").arg(m_name));
     QSqlDatabase db = ReportConnection::instance().database();
-    if (!db.isOpen()) {
-        m_error = QString("The report data could not be read from %1.")
-                      .arg(ReportConnection::instance().dataSource());
-        return false;
-    }
+    if (!db.isOpen())
+        return Db::failure(QString("The report data could not be read from %1.")
+                               .arg(ReportConnection::instance().dataSource()));
     Report::Data data;
     for (int i = 0; i < source.queries().size(); ++i) {
         const CommandSource::Query& q = source.queries()[i];
         Db::Read read = Db::read(q.sql, q.binds, db);
-        if (!read.ok()) {
-            m_error = read.message();
-            return false;
-        }
+        if (!read.ok())
+            return read.result;
         Db::Rows& rows = read.rows;
         if (i == 0 && source.arrangement())
             source.arrangement()(rows);
@@ -40,8 +34,7 @@ bool ReportCommand::open(const CommandSource& source) {
     }
     m_data = std::move(data);
     m_open = true;
-    m_error.clear();
-    return true;
+    return Db::success();
 }
 
 void ReportCommand::close() {

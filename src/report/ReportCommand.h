@@ -12,13 +12,12 @@ public:
     explicit ReportCommand(QString name) : m_name(std::move(name)) {}
 
     bool isOpen() const { return m_open; }
-    const QString& lastError() const { return m_error; }
 
     void setDesign(const CommandSource& design) { m_design = design; }
     // Runs the design source, or the given one (new text and bound values). An open
-    // command is closed first. False (and lastError) when a query fails; nothing is kept.
-    bool open();
-    bool open(const CommandSource& source);
+    // command is closed first. Not ok when a query fails; nothing is kept.
+    [[nodiscard]] Db::Result open();
+    [[nodiscard]] Db::Result open(const CommandSource& source);
     void close();
     // The rows of the open command; an empty source when closed.
     const Report::Data& data() const { return m_data; }
@@ -28,5 +27,4 @@ private:
     CommandSource m_design;
     Report::Data m_data;
     bool m_open = false;
-    QString m_error;
 };

@@ -9,6 +9,12 @@
 
 namespace Report {
 
+QString Read::message() const {
+    if (!result.ok)
+        return Db::failureText(what, "read from the database", result.message());
+    return refusal;
+}
+
 namespace {
 
 [[noreturn]] void fail(const QString& message) {

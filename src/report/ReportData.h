@@ -47,6 +47,24 @@ private:
     QVector<Node> m_roots;
 };
 
+// The rows a sheet read, or why it shows none: a failed read of `what` ("The <what> could not
+// be read from the database.") or, when its reads went well, a refusal of its own ("The team
+// Pine has no riders, so there is no slot sheet to print.").
+struct Read {
+    Data data;
+    Db::Result result = Db::success();
+    QString what;
+    QString refusal;
+    bool ok() const { return result.ok && refusal.isEmpty(); }
+    // What the user is told when it is not ok.
+    QString message() const;
+
+    static Read failed(const QString& what, const Db::Result& result) {
+        return {Data(), result, what, {}};
+    }
+    static Read refused(const QString& refusal) { return {Data(), Db::success(), {}, refusal}; }
+};
+
 // An in-memory record set built by code (standings, judges cards): fields defined up front,
 // rows added and set by name, sorted by a column list, then handed to Data::flat.
 class RecordSet {

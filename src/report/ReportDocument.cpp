@@ -118,7 +118,7 @@ bool print(const Document& document, QPagedPaintDevice& printer, double dpi) {
     return painter.end();
 }
 
-bool writePdf(const Document& document, QIODevice* device, QString* error) {
+Db::Result writePdf(const Document& document, QIODevice* device) {
     QPdfWriter writer(device);
     writer.setPageSize(QPageSize(QPageSize::Letter));
     writer.setPageOrientation(pageOrientation(document));
@@ -127,37 +127,25 @@ bool writePdf(const Document& document, QIODevice* device, QString* error) {
     writer.setTitle(document.caption);
     writer.setCreator(QStringLiteral("Hoofline"));
     QPainter painter;
-    if (!painter.begin(&writer)) {
-        if (error)
-            *error = QStringLiteral("The PDF could not be started.");
-        return false;
-    }
+    if (!painter.begin(&writer))
+        return Db::failure(QStringLiteral("The PDF could not be started."));
     paintAll(painter, document, writer, writer.resolution());
-    if (!painter.end()) {
-        if (error)
-            *error = QStringLiteral("The PDF could not be finished.");
-        return false;
-    }
-    return true;
+    if (!painter.end())
+        return Db::failure(QStringLiteral("The PDF could not be finished."));
+    return Db::success();
 }
 
-bool writePdf(const Document& document, const QString& path, QString* error) {
+Db::Result writePdf(const Document& document, const QString& path) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    if (!writePdf(document, &file, error)) {
+    if (!file.open(QIODevice::WriteOnly))
+        return Db::failure(file.errorString());
+    if (const Db::Result written = writePdf(document, &file); !written.ok) {
         file.cancelWriting();
-        return false;
+        return written;
     }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    if (!file.commit())
+        return Db::failure(file.errorString());
+    return Db::success();
 }
 
 QImage renderPage(const Document& document, int pageIndex, double dpi) {

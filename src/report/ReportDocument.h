@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Db.h"
 #include "report/ReportDefinition.h"
 #include "report/ReportTable.h"
 
@@ -110,9 +111,9 @@ bool print(const Document& document, QPagedPaintDevice& printer, double dpi);
 QPageLayout::Orientation pageOrientation(const Document& document);
 
 // Writes the document as a PDF (US Letter). The file is replaced only when the whole
-// document was written; `error` receives the reason of a failure.
-bool writePdf(const Document& document, const QString& path, QString* error = nullptr);
-bool writePdf(const Document& document, QIODevice* device, QString* error = nullptr);
+// document was written; not ok with the reason when it fails.
+[[nodiscard]] Db::Result writePdf(const Document& document, const QString& path);
+[[nodiscard]] Db::Result writePdf(const Document& document, QIODevice* device);
 
 // One page as a picture at `dpi` on white paper.
 QImage renderPage(const Document& document, int pageIndex, double dpi = 96);

@@ -116,18 +116,19 @@ QString chooseSpreadsheet(QWidget* parent, const QString& suggested) {
     return path;
 }
 
-// The printing module beside the program, loaded on first use and kept loaded; null with the
-// loader's reason in `error`.
-ReportPrinter::Print printerModule(QString* error) {
+// The printing module beside the program, loaded on first use and kept loaded; not ok with
+// the loader's reason.
+Db::ReadOf<ReportPrinter::Print> printerModule() {
     const QString folder =
         printModuleFolder ? printModuleFolder() : QCoreApplication::applicationDirPath();
     QLibrary module(QDir(folder).filePath(ReportPrinter::ModuleFile));
     const auto print =
         reinterpret_cast<ReportPrinter::Print>(module.resolve(ReportPrinter::EntryPoint));
     if (!print)
-        *error = QString("The printing module %1 could not be loaded.\n%2")
-                     .arg(QDir::toNativeSeparators(module.fileName()), module.errorString());
-    return print;
+        return {nullptr, Db::failure(QString("The printing module %1 could not be loaded.\n%2")
+                                         .arg(QDir::toNativeSeparators(module.fileName()),
+                                              module.errorString()))};
+    return {print, Db::success()};
 }
 
 void tellError(QWidget* parent, const QString& text) {
@@ -387,11 +388,11 @@ bool ReportPreview::saveAsPdf() {
 }
 
 bool ReportPreview::saveAsPdf(const QString& path) {
-    QString error;
-    if (Report::writePdf(m_document, path, &error))
+    const Db::Result written = Report::writePdf(m_document, path);
+    if (written.ok)
         return made(Report::Output::Pdf);
-    tellError(this, QString("The report could not be saved as %1.\n%2")
-                        .arg(QDir::toNativeSeparators(path), error));
+    tellError(this, Db::failureText("report", "saved as " + QDir::toNativeSeparators(path),
+                                    written.message()));
     return false;
 }
 
@@ -410,19 +411,21 @@ bool ReportPreview::saveAsSpreadsheet() {
 }
 
 bool ReportPreview::saveAsSpreadsheet(const QString& path) {
-    QString error = "This sheet has no table to save.";
-    if (m_document.table && SpreadsheetWriter::write(*m_document.table, path, &error))
+    const Db::Result written = m_document.table ? SpreadsheetWriter::write(*m_document.table, path)
+                                                : Db::failure("This sheet has no table to save.");
+    if (written.ok)
         return made(QFileInfo(path).suffix().compare("csv", Qt::CaseInsensitive) == 0
                         ? Report::Output::Csv
                         : Report::Output::Xlsx);
-    tellError(this, QString("The report could not be saved as %1.\n%2")
-                        .arg(QDir::toNativeSeparators(path), error));
+    tellError(this, Db::failureText("report", "saved as " + QDir::toNativeSeparators(path),
+                                    written.message()));
     return false;
 }
 
 bool ReportPreview::printReport() {
-    QString why;
-    const ReportPrinter::Print print = printerModule(&why);
+    const Db::ReadOf<ReportPrinter::Print> module = printerModule();
+    const ReportPrinter::Print print = module.value;
+    const QString why = module.ok() ? QString() : module.message();
     ReportPrinter::Printed printed = ReportPrinter::Printed::Failed;
     if (print) {
         ReportPrinter::Request request;

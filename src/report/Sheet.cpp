@@ -7,14 +7,23 @@ namespace Report {
 
 std::optional<Document> Sheet::build() {
     m_error.clear();
-    Data data;
-    if (!read(data, m_error))
+    // A definition or its data naming what they lack is a fault of the program: it is told
+    // like a failed read, never let out of the slot that asked for the sheet.
+    try {
+        const Read data = read();
+        if (!data.ok()) {
+            m_error = data.message();
+            return std::nullopt;
+        }
+        Document document = layout(definition(), data.data);
+        document.table = table(data.data);
+        if (document.table && document.table->title.isEmpty())
+            document.table->title = document.caption;
+        return document;
+    } catch (const NameError& fault) {
+        m_error = Db::failureText("sheet", "laid out", QString::fromStdString(fault.what()));
         return std::nullopt;
-    Document document = layout(definition(), data);
-    document.table = table(data);
-    if (document.table && document.table->title.isEmpty())
-        document.table->title = document.caption;
-    return document;
+    }
 }
 
 std::optional<Table> Sheet::table(const Data&) const {
@@ -23,31 +32,24 @@ std::optional<Table> Sheet::table(const Data&) const {
 
 namespace {
 
-bool keepRows(const ReportCommand& cmd, bool opened, Data& data, QString& error,
-              const QString& what) {
-    if (!opened) {
-        error =
-            QString("The %1 could not be read from the database.\n%2").arg(what, cmd.lastError());
-        return false;
-    }
-    data = cmd.data();
-    return true;
+Read keepRows(const ReportCommand& cmd, const Db::Result& opened, const QString& what) {
+    if (!opened.ok)
+        return Read::failed(what, opened);
+    return {cmd.data()};
 }
 
 } // namespace
 
-bool Sheet::readCommand(const QString& command, const CommandSource& source, Data& data,
-                        QString& error, const QString& what) {
-    return readCommand(ReportConnection::instance().command(command), source, data, error, what);
+Read Sheet::readCommand(const QString& command, const CommandSource& source, const QString& what) {
+    return readCommand(ReportConnection::instance().command(command), source, what);
 }
 
-bool Sheet::readCommand(ReportCommand& command, const CommandSource& source, Data& data,
-                        QString& error, const QString& what) {
-    return keepRows(command, command.open(source), data, error, what);
+Read Sheet::readCommand(ReportCommand& command, const CommandSource& source, const QString& what) {
+    return keepRows(command, command.open(source), what);
 }
 
-bool Sheet::readCommand(ReportCommand& command, Data& data, QString& error, const QString& what) {
-    return keepRows(command, command.open(), data, error, what);
+Read Sheet::readCommand(ReportCommand& command, const QString& what) {
+    return keepRows(command, command.open(), what);
 }
 
 std::function<void()> Sheet::releaseCommand(const QString& command) {

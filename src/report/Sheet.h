@@ -22,7 +22,7 @@ namespace Report {
 //   public:
 //       Report::Definition definition() const override;
 //   protected:
-//       bool read(Report::Data& data, QString& error) override;
+//       Report::Read read() override;
 //   };
 //   CoachListSheet().preview(owner);                 // the button
 //   auto doc = CoachListSheet().build();             // the test
@@ -36,7 +36,8 @@ public:
     // order the sheet prints them. build() keeps it in the document for the spreadsheet.
     virtual std::optional<Table> table(const Data& data) const;
 
-    // The laid-out sheet, or nothing (and error() set) when its data could not be read.
+    // The laid-out sheet, or nothing (and error() set) when its data could not be read or
+    // its definition names a section, element or field it lacks.
     std::optional<Document> build();
     const QString& error() const { return m_error; }
 
@@ -51,21 +52,19 @@ public:
                                   const std::function<void()>& beforeShowing = {});
 
     // For sheets fed by a reporting command, and the helpers their reads share: opens the
-    // command over source and copies its rows into data; false with "The <what> could not be
-    // read from the database." and the reason. The command keeps its rows until
-    // releaseCommand's step runs.
-    static bool readCommand(const QString& command, const CommandSource& source, Data& data,
-                            QString& error, const QString& what);
-    static bool readCommand(ReportCommand& command, const CommandSource& source, Data& data,
-                            QString& error, const QString& what);
-    // The same over the command's design source.
-    static bool readCommand(ReportCommand& command, Data& data, QString& error,
+    // command over source and copies its rows, or says that the <what> could not be read.
+    // The command keeps its rows until releaseCommand's step runs.
+    static Read readCommand(const QString& command, const CommandSource& source,
                             const QString& what);
+    static Read readCommand(ReportCommand& command, const CommandSource& source,
+                            const QString& what);
+    // The same over the command's design source.
+    static Read readCommand(ReportCommand& command, const QString& what);
     static std::function<void()> releaseCommand(const QString& command);
 
 protected:
-    // Reads the rows; false with a message naming what could not be read.
-    virtual bool read(Data& data, QString& error) = 0;
+    // Reads the rows, or says what could not be read.
+    virtual Read read() = 0;
     // Runs when the preview goes, before the caller's close step (a reporting command
     // lets go of its rows here).
     virtual std::function<void()> release() { return {}; }

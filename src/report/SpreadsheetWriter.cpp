@@ -32,9 +32,8 @@ void setModuleFolder(std::function<QString()> step) {
 
 namespace {
 
-void setError(QString* error, const QString& text) {
-    if (error)
-        *error = text;
+Db::Result failed(const QString& why) {
+    return Db::failure(why);
 }
 
 QByteArray csvField(const Report::Cell& cell) {
@@ -82,16 +81,14 @@ QVector<double> columnWidths(const Report::Table& table) {
 }
 
 // A file beside `path` that no one else uses, left for the caller to fill.
-QString temporaryBeside(const QString& path, QString* error) {
+Db::ReadOf<QString> temporaryBeside(const QString& path) {
     const QFileInfo info(path);
     QTemporaryFile file(info.absoluteDir().filePath("." + info.fileName() + ".XXXXXX.part"));
     file.setAutoRemove(false);
-    if (!file.open()) {
-        setError(error, file.errorString());
-        return {};
-    }
+    if (!file.open())
+        return {{}, failed(file.errorString())};
     file.close();
-    return file.fileName();
+    return {file.fileName(), Db::success()};
 }
 
 // The permissions the finished file takes: the old file's, or those any new file gets (the
@@ -119,34 +116,31 @@ QFileDevice::Permissions finishedPermissions(const QString& path) {
 }
 
 // The module beside the program, loaded on first use and kept loaded.
-SpreadsheetWorkbook::Write workbookWriter(QString* error) {
+Db::ReadOf<SpreadsheetWorkbook::Write> workbookWriter() {
     const QString folder = moduleFolder ? moduleFolder() : QCoreApplication::applicationDirPath();
     QLibrary module(QDir(folder).filePath(SpreadsheetWorkbook::ModuleFile));
     const auto write = reinterpret_cast<SpreadsheetWorkbook::Write>(
         module.resolve(SpreadsheetWorkbook::EntryPoint));
     if (!write)
-        setError(error,
-                 QString("The spreadsheet writer %1 could not be loaded.\n%2")
-                     .arg(QDir::toNativeSeparators(module.fileName()), module.errorString()));
-    return write;
+        return {nullptr, failed(QString("The spreadsheet writer %1 could not be loaded.\n%2")
+                                    .arg(QDir::toNativeSeparators(module.fileName()),
+                                         module.errorString()))};
+    return {write, Db::success()};
 }
 
-bool writeWorkbook(const Report::Table& table, const QString& file, QString* error) {
-    const SpreadsheetWorkbook::Write write = workbookWriter(error);
-    if (!write)
-        return false;
-    QString failed;
-    if (!write({&table, sheetName(table.title), columnWidths(table), file}, &failed)) {
-        setError(error, failed);
-        return false;
-    }
+Db::Result writeWorkbook(const Report::Table& table, const QString& file) {
+    const Db::ReadOf<SpreadsheetWorkbook::Write> write = workbookWriter();
+    if (!write.ok())
+        return write.result;
+    // The module's entry point keeps a plain C++ signature: it is resolved from a file.
+    QString why;
+    if (!write.value({&table, sheetName(table.title), columnWidths(table), file}, &why))
+        return failed(why);
     // The library writes each part into a temporary file first and does not notice when
     // that write fails (a full disk): it then zips a part cut short and says nothing.
-    if (const QString flaw = ZipParts::flaw(file); !flaw.isEmpty()) {
-        setError(error, "The spreadsheet could not be written whole: " + flaw + ".");
-        return false;
-    }
-    return true;
+    if (const QString flaw = ZipParts::flaw(file); !flaw.isEmpty())
+        return failed("The spreadsheet could not be written whole: " + flaw + ".");
+    return Db::success();
 }
 
 } // namespace
@@ -175,33 +169,31 @@ QByteArray csv(const Report::Table& table) {
     return out;
 }
 
-bool write(const Report::Table& table, const QString& path, QString* error) {
-    return formatFor(path) == Format::Csv ? writeCsv(table, path, error)
-                                          : writeXlsx(table, path, error);
+Db::Result write(const Report::Table& table, const QString& path) {
+    return formatFor(path) == Format::Csv ? writeCsv(table, path) : writeXlsx(table, path);
 }
 
-bool writeCsv(const Report::Table& table, const QString& path, QString* error) {
+Db::Result writeCsv(const Report::Table& table, const QString& path) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, file.errorString());
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(file.errorString());
     const QByteArray bytes = csv(table);
     if (file.write(bytes) != bytes.size() || !file.commit()) {
-        setError(error, file.errorString());
+        const QString why = file.errorString();
         file.cancelWriting();
-        return false;
+        return failed(why);
     }
-    return true;
+    return Db::success();
 }
 
-bool writeXlsx(const Report::Table& table, const QString& path, QString* error) {
-    const QString part = temporaryBeside(path, error);
-    if (part.isEmpty())
-        return false;
-    if (!writeWorkbook(table, part, error)) {
+Db::Result writeXlsx(const Report::Table& table, const QString& path) {
+    const Db::ReadOf<QString> beside = temporaryBeside(path);
+    if (!beside.ok())
+        return beside.result;
+    const QString& part = beside.value;
+    if (const Db::Result written = writeWorkbook(table, part); !written.ok) {
         QFile::remove(part);
-        return false;
+        return written;
     }
     QFile::setPermissions(part, finishedPermissions(path));
     // rename replaces an existing file in one step on every platform.
@@ -210,10 +202,9 @@ bool writeXlsx(const Report::Table& table, const QString& path, QString* error) 
                             std::filesystem::path(path.toStdU16String()), failed);
     if (failed) {
         QFile::remove(part);
-        setError(error, QString::fromLocal8Bit(failed.message()));
-        return false;
+        return Db::failure(QString::fromLocal8Bit(failed.message()));
     }
-    return true;
+    return Db::success();
 }
 
 } // namespace SpreadsheetWriter

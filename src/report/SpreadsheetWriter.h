@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Db.h"
 #include "report/ReportTable.h"
 
 #include <QByteArray>
@@ -24,13 +25,13 @@ bool looksLikeFormula(const QString& text);
 // like a formula led by an apostrophe.
 QByteArray csv(const Report::Table& table);
 
-// Writes the file in the format its name asks for; false with the reason in `error`.
-bool write(const Report::Table& table, const QString& path, QString* error = nullptr);
-bool writeCsv(const Report::Table& table, const QString& path, QString* error = nullptr);
+// Writes the file in the format its name asks for; not ok with the reason when it fails.
+[[nodiscard]] Db::Result write(const Report::Table& table, const QString& path);
+[[nodiscard]] Db::Result writeCsv(const Report::Table& table, const QString& path);
 // A bold, frozen heading row, columns as wide as their texts, text cells as strings (never
 // formulas) and numbers as numbers, the table's title in the document properties. Written by
 // the spreadsheet module (SpreadsheetWorkbook) loaded from beside the program.
-bool writeXlsx(const Report::Table& table, const QString& path, QString* error = nullptr);
+[[nodiscard]] Db::Result writeXlsx(const Report::Table& table, const QString& path);
 
 // Test seam: the folder the spreadsheet module is loaded from; by default the program's own.
 void setModuleFolder(std::function<QString()> step);

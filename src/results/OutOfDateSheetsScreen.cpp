@@ -23,8 +23,8 @@ void OutOfDateSheetsScreen::refresh() {
     m_list->clear();
     if (!late.ok()) {
         // Told in place: a box each time the main window comes back would stand in the way.
-        m_state->setText("The sheets made could not be read from the database.\n" +
-                         late.read.message());
+        m_state->setText(
+            Db::failureText("sheets made", "read from the database", late.result.message()));
         return;
     }
     for (const SheetsMade::OutOfDate& sheet : late.sheets)

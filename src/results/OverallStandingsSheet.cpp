@@ -77,13 +77,9 @@ ResultsSheet::NotePlace OverallStandingsSheet::notePlace() const {
     return footerPlace(Width, Font::bolded(Family, 12), 3, Font::regular(Family, 11));
 }
 
-bool OverallStandingsSheet::readResults(Report::Data& data, QString& error) {
-    OverallStandings::Result standings = OverallStandings::buildOverallStandings();
-    if (!standings.ok()) {
-        error = "The overall standings could not be read from the database.\n" +
-                standings.read.message();
-        return false;
-    }
-    data = Report::Data::flat(standings.rows.rows(), "Detail");
-    return true;
+Report::Read OverallStandingsSheet::readResults() {
+    const OverallStandings::Standings standings = OverallStandings::buildOverallStandings();
+    if (!standings.ok())
+        return Report::Read::failed("overall standings", standings.result);
+    return {Report::Data::flat(standings.rows.rows(), "Detail")};
 }

@@ -10,8 +10,7 @@
 
 namespace {
 
-const QString StateUnread = QStringLiteral("The results state could not be read from the "
-                                           "database.\n");
+const QString ResultsState = QStringLiteral("results state");
 
 } // namespace
 
@@ -52,23 +51,20 @@ Report::Definition ResultsSheet::definition() const {
     return def;
 }
 
-bool ResultsSheet::read(Report::Data& data, QString& error) {
+Report::Read ResultsSheet::read() {
     m_status = {};
     const SheetsMade::Position position = SheetsMade::trailPosition();
-    if (!position.ok()) {
-        error = StateUnread + position.read.message();
-        return false;
-    }
+    if (!position.ok())
+        return Report::Read::failed(ResultsState, position.result);
     m_position = position.changeNumber;
     m_madeAt = Clock::nowUtc();
-    if (!readResults(data, error))
-        return false;
+    Report::Read results = readResults();
+    if (!results.ok())
+        return results;
     m_status = m_meet > 0 ? ResultsStatus::ofMeet(m_meet) : ResultsStatus::ofSeason();
-    if (!m_status.ok()) {
-        error = StateUnread + m_status.read.message();
-        return false;
-    }
-    return true;
+    if (!m_status.ok())
+        return Report::Read::failed(ResultsState, m_status.result);
+    return results;
 }
 
 ReportPreview::MadeStep ResultsSheet::made() {

@@ -50,12 +50,12 @@ protected:
     ResultsSheet(SheetsMade::Sheet kind, int meet) : m_kind(kind), m_meet(meet) {}
 
     // The placings as the sheet shows them.
-    virtual bool readResults(Report::Data& data, QString& error) = 0;
+    virtual Report::Read readResults() = 0;
     virtual NotePlace notePlace() const = 0;
 
     // The trail position first, then the placings, then the state: a change made meanwhile
     // makes the sheet count as older than it is, never as newer.
-    bool read(Report::Data& data, QString& error) final;
+    Report::Read read() final;
     ReportPreview::MadeStep made() final;
 
 private:

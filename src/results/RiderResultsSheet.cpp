@@ -175,8 +175,8 @@ ResultsSheet::NotePlace RiderResultsSheet::notePlace() const {
     return footerPlace(Width, Font::bolded(Family, 15.75), 4, Font::regular(Family, 12));
 }
 
-bool RiderResultsSheet::readResults(Report::Data& data, QString& error) {
-    return readCommand(command(), data, error, "rider results");
+Report::Read RiderResultsSheet::readResults() {
+    return readCommand(command(), "rider results");
 }
 
 std::function<void()> RiderResultsSheet::release() {

@@ -26,7 +26,7 @@ public:
     std::optional<Report::Table> table(const Report::Data& data) const override;
 
 protected:
-    bool readResults(Report::Data& data, QString& error) override;
+    Report::Read readResults() override;
     // At the foot of every page.
     NotePlace notePlace() const override;
     std::function<void()> release() override;

@@ -123,14 +123,12 @@ ResultsSheet::NotePlace TeamStandingsSheet::notePlace() const {
     return footerPlace(Width, Font::bolded(Family, 9.75), 3, Font::regular(Family, 9.75));
 }
 
-bool TeamStandingsSheet::readResults(Report::Data& data, QString& error) {
+Report::Read TeamStandingsSheet::readResults() {
     m_pictures.clear();
     m_noPlacings = false;
     const Db::Read classes = Db::read("SELECT * FROM TblClass ORDER BY ClassNumber");
-    if (!classes.ok()) {
-        error = "The classes could not be read from the database.\n" + classes.message();
-        return false;
-    }
+    if (!classes.ok())
+        return Report::Read::failed("classes", classes.result);
     const QString folder = SeasonPaths::labelFolder(Global::appFolder);
     for (const Db::Row& c : classes.rows) {
         const QString file = ClassCatalogue::headingImage(folder, ClassCatalogue::Heading::Sheet,
@@ -138,13 +136,9 @@ bool TeamStandingsSheet::readResults(Report::Data& data, QString& error) {
         if (QImageReader(file).canRead())
             m_pictures.insert(c.toInt("ClassNumber"), file);
     }
-    MeetStandings::Result standings = MeetStandings::buildMeetStandings(m_meet);
-    if (!standings.ok()) {
-        error =
-            "The team standings could not be read from the database.\n" + standings.read.message();
-        return false;
-    }
+    MeetStandings::Standings standings = MeetStandings::buildMeetStandings(m_meet);
+    if (!standings.ok())
+        return Report::Read::failed("team standings", standings.result);
     m_noPlacings = standings.noPlacings;
-    data = Report::Data::flat(standings.rows.rows(), "Detail");
-    return true;
+    return {Report::Data::flat(standings.rows.rows(), "Detail")};
 }

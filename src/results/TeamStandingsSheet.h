@@ -29,7 +29,7 @@ public:
     static QString noPlacingsText(int meet);
 
 protected:
-    bool readResults(Report::Data& data, QString& error) override;
+    Report::Read readResults() override;
     // At the foot of every page.
     NotePlace notePlace() const override;
 

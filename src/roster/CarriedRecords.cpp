@@ -15,7 +15,7 @@ QString CarriedRecords::described() const {
     return parts.join(", ");
 }
 
-CarriedRecords CarriedRecords::read(const QString& number, Db::Result* outcome) {
+CarriedRecords CarriedRecords::read(const QString& number) {
     const QVariant n = Db::text(number);
     const Db::Read carried =
         Db::read("SELECT (SELECT count(*) FROM TblPerson WHERE RiderNumber = ?) AS Riders, "
@@ -24,9 +24,8 @@ CarriedRecords CarriedRecords::read(const QString& number, Db::Result* outcome) 
                  "(SELECT count(*) FROM TblPairing WHERE RiderNumber = ? OR PartnerNumber = ?) "
                  "AS Partners",
                  {n, n, n, n, n});
-    if (outcome)
-        *outcome = carried.result;
     CarriedRecords counts;
+    counts.result = carried.result;
     if (!carried.ok() || carried.rows.isEmpty())
         return counts;
     const Db::Row& row = carried.rows.first();

@@ -11,6 +11,8 @@ struct CarriedRecords {
     int entries = 0;
     int placings = 0;
     int partners = 0;
+    Db::Result result; // not ok when the rows could not be counted
+    bool ok() const { return result.ok; }
 
     int total() const { return entries + placings + partners; }
     // Carried by a former rider: no rider has the number, yet rows still name it.
@@ -18,8 +20,8 @@ struct CarriedRecords {
     // "1 placing, 2 entries, 1 relay partner": only the kinds there are.
     QString described() const;
 
-    // Counts what number carries; ok false in the outcome when the rows cannot be counted.
-    static CarriedRecords read(const QString& number, Db::Result* outcome);
+    // Counts what number carries.
+    static CarriedRecords read(const QString& number);
 };
 
 // "3 placings", "1 relay partner"; nothing for none.

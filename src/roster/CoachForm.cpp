@@ -1,8 +1,8 @@
 #include "roster/CoachForm.h"
 
 #include "data/Db.h"
-#include "data/Schema.h"
 #include "ui/Confirm.h"
+#include "ui/FieldSize.h"
 #include "ui/Messages.h"
 #include "ui/SeasonWindows.h"
 #include "ui/SingleWindow.h"
@@ -66,7 +66,7 @@ CoachForm::CoachForm(const Coach& coach) {
     auto* grid = new QGridLayout;
     for (int i = 0; i < int(Boxes.size()); ++i)
         m_boxes[i] = addTextBox(grid, i, Boxes[i].name, Boxes[i].label, Boxes[i].caption,
-                                Schema::maxLength("TblCoach", Boxes[i].field));
+                                fieldSize("TblCoach", Boxes[i].field, this));
     m_position = addChoice(grid, int(Boxes.size()), "CbPosition", "LblPosition", "Position");
     layout->addLayout(grid);
 
@@ -134,13 +134,13 @@ void CoachForm::onSubmitClicked() {
 }
 
 bool CoachForm::writeCoach() {
-    Db::Result lookup;
-    if (!teamExists(m_teamCode, &lookup)) {
-        if (lookup.ok)
+    const Db::Read team = readTeam(m_teamCode);
+    if (!team.ok() || team.rows.isEmpty()) {
+        if (team.ok())
             Messages::tell(this, Messages::AppTitle,
                            "The coach cannot be saved: its team no longer exists.");
         else
-            Messages::tellFailure(this, "coach", "saved", lookup.message());
+            Messages::tellFailure(this, "coach", "saved", team.message());
         return false;
     }
     QVariantList values;

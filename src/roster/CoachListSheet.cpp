@@ -66,9 +66,9 @@ std::optional<Report::Table> CoachListSheet::table(const Report::Data& data) con
     return t;
 }
 
-bool CoachListSheet::read(Report::Data& data, QString& error) {
+Report::Read CoachListSheet::read() {
     command();
-    return readCommand(Command, orderedSource(), data, error, "list");
+    return readCommand(Command, orderedSource(), "list");
 }
 
 std::function<void()> CoachListSheet::release() {

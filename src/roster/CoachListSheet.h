@@ -22,6 +22,6 @@ public:
     static ReportCommand& command();
 
 protected:
-    bool read(Report::Data& data, QString& error) override;
+    Report::Read read() override;
     std::function<void()> release() override;
 };

@@ -1,11 +1,11 @@
 #include "roster/RiderForm.h"
 
 #include "data/Db.h"
-#include "data/Schema.h"
 #include "data/Teams.h"
 #include "data/Wording.h"
 #include "roster/CarriedRecords.h"
 #include "ui/Confirm.h"
+#include "ui/FieldSize.h"
 #include "ui/Messages.h"
 #include "ui/SeasonWindows.h"
 #include "ui/SingleWindow.h"
@@ -37,11 +37,6 @@ const std::array<Box, RiderForm::BoxCount> Boxes = {{
 }};
 // Grid rows of the boxes; row 1 holds the "Rider's Name" caption over first and last.
 constexpr std::array<int, RiderForm::BoxCount> BoxRows = {0, 2, 3, 4, 5, 6};
-
-void failWith(QString* failure, const Db::Result& result) {
-    if (failure)
-        *failure = result.message();
-}
 
 // The refusal says whose the number is: "... already exists. (Ava Lindqvist, Maple Ridge)".
 QString numberTaken(const QString& number) {
@@ -88,7 +83,7 @@ RiderForm::RiderForm(const Rider& rider) {
     for (int i = 0; i < BoxCount; ++i)
         m_boxes[i] =
             addTextBox(grid, BoxRows[i], QString("RiderListBoxArray_%1").arg(i), Boxes[i].label,
-                       Boxes[i].caption, Schema::maxLength("TblPerson", Boxes[i].field));
+                       Boxes[i].caption, fieldSize("TblPerson", Boxes[i].field, this));
     grid->addWidget(addLabel("LblRiderName", "Rider's Name"), 1, 0, 1, 2);
     grid->addWidget(addLabel("LblState", "State"), BoxRows[4], 2);
     grid->addWidget(addLabel("LblStateAbbreviation", StateAbbreviation), BoxRows[5], 2);
@@ -171,40 +166,35 @@ bool RiderForm::saveRider() {
     }
     if (!m_editMode && !mayTakeNumber(m_boxes[0]->text()))
         return false;
-    QString failure;
-    Outcome outcome = Outcome::Failed;
-    const bool committed = Db::inTransaction([&] {
-        outcome = writeRider(&failure);
-        return outcome == Outcome::Saved;
-    });
-    if (committed) {
+    const WriteOutcome written = Db::inTransaction([&] { return writeRider(); });
+    if (written.ok()) {
         close();
         return true;
     }
-    switch (outcome) {
-    case Outcome::NumberTaken:
+    switch (written.done) {
+    case Written::NumberTaken:
         Messages::tell(this, Messages::AppTitle, numberTaken(m_boxes[0]->text()));
         break;
-    case Outcome::NumberInUse:
+    case Written::NumberInUse:
         Messages::tell(this, Messages::AppTitle,
                        "The rider number " + m_boxes[0]->text() +
                            " cannot be given to this rider: entries, relay partners, "
                            "placings or placing changes of an earlier rider still carry it.");
         break;
-    case Outcome::Gone:
+    case Written::Gone:
         Messages::tell(this, Messages::AppTitle,
                        "The rider could not be saved: it no longer exists.");
         break;
-    case Outcome::TeamGone:
+    case Written::TeamGone:
         Messages::tell(this, Messages::AppTitle,
                        "The rider cannot be saved: the chosen team no longer exists. Choose "
                        "another team.");
         // Offer only the teams there are now; the typed boxes stay as they are.
         loadTeams();
         break;
-    case Outcome::Saved: // written but not committed
-    case Outcome::Failed:
-        Messages::tellFailure(this, "rider", "saved", failure);
+    case Written::Saved: // written but not committed
+    case Written::Failed:
+        Messages::tellFailure(this, "rider", "saved", written.result.message());
         break;
     }
     return false;
@@ -213,10 +203,10 @@ bool RiderForm::saveRider() {
 bool RiderForm::mayTakeNumber(const QString& number) {
     // A number a rider still has is refused by the key when written; its rows are that
     // rider's, so there is nothing to ask.
-    Db::Result counted;
-    const CarriedRecords carried = CarriedRecords::read(number, &counted);
-    if (!counted.ok) {
-        Messages::tellFailure(this, "records of rider number " + number, "read", counted.message());
+    const CarriedRecords carried = CarriedRecords::read(number);
+    if (!carried.ok()) {
+        Messages::tellFailure(this, "records of rider number " + number, "read",
+                              carried.result.message());
         return false;
     }
     const int entries = carried.entries;
@@ -235,13 +225,13 @@ bool RiderForm::mayTakeNumber(const QString& number) {
             .arg(number, what, Wording::word(entries + placings + partners, "it", "them")));
 }
 
-RiderForm::Outcome RiderForm::writeRider(QString* failure) {
+RiderForm::WriteOutcome RiderForm::writeRider() {
     const int teamCode = m_team->currentData().toInt();
-    Db::Result lookup;
-    if (!teamExists(teamCode, &lookup)) {
-        failWith(failure, lookup);
-        return lookup.ok ? Outcome::TeamGone : Outcome::Failed;
-    }
+    const Db::Read team = readTeam(teamCode);
+    if (!team.ok())
+        return {Written::Failed, team.result};
+    if (team.rows.isEmpty())
+        return {Written::TeamGone, team.result};
     QVariantList values;
     for (QLineEdit* b : m_boxes)
         values << Db::text(b->text());
@@ -255,21 +245,19 @@ RiderForm::Outcome RiderForm::writeRider(QString* failure) {
         result = Db::exec("INSERT INTO TblPerson (RiderNumber, FirstName, LastName, Address, "
                           "City, Zip, TeamCode) VALUES (?, ?, ?, ?, ?, ?, ?)",
                           values);
-    if (!result.ok) {
-        failWith(failure, result);
-        return result.isKeyViolation() ? Outcome::NumberTaken : Outcome::Failed;
-    }
+    if (!result.ok)
+        return {result.isKeyViolation() ? Written::NumberTaken : Written::Failed, result};
     if (m_editMode && result.rowsAffected == 0)
-        return Outcome::Gone;
+        return {Written::Gone, result};
     if (m_editMode && m_boxes[0]->text() != m_editedNumber)
-        return renumber(m_editedNumber, m_boxes[0]->text(), failure);
-    return Outcome::Saved;
+        return renumber(m_editedNumber, m_boxes[0]->text());
+    return {Written::Saved, result};
 }
 
 // A renumbered rider keeps its season: its entries, relay pairings, placings and the placing
 // trail follow it, so an undo puts back the rider and not a number nobody has. Rows already
 // under the new number belong to an earlier rider and must not merge in.
-RiderForm::Outcome RiderForm::renumber(const QString& from, const QString& to, QString* failure) {
+RiderForm::WriteOutcome RiderForm::renumber(const QString& from, const QString& to) {
     const Db::Read taken = Db::read(
         "SELECT 1 FROM TblEntry WHERE RiderNumber = ? "
         "UNION ALL SELECT 1 FROM TblPairing WHERE RiderNumber = ? OR PartnerNumber = ? "
@@ -277,12 +265,10 @@ RiderForm::Outcome RiderForm::renumber(const QString& from, const QString& to, Q
         "UNION ALL SELECT 1 FROM TblPlacingChange WHERE RiderBefore = ? OR RiderAfter = ? "
         "LIMIT 1",
         {Db::text(to), Db::text(to), Db::text(to), Db::text(to), Db::text(to), Db::text(to)});
-    if (!taken.ok()) {
-        failWith(failure, taken.result);
-        return Outcome::Failed;
-    }
+    if (!taken.ok())
+        return {Written::Failed, taken.result};
     if (!taken.rows.isEmpty())
-        return Outcome::NumberInUse;
+        return {Written::NumberInUse, taken.result};
     for (const char* sql : {"UPDATE TblEntry SET RiderNumber = ? WHERE RiderNumber = ?",
                             "UPDATE TblPairing SET RiderNumber = ? WHERE RiderNumber = ?",
                             "UPDATE TblPairing SET PartnerNumber = ? WHERE PartnerNumber = ?",
@@ -290,10 +276,8 @@ RiderForm::Outcome RiderForm::renumber(const QString& from, const QString& to, Q
                             "UPDATE TblPlacingChange SET RiderBefore = ? WHERE RiderBefore = ?",
                             "UPDATE TblPlacingChange SET RiderAfter = ? WHERE RiderAfter = ?"}) {
         const Db::Result r = Db::exec(sql, {Db::text(to), Db::text(from)});
-        if (!r.ok) {
-            failWith(failure, r);
-            return Outcome::Failed;
-        }
+        if (!r.ok)
+            return {Written::Failed, r};
     }
-    return Outcome::Saved;
+    return {Written::Saved, Db::success()};
 }

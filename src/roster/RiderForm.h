@@ -47,17 +47,23 @@ public:
     QLineEdit* box(int index) const { return m_boxes.at(index); }
 
 private:
-    enum class Outcome { Saved, NumberTaken, NumberInUse, Gone, TeamGone, Failed };
+    enum class Written { Saved, NumberTaken, NumberInUse, Gone, TeamGone, Failed };
+    // What a write of the rider did, and the engine's reason where it failed.
+    struct WriteOutcome {
+        Written done = Written::Failed;
+        Db::Result result;
+        bool ok() const { return done == Written::Saved && result.ok; }
+    };
 
     explicit RiderForm(const Rider& rider);
     void showRider(const Rider& rider);
     void onSaveClicked();
     void loadTeams();
-    Outcome writeRider(QString* failure);
+    WriteOutcome writeRider();
     // Asks before a new rider takes a number that rows of a former rider still carry; false
     // when the user declines or the rows cannot be counted.
     bool mayTakeNumber(const QString& number);
-    Outcome renumber(const QString& from, const QString& to, QString* failure);
+    WriteOutcome renumber(const QString& from, const QString& to);
 
     bool m_editMode = false;
     QString m_editedNumber;

@@ -83,9 +83,9 @@ std::optional<Report::Table> RiderListSheet::table(const Report::Data& data) con
     return t;
 }
 
-bool RiderListSheet::read(Report::Data& data, QString& error) {
+Report::Read RiderListSheet::read() {
     command();
-    return readCommand(Command, source(), data, error, "list");
+    return readCommand(Command, source(), "list");
 }
 
 std::function<void()> RiderListSheet::release() {

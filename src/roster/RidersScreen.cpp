@@ -3,10 +3,10 @@
 #include "data/Db.h"
 #include "data/NameSearch.h"
 #include "data/RosterText.h"
-#include "data/Schema.h"
 #include "roster/RiderForm.h"
 #include "roster/RiderListSheet.h"
 #include "ui/Confirm.h"
+#include "ui/FieldSize.h"
 #include "ui/Messages.h"
 #include "ui/ScreenLayout.h"
 
@@ -38,7 +38,7 @@ RidersScreen::RidersScreen(QWidget* parent) : ActivityScreen(parent) {
     m_searchFor = new QLineEdit(this);
     m_searchFor->setObjectName("TxtSearchFor");
     // No searched field holds more than a name.
-    m_searchFor->setMaxLength(Schema::maxLength("TblPerson", "LastName"));
+    m_searchFor->setMaxLength(fieldSize("TblPerson", "LastName", this));
     forLabel->setBuddy(m_searchFor);
     auto* search = new QPushButton("Search", this);
     search->setObjectName("CmdSearch");

@@ -1,10 +1,10 @@
 #include "roster/RosterImport.h"
 
 #include "data/RosterText.h"
-#include "data/Schema.h"
 #include "data/SeasonBackup.h"
 #include "data/Wording.h"
 #include "roster/CarriedRecords.h"
+#include "ui/FieldSize.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,7 +143,7 @@ bool Planner::readSeason() {
                                                   "Address, City, Zip, TeamCode FROM TblPerson")
                                        : teams;
     if (!teams.ok() || !riders.ok()) {
-        m_plan.error = "The roster could not be read from the database.\n" + riders.message();
+        m_plan.error = Db::failureText("roster", "read from the database", riders.message());
         return false;
     }
     QHash<int, int> teamAt;
@@ -233,14 +233,14 @@ QString Planner::checkValues(const RosterImport::Record& record, const QStringLi
         return "The first name is missing";
     if (v[LastCol].isEmpty())
         return "The last name is missing";
-    const int numberSize = Schema::maxLength("TblPerson", "RiderNumber");
+    const int numberSize = fieldSize("TblPerson", "RiderNumber");
     if (v[NumberCol].size() > numberSize)
         return QString("The rider number \"%1\" is longer than %2 characters")
             .arg(v[NumberCol])
             .arg(numberSize);
     for (int c :
          {int(TeamCol), int(FirstCol), int(LastCol), int(AddressCol), int(CityCol), int(ZipCol)}) {
-        const int size = Schema::maxLength(info(c).table, info(c).field);
+        const int size = fieldSize(info(c).table, info(c).field);
         if (v[c].size() > size)
             return QString("The %1 is longer than %2 characters")
                 .arg(QString(info(c).caption).toLower())
@@ -298,11 +298,11 @@ QString Planner::resolveTeam(const QStringList& v, RosterImport::Rider& rider) {
 }
 
 void Planner::addRider(int line, const RosterImport::Rider& rider) {
-    Db::Result counted;
-    const CarriedRecords carried = CarriedRecords::read(rider.number, &counted);
-    if (!counted.ok) {
+    const CarriedRecords carried = CarriedRecords::read(rider.number);
+    if (!carried.ok()) {
         if (m_plan.error.isEmpty())
-            m_plan.error = "The roster could not be read from the database.\n" + counted.message();
+            m_plan.error =
+                Db::failureText("roster", "read from the database", carried.result.message());
         return;
     }
     if (carried.total() > 0)
@@ -579,16 +579,15 @@ RosterImport::Plan RosterImport::withCarried(Plan plan, bool take) {
 }
 
 Db::Result RosterImport::apply(const Plan& plan) {
-    Db::Result outcome;
-    outcome.ok = true;
     auto write = [&] {
+        Db::Result outcome = Db::success();
         QVector<int> codes;
         for (const Team& t : plan.teams) {
             outcome = Db::insert("INSERT INTO TblTeam (TeamName, Division) VALUES (?, ?)",
                                  {Db::text(t.name), Db::text(t.division)});
             codes << outcome.insertedId();
             if (!outcome.ok)
-                return false;
+                return outcome;
         }
         auto teamOf = [&](const Rider& r) {
             return r.newTeam >= 0 ? codes.value(r.newTeam) : r.teamCode;
@@ -600,7 +599,7 @@ Db::Result RosterImport::apply(const Plan& plan) {
                                {Db::text(r.first), Db::text(r.last), Db::text(r.address),
                                 Db::text(r.city), Db::text(r.zip), teamOf(r), Db::text(r.number)});
             if (!outcome.ok)
-                return false;
+                return outcome;
         }
         for (const Change& c : plan.changed) {
             const Rider& r = c.after;
@@ -608,22 +607,15 @@ Db::Result RosterImport::apply(const Plan& plan) {
                                "City = ?, Zip = ?, TeamCode = ? WHERE RiderNumber = ?",
                                {Db::text(r.first), Db::text(r.last), Db::text(r.address),
                                 Db::text(r.city), Db::text(r.zip), teamOf(r), Db::text(r.number)});
-            if (outcome.ok && outcome.rowsAffected != 1) {
-                outcome.ok = false;
-                outcome.error = QSqlError(
-                    {}, QString("The rider %1 is no longer in the season.").arg(r.number));
-            }
+            if (outcome.ok && outcome.rowsAffected != 1)
+                return Db::failure(
+                    QString("The rider %1 is no longer in the season.").arg(r.number));
             if (!outcome.ok)
-                return false;
+                return outcome;
         }
-        return true;
+        return outcome;
     };
-    if (!Db::inTransaction(write) && outcome.ok) {
-        outcome.ok = false;
-        outcome.error = Db::main().lastError();
-        if (outcome.error.text().trimmed().isEmpty())
-            outcome.error = QSqlError({}, "The changes could not be committed.");
-    }
+    const Db::Result outcome = Db::inTransaction(write);
     SeasonBackup::afterWork(outcome);
     return outcome;
 }

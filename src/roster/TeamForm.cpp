@@ -1,8 +1,8 @@
 #include "roster/TeamForm.h"
 
 #include "data/Db.h"
-#include "data/Schema.h"
 #include "ui/Confirm.h"
+#include "ui/FieldSize.h"
 #include "ui/Messages.h"
 #include "ui/SeasonWindows.h"
 
@@ -43,7 +43,7 @@ void TeamForm::buildForm() {
 
     auto* grid = new QGridLayout;
     m_name = addTextBox(grid, 0, "TxtTeam", "LblTeamName", "Team Name",
-                        Schema::maxLength("TblTeam", "TeamName"));
+                        fieldSize("TblTeam", "TeamName", this));
     m_division = addChoice(grid, 1, "CbDivision", "LblDivision", "Division");
     {
         const QSignalBlocker quiet(m_division);

@@ -144,19 +144,15 @@ void TeamsScreen::onDeleteTeamClicked() {
 
 bool TeamsScreen::deleteTeam(int teamCode) {
     // The team and its coaches go together or not at all; its ring rows stay as they are.
-    Db::Result failed;
-    const bool done = Db::inTransaction([&] {
-        for (const char* sql : {"DELETE FROM TblTeam WHERE TeamCode = ?",
-                                "DELETE FROM TblCoach WHERE TeamCode = ?"}) {
-            const Db::Result r = Db::exec(sql, {teamCode});
-            if (!r.ok) {
-                failed = r;
-                return false;
-            }
-        }
-        return true;
+    const Db::Result done = Db::inTransaction([&] {
+        Db::Result r = Db::success();
+        for (const char* sql :
+             {"DELETE FROM TblTeam WHERE TeamCode = ?", "DELETE FROM TblCoach WHERE TeamCode = ?"})
+            if (r = Db::exec(sql, {teamCode}); !r.ok)
+                break;
+        return r;
     });
-    if (!done)
-        Messages::tellFailure(this, "team", "deleted", failed.message());
-    return done;
+    if (!done.ok)
+        Messages::tellFailure(this, "team", "deleted", done.message());
+    return done.ok;
 }

@@ -41,7 +41,7 @@ bool standsBefore(const TeamRow& a, const TeamRow& b) {
     return a.teamCode < b.teamCode;
 }
 
-void addRow(Result& out, const TeamRow& team) {
+void addRow(Standings& out, const TeamRow& team) {
     Report::RecordSet& rs = out.rows;
     RowTeam& beside = out.teams.emplace_back();
     beside.teamCode = team.teamCode;
@@ -72,11 +72,11 @@ const QStringList& fields() {
     return names;
 }
 
-Result buildMeetStandings(int meet, const QSqlDatabase& db) {
-    Result out;
+Standings buildMeetStandings(int meet, const QSqlDatabase& db) {
+    Standings out;
     const Teams::List teams = Teams::byName(db);
     if (!teams.ok()) {
-        out.read = teams.result;
+        out.result = teams.result;
         return out;
     }
     const Db::Read placings = Db::read(
@@ -88,7 +88,7 @@ Result buildMeetStandings(int meet, const QSqlDatabase& db) {
             "WHERE TblPlacing.Week = ? ORDER BY TblPlacing.ClassNumber, TblPlacing.Place, "
             "TblPlacing.RiderNumber",
         {meet}, db);
-    out.read = placings.result;
+    out.result = placings.result;
     if (!placings.ok())
         return out;
     if (placings.rows.isEmpty()) {

@@ -23,18 +23,18 @@ struct RowTeam {
     std::array<QStringList, ClassCatalogue::ClassCount> riders;
 };
 
-struct Result {
+struct Standings {
     Report::RecordSet rows{fields()};
     QVector<RowTeam> teams; // one per row, in the rows' order
     // No placing of the meet belongs to a rider of an existing team: the rows stay empty.
     bool noPlacings = false;
-    Db::Result read; // a failed read carries the engine's error
-    bool ok() const { return read.ok; }
+    Db::Result result; // a failed read carries the engine's error
+    bool ok() const { return result.ok; }
 };
 
 // Every team gets a row, ordered by division, total descending, then team name. A placing
 // counts for the team its rider belongs to now, whatever ring it was won in.
 // db: the connection to read through (a render off the window thread has its own).
-Result buildMeetStandings(int meet, const QSqlDatabase& db = Db::main());
+Standings buildMeetStandings(int meet, const QSqlDatabase& db = Db::main());
 
 } // namespace MeetStandings

@@ -40,19 +40,19 @@ const QStringList& fields() {
     return names;
 }
 
-Result buildOverallStandings(const QSqlDatabase& db) {
-    Result out;
+Standings buildOverallStandings(const QSqlDatabase& db) {
+    Standings out;
     const Db::Read placings =
         Db::read("SELECT TblPerson.TeamCode AS TeamCode, TblPlacing.Week AS Week, " +
                      Points::wholeSql("TblPlacing.Points") +
                      " AS WholePoints FROM TblPlacing INNER JOIN TblPerson ON "
                      "TblPerson.RiderNumber = TblPlacing.RiderNumber",
                  {}, db);
-    out.read = placings.result;
+    out.result = placings.result;
     if (!placings.ok())
         return out;
     const Db::Read teams = Db::read("SELECT TeamName, Division, TeamCode FROM TblTeam", {}, db);
-    out.read = teams.result;
+    out.result = teams.result;
     if (!teams.ok() || placings.rows.isEmpty() || teams.rows.isEmpty())
         return out;
 

@@ -15,8 +15,8 @@ using PlacingTrail::Stage;
 
 template <class T> T failed(const Db::Result& read) {
     T out;
-    out.read = read;
-    out.read.ok = false;
+    out.result = read;
+    out.result.ok = false;
     return out;
 }
 
@@ -56,7 +56,7 @@ bool before(const ClassInRing& a, const ClassInRing& b) {
 template <class Wanted> Status statusOf(const Classes& classes, Scope scope, Wanted wanted) {
     Status status;
     status.scope = scope;
-    status.read = classes.read;
+    status.result = classes.result;
     for (auto it = classes.stages.cbegin(); it != classes.stages.cend(); ++it) {
         const ClassInRing& c = it.key();
         if (!wanted(c))
@@ -118,7 +118,7 @@ Classes classesOf(int meet, const QSqlDatabase& db) {
     if (!entered.ok())
         return failed<Classes>(entered.result);
     Classes out;
-    out.read = entered.result;
+    out.result = entered.result;
     out.stages = stages.placed;
     for (const Db::Row& r : entered.rows) {
         const ClassInRing c{meet, r.toInt("Ring"), r.toInt("ClassNumber")};
@@ -135,7 +135,7 @@ Status ofMeet(const Classes& classes) {
 Status ofMeet(int meet, const QSqlDatabase& db) {
     const Classes classes = classesOf(meet, db);
     if (!classes.ok())
-        return failed<Status>(classes.read);
+        return failed<Status>(classes.result);
     return ofMeet(classes);
 }
 
@@ -151,7 +151,7 @@ Status ofSeason(const QVector<Status>& meets) {
         const Status& meet = meets[i];
         if (!meet.ok())
             return meet;
-        season.read = meet.read;
+        season.result = meet.result;
         allFinal &= meet.final;
         if (!meet.ridden)
             continue; // a meet not ridden yet leaves the season provisional, nothing more

@@ -16,7 +16,7 @@
 // every such class is done; the season's once every meet's are. The sheets and the results
 // pages read the same state.
 //   ResultsStatus::Status s = ResultsStatus::ofMeet(2);
-//   if (!s.ok()) ...;              // s.read carries the engine's error
+//   if (!s.ok()) ...;              // s.result carries the engine's error
 //   s.final, s.ridden, s.unchecked
 //   s.note()   // "Provisional: class 7 in ring 2 and class 12 in ring 1 not yet checked"
 namespace ResultsStatus {
@@ -36,8 +36,8 @@ struct Status {
     QVector<ClassInRing> unchecked; // by meet, class number and ring
     QVector<ClassInRing> notHeld;   // the same order
     QVector<int> meetsRidden;       // the season: the meets with results, in order
-    Db::Result read;
-    bool ok() const { return read.ok; }
+    Db::Result result;
+    bool ok() const { return result.ok; }
     // What a sheet says of its results: "Final", "Final (class 9 in ring 1 not held)",
     // "Provisional: after meet 1 of 3", "Provisional: class 7 in ring 2 not yet checked";
     // empty while nothing is ridden (a sheet then says nothing of final) or not read.
@@ -51,8 +51,8 @@ struct Status {
 // same), those closed as not held.
 struct Classes {
     QMap<ClassInRing, PlacingTrail::Stage> stages;
-    Db::Result read;
-    bool ok() const { return read.ok; }
+    Db::Result result;
+    bool ok() const { return result.ok; }
     // Whether the class counts for the meet's state, and its stage.
     bool counts(const ClassInRing& key) const { return stages.contains(key); }
     PlacingTrail::Stage of(const ClassInRing& key) const {

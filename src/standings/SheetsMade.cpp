@@ -85,7 +85,7 @@ QString titleOf(Sheet sheet) {
 Position trailPosition() {
     Position out;
     const Db::Read read = Db::read("SELECT coalesce(max(ChangeNumber), 0) FROM TblPlacingChange");
-    out.read = read.result;
+    out.result = read.result;
     if (read.ok() && !read.rows.isEmpty())
         out.changeNumber = read.rows.first().value(0).toInt();
     return out;
@@ -119,7 +119,7 @@ QString OutOfDate::text(const QDateTime& now) const {
 List outOfDate() {
     List out;
     const Db::Read read = Db::read(Late, {PlacingTrail::Check});
-    out.read = read.result;
+    out.result = read.result;
     for (const Db::Row& row : read.rows) {
         const Kind* kind = kindNamed(row.text("Sheet"));
         if (!kind)

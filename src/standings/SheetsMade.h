@@ -34,8 +34,8 @@ QString titleOf(Sheet sheet);
 
 struct Position {
     int changeNumber = 0; // 0 while the trail is empty
-    Db::Result read;
-    bool ok() const { return read.ok; }
+    Db::Result result;
+    bool ok() const { return result.ok; }
 };
 // The trail position now: read it before the placings a sheet shows, so a change made while
 // the sheet is read counts as after it.
@@ -59,8 +59,8 @@ struct OutOfDate {
 
 struct List {
     QVector<OutOfDate> sheets; // oldest making first
-    Db::Result read;
-    bool ok() const { return read.ok; }
+    Db::Result result;
+    bool ok() const { return result.ok; }
 };
 // The sheets made before a later change of the placings they show, while a place differs
 // from them. A check against the card changes no placing and puts no sheet out of date.

@@ -1,5 +1,7 @@
 #include "ui/Messages.h"
 
+#include "data/Db.h"
+
 #include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
@@ -122,8 +124,9 @@ void tell(QWidget* parent, const QString& title, const QString& text, Icon icon)
     g_records.append({title, text, icon, false, true});
 }
 
-void tellFailure(QWidget* parent, const QString& what, const QString& done, const QString& detail) {
-    tell(parent, AppTitle, QString("The %1 could not be %2.\n%3").arg(what, done, detail));
+void tellFailure(QWidget* parent, const QString& what, const QString& done, const QString& detail,
+                 Icon icon) {
+    tell(parent, AppTitle, Db::failureText(what, done, detail), icon);
 }
 
 void setScripted(bool scripted) {

@@ -25,9 +25,10 @@ bool askWithoutIcon(QWidget* parent, const QString& title, const QString& text,
                     Default byDefault = Default::Yes);
 // OK only.
 void tell(QWidget* parent, const QString& title, const QString& text, Icon icon = Icon::None);
-// "The <what> could not be <done>." and the reason on the next line, in a box titled
-// "Hoofline": the message of a failed write or read.
-void tellFailure(QWidget* parent, const QString& what, const QString& done, const QString& detail);
+// "The <what> could not be <done>." and the reason on the next line (Db::failureText), in a
+// box titled "Hoofline": the message of every failed write or read.
+void tellFailure(QWidget* parent, const QString& what, const QString& done, const QString& detail,
+                 Icon icon = Icon::None);
 
 // The program's name, the title of every box that names no other.
 inline const QString AppTitle = QStringLiteral("Hoofline");

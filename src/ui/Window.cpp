@@ -72,10 +72,8 @@ void Window::present() {
     activateWindow();
 }
 
-bool Window::teamExists(int teamCode, Db::Result* lookup) {
-    const Db::Read team = Db::read("SELECT 1 FROM TblTeam WHERE TeamCode = ?", {teamCode});
-    *lookup = team.result;
-    return team.ok() && !team.rows.isEmpty();
+Db::Read Window::readTeam(int teamCode) {
+    return Db::read("SELECT 1 FROM TblTeam WHERE TeamCode = ?", {teamCode});
 }
 
 void Window::cancelAsked() {

@@ -10,8 +10,9 @@ class QPushButton;
 class QLabel;
 class QLineEdit;
 namespace Db {
+struct Read;
 struct Result;
-}
+} // namespace Db
 
 // The one base of every window of its own (add/edit forms, the grids, the lists and checks
 // beside the screens): a top-level window without a parent's frame, deleted when it closes,
@@ -46,8 +47,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
     // The forms stay open while another screen may delete the team a save would name.
-    // False also when the look-up fails; `lookup` then carries the error.
-    static bool teamExists(int teamCode, Db::Result* lookup);
+    // The team's row, none when it is gone; a failed look-up is not ok.
+    static Db::Read readTeam(int teamCode);
     // A caption label and its text box in one row of a grid; the label is the box's buddy.
     QLineEdit* addTextBox(QGridLayout* grid, int row, const QString& boxName,
                           const QString& labelName, const QString& caption, int maxLength);

@@ -211,14 +211,14 @@ Out Prepared::answer(const PageRequest::Head& head) const {
         return refuse(head.refusal, head, true);
     if (head.method == PageRequest::Method::Other || head.method == PageRequest::Method::Post)
         return refuse(405, head);
-    const PageRequest::Judgement judgement = PageRequest::judge(head.target);
-    if (judgement.verdict == PageRequest::Verdict::TargetTooLong)
+    const PageRequest::Target asked = PageRequest::readTarget(head.target);
+    if (asked.taken == PageRequest::Taken::TargetTooLong)
         return refuse(414, head);
-    if (judgement.verdict == PageRequest::Verdict::BadRequest)
+    if (asked.taken == PageRequest::Taken::BadRequest)
         return refuse(400, head);
     if (!m_pages)
         return refuse(503, head);
-    const auto found = m_prepared.constFind(judgement.path);
+    const auto found = m_prepared.constFind(asked.path);
     if (found == m_prepared.cend())
         return refuse(404, head);
     const Page& page = found.value();

@@ -75,9 +75,9 @@ qint64 plainLength(QByteArrayView value) {
 
 } // namespace
 
-Judgement judge(QByteArrayView target) {
+Target readTarget(QByteArrayView target) {
     if (target.size() > maxTargetBytes)
-        return {Verdict::TargetTooLong, {}};
+        return {Taken::TargetTooLong, {}};
     if (startsWithNoCase(target, "http://") || startsWithNoCase(target, "https://")) {
         const qsizetype authority = target.indexOf("//") + 2;
         const qsizetype slash = target.indexOf('/', authority);
@@ -109,7 +109,7 @@ Judgement judge(QByteArrayView target) {
     }
     if (page.isEmpty() || page == "/")
         page = "/index.html";
-    return {Verdict::Page, page};
+    return {Taken::Page, page};
 }
 
 bool matchesTag(QByteArrayView ifNoneMatch, QByteArrayView etag) {

@@ -14,15 +14,16 @@ constexpr int maxTargetBytes = 2048;
 // More header fields than this are answered 431 rather than read in part.
 constexpr int maxHeaderFields = 100;
 
-enum class Verdict { Page, BadRequest, TargetTooLong };
+// What a request target is taken as: a page, or refused as bad or too long.
+enum class Taken { Page, BadRequest, TargetTooLong };
 
-struct Judgement {
-    Verdict verdict = Verdict::BadRequest;
+struct Target {
+    Taken taken = Taken::BadRequest;
     QByteArray path; // the page asked for (decoded UTF-8), "/index.html" for "/"; for Page only
 };
 
 // target: the request target as sent: origin form ("/a.html?q") or absolute ("http://h/a.html").
-Judgement judge(QByteArrayView target);
+Target readTarget(QByteArrayView target);
 
 // Whether an If-None-Match header names the tag: a list of quoted tags, weak or not, or "*".
 bool matchesTag(QByteArrayView ifNoneMatch, QByteArrayView etag);

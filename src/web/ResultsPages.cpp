@@ -49,8 +49,8 @@ struct Season {
     QHash<QString, QString> riderNames; // by rider number, of every rider placed
     // (meet, rider) -> the relay partner's number and name
     QHash<QPair<int, QString>, QPair<QString, QString>> partners;
-    std::array<MeetStandings::Result, Meets::Count> meets;
-    OverallStandings::Result overall;
+    std::array<MeetStandings::Standings, Meets::Count> meets;
+    OverallStandings::Standings overall;
     // What each page says of its results: a ring's page its own classes', a meet's page the
     // meet's, the rest the season's.
     std::array<ResultsStatus::Classes, Meets::Count> classes;
@@ -66,7 +66,7 @@ QString readMarks(const QSqlDatabase& db, Season& season) {
     for (int meet = 1; meet <= Meets::Count; ++meet) {
         season.classes[meet - 1] = ResultsStatus::classesOf(meet, db);
         if (!season.classes[meet - 1].ok())
-            return season.classes[meet - 1].read.message();
+            return season.classes[meet - 1].result.message();
         season.meetStates[meet - 1] = ResultsStatus::ofMeet(season.classes[meet - 1]);
         meets << season.meetStates[meet - 1];
     }
@@ -132,11 +132,11 @@ QString readSeason(const QSqlDatabase& db, Season& season) {
     for (int meet = 1; meet <= Meets::Count; ++meet) {
         season.meets[meet - 1] = MeetStandings::buildMeetStandings(meet, db);
         if (!season.meets[meet - 1].ok())
-            return season.meets[meet - 1].read.message();
+            return season.meets[meet - 1].result.message();
     }
     season.overall = OverallStandings::buildOverallStandings(db);
     if (!season.overall.ok())
-        return season.overall.read.message();
+        return season.overall.result.message();
     const Db::Read placings = Db::read(
         "SELECT TblPlacing.Week AS Week, TblPlacing.Ring AS Ring, TblPlacing.ClassNumber AS "
         "ClassNumber, TblPlacing.Place AS Place, TblPlacing.RiderNumber AS RiderNumber, "
@@ -445,7 +445,7 @@ QString teamMeet(const Season& season, const Team& team, int meet, const TeamPla
     body += (rings.isEmpty() ? QString("<p>No ring assigned yet. ")
                              : "<p>Rides in " + ringLinks(season, meet, rings, o.rings) + ". ") +
             Html::link(relative(meetPath(meet)), "Team Standings") + "</p>\n";
-    const MeetStandings::Result& standings = season.meets[meet - 1];
+    const MeetStandings::Standings& standings = season.meets[meet - 1];
     const int row = places[meet - 1].row(team.code);
     if (row < 0)
         return body + "<p class=\"none\">No placings yet.</p>\n";
@@ -610,9 +610,9 @@ QString madeText(const QDateTime& when) {
 Rendered render(const Options& options, const QSqlDatabase& db, const Rendered* previous) {
     Season season;
     // One read transaction: a save committed between two reads can never show on half the pages.
-    if (!Db::begin(db)) {
+    if (const Db::Result begun = Db::begin(db); !begun.ok) {
         Rendered failed;
-        failed.error = db.lastError().text();
+        failed.error = begun.message();
         return failed;
     }
     const QString error = readSeason(db, season);

@@ -53,11 +53,12 @@ Report::Definition ResultsSignSheet::definition() const {
     return def;
 }
 
-bool ResultsSignSheet::read(Report::Data& data, QString&) {
+Report::Read ResultsSignSheet::read() {
     Report::RecordSet sign({"District", "WiFi", "Address"});
     const QString wifi = m_sign.wifi.trimmed();
     sign.addRow({m_sign.district.isEmpty() ? QString() : "District " + m_sign.district,
                  wifi.isEmpty() ? QString() : "Join the Wi-Fi: " + wifi, m_sign.address});
-    data = Report::Data::flat(sign.rows());
-    return true;
+    Report::Read out;
+    out.data = Report::Data::flat(sign.rows());
+    return out;
 }

@@ -23,7 +23,7 @@ public:
     Report::Definition definition() const override;
 
 protected:
-    bool read(Report::Data& data, QString& error) override;
+    Report::Read read() override;
 
 private:
     Sign m_sign;

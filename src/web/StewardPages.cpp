@@ -224,8 +224,8 @@ Overview readOverview(int meet, int rings, const QSqlDatabase& db) {
     Overview out;
     out.meet = meet;
     // One read transaction: the classes and their states are of one committed state.
-    if (!Db::begin(db)) {
-        out.result.error = db.lastError();
+    if (const Db::Result begun = Db::begin(db); !begun.ok) {
+        out.result = begun;
         return out;
     }
     const Db::Read classes =
@@ -320,8 +320,8 @@ QString classPage(const ClassForm& form) {
 ClassForm readClassForm(const ClassInRing& key, const QSqlDatabase& db) {
     ClassForm out;
     out.key = key;
-    if (!Db::begin(db)) {
-        out.result.error = db.lastError();
+    if (const Db::Result begun = Db::begin(db); !begun.ok) {
+        out.result = begun;
         return out;
     }
     const auto finish = [&](const Db::Result& result) {
@@ -367,10 +367,10 @@ ClassForm readClassForm(const ClassInRing& key, const QSqlDatabase& db) {
         out.riders.append({r.text("RiderNumber"), riderName});
     }
     out.found = !out.riders.isEmpty();
-    PlacingTrail::Basis basis;
-    const Db::Result read = PlacingTrail::readBasis(key, basis, db);
-    if (!read.ok)
-        return finish(read);
+    const PlacingTrail::BasisRead read = PlacingTrail::readBasis(key, db);
+    if (!read.ok())
+        return finish(read.result);
+    const PlacingTrail::Basis& basis = read.basis;
     out.basis = QString::number(basis.changeNumber);
     if (basis.placed)
         out.chosen = *basis.placed;

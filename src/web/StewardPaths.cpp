@@ -25,9 +25,9 @@ QByteArray Route::allowHeader() const {
 }
 
 Route route(QByteArrayView target) {
-    const PageRequest::Judgement judged = PageRequest::judge(target);
+    const PageRequest::Target judged = PageRequest::readTarget(target);
     Route r;
-    if (judged.verdict != PageRequest::Verdict::Page)
+    if (judged.taken != PageRequest::Taken::Page)
         return r;
     const qsizetype mark = target.indexOf('?');
     r.query = mark < 0 ? QByteArray() : target.sliced(mark + 1).toByteArray();

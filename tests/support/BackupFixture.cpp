@@ -67,7 +67,7 @@ void seedRows(int teams, int ridersPerTeam) {
 
 bool seed(int teams, int ridersPerTeam, QString* why) {
     // One transaction: a commit per row would wait for the disk a thousand times.
-    if (!Db::begin())
+    if (!Db::begin().ok)
         return false;
     try {
         seedRows(teams, ridersPerTeam);
@@ -77,7 +77,7 @@ bool seed(int teams, int ridersPerTeam, QString* why) {
             *why = QString::fromUtf8(e.what());
         return false;
     }
-    return Db::commit();
+    return Db::commit().ok;
 }
 
 QStringList dump(const QSqlDatabase& db) {

@@ -30,9 +30,8 @@ QString info(const QString& path) {
 }
 
 QString of(const Report::Document& document, const QString& path) {
-    QString error;
-    if (!Report::writePdf(document, path, &error))
-        return "<no PDF: " + error + ">";
+    if (const Db::Result written = Report::writePdf(document, path); !written.ok)
+        return "<no PDF: " + written.message() + ">";
     return text(path);
 }
 
