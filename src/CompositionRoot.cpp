@@ -2,10 +2,12 @@
 
 #include "app/Activities.h"
 #include "app/SettingsWindow.h"
+#include "booth/ClassPlacings.h"
 #include "booth/ClassSheetsScreen.h"
 #include "booth/EntriesScreen.h"
 #include "booth/PlacingsScreen.h"
 #include "data/Db.h"
+#include "data/StationSends.h"
 #include "export/UtilitiesWindow.h"
 #include "meet/MeetActivities.h"
 #include "meet/RingAssignmentsScreen.h"
@@ -18,7 +20,6 @@
 #include "roster/TeamsScreen.h"
 #include "ui/UtilitiesActions.h"
 #include "web/ResultsSharing.h"
-#include "web/ResultsSite.h"
 #include "web/WebSettings.h"
 
 namespace CompositionRoot {
@@ -50,20 +51,16 @@ void registerActivities() {
     registerResultsPages();
 }
 
+void registerStewardDesk() {
+    // A phone's places are saved under the booth's own rules.
+    StationSends::save = ClassPlacings::saveSent;
+}
+
 void registerResultsPages() {
     // Every committed write to the season reaches the results board from here.
     Db::setSeasonChanged(ResultsSharing::seasonChanged);
-    UtilitiesActions::ResultsActions actions;
-    actions.saveSite = ResultsSite::save;
-    actions.share = ResultsSharing::share;
-    actions.riderNames = WebSettings::riderNames;
-    actions.setRiderNames = [](bool on) {
-        const bool stored = WebSettings::setRiderNames(on);
-        ResultsSharing::seasonChanged(); // shared pages follow the choice at once
-        return stored;
-    };
-    actions.watch = ResultsSharing::watch;
-    UtilitiesActions::registerResultsActions(std::move(actions));
+    Activities::registerShowDay({ResultsSharing::present, ResultsSharing::mayClose});
+    registerStewardDesk();
 }
 
 } // namespace CompositionRoot

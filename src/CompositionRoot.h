@@ -9,5 +9,7 @@ void registerActivities();
 // The results pages' part of it: their settings, the Utilities window's actions and the
 // news of every committed write.
 void registerResultsPages();
+// The steward's pages' part: the booth's reading and saving of what a phone sends.
+void registerStewardDesk();
 
 } // namespace CompositionRoot

@@ -1,7 +1,7 @@
 // The process the reliability tests kill or starve. It reads its whole task from standard
 // input, one item a line, and takes no arguments and no environment:
 //   <season file>
-//   rings | entries | placings | undo | check
+//   rings | entries | placings | undo | check | phone
 //                                then <statements run before it kills itself>, 0 for none,
 //                                -1 right after the commit; the changed pages are written
 //                                into the file first unless " held" follows the number
@@ -108,6 +108,24 @@ Db::Result checkPlacings() {
     return Db::Result{false, QSqlError(QString(), "the card did not match")};
 }
 
+// Class 1 in ring 1 of meet 1 placed as team 1's riders 105 to 100 by station 1's phone, with the
+// form "phone-1" made before any change of the class.
+Db::Result savePhone() {
+    StationSends::Sent sent;
+    sent.id = "phone-1";
+    sent.station = 1;
+    sent.stationName = "Ring 1 steward";
+    sent.key = {1, 1, 1};
+    for (int i = 0; i < 6; ++i)
+        sent.numbers[i] = QString::number(105 - i);
+    const StationSends::Outcome out = ClassPlacings::saveSent(sent);
+    Db::Result r;
+    r.ok = out.wrote;
+    if (!r.ok)
+        r.error = QSqlError(QString(), QString("not saved: answer %1").arg(int(out.answer)));
+    return r;
+}
+
 int groupSave(const QString& season, const QString& kind, int killAt, bool flush) {
     const QString error = openDatabaseFile(season, Db::MainConnection);
     if (!error.isEmpty()) {
@@ -128,6 +146,7 @@ int groupSave(const QString& season, const QString& kind, int killAt, bool flush
                              : kind == "entries" ? saveEntries()
                              : kind == "undo"    ? undoPlacings()
                              : kind == "check"   ? checkPlacings()
+                             : kind == "phone"   ? savePhone()
                                                  : savePlacings();
     say(saved.ok ? QString("saved") : "failed: " + saved.message());
     return saved.ok ? 0 : 2;
@@ -228,7 +247,7 @@ int main(int, char* argv[]) {
     const QStringList point = in.readLine().split(' ');
     const qint64 number = point.value(0).toLongLong();
     if (kind == "rings" || kind == "entries" || kind == "placings" || kind == "undo" ||
-        kind == "check")
+        kind == "check" || kind == "phone")
         return groupSave(season, kind, int(number), point.value(1) != "held");
     if (kind == "backup")
         return backup(season, number);

@@ -123,7 +123,8 @@ void TestData::newFileHoldsTablesFieldsAndClasses() {
     TestFixture fx;
     QCOMPARE(ownTables(),
              QStringList({"TblClass", "TblCoach", "TblEntry", "TblPairing", "TblPerson",
-                          "TblPlacing", "TblRing", "TblTeam", "TblPlacingChange", "TblSheetMade"}));
+                          "TblPlacing", "TblRing", "TblTeam", "TblPlacingChange", "TblSheetMade",
+                          "TblStation", "TblSubmission"}));
     QCOMPARE(columns("TblCoach"),
              QStringList({"FirstName", "LastName", "Address", "City", "Zip", "Primary", "Secondary",
                           "Email", "Position", "TeamCode", "CoachCode"}));
@@ -136,13 +137,19 @@ void TestData::newFileHoldsTablesFieldsAndClasses() {
                           "RiderBefore", "RiderAfter", "Action", "Station"}));
     QCOMPARE(columns("TblSheetMade"),
              QStringList({"Sheet", "Week", "MadeAt", "ChangeNumber", "Output"}));
+    QCOMPARE(columns("TblStation"),
+             QStringList({"StationNumber", "StationName", "TokenHash", "PairedAt", "LastSeen",
+                          "ClassesSent", "UnpairedAt"}));
+    QCOMPARE(columns("TblSubmission"),
+             QStringList({"SubmissionId", "StationNumber", "Week", "Ring", "ClassNumber", "Places",
+                          "ReceivedAt", "ChangeNumber", "Answer"}));
     // Only the keys' own indexes exist.
     QCOMPARE(TestFixture::value(
                  "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")
                  .toInt(),
              0);
     QCOMPARE(TestFixture::value("SELECT count(*) FROM sqlite_master WHERE type = 'index'").toInt(),
-             2);
+             3);
 
     QCOMPARE(ClassRows::inDatabase(), ClassRows::standardAsCreated());
     // Column names match whatever their letter case.
@@ -282,6 +289,9 @@ void TestData::textFieldRules_data() {
         {"TblSheetMade", "Sheet", 50, false},
         {"TblSheetMade", "MadeAt", 24, false},
         {"TblSheetMade", "Output", 5, false},
+        {"TblStation", "StationName", 40, false},
+        {"TblStation", "TokenHash", 64, false},
+        {"TblSubmission", "SubmissionId", 43, false},
     };
     for (const Rule& r : rules)
         QTest::addRow("%s.%s", r.table, r.field)

@@ -248,15 +248,15 @@ void TestMessages::escapeAsksAsCancelDoes() {
 // (and is deleted) while its own message is still open.
 void TestMessages::windowClosedUnderItsOpenMessage() {
     ExportFixture fx;
-    CompositionRoot::registerResultsPages();
     Global::districtNumber = "7";
     Global::ringCount = 1;
     QTemporaryDir parent;
     FileChooser::setChooser([&](const FileChooser::Request& r) {
-        return r.kind == FileChooser::Kind::Folder ? parent.path() : QString();
+        return r.kind == FileChooser::Kind::Save ? QDir(parent.path()).filePath("copy.mdb")
+                                                 : QString();
     });
     QPointer<UtilitiesWindow> screen = fx.openUtilities();
-    auto* save = Ui::child<QPushButton>(screen, "CmdSaveResultsSite");
+    auto* save = Ui::child<QPushButton>(screen, "CmdBackUpSeason");
     auto* cancel = Ui::child<QPushButton>(screen, "CmdCancel");
     QVERIFY(save && cancel);
     QString shown;
@@ -279,7 +279,7 @@ void TestMessages::windowClosedUnderItsOpenMessage() {
     Messages::setScripted(false);
     save->click();
     Messages::setScripted(true);
-    QVERIFY2(shown.startsWith("The results site was saved in "), qPrintable(shown));
+    QVERIFY2(shown.startsWith("The season was backed up to "), qPrintable(shown));
     QVERIFY(closedUnderIt);
     Ui::settle();
     QVERIFY(!screen);

@@ -16,6 +16,13 @@
 #include "report/ReportConnection.h"
 #include "ui/Messages.h"
 
+#include "CompositionRoot.h"
+#include "StewardClient.h"
+#include "data/Stations.h"
+#include "web/Pairing.h"
+#include "web/ResultsServer.h"
+#include "web/StewardDesk.h"
+#include "web/StewardPages.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -67,6 +74,7 @@ void seasonOf(TestFixture& fx, int teams) {
 class TestReliability : public QObject {
     Q_OBJECT
 private slots:
+    void killedAfterAPhoneSaveTheResendIsAlreadyReceived();
     void killedGroupSaveLeavesOldOrNewRows_data();
     void killedGroupSaveLeavesOldOrNewRows();
     void twoProgramsNeverMixASaveAndAnUndo_data();
@@ -80,6 +88,67 @@ private slots:
     void fullDiskWhileASpreadsheetIsWrittenKeepsTheOldFile_data();
     void fullDiskWhileASpreadsheetIsWrittenKeepsTheOldFile();
 };
+
+void TestReliability::killedAfterAPhoneSaveTheResendIsAlreadyReceived() {
+    TestFixture fx;
+    Seams seams;
+    QString why;
+    QVERIFY2(seed(40, 6, &why), qPrintable(why));
+    const QByteArray token = StewardSecret::newToken();
+    int station = 0;
+    QVERIFY(Stations::pair("Ring 1 steward", Stations::tokenHash(token), &station).ok);
+    QCOMPARE(station, 1);
+    fx.storeSettings("7", "3");
+    endRun(fx);
+
+    // The phone's save commits and the program dies before the phone is answered.
+    const Run killed = runHelper({fx.databasePath(), "phone", "-1"});
+    QVERIFY2(killed.killed, qPrintable(killed.output));
+    fx.openMainDb();
+    const auto steps = [] {
+        return TestFixture::value(
+                   "SELECT count(DISTINCT ChangedAt || Action) FROM "
+                   "TblPlacingChange WHERE Week = 1 AND Ring = 1 AND ClassNumber = 1")
+            .toInt();
+    };
+    QCOMPARE(steps(), 1);
+    // Everything but the station's last-seen time, which the resend moves on.
+    const auto season = [] {
+        QStringList rows = dump(Db::main());
+        rows.removeIf([](const QString& row) { return row.startsWith("TblStation|"); });
+        return rows;
+    };
+    const QStringList saved = season();
+
+    // The phone sends the same form again to the program started anew.
+    CompositionRoot::registerStewardDesk();
+    StewardDesk desk;
+    desk.setAccepting(true);
+    desk.setMeet(1);
+    ResultsServer server;
+    server.setSteward(desk.post());
+    QVERIFY(server.start(0, {HostAddress::fromString("127.0.0.1")}).isEmpty());
+    StewardClient phone(server.port());
+    QHash<QString, QString> form{{StewardPages::Field::Submission, "phone-1"},
+                                 {"meet", "1"},
+                                 {"ring", "1"},
+                                 {"class", "1"},
+                                 {"basis", "0"}};
+    form["token"] = QString::fromLatin1(StewardSecret::formToken(token, "phone-1\n1\n1\n1\n0"));
+    QStringList places;
+    for (int i = 0; i < 6; ++i)
+        places << QString::number(105 - i);
+    const StewardClient::Reply reply = phone.post(
+        "/steward/send", StewardClient::formBody(form, places), StewardClient::cookieFor(token));
+    QCOMPARE(reply.status, 200);
+    QVERIFY2(reply.text().contains("Already received. Class 1, ring 1: sent at "),
+             qPrintable(reply.text()));
+    QVERIFY(reply.text().contains("Class 1, ring 1: sent at "));
+    server.stop();
+    QCOMPARE(steps(), 1);
+    QCOMPARE(season(), saved);
+    QCOMPARE(TestFixture::value("SELECT ClassesSent FROM TblStation").toInt(), 1);
+}
 
 void TestReliability::killedGroupSaveLeavesOldOrNewRows_data() {
     QTest::addColumn<QString>("save");

@@ -100,18 +100,13 @@ void TestRosterImportUtilities::theListHasACaptionAndTheButtonsStandInRows() {
     QVERIFY(caption->x() <= first->x());
     QVERIFY(!caption->geometry().intersects(Ui::get<QLabel>(&screen, "LblTitle")->geometry()));
 
-    // Export with Cancel at its end; the season's safety; the results pages.
+    // Export with Cancel at its end; the season's safety. The results pages went to the Show
+    // Day window.
     QCOMPARE(buttonRows(&screen),
              (QList<QStringList>{{"CmdExport", "CmdCancel"},
-                                 {"CmdBackUpSeason", "CmdRestoreSeason", "CmdImportRoster"},
-                                 {"CmdSaveResultsSite", "CmdShareResults"}}));
-    const QStringList captions{"Export",
-                               "Cancel",
-                               "Back Up Season...",
-                               "Restore Season...",
-                               "Import Roster...",
-                               "Save Results Site...",
-                               "Share Results on the Network..."};
+                                 {"CmdBackUpSeason", "CmdRestoreSeason", "CmdImportRoster"}}));
+    const QStringList captions{"Export", "Cancel", "Back Up Season...", "Restore Season...",
+                               "Import Roster..."};
     const QList<QPushButton*> buttons = screen.findChildren<QPushButton*>();
     QStringList shown;
     for (const QPushButton* b : buttons) {

@@ -27,11 +27,12 @@ QStringList definitions() {
     return out;
 }
 
-// The rows of every table but the trail and the sheets made.
+// The rows of every table but those added later: the trail, the sheets made, the stations.
 QStringList rowsBesideTheTrail() {
     QStringList out;
     for (const QString& row : BackupFixture::dump(Db::main()))
-        if (!row.startsWith("TblPlacingChange|") && !row.startsWith("TblSheetMade|"))
+        if (!row.startsWith("TblPlacingChange|") && !row.startsWith("TblSheetMade|") &&
+            !row.startsWith("TblStation|") && !row.startsWith("TblSubmission|"))
             out << row;
     return out;
 }
@@ -50,6 +51,8 @@ void makeOldSeason(TestFixture& fx) {
     fx.addPlacing({.meet = 2, .ring = 1, .classNumber = 15}, 1, "12", 8.0);
     TestFixture::exec("DROP TABLE TblPlacingChange");
     TestFixture::exec("DROP TABLE TblSheetMade");
+    TestFixture::exec("DROP TABLE TblStation");
+    TestFixture::exec("DROP TABLE TblSubmission");
 }
 
 QWidget* visibleWindow(const QString& title) {
@@ -268,7 +271,10 @@ void TestStartup::oldSeasonFileIsGivenTheTrailTable() {
         oldDefinitions +
             QStringList(
                 {"TblPlacingChange|" + Schema::createStatement(Schema::table("TblPlacingChange")),
-                 "TblSheetMade|" + Schema::createStatement(Schema::table("TblSheetMade"))}));
+                 "TblSheetMade|" + Schema::createStatement(Schema::table("TblSheetMade")),
+                 "TblStation|" + Schema::createStatement(Schema::table("TblStation")),
+                 "TblSubmission|" + Schema::createStatement(Schema::table("TblSubmission")),
+                 "sqlite_autoindex_TblSubmission_1|"}));
     QCOMPARE(rowsBesideTheTrail(), rows);
     QCOMPARE(Db::read("SELECT count(*) FROM TblPlacingChange").rows.value(0).value(0).toInt(), 0);
     // The backup made at this start is the file as it was found.

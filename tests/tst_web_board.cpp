@@ -8,9 +8,9 @@
 #include "data/Globals.h"
 #include "data/SeasonBackup.h"
 #include "data/SeasonRestore.h"
-#include "export/UtilitiesWindow.h"
 #include "web/ResultsBoard.h"
 #include "web/ResultsSharing.h"
+#include "web/ShowDayWindow.h"
 
 #include <QLabel>
 #include <QSemaphore>
@@ -243,7 +243,7 @@ void TestWebBoard::aFailedRenderingKeepsThePagesAndSaysSoOnce() {
     seed(fx);
     LiveBoard live;
     QVERIFY(live.settle());
-    UtilitiesWindow screen;
+    ShowDayWindow screen;
     auto* status = Ui::child<QLabel>(&screen, "LblResultsPages");
     QVERIFY(status);
     QCOMPARE(status->text(), QString());

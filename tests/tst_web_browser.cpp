@@ -10,10 +10,12 @@
 #include "web/QrCode.h"
 #include "web/ResultsBoard.h"
 #include "web/ResultsSharing.h"
-#include "web/ShareWindow.h"
+#include "web/ShowDayWindow.h"
 #include "web/WebSettings.h"
 
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QNetworkInterface>
 #include <QPointer>
 #include <QProcess>
@@ -25,16 +27,16 @@
 #include <QtTest>
 
 // The live results board as a phone's browser shows it: Debian's chromium, headless, against
-// the program's own server, and the share window's QR code read back by a code reader.
+// the program's own server, and the Show Day window's QR code read back by a code reader.
 class TestWebBrowser : public QObject {
     Q_OBJECT
 private slots:
     void theBoardInARealBrowserFollowsASave();
     void theNetworksAddressesAreTheOnesQtNetworkFinds();
-    void theShareWindowsCodeReadsBack();
+    void theShowDayWindowsCodeReadsBack();
     void withoutTheQrLibraryTheAddressIsShownAndWhyNoCode();
     void aPortInUseOrNoNetworkIsToldAndNothingShared();
-    void theShareWindowIsCentredAndFitsASmallScreen();
+    void theShowDayWindowIsCentredAndFitsASmallScreen();
 };
 
 namespace {
@@ -135,13 +137,15 @@ void TestWebBrowser::theNetworksAddressesAreTheOnesQtNetworkFinds() {
     QCOMPARE(found, expected);
 }
 
-void TestWebBrowser::theShareWindowsCodeReadsBack() {
+void TestWebBrowser::theShowDayWindowsCodeReadsBack() {
     ResultsFixture fx;
     seed(fx);
     const quint16 port = freePort();
     QVERIFY(port);
     QVERIFY(WebSettings::setPort(port));
-    ShareWindow* window = ShareWindow::present();
+    ShowDayWindow* window = ShowDayWindow::open();
+    QVERIFY(!ResultsSharing::isSharing()); // shared only once the user says so
+    QVERIFY(Ui::click(window, "CmdShareResults"));
     QVERIFY(ResultsSharing::isSharing());
     const QString url = QString("http://127.0.0.1:%1/").arg(port);
     QCOMPARE(Ui::get<QLabel>(window, "LblAddress")->text(), url);
@@ -151,7 +155,7 @@ void TestWebBrowser::theShareWindowsCodeReadsBack() {
     QVERIFY(window->grab().save(picture));
     const QString keep = qEnvironmentVariable("HOOFLINE_SCREENSHOTS");
     if (!keep.isEmpty())
-        QVERIFY(window->grab().save(QDir(keep).filePath("share-window.png")));
+        QVERIFY(window->grab().save(QDir(keep).filePath("show-day-window.png")));
     const QString reader = QStandardPaths::findExecutable("zbarimg");
     QVERIFY2(!reader.isEmpty(), "zbarimg is not installed");
     QProcess zbar;
@@ -159,23 +163,37 @@ void TestWebBrowser::theShareWindowsCodeReadsBack() {
     QVERIFY(zbar.waitForFinished(30000));
     QCOMPARE(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), url);
 
-    // The sign for the office window: one page with the heading, the code and the address.
+    // The sign for the office window: one page with the district, the heading, the Wi-Fi to
+    // join, the code and the address.
     QVERIFY(Ui::click(window, "CmdPrintQrCode"));
     ReportPreview* sign = ReportPreview::find("RptResultsQrCode");
     QVERIFY(sign);
     QCOMPARE(sign->document().pages.size(), 1);
+    const QString how = "Scan the code with the phone's camera, or type the address into its "
+                        "browser. The";
     QCOMPARE(DocumentText::all(sign->document()),
-             QStringList({"Results on your phone",
-                          "Scan the code with the phone's camera, or type the address into its "
-                          "browser. The",
+             QStringList({"District 7", "Results on your phone", how,
                           "show's network is all it needs.", url}));
     QCOMPARE(sign->document().pages.first().images.size(), 1);
+    sign->close();
+    Ui::settle();
+    auto* wifi = Ui::get<QLineEdit>(window, "TxtWifi");
+    QVERIFY(wifi);
+    QCOMPARE(wifi->maxLength(), 32);
+    QTest::keyClicks(wifi, "<Show & Ground>");
+    QVERIFY(Ui::click(window, "CmdPrintQrCode"));
+    sign = ReportPreview::find("RptResultsQrCode");
+    QVERIFY(sign);
+    QCOMPARE(DocumentText::all(sign->document()),
+             QStringList({"District 7", "Results on your phone", "Join the Wi-Fi: <Show & Ground>",
+                          how, "show's network is all it needs.", url}));
+    QCOMPARE(WebSettings::wifi(), QString("<Show & Ground>")); // remembered for the next sign
     sign->close();
 
     QVERIFY(Ui::click(window, "CmdStopSharing"));
     QVERIFY(!ResultsSharing::isSharing());
     QCOMPARE(Ui::get<QLabel>(window, "LblAddress")->text(), QString());
-    QVERIFY(Ui::get<QPushButton>(window, "CmdStartSharing")->isEnabled());
+    QVERIFY(Ui::get<QPushButton>(window, "CmdShareResults")->isEnabled());
 }
 
 // The library is opened when the first code is made; where it is missing the address is
@@ -183,7 +201,7 @@ void TestWebBrowser::theShareWindowsCodeReadsBack() {
 void TestWebBrowser::withoutTheQrLibraryTheAddressIsShownAndWhyNoCode() {
     ResultsFixture fx;
     seed(fx);
-    if (QWidget* earlier = Ui::window("FrmShareResults")) {
+    if (QWidget* earlier = Ui::window("FrmShowDay")) {
         earlier->close();
         Ui::settle();
     }
@@ -192,7 +210,8 @@ void TestWebBrowser::withoutTheQrLibraryTheAddressIsShownAndWhyNoCode() {
     const quint16 port = freePort();
     QVERIFY(port);
     QVERIFY(WebSettings::setPort(port));
-    ShareWindow* window = ShareWindow::present();
+    ShowDayWindow* window = ShowDayWindow::open();
+    QVERIFY(Ui::click(window, "CmdShareResults"));
     QVERIFY(ResultsSharing::isSharing());
     const QString url = QString("http://127.0.0.1:%1/").arg(port);
     QCOMPARE(Ui::get<QLabel>(window, "LblAddress")->text(), url);
@@ -207,7 +226,7 @@ void TestWebBrowser::withoutTheQrLibraryTheAddressIsShownAndWhyNoCode() {
     // With the library back the same window shows the code again.
     QrCode::setLibraryName({});
     QVERIFY(Ui::click(window, "CmdStopSharing"));
-    QVERIFY(Ui::click(window, "CmdStartSharing"));
+    QVERIFY(Ui::click(window, "CmdShareResults"));
     QVERIFY(!code->pixmap().isNull());
     QCOMPARE(code->text(), QString());
     QCOMPARE(QrCode::problem(), QString());
@@ -221,11 +240,12 @@ void TestWebBrowser::aPortInUseOrNoNetworkIsToldAndNothingShared() {
     QTcpServer other; // another program on the port
     QVERIFY(other.listen(QHostAddress::LocalHost, 0));
     QVERIFY(WebSettings::setPort(other.serverPort()));
-    ShareWindow* window = ShareWindow::present();
+    ShowDayWindow* window = ShowDayWindow::open();
+    QVERIFY(Ui::click(window, "CmdShareResults"));
     QVERIFY(!ResultsSharing::isSharing());
     const QStringList boxes = Ui::boxes();
     QCOMPARE(boxes.size(), 1);
-    const auto* port = Ui::get<QSpinBox>(window, "TxtPort");
+    const auto* port = Ui::get<QSpinBox>(window, "SpnPort");
     QVERIFY(port->value() != int(other.serverPort()));
     QCOMPARE(boxes.first(), QString("Hoofline|Port %1 is already in use by another program on "
                                     "this computer. Port %2 is free: choose it and share again.")
@@ -234,24 +254,25 @@ void TestWebBrowser::aPortInUseOrNoNetworkIsToldAndNothingShared() {
     QCOMPARE(Ui::get<QLabel>(window, "LblAddress")->text(), QString());
     QVERIFY(!Ui::get<QPushButton>(window, "CmdPrintQrCode")->isEnabled());
     // The port offered works.
-    QVERIFY(Ui::click(window, "CmdStartSharing"));
+    QVERIFY(Ui::click(window, "CmdShareResults"));
     QVERIFY(ResultsSharing::isSharing());
     QCOMPARE(WebSettings::port(), port->value()); // remembered
     QVERIFY(Ui::click(window, "CmdStopSharing"));
 
     ResultsSharing::setAddressSource([] { return QList<HostAddress>{}; });
-    QVERIFY(Ui::click(window, "CmdStartSharing"));
+    QVERIFY(Ui::click(window, "CmdShareResults"));
     QCOMPARE(Ui::boxes(), QStringList{"Hoofline|This computer is on no network, so no phone can "
                                       "reach the results. Connect it to the show's network (its "
-                                      "Wi-Fi or a cable) and choose Start Sharing again."});
+                                      "Wi-Fi or a cable) and choose Share Results on the Network "
+                                      "again."});
     QVERIFY(!ResultsSharing::isSharing());
 }
 
 // On a 1366 x 768 laptop the window's bottom, with Stop Sharing, ran off the screen.
-void TestWebBrowser::theShareWindowIsCentredAndFitsASmallScreen() {
+void TestWebBrowser::theShowDayWindowIsCentredAndFitsASmallScreen() {
     ResultsFixture fx;
     seed(fx);
-    if (QWidget* earlier = Ui::window("FrmShareResults")) {
+    if (QWidget* earlier = Ui::window("FrmShowDay")) {
         earlier->close();
         Ui::settle();
     }
@@ -260,7 +281,8 @@ void TestWebBrowser::theShareWindowIsCentredAndFitsASmallScreen() {
     const quint16 port = freePort();
     QVERIFY(port);
     QVERIFY(WebSettings::setPort(port));
-    QPointer<ShareWindow> window = ShareWindow::present();
+    QPointer<ShowDayWindow> window = ShowDayWindow::open();
+    QVERIFY(Ui::click(window, "CmdShareResults"));
     QVERIFY(ResultsSharing::isSharing());
     QVERIFY(!Ui::get<QLabel>(window, "LblAddress")->text().isEmpty());
     Ui::settle();
@@ -279,11 +301,30 @@ void TestWebBrowser::theShareWindowIsCentredAndFitsASmallScreen() {
     const int needed = window->heightForWidth(window->width());
     QVERIFY2(std::abs(window->height() - needed) <= 2,
              qPrintable(QString("height %1, needed %2").arg(window->height()).arg(needed)));
-    const QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
-    QCOMPARE(buttons.size(), 4);
-    for (const QPushButton* b : buttons)
-        QVERIFY2(window->rect().contains(b->geometry()), qPrintable(b->objectName()));
-    QVERIFY(window->rect().contains(Ui::get<QLabel>(window, "ImgQrCode")->geometry()));
+    const auto inWindow = [&](const QWidget* w) {
+        return QRect(w->mapTo(window.data(), QPoint(0, 0)), w->size());
+    };
+    QStringList names;
+    for (const QPushButton* b : window->findChildren<QPushButton*>()) {
+        names << b->objectName();
+        if (b->isVisible())
+            QVERIFY2(window->rect().contains(inWindow(b)), qPrintable(b->objectName()));
+        // No shortcuts, as nowhere else in the program.
+        QVERIFY2(!b->text().contains('&'), qPrintable(b->text()));
+    }
+    for (const char* name :
+         {"CmdShareResults", "CmdStopSharing", "CmdPrintQrCode", "CmdSaveResultsSite", "CmdClose"})
+        QVERIFY2(names.contains(name), name);
+    QVERIFY(window->rect().contains(inWindow(Ui::get<QLabel>(window, "ImgQrCode"))));
+    // Every label is named, so tests and accessibility tools find it; none has a shortcut.
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        QVERIFY2(!label->objectName().isEmpty(), qPrintable(label->text()));
+        if (label->buddy())
+            QVERIFY2(!label->text().contains('&'), qPrintable(label->text()));
+    }
+    for (const QCheckBox* tick : window->findChildren<QCheckBox*>())
+        QVERIFY2(!tick->text().contains('&'), qPrintable(tick->text()));
+    QCOMPARE(window->windowTitle(), QString("Show Day: Results Board and Phones"));
     ResultsSharing::stop();
     window->close();
 }

@@ -5,11 +5,11 @@
 #include "CompositionRoot.h"
 #include "data/Globals.h"
 #include "data/SettingsStore.h"
-#include "export/UtilitiesWindow.h"
 #include "ui/FileChooser.h"
 #include "ui/Messages.h"
 #include "web/ResultsPages.h"
 #include "web/ResultsSite.h"
+#include "web/ShowDayWindow.h"
 #include "web/SiteFolder.h"
 #include "web/WebSettings.h"
 
@@ -29,7 +29,7 @@ private slots:
     void aFileWhereTheFolderMustBeIsLeftAlone();
     void aSiteThatCannotBeRenamedIntoPlaceKeepsTheOld_data();
     void aSiteThatCannotBeRenamedIntoPlaceKeepsTheOld();
-    void savedFromTheUtilitiesScreen();
+    void savedFromTheShowDayWindow();
     void riderNamesAreTheDistrictsChoice();
     void turningRiderNamesOnAsksFirst_data();
     void turningRiderNamesOnAsksFirst();
@@ -185,7 +185,7 @@ void TestWebSite::aSiteThatCannotBeRenamedIntoPlaceKeepsTheOld() {
     QCOMPARE(tree(parent.path()), moved);
 }
 
-void TestWebSite::savedFromTheUtilitiesScreen() {
+void TestWebSite::savedFromTheShowDayWindow() {
     ResultsFixture fx;
     CompositionRoot::registerResultsPages();
     Global::districtNumber = "7";
@@ -197,7 +197,7 @@ void TestWebSite::savedFromTheUtilitiesScreen() {
     FileChooser::setChooser([&](const FileChooser::Request& r) {
         return r.kind == FileChooser::Kind::Folder ? parent.path() : QString();
     });
-    auto* screen = new UtilitiesWindow;
+    auto* screen = new ShowDayWindow;
     screen->show();
     auto* save = Ui::child<QPushButton>(screen, "CmdSaveResultsSite");
     QVERIFY(save);
@@ -271,7 +271,7 @@ void TestWebSite::riderNamesAreTheDistrictsChoice() {
     });
     const QString ringPage = QDir(parent.path()).filePath("District7-Results/meet-1-ring-1.html");
     {
-        UtilitiesWindow screen;
+        ShowDayWindow screen;
         auto* names = Ui::child<QCheckBox>(&screen, "ChkResultsRiderNames");
         QVERIFY(names);
         QCOMPARE(names->text(), QString("Show rider names on the results pages"));
@@ -290,7 +290,7 @@ void TestWebSite::riderNamesAreTheDistrictsChoice() {
         QCOMPARE(SettingsStore::read(WebSettings::RiderNamesKey), QString("Yes"));
     }
     // Remembered: a new screen shows it on, and the pages carry the names.
-    UtilitiesWindow screen;
+    ShowDayWindow screen;
     QVERIFY(Ui::get<QCheckBox>(&screen, "ChkResultsRiderNames")->isChecked());
     Messages::queueAnswers({true});
     QVERIFY(Ui::click(&screen, "CmdSaveResultsSite"));
@@ -317,7 +317,7 @@ void TestWebSite::turningRiderNamesOnAsksFirst() {
     const int oak = fx.addTeam("Oakwood", "B");
     fx.addRider("101", "Ona", "Oak", oak);
     fx.place("101", {.meet = 1, .ring = 1, .classNumber = 5}, 1);
-    UtilitiesWindow screen;
+    ShowDayWindow screen;
     auto* names = Ui::child<QCheckBox>(&screen, "ChkResultsRiderNames");
     QVERIFY(names);
     Messages::queueAnswers({yes});

@@ -124,7 +124,21 @@ const ScreenFactory* menuPanel(int menu) {
     return it == panels().constEnd() ? nullptr : &*it;
 }
 
+static ShowDay& showDayEntry() {
+    static ShowDay entry;
+    return entry;
+}
+
+void registerShowDay(ShowDay showDay) {
+    showDayEntry() = std::move(showDay);
+}
+
+const ShowDay& showDay() {
+    return showDayEntry();
+}
+
 void clear() {
+    showDayEntry() = {};
     registered().clear();
     replaced().clear();
     panels().clear();

@@ -37,6 +37,17 @@ void registerWindow(int activity, WindowFactory factory);
 // comes back from another window of the program. Once per menu, as the activities.
 void registerMenuPanel(int menu, ScreenFactory factory);
 const ScreenFactory* menuPanel(int menu);
+// The Show Day window beside the activities: opened by the link beside "Utilities", it
+// leaves the main window usable; and the question the program asks before it closes (the
+// results shared to phones).
+struct ShowDay {
+    std::function<void(QWidget* owner)> open;
+    // False keeps the program open.
+    std::function<bool(QWidget* owner)> mayClose;
+};
+void registerShowDay(ShowDay showDay);
+const ShowDay& showDay();
+
 // Empties the table, replacements included (before the composition root fills it again).
 void clear();
 

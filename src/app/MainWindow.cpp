@@ -127,6 +127,17 @@ void MainWindow::buildWindow() {
     m_settingsLink->setObjectName("LblSettings");
     m_utilitiesLink = buildLink(Activities::Id::Utilities, 456);
     m_utilitiesLink->setObjectName("LblUtilities");
+    // Beside "Utilities", in the room right of it: the links above keep their places.
+    m_showDayLink = new LinkLabel("Show Day", this);
+    m_showDayLink->setObjectName("LblShowDay");
+    m_showDayLink->setProperty(MenuRole, "link");
+    m_showDayLink->setProperty(Selected, false);
+    m_showDayLink->setStyleSheet(LinkStyle);
+    m_showDayLink->setGeometry(ShowDayLeft, 456, 100, 26);
+    m_showDayLink->setAction([this] {
+        if (const auto& open = Activities::showDay().open)
+            open(this);
+    });
 }
 
 QFrame* MainWindow::frame(int menu) {
@@ -431,6 +442,10 @@ void MainWindow::setLinkSelected(int activity, bool selected) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Start-up is still checking the season and decides what follows.
     if (m_checking) {
+        event->ignore();
+        return;
+    }
+    if (const auto& mayClose = Activities::showDay().mayClose; mayClose && !mayClose(this)) {
         event->ignore();
         return;
     }

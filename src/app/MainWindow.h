@@ -15,8 +15,8 @@ class QPushButton;
 class QWindow;
 
 // The main window: the district's title, the current meet, the two-level menu of twelve
-// activities and the "Settings" and "Utilities" links. It owns the current meet, the open
-// sub-menu and the one open activity.
+// activities, the "Settings" and "Utilities" links, and "Show Day" beside "Utilities". It owns the
+// current meet, the open sub-menu and the one open activity.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +35,8 @@ public:
                   ActivityHeight == ActivityScreen::AreaHeight);
     // Raised above the centre of the screen by this much, in twips.
     static constexpr int RaiseTwips = 200;
+    // The "Show Day" link's left edge, beside "Utilities" on its line.
+    static constexpr int ShowDayLeft = 130;
 
     // Resets title, menu, meet choice and open activity; again when the settings close.
     void startAfresh();
@@ -97,6 +99,7 @@ private:
     std::array<QPushButton*, 13> m_activityButtons{};           // 1-12
     LinkLabel* m_settingsLink = nullptr;
     LinkLabel* m_utilitiesLink = nullptr;
+    LinkLabel* m_showDayLink = nullptr;
 
     int m_currentMenu = 0;
     int m_currentActivity = 0;

@@ -29,6 +29,20 @@ QStringList matchWarnings(const ClassPlacings::CheckOutcome& outcome) {
     return out;
 }
 
+// Who made the saved places a differing card is compared with: the office types the card
+// blind, and then needs to know whom to ask.
+QString savedBy(const PlacingTrail::Basis& basis) {
+    if (basis.changeNumber == 0 || basis.action == PlacingTrail::Check)
+        return {};
+    const QString at = PlacingTrail::clockText(basis.changedAt);
+    const QString phone = PlacingTrail::phoneOf(basis.station);
+    if (!phone.isEmpty())
+        return QString("The saved places were sent from the phone %1 at %2.").arg(phone, at);
+    if (basis.station.isEmpty())
+        return QString("The saved places were saved at %1.").arg(at);
+    return QString("The saved places were saved at %1 on %2.").arg(at, basis.station);
+}
+
 bool onlyDuplicates(const ClassPlacings::CheckOutcome& outcome) {
     using Status = ClassPlacings::CardPlace::Status;
     for (const ClassPlacings::CardPlace& p : outcome.places)
@@ -75,6 +89,10 @@ CheckCardForm::CheckCardForm(const ClassInRing& key, const QString& classText, Q
     }
     grid->setColumnStretch(2, 1);
     outer->addLayout(grid);
+    m_savedBy = addLabel("LblSavedBy", "");
+    m_savedBy->setTextFormat(Qt::PlainText);
+    m_savedBy->hide();
+    outer->addWidget(m_savedBy);
     m_check = addButtons(outer, "CmdCheck", "Check");
     connect(m_check, &QPushButton::clicked, this, &CheckCardForm::onCheckClicked);
     m_saveCard = new QPushButton("Save the Card's Places", this);
@@ -181,6 +199,7 @@ void CheckCardForm::onSaveCardClicked() {
     const PlacingTrail::BasisRead read = PlacingTrail::readBasis(m_key);
     m_basis = read.basis;
     m_saveCard->hide();
+    m_savedBy->hide();
     for (int i = 0; i < ClassPlacings::Places; ++i) {
         m_places[i]->clear();
         m_results[i]->clear();
@@ -203,6 +222,8 @@ void CheckCardForm::showOutcome(const ClassPlacings::CheckOutcome& outcome) {
     using Done = ClassPlacings::CheckDone;
     m_differs = outcome;
     m_saveCard->setVisible(outcome.done == Done::Differs);
+    m_savedBy->setText(outcome.done == Done::Differs ? savedBy(m_basis) : QString());
+    m_savedBy->setVisible(!m_savedBy->text().isEmpty());
     for (int i = 0; i < ClassPlacings::Places; ++i)
         m_results[i]->setText(outcome.done == Done::Differs ||
                                       outcome.done == Done::InvalidRiders ||

@@ -42,6 +42,7 @@ private:
     std::array<QLabel*, ClassPlacings::Places> m_results{};
     QPushButton* m_check = nullptr;
     QPushButton* m_saveCard = nullptr;     // shown while the card as compared differs
+    QLabel* m_savedBy = nullptr;           // who saved the places it differs from, then
     ClassPlacings::CheckOutcome m_differs; // that comparison
     ClassInRing m_key;
     PlacingTrail::Basis m_basis; // the class's trail when the form opened

@@ -3,6 +3,7 @@
 #include "data/RingEntries.h"
 #include "data/RosterText.h"
 #include "data/SeasonBackup.h"
+#include "data/Stations.h"
 #include "data/Wording.h"
 
 #include <QHash>
@@ -766,6 +767,129 @@ CheckOutcome checkCard(const ClassInRing& key, const Picks& typed,
         out.done = CheckDone::Failed;
     if (out.done == CheckDone::Checked)
         SeasonBackup::afterWork(out.result);
+    return out;
+}
+
+namespace {
+
+QString joinedPlaces(const Picks& picks) {
+    return QStringList(picks.begin(), picks.end()).join(',');
+}
+
+// Whether the class is ridden in the ring at the meet: some rider may be placed in it.
+Db::Result ridden(const ClassInRing& key, bool& known) {
+    // The entries read first and the first rider found ends it, as in eligibleAmong.
+    const Db::Read read =
+        Db::read("SELECT EXISTS (SELECT 1 FROM TblEntry "
+                 "CROSS JOIN TblPerson ON TblPerson.RiderNumber = TblEntry.RiderNumber "
+                 "CROSS JOIN TblRing ON TblRing.TeamCode = TblPerson.TeamCode "
+                 "AND TblRing.Week = TblEntry.Week "
+                 "WHERE TblEntry.Week = ? AND TblEntry.ClassNumber = ? AND TblRing.RingNumber = ?)",
+                 {key.meet, key.classNumber, key.ring});
+    known = read.ok() && !read.rows.isEmpty() && read.rows.first().value(0).toInt() > 0;
+    return read.result;
+}
+
+} // namespace
+
+StationSends::Outcome saveSent(const StationSends::Sent& sent) {
+    using StationSends::Answer;
+    using Why = StationSends::PlaceRefused::Why;
+    const ClassInRing key = sent.key;
+    StationSends::Outcome out;
+    const auto refuse = [&](Answer answer, int status) {
+        out.answer = answer;
+        out.status = status;
+        return Db::Plan::nothingToWrite();
+    };
+    const Db::Result result = Db::replaceGroupPlanned([&](Db::Group& group) {
+        // The submission first: a resend after a lost answer finds what the first one saved.
+        const Stations::FoundSubmission before = Stations::findSubmission(sent.id);
+        if (!before.ok())
+            return Db::Plan::from(before.result);
+        if (before.found) {
+            const Stations::Submission& s = before.submission;
+            if (s.places != joinedPlaces(sent.numbers) || s.key != key || s.station != sent.station)
+                return refuse(Answer::OtherPlaces, 409);
+            out.at = PlacingTrail::clockText(s.receivedAt);
+            return refuse(Answer::AlreadyReceived, 200);
+        }
+        bool known = false;
+        if (const Db::Result read = ridden(key, known); !read.ok)
+            return Db::Plan::from(read);
+        if (!known)
+            return refuse(Answer::UnknownClass, 422);
+        PlacingTrail::Basis basis;
+        basis.changeNumber = sent.basis;
+        const PlacingTrail::Stale stale = PlacingTrail::staleSince(key, basis, FormOpened);
+        if (!stale.ok())
+            return Db::Plan::from(stale.result);
+        if (stale.stale) {
+            out.changedAt = PlacingTrail::clockText(stale.now.changedAt);
+            out.changedBy = stale.now.station;
+            return refuse(Answer::ChangedMeanwhile, 409);
+        }
+
+        const Db::ReadOf<QHash<QString, TypedRider>> typed =
+            readTyped(key, QStringList(sent.numbers.begin(), sent.numbers.end()));
+        if (!typed.ok())
+            return Db::Plan::from(typed.result);
+        Picks picks;
+        bool refused = false;
+        for (int i = 0; i < Places; ++i) {
+            if (sent.numbers[i].isEmpty())
+                continue;
+            const TypedRider t = typed.value.value(sent.numbers[i]);
+            if (!t.refusal.isEmpty()) {
+                out.places[i] = {t.known ? Why::NotEntered : Why::UnknownRider, sent.numbers[i]};
+                refused = true;
+            }
+            picks[i] = t.rider;
+        }
+        // A rider at two places is told at each place after the first.
+        for (const auto& twice : repeated(picks))
+            for (int k = 1; k < twice.second.size(); ++k) {
+                out.places[twice.second[k] - 1] = {Why::Repeated,
+                                                   sent.numbers[twice.second[k] - 1]};
+                refused = true;
+            }
+        if (refused)
+            return refuse(Answer::PlacesRefused, 422);
+
+        const PlacingTrail::Placed stored = PlacingTrail::readPlaced(key);
+        if (!stored.ok())
+            return Db::Plan::from(stored.result);
+        const QVector<PlacingTrail::Change> changes =
+            PlacingTrail::differences(stored.riders, picks);
+        if (!changes.isEmpty()) {
+            replacePlacings(key, picks, group);
+            const PlacingTrail::TrailRows trail = PlacingTrail::trailRowsAs(
+                Stations::trailStation(sent.stationName), key, PlacingTrail::Save, changes);
+            if (!trail.ok())
+                return Db::Plan::from(trail.result);
+            group.inserts += trail.inserts;
+            out.changeNumber = group.inserts.last().binds.first().toInt();
+        }
+        const QString at = PlacingTrail::stamp();
+        out.at = PlacingTrail::clockText(at);
+        const QString answer = QString("Class %1, ring %2: sent at %3, waiting for the office's "
+                                       "check")
+                                   .arg(key.classNumber)
+                                   .arg(key.ring)
+                                   .arg(out.at);
+        group.inserts += Stations::submissionWrites(
+            {sent.id, sent.station, key, joinedPlaces(sent.numbers), at, out.changeNumber, answer});
+        out.answer = Answer::Sent;
+        out.status = 200;
+        out.wrote = true;
+        return Db::Plan::writeGroup();
+    });
+    if (!result.ok) {
+        out = {};
+        out.message = result.message();
+    }
+    if (out.wrote)
+        SeasonBackup::afterWork(result);
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include "data/ClassInRing.h"
 #include "data/Db.h"
 #include "data/PlacingTrail.h"
+#include "data/StationSends.h"
 
 #include <QHash>
 #include <QString>
@@ -175,5 +176,12 @@ struct NotHeldOutcome {
 NotHeldOutcome canCloseNotHeld(const ClassInRing& key);
 // Writes the closing to the trail when the class can be closed, in one transaction.
 NotHeldOutcome closeNotHeld(const ClassInRing& key);
+
+// The places a phone sent, saved under the booth's rules in one transaction with their trail
+// rows (Station "phone: <name>") and the submission's row. A submission already saved is
+// answered as it was (already received), never saved twice; a form whose class moved since
+// it was made, a place the rules refuse or the same form with other places write nothing.
+// The class becomes entered, never checked.
+StationSends::Outcome saveSent(const StationSends::Sent& sent);
 
 } // namespace ClassPlacings

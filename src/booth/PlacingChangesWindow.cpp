@@ -22,6 +22,13 @@ QString localTime(const QString& changedAt) {
     return at.isValid() ? at.toLocalTime().toString("yyyy-MM-dd HH:mm:ss") : changedAt;
 }
 
+// A phone's save says so: the office sees at once which places came from a ring.
+QString madeBy(const PlacingTrail::ChangedPlace& r) {
+    if (r.action == PlacingTrail::Save && !PlacingTrail::phoneOf(r.station).isEmpty())
+        return r.redo ? "sent from the phone (redo)" : "sent from the phone";
+    return r.redo ? r.action + " (redo)" : r.action;
+}
+
 } // namespace
 
 PlacingChangesWindow::PlacingChangesWindow(const ClassInRing& key, const QString& classText,
@@ -92,8 +99,8 @@ void PlacingChangesWindow::fill() {
             check ? QStringList{localTime(r.changedAt), QString(), QString(), QString(),
                                 "checked against the card", r.station}
                   : QStringList{localTime(r.changedAt), ClassPlacings::ordinal(r.place),
-                                riderShown(r.beforeText), riderShown(r.afterText),
-                                r.redo ? r.action + " (redo)" : r.action, r.station}));
+                                riderShown(r.beforeText), riderShown(r.afterText), madeBy(r),
+                                r.station}));
     }
     m_none->setVisible(trail.rows.isEmpty());
 }

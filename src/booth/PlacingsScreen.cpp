@@ -43,6 +43,7 @@ PlacingsScreen::PlacingsScreen(QWidget* parent) : ActivityScreen(parent) {
     QPushButton* redo = layout.button("CmdRedo", "Redo");
     QPushButton* changes = layout.button("CmdShowChanges", "Show Changes");
     QPushButton* notHeld = layout.button("CmdNotHeld", "Not Held");
+    QPushButton* cards = layout.button("CmdCardsToCheck", "Cards to Check");
     layout.finish();
     connect(add, &QPushButton::clicked, this, &PlacingsScreen::onAddPlacingsClicked);
     connect(check, &QPushButton::clicked, this, &PlacingsScreen::onCheckCardClicked);
@@ -50,6 +51,7 @@ PlacingsScreen::PlacingsScreen(QWidget* parent) : ActivityScreen(parent) {
     connect(redo, &QPushButton::clicked, this, &PlacingsScreen::onRedoClicked);
     connect(changes, &QPushButton::clicked, this, &PlacingsScreen::onShowChangesClicked);
     connect(notHeld, &QPushButton::clicked, this, &PlacingsScreen::onNotHeldClicked);
+    connect(cards, &QPushButton::clicked, this, &PlacingsScreen::onCardsToCheckClicked);
     connect(m_ring, &QComboBox::activated, this, &PlacingsScreen::refreshStages);
     // Choosing a class in the list chooses it above, so the buttons act on it.
     connect(m_stages, &QListWidget::itemSelectionChanged, this, [this] {
@@ -78,11 +80,15 @@ PlacingsScreen::~PlacingsScreen() {
     // The trail shown belongs to this choice of meet; the forms live on by themselves.
     if (PlacingChangesWindow* open = SingleWindow::current(m_changes))
         open->close();
+    if (m_cards)
+        m_cards->close();
 }
 
 void PlacingsScreen::setMeet(int meet) {
     m_meet = meet;
     refreshStages();
+    if (m_cards)
+        m_cards->showMeet(meet);
 }
 
 int PlacingsScreen::ring() const {
@@ -127,9 +133,10 @@ void PlacingsScreen::refreshStages() {
     }
     for (int i = 0; i < m_class->count(); ++i) {
         const int number = m_class->itemData(i).toInt();
-        auto* item =
-            new QListWidgetItem(m_class->itemText(i) + ": " +
-                                PlacingTrail::stageText(stages.of({m_meet, ring(), number})));
+        auto* item = new QListWidgetItem(
+            m_class->itemText(i) + ": " +
+            PlacingTrail::stageText(stages.of({m_meet, ring(), number}),
+                                    stages.stations.value({m_meet, ring(), number})));
         item->setData(Qt::UserRole, number);
         m_stages->addItem(item);
     }
@@ -141,6 +148,8 @@ void PlacingsScreen::waitFor(Window* form) {
     connect(form, &Window::closed, this, [this] {
         setEnabled(true);
         refreshStages();
+        if (m_cards)
+            m_cards->refresh();
     });
     setEnabled(false);
     form->present();
@@ -292,4 +301,21 @@ void PlacingsScreen::onNotHeldClicked() {
     else if (outcome.done != ClassPlacings::NotHeldDone::Closed)
         Messages::tell(this, Messages::AppTitle, notHeldRefusal(outcome.done, classText(), ring()));
     refreshStages();
+}
+
+void PlacingsScreen::onCardsToCheckClicked() {
+    if (!m_cards)
+        m_cards = new CardsToCheckWindow([this](const ClassInRing& key) { checkFromCards(key); });
+    m_cards->showMeet(m_meet);
+    m_cards->present();
+}
+
+void PlacingsScreen::checkFromCards(const ClassInRing& key) {
+    if (key.meet != m_meet || key.ring < 1 || key.ring > m_ring->count() ||
+        m_class->findData(key.classNumber) < 0)
+        return;
+    m_ring->setCurrentIndex(key.ring - 1);
+    m_class->setCurrentIndex(m_class->findData(key.classNumber));
+    refreshStages();
+    onCheckCardClicked();
 }

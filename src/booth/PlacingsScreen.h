@@ -1,5 +1,6 @@
 #pragma once
 
+#include "booth/CardsToCheckWindow.h"
 #include "booth/CheckCardForm.h"
 #include "booth/PlacingChangesWindow.h"
 #include "booth/PlacingsForm.h"
@@ -12,7 +13,8 @@ class QListWidget;
 
 // The Placings activity: the ring and the class whose places the placings form records, the
 // state of each class of the chosen ring, undo of the last change, the trail of changes and
-// the check against the judge's card, and the closing of a class nobody rode as not held.
+// the check against the judge's card, the cards to check of the classes sent from phones, and
+// the closing of a class nobody rode as not held.
 // The picker waits, disabled, while its form is open.
 class PlacingsScreen : public ActivityScreen {
     Q_OBJECT
@@ -30,6 +32,7 @@ public:
     // tests start from none.
     static void forgetChoice();
     PlacingChangesWindow* changesWindow() const { return m_changes; }
+    CardsToCheckWindow* cardsWindow() const { return m_cards; }
 
 private:
     // The chosen ring and class, or false after telling what is missing.
@@ -49,6 +52,9 @@ private:
     void onShowChangesClicked();
     void onCheckCardClicked();
     void onNotHeldClicked();
+    void onCardsToCheckClicked();
+    // Check Against Card of a class chosen in Cards to Check: chosen above, then as its button.
+    void checkFromCards(const ClassInRing& key);
 
     QComboBox* m_ring = nullptr;
     QComboBox* m_class = nullptr;
@@ -56,6 +62,7 @@ private:
     QPointer<PlacingsForm> m_form;
     QPointer<CheckCardForm> m_check;
     QPointer<PlacingChangesWindow> m_changes;
+    QPointer<CardsToCheckWindow> m_cards;
     int m_meet = 0;
 
     struct Choice {

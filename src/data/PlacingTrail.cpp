@@ -68,6 +68,11 @@ Placed readPlaced(const ClassInRing& key, const QSqlDatabase& db) {
 
 TrailRows trailRows(const ClassInRing& key, const QString& action, const QVector<Change>& changes,
                     const QSqlDatabase& db) {
+    return trailRowsAs(stationName(), key, action, changes, db);
+}
+
+TrailRows trailRowsAs(const QString& station, const ClassInRing& key, const QString& action,
+                      const QVector<Change>& changes, const QSqlDatabase& db) {
     TrailRows out;
     const Db::Read last = lastNumber(db);
     out.result = last.result;
@@ -75,7 +80,7 @@ TrailRows trailRows(const ClassInRing& key, const QString& action, const QVector
         return out;
     int number = last.rows.isEmpty() ? 0 : last.rows.first().value(0).toInt();
     const QString at = stamp();
-    const QString host = stationName();
+    const QString host = station.left(255);
     // One number is left out before each change: rows of two changes are never consecutive.
     number += 1;
     for (const Change& c : changes)
@@ -311,18 +316,34 @@ QString stageText(Stage stage) {
     return {};
 }
 
+QString phoneOf(const QString& station) {
+    const QString phone = QStringLiteral("phone: ");
+    return station.startsWith(phone) ? station.mid(phone.size()) : QString();
+}
+
+QString stageText(Stage stage, const QString& station) {
+    const QString name = phoneOf(station);
+    if (stage != Stage::Entered || name.isEmpty())
+        return stageText(stage);
+    return stageText(stage) + " by phone " + name;
+}
+
 Stages stages(int meet, const QSqlDatabase& db) {
     Stages out;
     const Db::Read read = Db::read(
         "SELECT p.Ring AS Ring, p.ClassNumber AS ClassNumber, "
         "(SELECT c.Action FROM TblPlacingChange c WHERE c.Week = p.Week AND c.Ring = p.Ring "
-        "AND c.ClassNumber = p.ClassNumber ORDER BY c.ChangeNumber DESC LIMIT 1) AS LastAction "
+        "AND c.ClassNumber = p.ClassNumber ORDER BY c.ChangeNumber DESC LIMIT 1) AS LastAction, "
+        "(SELECT c.Station FROM TblPlacingChange c WHERE c.Week = p.Week AND c.Ring = p.Ring "
+        "AND c.ClassNumber = p.ClassNumber ORDER BY c.ChangeNumber DESC LIMIT 1) AS LastStation "
         "FROM (SELECT DISTINCT Week, Ring, ClassNumber FROM TblPlacing WHERE Week = ?) p",
         {meet}, db);
     out.result = read.result;
-    for (const Db::Row& r : read.rows)
-        out.placed.insert({meet, r.toInt("Ring"), r.toInt("ClassNumber")},
-                          r.text("LastAction") == Check ? Stage::Checked : Stage::Entered);
+    for (const Db::Row& r : read.rows) {
+        const ClassInRing at{meet, r.toInt("Ring"), r.toInt("ClassNumber")};
+        out.placed.insert(at, r.text("LastAction") == Check ? Stage::Checked : Stage::Entered);
+        out.stations.insert(at, r.text("LastStation"));
+    }
     if (!out.ok())
         return out;
     // Only a class without placings can stand closed; whether its closing still holds is for

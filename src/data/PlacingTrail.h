@@ -60,6 +60,9 @@ struct TrailRows {
 // change from the next. Planned inside the transaction that writes the placings.
 TrailRows trailRows(const ClassInRing& key, const QString& action, const QVector<Change>& changes,
                     const QSqlDatabase& db = Db::main());
+// The same, for a change made by another station than this computer ("phone: Ring 2 steward").
+TrailRows trailRowsAs(const QString& station, const ClassInRing& key, const QString& action,
+                      const QVector<Change>& changes, const QSqlDatabase& db = Db::main());
 
 // One row of the trail, one place as it changed, with the riders' names where they are known.
 struct ChangedPlace {
@@ -170,10 +173,18 @@ QString stageText(Stage stage);
 struct Stages {
     // Every class of the meet with placings, and every class closed as not held.
     QMap<ClassInRing, Stage> placed;
+    // The Station of the newest trail row of every class with placings.
+    QMap<ClassInRing, QString> stations;
     Db::Result result;
     bool ok() const { return result.ok; }
     Stage of(const ClassInRing& key) const { return placed.value(key, Stage::NotPlaced); }
 };
+// The phone a class's placings came from: the name in a Station "phone: Ring 2 steward",
+// empty for any other station.
+QString phoneOf(const QString& station);
+// "entered", or "entered by phone Ring 2 steward" while its newest step is the phone's.
+QString stageText(Stage stage, const QString& station);
+
 // The stage of every placed class of a meet.
 Stages stages(int meet, const QSqlDatabase& db = Db::main());
 

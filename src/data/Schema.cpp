@@ -105,6 +105,19 @@ QList<Table> build() {
          {text("Sheet", 50), int16("Week"), text("MadeAt", 24), int32("ChangeNumber"),
           text("Output", 5)},
          true},
+        // The paired phones of show day (Stations.h): the token's SHA-256 in hex, never the
+        // token; UnpairedAt set when the office unpairs it or sharing stops.
+        {"TblStation",
+         {autoKey("StationNumber"), text("StationName", 40), text("TokenHash", 64),
+          text("PairedAt", 20), text("LastSeen", 20), int32("ClassesSent"), text("UnpairedAt", 20)},
+         true},
+        // Each class's places as a phone sent them, written with the placings they saved, so a
+        // resend is answered from here and never saved twice.
+        {"TblSubmission",
+         {key(text("SubmissionId", 43)), int32("StationNumber"), int16("Week"), int16("Ring"),
+          int16("ClassNumber"), text("Places", 40, true), text("ReceivedAt", 20),
+          int32("ChangeNumber"), text("Answer", 255)},
+         true},
     };
 }
 

@@ -32,9 +32,6 @@ namespace {
 
 namespace Layout = ExportListLayout;
 
-const QString RiderNamesQuestion = QStringLiteral(
-    "Rider names will be shown to everyone on the show's network and in the saved site.");
-
 // A rectangle given in twips of the window, converted once.
 QRect twips(int left, int top, int width, int height) {
     return Twips::edgesToPixels(left, top, width, height);
@@ -47,12 +44,11 @@ constexpr int CheckWidth = 300;
 constexpr int CheckHeight = 400;
 
 // The list's frame, and the rows of buttons beneath it, grouped by what they do and aligned
-// with the frame's edges: the export, the season's safety, the results pages.
+// with the frame's edges: the export and the season's safety.
 constexpr int FrameLeft = 1700;
 constexpr int FrameWidth = 5850;
 constexpr int ExportRowTop = 5850;
 constexpr int SafetyRowTop = 6450;
-constexpr int ResultsRowTop = 7050;
 constexpr int ButtonHeight = 450;
 constexpr int ButtonWidth = 1850;
 constexpr int ButtonGap = 150;
@@ -152,52 +148,6 @@ void UtilitiesWindow::buildWindow() {
             });
         });
     }
-    buildResultsControls();
-}
-
-void UtilitiesWindow::buildResultsControls() {
-    const UtilitiesActions::ResultsActions* results = UtilitiesActions::resultsActions();
-    if (!results)
-        return;
-    auto* save = new QPushButton("Save Results Site...", this);
-    save->setObjectName("CmdSaveResultsSite");
-    save->setGeometry(rowSlot(ResultsRowTop, 0));
-    save->setAutoDefault(true);
-    connect(save, &QPushButton::clicked, this, [this, act = results->saveSite] { act(this); });
-    if (results->share) {
-        auto* share = new QPushButton("Share Results on the Network...", this);
-        share->setObjectName("CmdShareResults");
-        share->setGeometry(rowSlot(ResultsRowTop, 1, 2 * ButtonWidth + ButtonGap));
-        share->setAutoDefault(true);
-        connect(share, &QPushButton::clicked, this, [this, act = results->share] { act(this); });
-    }
-
-    auto* names = new QCheckBox("Show rider names on the results pages", this);
-    names->setObjectName("ChkResultsRiderNames");
-    names->setGeometry(twips(FrameLeft, 7600, FrameWidth, 400));
-    names->setChecked(results->riderNames());
-    connect(names, &QCheckBox::toggled, this, [this, names, set = results->setRiderNames](bool on) {
-        // Riders are often minors: names go out to every phone only once the district agrees.
-        if (on && !Messages::ask(this, names->text(), RiderNamesQuestion)) {
-            const QSignalBlocker quiet(names);
-            names->setChecked(false);
-            return;
-        }
-        if (set(on))
-            return;
-        const QSignalBlocker quiet(names);
-        names->setChecked(!on);
-        Messages::tellFailure(this, "choice of rider names", "remembered",
-                              "The settings store could not be written.");
-    });
-
-    // One line, replaced as things change: a failed rendering is told once, not per save.
-    auto* status = new QLabel(this);
-    status->setObjectName("LblResultsPages");
-    status->setTextFormat(Qt::PlainText);
-    status->setWordWrap(true);
-    status->setGeometry(twips(600, 8050, WidthTwips - 1200, 700));
-    results->watch(status, [status](const QString& text) { status->setText(text); });
 }
 
 void UtilitiesWindow::loadTeams() {

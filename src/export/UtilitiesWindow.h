@@ -22,7 +22,7 @@ public:
 
     // The window's size in twips.
     static constexpr int WidthTwips = 8400;
-    static constexpr int HeightTwips = 8900;
+    static constexpr int HeightTwips = 7500;
 
     int teamCount() const { return int(m_rows.size()); }
 
@@ -37,8 +37,6 @@ private:
     };
 
     void buildWindow();
-    // Saving and sharing the results pages, when the composition root handed them in.
-    void buildResultsControls();
     void loadTeams();
     void addRow(int i, int teamCode, const QString& caption);
     void scrollTeams(int value);

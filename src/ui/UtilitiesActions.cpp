@@ -7,10 +7,6 @@ Action& importAction() {
     static Action action;
     return action;
 }
-ResultsActions& results() {
-    static ResultsActions actions;
-    return actions;
-}
 } // namespace
 
 void registerRosterImport(Action action) {
@@ -19,14 +15,6 @@ void registerRosterImport(Action action) {
 
 const Action* rosterImport() {
     return importAction() ? &importAction() : nullptr;
-}
-
-void registerResultsActions(ResultsActions actions) {
-    results() = std::move(actions);
-}
-
-const ResultsActions* resultsActions() {
-    return results().saveSite ? &results() : nullptr;
 }
 
 } // namespace UtilitiesActions

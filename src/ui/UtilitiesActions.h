@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <functional>
 
-class QObject;
 class QWidget;
 
 // What the Utilities window offers beside the export. The window is the export's; the
@@ -19,22 +17,5 @@ using Action = std::function<void(QWidget* owner, Imported imported)>;
 void registerRosterImport(Action action);
 // The registered import, or null: the window offers no import without one.
 const Action* rosterImport();
-
-// The results pages belong to the web subsystem; the composition root hands in what the
-// window offers of them.
-struct ResultsActions {
-    std::function<void(QWidget* owner)> saveSite; // "Save Results Site..."
-    std::function<void(QWidget* owner)> share;    // "Share Results on the Network..."
-    std::function<bool()> riderNames;             // the district's choice, remembered
-    std::function<bool(bool on)> setRiderNames;   // false when it could not be remembered
-    // What the window says of the pages (the address they are shared at, a rendering that
-    // failed), now and whenever it changes while receiver lives.
-    using Told = std::function<void(const QString& text)>;
-    std::function<void(QObject* receiver, Told told)> watch;
-};
-
-void registerResultsActions(ResultsActions actions);
-// The registered actions, or null: the window offers no results pages without them.
-const ResultsActions* resultsActions();
 
 } // namespace UtilitiesActions

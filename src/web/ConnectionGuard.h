@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+class StewardCall;
+
 // The limits that keep the results board's connections small and every phone answered.
 struct ConnectionLimits {
     int maxConnections = 4096;                // live at once, over every address listened on
@@ -21,6 +23,7 @@ struct ConnectionLimits {
     qint64 maxUnsentBytes = 1024 * 1024;      // answers queued for one client: past this its next
                                               // requests wait unread until it reads
     qint64 maxUnsentTotal = 16 * 1024 * 1024; // over every connection, kernel queues included
+    int stewardWaitMs = 2'000;                // for the window thread to answer a steward; then 503
 };
 
 // A peer address as 16 bytes (IPv4 mapped), for counting connections per address cheaply.
@@ -58,6 +61,12 @@ struct Connection {
     qint64 delivered = 0;  // of those, taken by the client, at the sweep before
     qint64 progressAt = 0; // when the client last took any of its answers
     int slot = -1;         // index in the register's list
+    // A steward's request the window thread is answering; nothing more is read meanwhile.
+    std::shared_ptr<StewardCall> call;
+    qint64 callUntil = 0; // then it is answered 503 and the call goes on without it
+    bool callHttp10 = false;
+    bool callClose = false;
+    bool callHead = false;
 };
 
 // The live connections of one server: who is connected from where, when each must have done

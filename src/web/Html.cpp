@@ -92,18 +92,30 @@ QString document(const Page& page) {
     out += "<title>" + title + (own ? QString() : " &ndash; " + text(page.site)) + "</title>\n";
     // Without scripts the page still comes back every 30 seconds; with them it reloads in
     // place, so the browser keeps the reader's place on the page.
-    out += "<noscript><meta http-equiv=\"refresh\" content=\"" + seconds + "\"></noscript>\n";
-    out += QLatin1String("<style>") + QLatin1String(StyleSheet) + "</style>\n</head>\n<body>\n";
+    if (page.refresh)
+        out += "<noscript><meta http-equiv=\"refresh\" content=\"" + seconds + "\"></noscript>\n";
+    out += QLatin1String("<style>") + QLatin1String(StyleSheet) + page.style +
+           "</style>\n</head>\n<body>\n";
     if (!page.backHref.isEmpty())
-        out += "<a class=\"back\" href=\"" + text(page.backHref) + "\">&larr; All results</a>\n";
+        out += "<a class=\"back\" href=\"" + text(page.backHref) + "\">&larr; " +
+               text(page.backCaption.isEmpty() ? QStringLiteral("All results") : page.backCaption) +
+               "</a>\n";
     if (!own)
         out += "<p class=\"site\">" + text(page.site) + "</p>\n";
-    out += "<h1>" + title + "</h1>\n<p class=\"made\">Updated " + text(page.made);
-    if (!page.status.isEmpty())
-        out += " <span class=\"status\">" + text(page.status) + "</span>";
-    out += "</p>\n" + page.body;
-    out += "<script>setTimeout(function(){location.reload()}," +
-           QString::number(RefreshSeconds * 1000) + ")</script>\n</body>\n</html>\n";
+    out += "<h1>" + title + "</h1>\n";
+    if (!page.made.isEmpty() || !page.status.isEmpty()) {
+        out += "<p class=\"made\">";
+        if (!page.made.isEmpty())
+            out += "Updated " + text(page.made);
+        if (!page.status.isEmpty())
+            out += " <span class=\"status\">" + text(page.status) + "</span>";
+        out += "</p>\n";
+    }
+    out += page.body;
+    if (page.refresh)
+        out += "<script>setTimeout(function(){location.reload()}," +
+               QString::number(RefreshSeconds * 1000) + ")</script>\n";
+    out += "</body>\n</html>\n";
     return out;
 }
 

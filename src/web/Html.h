@@ -22,6 +22,10 @@ struct Page {
     QString status;   // "Final", "Provisional: ...", "Not yet ridden" or empty
     QString backHref; // the page one level up, empty on the index
     QString body;     // the page's own content, already escaped
+    // A page holding a form must not come back by itself: the places chosen would go.
+    bool refresh = true;
+    QString backCaption; // the back link's words; "All results" when empty
+    QString style;       // more of the style sheet, for this page's own pieces
 };
 
 // A whole HTML5 document, UTF-8.

@@ -114,7 +114,57 @@ Prepared::Page preparePage(const WebPages::Page& page, const Prepared::Page* bef
     return out;
 }
 
+const char* reason(int status) {
+    switch (status) {
+    case 200:
+        return "OK";
+    case 303:
+        return "See Other";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 409:
+        return "Conflict";
+    case 411:
+        return "Length Required";
+    case 413:
+        return "Content Too Large";
+    case 422:
+        return "Unprocessable Content";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Internal Server Error";
+    }
+}
+
 } // namespace
+
+Out made(int status, const QByteArray& headers, const QByteArray& body,
+         const PageRequest::Head& head, bool close) {
+    PageRequest::Head ends = head;
+    ends.close = ends.close || close;
+    const Mode mode = modeOf(ends);
+    const QByteArray line =
+        statusLine(mode, (QByteArray::number(status) + ' ' + reason(status)).constData());
+    // The steward's answers are made for one device and one moment: never kept by a cache.
+    // Referrers go to the board alone: under no-referrer a browser sends "Origin: null" with
+    // its forms, and the board's own forms would be refused as foreign.
+    QByteArray out = line + "Content-Type: " + htmlType +
+                     "\r\nContent-Length: " + QByteArray::number(body.size()) +
+                     "\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n"
+                     "Referrer-Policy: same-origin\r\n" +
+                     headers + ending(mode) + "\r\n";
+    return {out, head.method == PageRequest::Method::Head ? QByteArray() : body,
+            mode != Prepared::Kept};
+}
 
 QByteArray gzip(const QByteArray& body) {
     z_stream stream{};
@@ -159,7 +209,7 @@ std::shared_ptr<const Prepared> Prepared::make(WebPages::PageSetPtr pages,
 Out Prepared::answer(const PageRequest::Head& head) const {
     if (head.refusal)
         return refuse(head.refusal, head, true);
-    if (head.method == PageRequest::Method::Other)
+    if (head.method == PageRequest::Method::Other || head.method == PageRequest::Method::Post)
         return refuse(405, head);
     const PageRequest::Target asked = PageRequest::readTarget(head.target);
     if (asked.taken == PageRequest::Taken::TargetTooLong)

@@ -49,6 +49,11 @@ private:
 
 using PreparedPtr = std::shared_ptr<const Prepared>;
 
+// An answer made for one request (the steward's pages): the status with its reason, the
+// extra header lines (each ending "\r\n"), the body; `close` ends the connection after it.
+Out made(int status, const QByteArray& headers, const QByteArray& body,
+         const PageRequest::Head& head, bool close = false);
+
 // The body gzip-compressed (RFC 1952), as a browser inflates it.
 QByteArray gzip(const QByteArray& body);
 

@@ -60,6 +60,19 @@ bool hasToken(QByteArrayView list, QByteArrayView token) {
     return false;
 }
 
+// A Content-Length of digits only, small enough to mean something; -2 otherwise.
+qint64 plainLength(QByteArrayView value) {
+    if (value.isEmpty() || value.size() > 9)
+        return -2;
+    qint64 n = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9')
+            return -2;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
 } // namespace
 
 Target readTarget(QByteArrayView target) {
@@ -177,7 +190,10 @@ Head readHead(QByteArrayView bytes) {
         return head;
     }
     head.completion = Head::Completion::Complete;
-    head.method = method == "GET" ? Method::Get : method == "HEAD" ? Method::Head : Method::Other;
+    head.method = method == "GET"    ? Method::Get
+                  : method == "HEAD" ? Method::Head
+                  : method == "POST" ? Method::Post
+                                     : Method::Other;
     if (version == "HTTP/1.0")
         head.http10 = true;
     else if (version != "HTTP/1.1")
@@ -207,8 +223,16 @@ Head readHead(QByteArrayView bytes) {
             // request of its own.
             if (value != "0")
                 head.close = true;
+            head.contentLength = head.contentLength == -1 ? plainLength(value) : -2;
         } else if (name.compare("transfer-encoding", Qt::CaseInsensitive) == 0) {
             head.close = true;
+            head.chunked = true;
+        } else if (name.compare("host", Qt::CaseInsensitive) == 0) {
+            head.host = value;
+        } else if (name.compare("origin", Qt::CaseInsensitive) == 0) {
+            head.origin = value;
+        } else if (name.compare("cookie", Qt::CaseInsensitive) == 0) {
+            head.cookie = value;
         }
     }
     if (head.refusal)

@@ -31,7 +31,7 @@ bool matchesTag(QByteArrayView ifNoneMatch, QByteArrayView etag);
 // Whether an Accept-Encoding header takes gzip (not refused with q=0).
 bool acceptsGzip(QByteArrayView acceptEncoding);
 
-enum class Method { Get, Head, Other };
+enum class Method { Get, Head, Post, Other };
 
 // One request head read from the front of the bytes received. The views point into those
 // bytes and live as long as they do.
@@ -50,6 +50,13 @@ struct Head {
     bool gzip = false;  // Accept-Encoding takes gzip
     int refusal = 0;    // 400, 431 or 505 when the head itself is refused, else 0
     QByteArrayView ifNoneMatch;
+    // For the steward's pages, which read a body: its declared length (-1 none, -2 not a
+    // plain number or given twice), whether it is chunked, and who sent it.
+    qint64 contentLength = -1;
+    bool chunked = false;
+    QByteArrayView host;
+    QByteArrayView origin;
+    QByteArrayView cookie;
 };
 
 Head readHead(QByteArrayView bytes);

@@ -1,6 +1,7 @@
 #include "web/ResultsServer.h"
 
 #include "web/PageAnswer.h"
+#include "web/StewardPaths.h"
 
 #include <QElapsedTimer>
 #include <QMutex>
@@ -135,9 +136,10 @@ AddressKey addressKey(const sockaddr_storage& from) {
 class ServerLoop {
 public:
     ServerLoop(std::shared_ptr<ResultsServer::Shelf> shelf, const ConnectionLimits& limits,
-               int wake)
+               int wake, StewardPost steward)
         : m_shelf(std::move(shelf)), m_limits(limits), m_connections(limits, openFileCapacity()),
-          m_wake(wake), m_scratch(std::size_t(std::max<qint64>(limits.readBufferBytes, 256))) {
+          m_wake(wake), m_scratch(std::size_t(std::max<qint64>(limits.readBufferBytes, 256))),
+          m_steward(std::move(steward)), m_bell(std::make_shared<StewardDoorbell>()) {
         m_clock.start();
         const int shortest = std::min({limits.firstRequestMs, limits.requestMs, limits.idleMs});
         m_sweepMs = std::clamp(shortest / 8, 10, 250);
@@ -158,6 +160,10 @@ public:
             wake.events = EPOLLIN;
             wake.data.ptr = &m_wake;
             epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wake, &wake);
+            epoll_event bell{};
+            bell.events = EPOLLIN;
+            bell.data.ptr = m_bell.get();
+            epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_bell->descriptor(), &bell);
         }
         m_listeners.push_back(guard);
         return watchListener(guard);
@@ -176,6 +182,11 @@ public:
                 const quint32 what = events[std::size_t(e)].events;
                 if (source == &m_wake)
                     return;
+                if (source == m_bell.get()) {
+                    m_bell->quiet();
+                    answerParked(false);
+                    continue;
+                }
                 if (ConnectionGuard* guard = listenerOf(source)) {
                     accept(guard);
                     continue;
@@ -291,6 +302,11 @@ private:
         if (c->gone)
             return;
         c->gone = true;
+        if (c->call) {
+            // The window thread still finishes the call; its answer goes nowhere.
+            c->call.reset();
+            m_parked.erase(std::remove(m_parked.begin(), m_parked.end(), c), m_parked.end());
+        }
         closeSocket(c->fd, reset);
         c->fd = -1;
         m_graveyard.push_back(m_connections.remove(c));
@@ -309,7 +325,7 @@ private:
                 if (onlyLineEnds(c->in))
                     c->in.clear();
             }
-            if (c->ending || c->queued > m_limits.maxUnsentBytes) {
+            if (c->ending || c->call || c->queued > m_limits.maxUnsentBytes) {
                 c->readPending = !c->ending;
                 break;
             }
@@ -363,7 +379,8 @@ private:
     // Answers the whole requests at the front of the bytes; returns how many bytes they took.
     qsizetype serve(Connection* c, QByteArrayView bytes) {
         qsizetype used = 0;
-        while (used < bytes.size() && !c->ending && c->queued <= m_limits.maxUnsentBytes) {
+        while (used < bytes.size() && !c->ending && !c->call &&
+               c->queued <= m_limits.maxUnsentBytes) {
             const PageRequest::Head head = PageRequest::readHead(bytes.sliced(used));
             if (head.completion == PageRequest::Head::Completion::Incomplete)
                 break;
@@ -371,17 +388,102 @@ private:
                 drop(c, true);
                 return used;
             }
+            if (m_steward && !head.refusal) {
+                const StewardPaths::Route route = StewardPaths::route(head.target);
+                if (route.steward) {
+                    const qsizetype taken = steward(c, head, route, bytes.sliced(used));
+                    if (taken < 0)
+                        break; // its body is still on the way
+                    used += taken;
+                    continue;
+                }
+            }
             used += head.length;
-            PageAnswer::Out out = m_prepared->answer(head);
-            c->queued += out.head.size() + out.body.size();
-            c->out.push_back({std::move(out.head)});
-            if (!out.body.isEmpty())
-                c->out.push_back({std::move(out.body)});
-            c->ending = c->ending || out.close;
-            c->idleSince = -1;
-            m_connections.answered(c, m_now);
+            queue(c, m_prepared->answer(head));
         }
         return used;
+    }
+
+    void queue(Connection* c, PageAnswer::Out out) {
+        c->queued += out.head.size() + out.body.size();
+        c->out.push_back({std::move(out.head)});
+        if (!out.body.isEmpty())
+            c->out.push_back({std::move(out.body)});
+        c->ending = c->ending || out.close;
+        c->idleSince = -1;
+        m_connections.answered(c, m_now);
+    }
+
+    // A request for the steward's pages: what can be told without the season is answered
+    // here; the rest is handed to the window thread and the connection waits for its answer.
+    // Returns the bytes the request took, or -1 while its body has not all arrived.
+    qsizetype steward(Connection* c, const PageRequest::Head& head,
+                      const StewardPaths::Route& route, QByteArrayView bytes) {
+        const auto refuse = [&](const StewardPaths::Refusal& r, qsizetype taken, bool close) {
+            queue(c, PageAnswer::made(r.status, r.headers, r.body, head, close));
+            return taken;
+        };
+        const bool hasBody = head.chunked || head.contentLength > 0;
+        if (!route.allows(head.method))
+            return refuse(StewardPaths::wrongMethod(route), head.length, hasBody);
+        qsizetype taken = head.length;
+        if (head.method == PageRequest::Method::Post) {
+            if (head.chunked || head.contentLength < 0)
+                return refuse(StewardPaths::lengthRequired(), head.length, true);
+            if (head.length + head.contentLength > m_limits.readBufferBytes)
+                return refuse(StewardPaths::tooLarge(), head.length, true);
+            taken += head.contentLength;
+            if (bytes.size() < taken)
+                return -1;
+            if (!StewardPaths::sameOrigin(head.origin, head.host))
+                return refuse(StewardPaths::foreignOrigin(), taken, head.close);
+        }
+        StewardRequest request;
+        request.method = head.method == PageRequest::Method::Post   ? "POST"
+                         : head.method == PageRequest::Method::Head ? "HEAD"
+                                                                    : "GET";
+        request.path = route.path;
+        request.query = route.query;
+        request.cookie = head.cookie.toByteArray();
+        if (head.method == PageRequest::Method::Post)
+            request.body = bytes.sliced(head.length, head.contentLength).toByteArray();
+        c->call = std::make_shared<StewardCall>(std::move(request), m_bell);
+        c->callUntil = m_now + m_limits.stewardWaitMs;
+        c->callHttp10 = head.http10;
+        c->callClose = head.close || (hasBody && head.method != PageRequest::Method::Post);
+        c->callHead = head.method == PageRequest::Method::Head;
+        c->deadline = std::max(c->deadline, c->callUntil + m_limits.idleMs);
+        c->idleSince = -1;
+        m_parked.push_back(c);
+        m_steward(c->call);
+        return taken;
+    }
+
+    // Answers the parked connections whose calls are done; at `expire`, also those waited for
+    // too long (503): their calls still run, and a resend is answered from what they saved.
+    void answerParked(bool expire) {
+        std::vector<Connection*> parked = m_parked;
+        for (Connection* c : parked) {
+            if (c->gone || !c->call)
+                continue;
+            StewardAnswer answer;
+            if (!c->call->take(answer)) {
+                if (!expire || m_now < c->callUntil)
+                    continue;
+                answer = StewardPaths::busy().answer();
+            }
+            PageRequest::Head head;
+            head.http10 = c->callHttp10;
+            head.close = c->callClose;
+            head.method = c->callHead ? PageRequest::Method::Head : PageRequest::Method::Get;
+            c->call.reset();
+            m_parked.erase(std::remove(m_parked.begin(), m_parked.end(), c), m_parked.end());
+            queue(c, PageAnswer::made(answer.status, answer.headers, answer.body, head));
+            if (!c->in.isEmpty() || c->readPending)
+                readable(c);
+            else
+                flush(c);
+        }
     }
 
     // Hands what is queued to the kernel, as many answers in one call as are waiting.
@@ -454,13 +556,14 @@ private:
             std::vector<Connection*> resume;
             resume.swap(m_resume);
             for (Connection* c : resume)
-                if (!c->gone && c->readPending && c->queued <= m_limits.maxUnsentBytes)
+                if (!c->gone && c->readPending && !c->call && c->queued <= m_limits.maxUnsentBytes)
                     readable(c);
         }
     }
 
     void sweep() {
         resetRefused(false);
+        answerParked(true);
         const std::vector<Connection*>& all = m_connections.all();
         qint64 total = 0;
         for (std::size_t i = all.size(); i-- > 0;) {
@@ -565,15 +668,19 @@ private:
     std::deque<Refused> m_refused;
     int m_peakLive = 0;
     qint64 m_lastTrim = 0;
+    StewardPost m_steward;
+    std::shared_ptr<StewardDoorbell> m_bell;
+    std::vector<Connection*> m_parked; // waiting for the window thread's answer
 };
 
 // Runs the board's loop inside itself, so no request is ever handled on the window thread.
 class ServerThread : public QThread {
 public:
     ServerThread(std::shared_ptr<ResultsServer::Shelf> shelf, ConnectionLimits limits,
-                 QList<HostAddress> addresses, quint16 port)
+                 QList<HostAddress> addresses, quint16 port, StewardPost steward)
         : m_shelf(std::move(shelf)), m_limits(limits), m_addresses(std::move(addresses)),
-          m_port(port), m_wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+          m_port(port), m_wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+          m_steward(std::move(steward)) {}
     ~ServerThread() override {
         if (m_wake >= 0)
             ::close(m_wake);
@@ -592,7 +699,7 @@ protected:
         // to the window thread and its saves (on Linux the nice value is the thread's own).
         setpriority(PRIO_PROCESS, 0, serverNiceness);
         std::vector<std::unique_ptr<ConnectionGuard>> guards;
-        ServerLoop loop(m_shelf, m_limits, m_wake);
+        ServerLoop loop(m_shelf, m_limits, m_wake, m_steward);
         StartOutcome outcome;
         quint16 port = m_port;
         for (const HostAddress& address : m_addresses) {
@@ -619,6 +726,7 @@ private:
     QList<HostAddress> m_addresses;
     quint16 m_port;
     int m_wake;
+    StewardPost m_steward;
     std::promise<StartOutcome> m_outcome;
 };
 
@@ -634,9 +742,13 @@ void ResultsServer::setLimits(const ConnectionLimits& limits) {
     m_limits = limits;
 }
 
+void ResultsServer::setSteward(StewardPost post) {
+    m_steward = std::move(post);
+}
+
 QString ResultsServer::start(quint16 port, const QList<HostAddress>& addresses) {
     stop();
-    auto* thread = new ServerThread(m_shelf, m_limits, listenAddresses(addresses), port);
+    auto* thread = new ServerThread(m_shelf, m_limits, listenAddresses(addresses), port, m_steward);
     thread->setObjectName("ResultsServer");
     std::future<StartOutcome> pending = thread->outcome();
     thread->start();

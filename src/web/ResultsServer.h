@@ -3,6 +3,7 @@
 #include "web/ConnectionGuard.h"
 #include "web/HostAddress.h"
 #include "web/PageSet.h"
+#include "web/StewardCall.h"
 
 #include <QList>
 #include <QString>
@@ -30,6 +31,10 @@ public:
     // Taken at the next start; tests shorten the times.
     void setLimits(const ConnectionLimits& limits);
 
+    // Taken at the next start: where the steward's requests go (called on the board's thread;
+    // it hands each call to the window thread). None: those pages are not served.
+    void setSteward(StewardPost post);
+
     // Stops a running server first. port 0 takes any free port (see port()).
     QString start(quint16 port, const QList<HostAddress>& addresses = {});
     void stop();
@@ -44,6 +49,7 @@ public:
 
 private:
     ConnectionLimits m_limits;
+    StewardPost m_steward;
     std::shared_ptr<Shelf> m_shelf;
     QThread* m_thread = nullptr;
     quint16 m_port = 0;

@@ -3,9 +3,13 @@
 
 #include "data/Globals.h"
 #include "data/SeasonPaths.h"
+#include "data/Stations.h"
+#include "ui/Messages.h"
+#include "web/Pairing.h"
 #include "web/ResultsBoard.h"
 #include "web/ResultsServer.h"
-#include "web/ShareWindow.h"
+#include "web/ShowDayWindow.h"
+#include "web/StewardDesk.h"
 
 #include <QCoreApplication>
 
@@ -30,6 +34,7 @@ signals:
 struct Sharing {
     std::unique_ptr<ResultsBoard> board;
     std::unique_ptr<ResultsServer> server;
+    std::unique_ptr<StewardDesk> desk;
     QList<HostAddress> addresses;
     News news;
     bool sharing = false;
@@ -112,6 +117,7 @@ QString start(quint16 port, const QList<HostAddress>& addresses, quint16* free) 
     ResultsBoard& b = board();
     if (!s.server)
         s.server = std::make_unique<ResultsServer>();
+    s.server->setSteward(desk().post());
     const QString error = s.server->start(port, addresses);
     if (free)
         *free = s.server->suggestedPort();
@@ -135,10 +141,35 @@ void stop() {
     if (s.board)
         s.board->setLive(false);
     const bool was = s.sharing;
+    // The phones go with the sharing: each must be paired again next time.
+    if (s.desk)
+        s.desk->setAccepting(false);
+    PairingCode::shared().close();
+    if (was && !Stations::unpairAll().ok)
+        qWarning("the paired phones could not be unpaired");
     s.sharing = false;
     s.addresses.clear();
     if (was)
         emit s.news.changed();
+}
+
+StewardDesk& desk() {
+    Sharing& s = current();
+    if (!s.desk)
+        s.desk = std::make_unique<StewardDesk>();
+    return *s.desk;
+}
+
+bool setAcceptPlacings(bool on) {
+    if (on && !current().sharing)
+        return false;
+    desk().setAccepting(on);
+    emit current().news.changed();
+    return true;
+}
+
+bool acceptsPlacings() {
+    return current().sharing && current().desk && current().desk->isAccepting();
 }
 
 bool isSharing() {
@@ -156,22 +187,28 @@ QStringList addresses() {
     return urls;
 }
 
-void share(QWidget*) {
-    // A window of its own, no child of the Utilities window: it stays while the booth works.
-    ShareWindow::present();
+void present(QWidget*) {
+    // A window of its own, no child of the main window: it stays while the booth works.
+    ShowDayWindow::open();
 }
 
-void watch(QObject* receiver, UtilitiesActions::ResultsActions::Told told) {
+void watch(QObject* receiver, Told told) {
     told(statusText());
     const auto again = [told] { told(statusText()); };
     QObject::connect(&board(), &ResultsBoard::problemChanged, receiver, again);
     QObject::connect(&current().news, &News::changed, receiver, again);
 }
 
+bool mayClose(QWidget* owner) {
+    return !isSharing() ||
+           Messages::ask(owner, Messages::AppTitle, CloseQuestion, Messages::Default::No);
+}
+
 void shutDown() {
     Sharing& s = current();
     stop();
     s.server.reset();
+    s.desk.reset();
     s.board.reset();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ui/UtilitiesActions.h"
 #include "web/HostAddress.h"
 
 #include <QList>
@@ -8,9 +7,11 @@
 #include <functional>
 
 class QWidget;
+class QObject;
 class ResultsBoard;
+class StewardDesk;
 
-// The program's one results board and its server, and what the Utilities window is told of
+// The program's one results board and its server, and what the Show Day window is told of
 // them. Off at every start: nothing is rendered or served until the user shares the results;
 // from then on the board follows every committed write and the server serves its pages.
 namespace ResultsSharing {
@@ -33,15 +34,31 @@ void setAddressSource(AddressSource source);
 QString start(quint16 port, const QList<HostAddress>& addresses, quint16* free = nullptr);
 void stop();
 bool isSharing();
+
+// The steward's pages' side on the window thread, made on first use.
+StewardDesk& desk();
+// "Accept placings from paired phones": off at every start and whenever sharing stops; only
+// while sharing (false, changing nothing, otherwise). Stopping also unpairs every station.
+bool setAcceptPlacings(bool on);
+bool acceptsPlacings();
 quint16 port();
 // "http://192.168.1.20:8080/" for each address shared at.
 QStringList addresses();
 
-// "Share Results on the Network...": the share window.
-void share(QWidget* owner);
+// The Show Day window, where the results are shared.
+void present(QWidget* owner);
 
-// What the Utilities window says of the pages, now and on every change while receiver lives.
-void watch(QObject* receiver, UtilitiesActions::ResultsActions::Told told);
+// What the Show Day window says of the pages (the address they are shared at, a rendering
+// that failed), now and on every change while receiver lives.
+using Told = std::function<void(const QString& text)>;
+void watch(QObject* receiver, Told told);
+
+// Before the program closes: true when it may (not sharing, or the user said Yes to the
+// phones losing the results).
+bool mayClose(QWidget* owner);
+inline const QString CloseQuestion = QStringLiteral(
+    "The results are shared on the network. Phones following the results will lose them.\n\n"
+    "Close the program?");
 
 // Stops sharing and ends the board's thread; before the program ends, and between tests.
 void shutDown();

@@ -30,4 +30,15 @@ bool setPort(int port) {
     return store(PortKey, QString::number(port));
 }
 
+// Stored after a quote mark, so a name never typed ("NA" from the store) is told apart from
+// a network called NA.
+QString wifi() {
+    const QString stored = value(WifiKey);
+    return stored.startsWith('"') ? stored.mid(1, WifiLength) : QString();
+}
+
+bool setWifi(const QString& name) {
+    return store(WifiKey, '"' + name);
+}
+
 } // namespace WebSettings
