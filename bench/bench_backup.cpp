@@ -99,11 +99,10 @@ int main(int argc, char* argv[]) {
                     if (!SeasonRestore::inspect(candidate, season).ok())
                         std::fprintf(stderr, "inspect failed\n");
                 }});
-    timer.time(
-        {"Restore into the open season (after its own backup)", [&] {
-             if (!SeasonRestore::restoreInto(Db::main(), season, candidate, folder).isEmpty())
-                 std::fprintf(stderr, "restore failed\n");
-         }});
+    timer.time({"Restore into the open season (after its own backup)", [&] {
+                    if (!SeasonRestore::restoreInto(Db::main(), season, candidate, folder).ok())
+                        std::fprintf(stderr, "restore failed\n");
+                }});
 
     // The restore list reads how many teams, riders and placings each of the twenty holds.
     QDir(folder).removeRecursively();

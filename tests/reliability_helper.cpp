@@ -186,10 +186,10 @@ int restore(const QString& season, int killAfter, const QString& candidate) {
             ::kill(::getpid(), SIGKILL);
         }
     });
-    const QString failed = SeasonRestore::restoreInto(
+    const SeasonRestore::Restored restored = SeasonRestore::restoreInto(
         Db::main(), season, candidate, SeasonBackup::folder(QFileInfo(season).absolutePath()));
-    say(failed.isEmpty() ? QString("saved") : "failed: " + failed);
-    return failed.isEmpty() ? 0 : 2;
+    say(restored.ok() ? QString("saved") : "failed: " + restored.message());
+    return restored.ok() ? 0 : 2;
 }
 
 int backupKilled(const QString& season, int killAfter) {

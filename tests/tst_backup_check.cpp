@@ -397,13 +397,15 @@ void TestBackupCheck::theJournalGoesAsideWithTheFile() {
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(name.toUtf8());
     }
-    QString aside;
-    QCOMPARE(SeasonRestore::moveAside(season, &aside), QString());
+    const SeasonRestore::MovedAside moved = SeasonRestore::moveAside(season);
+    QVERIFY2(moved.ok(), qPrintable(moved.message()));
+    const QString aside = moved.aside;
     QCOMPARE(aside, QDir(dir.path()).filePath(AsideName));
     QCOMPARE(filesIn(dir.path()), (QStringList{AsideName, AsideName + "-journal"}));
     QCOMPARE(bytes(aside + "-journal"), (season + "-journal").toUtf8());
     // Put back when no season could be rebuilt, both return to the names the engine pairs.
-    QCOMPARE(SeasonRestore::putBack(aside, season), QString());
+    const Db::Result putBack = SeasonRestore::putBack(aside, season);
+    QVERIFY2(putBack.ok, qPrintable(putBack.message()));
     QCOMPARE(filesIn(dir.path()),
              (QStringList{"ZELAZorozovod2006.mdb", "ZELAZorozovod2006.mdb-journal"}));
     QCOMPARE(bytes(season), season.toUtf8());

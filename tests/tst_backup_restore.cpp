@@ -113,10 +113,10 @@ void TestBackupRestore::restoreGivesBackExactlyItsRows() {
                  .toInt(),
              6);
 
-    QString safety;
-    QCOMPARE(SeasonRestore::restoreInto(Db::main(), fx.databasePath(), backup,
-                                        SeasonBackup::folder(fx.folder()), &safety),
-             QString());
+    const SeasonRestore::Restored restored = SeasonRestore::restoreInto(
+        Db::main(), fx.databasePath(), backup, SeasonBackup::folder(fx.folder()));
+    QVERIFY2(restored.ok(), qPrintable(restored.message()));
+    const QString safety = restored.safetyCopy;
     ReportConnection::instance().setDataSource(fx.databasePath());
     QCOMPARE(dump(Db::main()), saved);
     QCOMPARE(TestFixture::value("SELECT count(*) FROM TblTeam", {},
@@ -149,7 +149,9 @@ void TestBackupRestore::theOldestOfTwentyBackupsCanBeRestored() {
     }
     const QString oldest = SeasonBackup::list(folder).last().path;
     Clock::setSource([] { return fixedTime().addSecs(100); });
-    QCOMPARE(SeasonRestore::restoreInto(Db::main(), fx.databasePath(), oldest, folder), QString());
+    const SeasonRestore::Restored restored =
+        SeasonRestore::restoreInto(Db::main(), fx.databasePath(), oldest, folder);
+    QVERIFY2(restored.ok(), qPrintable(restored.message()));
     QCOMPARE(dump(Db::main()), rows);
     // The safety copy joined the twenty; the oldest went only after it was restored.
     QCOMPARE(SeasonBackup::list(folder).size(), SeasonBackup::Kept);
@@ -173,9 +175,9 @@ void TestBackupRestore::backupWithoutTheTrailIsRestoredAndGivenIt() {
                 .ok);
 
     QVERIFY(SeasonRestore::inspect(backup, fx.databasePath()).ok());
-    QCOMPARE(SeasonRestore::restoreInto(Db::main(), fx.databasePath(), backup,
-                                        SeasonBackup::folder(fx.folder())),
-             QString());
+    const SeasonRestore::Restored done = SeasonRestore::restoreInto(
+        Db::main(), fx.databasePath(), backup, SeasonBackup::folder(fx.folder()));
+    QVERIFY2(done.ok(), qPrintable(done.message()));
     QStringList restored = dump(Db::main());
     QVERIFY(!restored.join('\n').contains("TblPlacingChange|"));
     QCOMPARE(Db::read("SELECT count(*) FROM TblPlacingChange").rows.value(0).value(0).toInt(), 0);
@@ -269,9 +271,10 @@ void TestBackupRestore::unfitCandidatesAreRefused() {
     QVERIFY2(c.refusal.startsWith(QString("The file %1 ").arg(QDir::toNativeSeparators(path))),
              qPrintable(c.refusal));
     QVERIFY2(c.refusal.contains(why), qPrintable(c.refusal));
-    QCOMPARE(
-        SeasonRestore::restoreInto(Db::main(), season, path, SeasonBackup::folder(fx.folder())),
-        c.refusal);
+    const SeasonRestore::Restored refused =
+        SeasonRestore::restoreInto(Db::main(), season, path, SeasonBackup::folder(fx.folder()));
+    QVERIFY(!refused.ok());
+    QCOMPARE(refused.message(), c.refusal);
     // Nothing changed: not the season, not its backups, not the candidate or its folder.
     QCOMPARE(dump(Db::main()), rows);
     QVERIFY(!QFileInfo::exists(SeasonBackup::folder(fx.folder())));

@@ -167,8 +167,9 @@ void TestWebBoard::aBurstOfWritesRendersOnce() {
     QVERIFY(live.settle());
     QCOMPARE(class5(live), QStringList({"# Class 5: Saddle Seat Pattern", "[not yet checked]",
                                         "1 | 101 | Oakwood"}));
-    QCOMPARE(SeasonRestore::restoreInto(Db::main(), fx.databasePath(), backup, fx.path("Backups")),
-             QString());
+    const SeasonRestore::Restored restored =
+        SeasonRestore::restoreInto(Db::main(), fx.databasePath(), backup, fx.path("Backups"));
+    QVERIFY2(restored.ok(), qPrintable(restored.message()));
     QVERIFY(live.settle());
     QCOMPARE(live.renderings, 4);
     QCOMPARE(class5(live), QStringList({"# Class 5: Saddle Seat Pattern", "[not yet checked]",

@@ -230,12 +230,13 @@ bool rebuildDamaged(const QString& appFolder, const QString& path, const QString
                                           : RestoreListWindow::chooseAtStart(appFolder, path);
     if (chosen.isEmpty())
         return false;
-    QString aside;
-    QString error = SeasonRestore::moveAside(path, &aside);
-    if (error.isEmpty()) {
-        error = SeasonRestore::rebuild(chosen, path);
-        if (!error.isEmpty())
-            error += "\n" + SeasonRestore::putBack(aside, path);
+    const SeasonRestore::MovedAside moved = SeasonRestore::moveAside(path);
+    const QString aside = moved.aside;
+    QString error = moved.message();
+    if (moved.ok()) {
+        const Db::Result rebuilt = SeasonRestore::rebuild(chosen, path);
+        if (!rebuilt.ok)
+            error = rebuilt.message() + "\n" + SeasonRestore::putBack(aside, path).message();
     }
     if (error.isEmpty()) {
         const SeasonOpen reopened = openSeason(path);

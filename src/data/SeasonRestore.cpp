@@ -208,38 +208,43 @@ Candidate inspect(const QString& path, const QString& seasonPath) {
     return c;
 }
 
-QString restoreInto(const QSqlDatabase& season, const QString& seasonPath, const QString& candidate,
-                    const QString& backupFolder, QString* safetyCopy) {
+Restored restoreInto(const QSqlDatabase& season, const QString& seasonPath,
+                     const QString& candidate, const QString& backupFolder) {
+    Restored restored;
+    auto fail = [&](const QString& why) {
+        restored.result = Db::failure(why);
+        return restored;
+    };
     const Candidate c = inspect(candidate, seasonPath);
     if (!c.ok())
-        return c.refusal;
+        return fail(c.refusal);
     QString safety;
     // Rotated only once the restore is done: the candidate may be the oldest backup kept.
     const QString backedUp = SeasonBackup::takeNew(season, backupFolder, &safety, {}, false);
     if (!backedUp.isEmpty())
-        return "The current season could not be backed up first, so nothing was restored.\n" +
-               backedUp;
-    if (safetyCopy)
-        *safetyCopy = safety;
+        return fail("The current season could not be backed up first, so nothing was restored.\n" +
+                    backedUp);
+    restored.safetyCopy = safety;
     ReadOnlyFile file(candidate);
     if (!file.error().isEmpty())
-        return QString("The file %1 could not be read.\n%2").arg(shown(candidate), file.error());
+        return fail(
+            QString("The file %1 could not be read.\n%2").arg(shown(candidate), file.error()));
     const QString error = SeasonBackup::transfer(Db::handle(file.db()), Db::handle(season));
     SeasonBackup::rotate(backupFolder);
     if (!error.isEmpty())
-        return "The season was not restored; it is as it was.\n" + error;
+        return fail("The season was not restored; it is as it was.\n" + error);
     // The engine's backup copies pages, which it does not count as changed rows.
     if (season.connectionName() == QLatin1String(Db::MainConnection))
         Db::tellSeasonChanged();
     const QString added = addMissingTables(season);
     if (!added.isEmpty())
-        return "The season was restored, but it could not be given the tables of this version "
-               "of the program; placings cannot be saved until it is.\n" +
-               added;
-    return {};
+        return fail("The season was restored, but it could not be given the tables of this version "
+                    "of the program; placings cannot be saved until it is.\n" +
+                    added);
+    return restored;
 }
 
-QString moveAside(const QString& seasonPath, QString* aside) {
+MovedAside moveAside(const QString& seasonPath) {
     const QFileInfo info(seasonPath);
     const QDir dir = info.absoluteDir();
     const QString stamp = Clock::now().toString("yyyy-MM-dd-HHmmss");
@@ -255,7 +260,9 @@ QString moveAside(const QString& seasonPath, QString* aside) {
     auto fail = [&](const QStringList& moved) {
         for (const QString& side : moved)
             QFile::rename(target + side, seasonPath + side);
-        return QString("The damaged file %1 could not be moved aside.").arg(shown(seasonPath));
+        return MovedAside{
+            .result = Db::failure(
+                QString("The damaged file %1 could not be moved aside.").arg(shown(seasonPath)))};
     };
     if (target.isEmpty())
         return fail({});
@@ -272,29 +279,29 @@ QString moveAside(const QString& seasonPath, QString* aside) {
     if (!QFile::rename(seasonPath, target))
         return fail(moved);
     SeasonBackup::syncFolder(dir.absolutePath());
-    if (aside)
-        *aside = target;
-    return {};
+    return MovedAside{.aside = target};
 }
 
-QString putBack(const QString& aside, const QString& seasonPath) {
+Db::Result putBack(const QString& aside, const QString& seasonPath) {
     if (QFileInfo::exists(seasonPath) || !QFile::rename(aside, seasonPath))
-        return QString("The damaged file stays as %1.").arg(shown(aside));
+        return Db::failure(QString("The damaged file stays as %1.").arg(shown(aside)));
     for (const char* side : {"-journal", "-wal", "-shm"})
         if (QFileInfo::exists(aside + side))
             QFile::rename(aside + side, seasonPath + side);
     SeasonBackup::syncFolder(QFileInfo(seasonPath).absolutePath());
-    return {};
+    return Db::success();
 }
 
-QString rebuild(const QString& candidate, const QString& seasonPath) {
+Db::Result rebuild(const QString& candidate, const QString& seasonPath) {
     const Candidate c = inspect(candidate, seasonPath);
     if (!c.ok())
-        return c.refusal;
+        return Db::failure(c.refusal);
     ReadOnlyFile file(candidate);
     if (!file.error().isEmpty())
-        return QString("The file %1 could not be read.\n%2").arg(shown(candidate), file.error());
-    return SeasonBackup::copy(Db::handle(file.db()), seasonPath);
+        return Db::failure(
+            QString("The file %1 could not be read.\n%2").arg(shown(candidate), file.error()));
+    const QString copied = SeasonBackup::copy(Db::handle(file.db()), seasonPath);
+    return copied.isEmpty() ? Db::success() : Db::failure(copied);
 }
 
 } // namespace SeasonRestore

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Db.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -28,19 +30,36 @@ Candidate summarize(const QString& path);
 // Every check a candidate must pass before it is restored over the season at seasonPath.
 Candidate inspect(const QString& path, const QString& seasonPath);
 
+// What a restore did: the backup of the season taken first (empty when none was made; kept
+// even when a later step failed), and how it went, failed with the reason in message().
+struct Restored {
+    QString safetyCopy;
+    Db::Result result = Db::success();
+    bool ok() const { return result.ok; }
+    QString message() const { return result.message(); }
+};
+
 // Backs the open season up into backupFolder first, then puts the candidate's rows in its
-// place in one transaction. Returns an empty text or the reason nothing changed.
-QString restoreInto(const QSqlDatabase& season, const QString& seasonPath, const QString& candidate,
-                    const QString& backupFolder, QString* safetyCopy = nullptr);
+// place in one transaction.
+Restored restoreInto(const QSqlDatabase& season, const QString& seasonPath,
+                     const QString& candidate, const QString& backupFolder);
+
+// Where a damaged season file went, and how the move went.
+struct MovedAside {
+    QString aside;
+    Db::Result result = Db::success();
+    bool ok() const { return result.ok; }
+    QString message() const { return result.message(); }
+};
 
 // For a damaged season file at start, with no connection open on it: moves it and its
-// journal aside under a name no rotation removes; `aside` receives the new name.
-QString moveAside(const QString& seasonPath, QString* aside);
+// journal aside under a name no rotation removes.
+MovedAside moveAside(const QString& seasonPath);
 // Undoes moveAside when no season could be rebuilt, so a later start finds the file again
 // instead of making an empty season.
-QString putBack(const QString& aside, const QString& seasonPath);
+Db::Result putBack(const QString& aside, const QString& seasonPath);
 // Writes the candidate as a new season file at seasonPath (which must not exist) under a
 // temporary name, renamed into place when whole.
-QString rebuild(const QString& candidate, const QString& seasonPath);
+Db::Result rebuild(const QString& candidate, const QString& seasonPath);
 
 } // namespace SeasonRestore

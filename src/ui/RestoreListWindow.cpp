@@ -148,11 +148,11 @@ bool RestoreListWindow::restore(const QString& path, const QString& described) {
         return false;
     // The reporting connection lets go of the file while its pages are replaced.
     ReportConnection::instance().setDataSource(m_seasonPath);
-    const QString error = SeasonRestore::restoreInto(Db::main(), m_seasonPath, path,
-                                                     SeasonBackup::folder(m_appFolder));
+    const SeasonRestore::Restored outcome = SeasonRestore::restoreInto(
+        Db::main(), m_seasonPath, path, SeasonBackup::folder(m_appFolder));
     ReportConnection::instance().setDataSource(m_seasonPath);
-    if (!error.isEmpty()) {
-        Messages::tellFailure(this, "season", "restored", error);
+    if (!outcome.ok()) {
+        Messages::tellFailure(this, "season", "restored", outcome.message());
         return false;
     }
     Messages::tell(this, Messages::AppTitle,
