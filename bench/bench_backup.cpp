@@ -67,7 +67,7 @@ int main(int argc, char* argv[]) {
     const QList<double> backup =
         timer.time({"Backup into Backups (online backup, rotation)",
                     [&] {
-                        if (!SeasonBackup::takeNew(Db::main(), folder).isEmpty())
+                        if (!SeasonBackup::takeNew(Db::main(), folder).ok())
                             std::fprintf(stderr, "backup failed\n");
                     },
                     [&] { QDir(folder).removeRecursively(); }});
@@ -90,11 +90,11 @@ int main(int argc, char* argv[]) {
                 }});
     // The candidate lies outside Backups: each restore's own backup rotates that folder,
     // which after twenty runs would remove the candidate itself.
-    QString candidate;
-    if (!SeasonBackup::takeNew(Db::main(), QDir(session.folder()).filePath("Candidates"),
-                               &candidate)
-             .isEmpty())
+    const SeasonBackup::Taken taken =
+        SeasonBackup::takeNew(Db::main(), QDir(session.folder()).filePath("Candidates"));
+    if (!taken.ok())
         return 1;
+    const QString candidate = taken.made;
     timer.time({"Candidate inspected for a restore (integrity check)", [&] {
                     if (!SeasonRestore::inspect(candidate, season).ok())
                         std::fprintf(stderr, "inspect failed\n");
@@ -108,7 +108,7 @@ int main(int argc, char* argv[]) {
     QDir(folder).removeRecursively();
     for (int i = 0; i < SeasonBackup::Kept; ++i) {
         Clock::setSource([i] { return QDateTime(QDate(2026, 12, 1), QTime(8, 0)).addSecs(i); });
-        if (!SeasonBackup::takeNew(Db::main(), folder).isEmpty())
+        if (!SeasonBackup::takeNew(Db::main(), folder).ok())
             return 1;
     }
     Clock::setSource({});

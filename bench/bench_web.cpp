@@ -82,9 +82,10 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     timer.time({"Copy the season into memory (the file's read lock)", [&] {
-                    const QString error = SeasonBackup::snapshot(Db::handle(ro), Db::handle(copy));
-                    if (!error.isEmpty())
-                        std::fprintf(stderr, "%s\n", qPrintable(error));
+                    const Db::Result copied =
+                        SeasonBackup::snapshot(Db::handle(ro), Db::handle(copy));
+                    if (!copied.ok)
+                        std::fprintf(stderr, "%s\n", qPrintable(copied.message()));
                 }});
     std::printf(
         "the copy holds %s placings\n",

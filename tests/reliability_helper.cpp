@@ -167,9 +167,9 @@ int backup(const QString& season, qint64 limit) {
     }
     limitFileSize(limit);
     const QString folder = SeasonBackup::folder(QFileInfo(season).absolutePath());
-    const QString failed = SeasonBackup::takeNew(Db::main(), folder);
-    say(failed.isEmpty() ? QString("saved") : "failed: " + failed);
-    return failed.isEmpty() ? 0 : 3;
+    const SeasonBackup::Taken taken = SeasonBackup::takeNew(Db::main(), folder);
+    say(taken.ok() ? QString("saved") : "failed: " + taken.message());
+    return taken.ok() ? 0 : 3;
 }
 
 int restore(const QString& season, int killAfter, const QString& candidate) {
@@ -202,10 +202,10 @@ int backupKilled(const QString& season, int killAfter) {
         if (steps == killAfter)
             ::kill(::getpid(), SIGKILL);
     });
-    const QString failed =
+    const SeasonBackup::Taken taken =
         SeasonBackup::takeNew(Db::main(), SeasonBackup::folder(QFileInfo(season).absolutePath()));
-    say(failed.isEmpty() ? QString("saved") : "failed: " + failed);
-    return failed.isEmpty() ? 0 : 3;
+    say(taken.ok() ? QString("saved") : "failed: " + taken.message());
+    return taken.ok() ? 0 : 3;
 }
 
 int start(const QString& season, qint64 limit) {

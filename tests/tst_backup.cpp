@@ -126,8 +126,9 @@ void TestBackup::takenNameGetsASuffixAndIsNeverOverwritten() {
     QVERIFY(QDir().mkpath(folder));
     touch(QDir(folder).filePath(FirstName), "someone's own file");
     touch(QDir(folder).filePath("ZELAZorozovod2006-2026-12-18-093012-1.mdb"), "another");
-    QString made;
-    QCOMPARE(SeasonBackup::takeNew(Db::main(), folder, &made), QString());
+    const SeasonBackup::Taken taken = SeasonBackup::takeNew(Db::main(), folder);
+    QVERIFY2(taken.ok(), qPrintable(taken.message()));
+    const QString made = taken.made;
     QCOMPARE(QFileInfo(made).fileName(), QString("ZELAZorozovod2006-2026-12-18-093012-2.mdb"));
     QCOMPARE(bytes(QDir(folder).filePath(FirstName)), QByteArray("someone's own file"));
     QCOMPARE(bytes(QDir(folder).filePath("ZELAZorozovod2006-2026-12-18-093012-1.mdb")),
@@ -171,8 +172,9 @@ void TestBackup::rotationKeepsTheNewestTwentyAndEachEarlierDaysNewest() {
     for (const QString& name : others)
         touch(QDir(folder).filePath(name));
 
-    QString made;
-    QCOMPARE(SeasonBackup::takeNew(Db::main(), folder, &made), QString());
+    const SeasonBackup::Taken taken = SeasonBackup::takeNew(Db::main(), folder);
+    QVERIFY2(taken.ok(), qPrintable(taken.message()));
+    const QString made = taken.made;
     // The newest twenty: the new one and 19 of today's; of each earlier day its newest.
     QStringList expected = others;
     expected << FirstName << older.mid(7) << older[1] << older[3];
@@ -228,9 +230,10 @@ void TestBackup::backupBesideAReadingConnectionIsComplete() {
         reading.setForwardOnly(true);
         QVERIFY(reading.exec("SELECT * FROM TblEntry"));
         QVERIFY(reading.next());
-        QString made;
-        QCOMPARE(SeasonBackup::takeNew(Db::main(), SeasonBackup::folder(fx.folder()), &made),
-                 QString());
+        const SeasonBackup::Taken taken =
+            SeasonBackup::takeNew(Db::main(), SeasonBackup::folder(fx.folder()));
+        QVERIFY2(taken.ok(), qPrintable(taken.message()));
+        const QString made = taken.made;
         QVERIFY(reading.next());
         reading.finish();
         QCOMPARE(dumpFile(made), rows);

@@ -337,7 +337,8 @@ void TestBackupCheck::theListAtStartNamesTheChosenBackup() {
     TestFixture fx;
     Seams seams;
     const QString folder = SeasonBackup::folder(fx.folder());
-    QCOMPARE(SeasonBackup::takeNew(Db::main(), folder), QString());
+    const SeasonBackup::Taken taken = SeasonBackup::takeNew(Db::main(), folder);
+    QVERIFY2(taken.ok(), qPrintable(taken.message()));
     const QString junk = QDir(folder).filePath(SeasonBackup::fileName(fixedTime().addSecs(60)));
     {
         QFile f(junk);

@@ -103,7 +103,11 @@ void TestBackupRestore::restoreGivesBackExactlyItsRows() {
     Seams seams;
     QString why;
     QVERIFY2(seed(5, 3, &why), qPrintable(why));
-    QCOMPARE(SeasonBackup::takeNew(Db::main(), SeasonBackup::folder(fx.folder())), QString());
+    {
+        const SeasonBackup::Taken taken =
+            SeasonBackup::takeNew(Db::main(), SeasonBackup::folder(fx.folder()));
+        QVERIFY2(taken.ok(), qPrintable(taken.message()));
+    }
     const QString backup = newestBackup(fx.folder());
     const QStringList saved = dump(Db::main());
     changeSeason();
@@ -143,7 +147,10 @@ void TestBackupRestore::theOldestOfTwentyBackupsCanBeRestored() {
         QVERIFY(Db::exec("INSERT INTO TblTeam (TeamName, Division) VALUES (?, 'A')",
                          {QString("Team %1").arg(i)})
                     .ok);
-        QCOMPARE(SeasonBackup::takeNew(Db::main(), folder), QString());
+        {
+            const SeasonBackup::Taken taken = SeasonBackup::takeNew(Db::main(), folder);
+            QVERIFY2(taken.ok(), qPrintable(taken.message()));
+        }
         if (i == 0)
             rows = dump(Db::main());
     }
@@ -164,7 +171,11 @@ void TestBackupRestore::backupWithoutTheTrailIsRestoredAndGivenIt() {
     Seams seams;
     QString why;
     QVERIFY2(seed(5, 3, &why), qPrintable(why));
-    QCOMPARE(SeasonBackup::takeNew(Db::main(), SeasonBackup::folder(fx.folder())), QString());
+    {
+        const SeasonBackup::Taken taken =
+            SeasonBackup::takeNew(Db::main(), SeasonBackup::folder(fx.folder()));
+        QVERIFY2(taken.ok(), qPrintable(taken.message()));
+    }
     const QString backup = newestBackup(fx.folder());
     onFile(backup, {"DROP TABLE TblPlacingChange"});
     const QStringList saved = dumpFile(backup);
@@ -348,7 +359,10 @@ void TestBackupRestore::restoreSeasonListsAndRestoresABackup() {
                           {local.toUTC().toString(Qt::ISODate), ring, classNumber});
     };
     trailRow(QDateTime(QDate(2026, 12, 17), QTime(16, 40)), 1, 1);
-    QCOMPARE(SeasonBackup::takeNew(Db::main(), folder), QString());
+    {
+        const SeasonBackup::Taken taken = SeasonBackup::takeNew(Db::main(), folder);
+        QVERIFY2(taken.ok(), qPrintable(taken.message()));
+    }
     const QStringList saved = dump(Db::main());
     Clock::setSource([] { return fixedTime().addSecs(3600); });
     changeSeason();
@@ -356,7 +370,10 @@ void TestBackupRestore::restoreSeasonListsAndRestoresABackup() {
     trailRow(QDateTime(QDate(2026, 12, 18), QTime(10, 5)), 2, 7);
     trailRow(QDateTime(QDate(2026, 12, 18), QTime(10, 25)), 1, 3);
     TestFixture::exec("UPDATE TblPlacingChange SET ChangeNumber = 9 WHERE ClassNumber = 7");
-    QCOMPARE(SeasonBackup::takeNew(Db::main(), folder), QString());
+    {
+        const SeasonBackup::Taken taken = SeasonBackup::takeNew(Db::main(), folder);
+        QVERIFY2(taken.ok(), qPrintable(taken.message()));
+    }
     writeFile(QDir(folder).filePath(SeasonBackup::fileName(fixedTime().addSecs(-60))), "junk");
 
     auto* screen = new UtilitiesWindow;
@@ -465,7 +482,10 @@ void TestBackupRestore::restoreClosesTheOpenFormsOnlyAfterAsking() {
     QString why;
     QVERIFY2(seed(5, 3, &why), qPrintable(why));
     const QString folder = SeasonBackup::folder(fx.folder());
-    QCOMPARE(SeasonBackup::takeNew(Db::main(), folder), QString());
+    {
+        const SeasonBackup::Taken taken = SeasonBackup::takeNew(Db::main(), folder);
+        QVERIFY2(taken.ok(), qPrintable(taken.message()));
+    }
     const QStringList saved = dump(Db::main());
     Clock::setSource([] { return fixedTime().addSecs(3600); });
     changeSeason();

@@ -102,7 +102,9 @@ void exportCancel(ExportFixture& fx) {
 
 void restoreOverTheSeason(ExportFixture& fx) {
     fx.addTeams(1);
-    QCOMPARE(SeasonBackup::takeNew(Db::main(), SeasonBackup::folder(fx.folder())), QString());
+    const SeasonBackup::Taken taken =
+        SeasonBackup::takeNew(Db::main(), SeasonBackup::folder(fx.folder()));
+    QVERIFY2(taken.ok(), qPrintable(taken.message()));
     UtilitiesWindow* screen = fx.openUtilities();
     QVERIFY(Ui::click(screen, "CmdRestoreSeason"));
     QWidget* list = Ui::window("FrmRestoreList");

@@ -635,7 +635,8 @@ void TestWebPages::theMarkIsReadThroughTheRendersConnection() {
         copy.setDatabaseName(":memory:");
         QVERIFY(copy.open());
         QVERIFY(Db::registerNameOrder(copy));
-        QCOMPARE(SeasonBackup::snapshot(Db::handle(Db::main()), Db::handle(copy)), QString());
+        const Db::Result copied = SeasonBackup::snapshot(Db::handle(Db::main()), Db::handle(copy));
+        QVERIFY2(copied.ok, qPrintable(copied.message()));
         checkClasses(MarkedClasses);
         const ResultsPages::Rendered fromCopy = ResultsPages::render(options(), copy);
         QVERIFY2(fromCopy.ok(), qPrintable(fromCopy.error));

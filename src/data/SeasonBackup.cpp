@@ -98,12 +98,12 @@ QList<Entry> list(const QString& backupFolder) {
     return found;
 }
 
-QString transfer(sqlite3* from, sqlite3* to) {
+Db::Result transfer(sqlite3* from, sqlite3* to) {
     if (!from || !to)
-        return "The database connection is not open.";
+        return Db::failure("The database connection is not open.");
     sqlite3_backup* backup = Sqlite::calls().backup_init(to, "main", from, "main");
     if (!backup)
-        return engineText(Sqlite::calls().errcode(to), to);
+        return Db::failure(engineText(Sqlite::calls().errcode(to), to));
     int rc = SQLITE_OK;
     int steps = 0;
     int waits = 0;
@@ -124,24 +124,24 @@ QString transfer(sqlite3* from, sqlite3* to) {
     }
     const int finished = Sqlite::calls().backup_finish(backup);
     if (rc != SQLITE_DONE)
-        return engineText(rc, to);
-    return finished == SQLITE_OK ? QString() : engineText(finished, to);
+        return Db::failure(engineText(rc, to));
+    return finished == SQLITE_OK ? Db::success() : Db::failure(engineText(finished, to));
 }
 
-QString snapshot(sqlite3* from, sqlite3* to) {
+Db::Result snapshot(sqlite3* from, sqlite3* to) {
     if (!from || !to)
-        return "The database connection is not open.";
+        return Db::failure("The database connection is not open.");
     for (int waits = 0;; ++waits) {
         sqlite3_backup* backup = Sqlite::calls().backup_init(to, "main", from, "main");
         if (!backup)
-            return engineText(Sqlite::calls().errcode(to), to);
+            return Db::failure(engineText(Sqlite::calls().errcode(to), to));
         const int rc = Sqlite::calls().backup_step(backup, -1);
         const int finished = Sqlite::calls().backup_finish(backup);
         if (rc == SQLITE_DONE)
-            return finished == SQLITE_OK ? QString() : engineText(finished, to);
+            return finished == SQLITE_OK ? Db::success() : Db::failure(engineText(finished, to));
         // A commit of the booth holds the file for a few milliseconds at most.
         if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waits >= 1000)
-            return engineText(rc, to);
+            return Db::failure(engineText(rc, to));
         Sqlite::calls().sleep(5);
     }
 }
@@ -154,7 +154,7 @@ QString copy(sqlite3* from, const QString& target, bool mayReplace, const QDateT
     sqlite3* to = nullptr;
     const int opened = Sqlite::calls().open_v2(part.toUtf8().constData(), &to,
                                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    QString error = opened == SQLITE_OK ? transfer(from, to) : engineText(opened, to);
+    QString error = opened == SQLITE_OK ? transfer(from, to).message() : engineText(opened, to);
     const int closed = Sqlite::calls().close(to);
     if (error.isEmpty() && closed != SQLITE_OK)
         error = engineText(closed, nullptr);
@@ -182,15 +182,16 @@ QString copy(const QSqlDatabase& from, const QString& target, bool mayReplace,
     return copy(Db::handle(from), target, mayReplace, stamp);
 }
 
-QString takeNew(const QSqlDatabase& season, const QString& backupFolder, QString* made,
-                const QDateTime& stamp, bool rotateAfter) {
+Taken takeNew(const QSqlDatabase& season, const QString& backupFolder, const QDateTime& stamp,
+              bool rotateAfter) {
+    auto fail = [](const QString& why) { return Taken{.result = Db::failure(why)}; };
     QDir dir(backupFolder);
     if (!dir.exists() && !QDir().mkpath(backupFolder))
-        return QString("The folder %1 could not be made.")
-            .arg(QDir::toNativeSeparators(backupFolder));
+        return fail(QString("The folder %1 could not be made.")
+                        .arg(QDir::toNativeSeparators(backupFolder)));
     if (!QFileInfo(backupFolder).isDir())
-        return QString("The folder %1 could not be made.")
-            .arg(QDir::toNativeSeparators(backupFolder));
+        return fail(QString("The folder %1 could not be made.")
+                        .arg(QDir::toNativeSeparators(backupFolder)));
     const QDateTime at = Clock::now();
     QString target;
     for (int suffix = 0; suffix < 10000; ++suffix) {
@@ -201,15 +202,13 @@ QString takeNew(const QSqlDatabase& season, const QString& backupFolder, QString
         }
     }
     if (target.isEmpty())
-        return "No free name was left for the backup.";
+        return fail("No free name was left for the backup.");
     const QString error = copy(season, target, false, stamp);
     if (!error.isEmpty())
-        return error;
-    if (made)
-        *made = target;
+        return fail(error);
     if (rotateAfter)
         rotate(backupFolder);
-    return {};
+    return Taken{.made = target};
 }
 
 void syncFolder(const QString& folder) {
@@ -267,7 +266,9 @@ Outcome atStart(const QSqlDatabase& season, const QString& seasonPath,
         if (newest.size() == file.size() && newest.lastModified() == file.lastModified())
             return out;
     }
-    out.error = takeNew(season, backupFolder, &out.made, file.lastModified());
+    const Taken taken = takeNew(season, backupFolder, file.lastModified());
+    out.made = taken.made;
+    out.error = taken.message();
     return out;
 }
 
@@ -282,8 +283,11 @@ bool due(const QString& backupFolder, const QDateTime& at) {
 
 Outcome whenDue(const QSqlDatabase& season, const QString& backupFolder) {
     Outcome out;
-    if (due(backupFolder, Clock::now()))
-        out.error = takeNew(season, backupFolder, &out.made);
+    if (due(backupFolder, Clock::now())) {
+        const Taken taken = takeNew(season, backupFolder);
+        out.made = taken.made;
+        out.error = taken.message();
+    }
     return out;
 }
 

@@ -43,21 +43,28 @@ QString copy(const QSqlDatabase& from, const QString& target, bool mayReplace = 
 
 // Online backup of one open connection into another, in one write transaction of `to`,
 // PagesPerStep pages at a time.
-QString transfer(sqlite3* from, sqlite3* to);
+Db::Result transfer(sqlite3* from, sqlite3* to);
 inline constexpr int PagesPerStep = 8;
 // Test seam: called between the steps of a transfer (a test's helper process ends there).
 void setAfterTransferStep(std::function<void(sqlite3* to, int stepsDone)> step);
 
 // A copy of everything `from` holds into `to` (an in-memory database, say) in one step, so
 // the copy is one committed state and `from` is read-locked only while it is taken. Waits a
-// moment while a writer is committing. Returns an empty text or the reason.
-QString snapshot(sqlite3* from, sqlite3* to);
+// moment while a writer is committing.
+Db::Result snapshot(sqlite3* from, sqlite3* to);
+
+// A new backup's path (empty when none was made) and how the backup went.
+struct Taken {
+    QString made;
+    Db::Result result = Db::success();
+    bool ok() const { return result.ok; }
+    QString message() const { return result.message(); }
+};
 
 // Writes a new automatic backup of the open season into backupFolder under the next free
-// name for now, then keeps only the newest Kept unless told not to rotate yet. `made`
-// receives the new file's path.
-QString takeNew(const QSqlDatabase& season, const QString& backupFolder, QString* made = nullptr,
-                const QDateTime& stamp = {}, bool rotateAfter = true);
+// name for now, then keeps only the newest Kept unless told not to rotate yet.
+Taken takeNew(const QSqlDatabase& season, const QString& backupFolder, const QDateTime& stamp = {},
+              bool rotateAfter = true);
 
 // "Back Up Season...": a copy at a file the user chose, which may replace a file the user
 // agreed to replace but never the season file or the files beside it that are part of it.

@@ -218,21 +218,21 @@ Restored restoreInto(const QSqlDatabase& season, const QString& seasonPath,
     const Candidate c = inspect(candidate, seasonPath);
     if (!c.ok())
         return fail(c.refusal);
-    QString safety;
     // Rotated only once the restore is done: the candidate may be the oldest backup kept.
-    const QString backedUp = SeasonBackup::takeNew(season, backupFolder, &safety, {}, false);
-    if (!backedUp.isEmpty())
+    const SeasonBackup::Taken backedUp = SeasonBackup::takeNew(season, backupFolder, {}, false);
+    if (!backedUp.ok())
         return fail("The current season could not be backed up first, so nothing was restored.\n" +
-                    backedUp);
-    restored.safetyCopy = safety;
+                    backedUp.message());
+    restored.safetyCopy = backedUp.made;
     ReadOnlyFile file(candidate);
     if (!file.error().isEmpty())
         return fail(
             QString("The file %1 could not be read.\n%2").arg(shown(candidate), file.error()));
-    const QString error = SeasonBackup::transfer(Db::handle(file.db()), Db::handle(season));
+    const Db::Result transferred =
+        SeasonBackup::transfer(Db::handle(file.db()), Db::handle(season));
     SeasonBackup::rotate(backupFolder);
-    if (!error.isEmpty())
-        return fail("The season was not restored; it is as it was.\n" + error);
+    if (!transferred.ok)
+        return fail("The season was not restored; it is as it was.\n" + transferred.message());
     // The engine's backup copies pages, which it does not count as changed rows.
     if (season.connectionName() == QLatin1String(Db::MainConnection))
         Db::tellSeasonChanged();

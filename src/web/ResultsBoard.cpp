@@ -60,9 +60,11 @@ ResultsPages::Rendered renderFrom(const QString& name, const QString& path,
         rendered.error = copy.lastError().text();
         return rendered;
     }
-    rendered.error = SeasonBackup::snapshot(Db::handle(file), Db::handle(copy));
-    if (!rendered.error.isEmpty())
+    const Db::Result copied = SeasonBackup::snapshot(Db::handle(file), Db::handle(copy));
+    if (!copied.ok) {
+        rendered.error = copied.message();
         return rendered;
+    }
     if (afterCopy)
         afterCopy();
     return ResultsPages::render(options, copy, previous);
