@@ -116,15 +116,15 @@ struct Group {
 struct Plan {
     enum class Step { Write, NothingToWrite };
     Step step = Step::Write;
-    Result result =
-        success(); // of the plan's reads; not ok: nothing is written and this is returned
+    // How the plan's reads went; not ok: nothing is written and this is returned.
+    Result result = success();
     bool ok() const { return result.ok; }
 
     // Its reads went well: write the group it filled.
     static Plan writeGroup() { return {}; }
     // Its reads went well and found nothing to write.
     static Plan nothingToWrite() { return {Step::NothingToWrite}; }
-    // A read failed, or a statement could not be planned; the plan's outcome when `r` is ok.
+    // As its last read went: `r` not ok stops the save, ok writes the group.
     static Plan from(const Result& r) { return {Step::Write, r}; }
 };
 // Like replaceGroup, but the transaction takes the write lock before `plan` reads, so a
