@@ -53,7 +53,7 @@ void registerActivities() {
 
 void registerStewardDesk() {
     // A phone's places are saved under the booth's own rules.
-    StationSends::save = ClassPlacings::saveSent;
+    StationSends::setSave(ClassPlacings::saveSent);
 }
 
 void registerResultsPages() {

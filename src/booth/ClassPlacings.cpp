@@ -777,7 +777,7 @@ QString joinedPlaces(const Picks& picks) {
 }
 
 // Whether the class is ridden in the ring at the meet: some rider may be placed in it.
-Db::Result ridden(const ClassInRing& key, bool& known) {
+Db::ReadOf<bool> ridden(const ClassInRing& key) {
     // The entries read first and the first rider found ends it, as in eligibleAmong.
     const Db::Read read =
         Db::read("SELECT EXISTS (SELECT 1 FROM TblEntry "
@@ -786,8 +786,8 @@ Db::Result ridden(const ClassInRing& key, bool& known) {
                  "AND TblRing.Week = TblEntry.Week "
                  "WHERE TblEntry.Week = ? AND TblEntry.ClassNumber = ? AND TblRing.RingNumber = ?)",
                  {key.meet, key.classNumber, key.ring});
-    known = read.ok() && !read.rows.isEmpty() && read.rows.first().value(0).toInt() > 0;
-    return read.result;
+    return {read.ok() && !read.rows.isEmpty() && read.rows.first().value(0).toInt() > 0,
+            read.result};
 }
 
 } // namespace
@@ -814,10 +814,10 @@ StationSends::Outcome saveSent(const StationSends::Sent& sent) {
             out.at = PlacingTrail::clockText(s.receivedAt);
             return refuse(Answer::AlreadyReceived, 200);
         }
-        bool known = false;
-        if (const Db::Result read = ridden(key, known); !read.ok)
-            return Db::Plan::from(read);
-        if (!known)
+        const Db::ReadOf<bool> known = ridden(key);
+        if (!known.ok())
+            return Db::Plan::from(known.result);
+        if (!known.value)
             return refuse(Answer::UnknownClass, 422);
         PlacingTrail::Basis basis;
         basis.changeNumber = sent.basis;

@@ -50,7 +50,10 @@ struct Outcome {
     bool wrote = false;   // rows were written (not a resend, not a refusal)
 };
 
-// Set by the composition root.
-inline std::function<Outcome(const Sent&)> save;
+// The booth's save, joined by the composition root (web cannot see booth).
+void setSave(std::function<Outcome(const Sent&)> booth);
+// Whether a save is joined; without one a phone is told the office is busy.
+bool canSave();
+Outcome save(const Sent& sent);
 
 } // namespace StationSends

@@ -301,7 +301,7 @@ StewardAnswer StewardDesk::send(const Device& device, const QByteArray& body) {
     sent.stationName = device.name;
     sent.key = key;
     sent.basis = basis;
-    if (!StationSends::save)
+    if (!StationSends::canSave())
         return refusal(503, int(Kind::Busy), key);
     const StationSends::Outcome outcome = StationSends::save(sent);
     if (outcome.wrote)
