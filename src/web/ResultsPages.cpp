@@ -61,23 +61,23 @@ struct Season {
 };
 
 // Read after the placings, in the same read transaction.
-QString readMarks(const QSqlDatabase& db, Season& season) {
+Db::Result readMarks(const QSqlDatabase& db, Season& season) {
     QVector<ResultsStatus::Status> meets;
     for (int meet = 1; meet <= Meets::Count; ++meet) {
         season.classes[meet - 1] = ResultsStatus::classesOf(meet, db);
         if (!season.classes[meet - 1].ok())
-            return season.classes[meet - 1].result.message();
+            return season.classes[meet - 1].result;
         season.meetStates[meet - 1] = ResultsStatus::ofMeet(season.classes[meet - 1]);
         meets << season.meetStates[meet - 1];
     }
     season.seasonState = ResultsStatus::ofSeason(meets);
-    return {};
+    return Db::success();
 }
 
 // The first pairing of each relay rider at each meet, with the partner's name as the roster
 // has it now (as stored with the pairing when the partner is gone).
-QString readPartners(const QSqlDatabase& db,
-                     QHash<QPair<int, QString>, QPair<QString, QString>>& out) {
+Db::Result readPartners(const QSqlDatabase& db,
+                        QHash<QPair<int, QString>, QPair<QString, QString>>& out) {
     const Db::Read read =
         Db::read("SELECT TblPairing.Week AS Week, TblPairing.RiderNumber AS RiderNumber, "
                  "TblPairing.PartnerNumber AS PartnerNumber, TblPairing.PartnerFirst AS "
@@ -86,7 +86,7 @@ QString readPartners(const QSqlDatabase& db,
                  "ON TblPerson.RiderNumber = TblPairing.PartnerNumber ORDER BY TblPairing.rowid",
                  {}, db);
     if (!read.ok())
-        return read.message();
+        return read.result;
     for (const Db::Row& r : read.rows) {
         const QPair<int, QString> key{r.toInt("Week"), r.text("RiderNumber")};
         if (out.contains(key) || r.text("PartnerNumber").isEmpty())
@@ -96,13 +96,13 @@ QString readPartners(const QSqlDatabase& db,
                                  : r.text("FirstName") + " " + r.text("LastName");
         out.insert(key, {r.text("PartnerNumber"), name.trimmed()});
     }
-    return {};
+    return Db::success();
 }
 
-QString readTeams(const QSqlDatabase& db, Season& season) {
+Db::Result readTeams(const QSqlDatabase& db, Season& season) {
     const Teams::List teams = Teams::byName(db);
     if (!teams.ok())
-        return teams.message();
+        return teams.result;
     QHash<int, int> byCode;
     for (const Teams::Team& t : teams.teams) {
         byCode.insert(t.code, int(season.teams.size()));
@@ -112,31 +112,38 @@ QString readTeams(const QSqlDatabase& db, Season& season) {
         "SELECT DISTINCT Week, RingNumber, TeamCode FROM TblRing ORDER BY Week, RingNumber", {},
         db);
     if (!rings.ok())
-        return rings.message();
+        return rings.result;
     for (const Db::Row& r : rings.rows) {
         const int meet = r.toInt("Week");
         const auto team = byCode.constFind(r.toInt("TeamCode"));
         if (Meets::isSeasonMeet(meet) && team != byCode.constEnd())
             season.teams[*team].rings[meet - 1].append(r.toInt("RingNumber"));
     }
-    return {};
+    return Db::success();
 }
 
-QString readSeason(const QSqlDatabase& db, Season& season) {
+// The whole season the pages show, or why it could not be read.
+Db::ReadOf<Season> readSeason(const QSqlDatabase& db) {
+    Db::ReadOf<Season> read;
+    Season& season = read.value;
+    auto fail = [&](const Db::Result& why) {
+        read.result = why;
+        return read;
+    };
     const Db::Read classes =
         Db::read("SELECT ClassNumber, ClassName FROM TblClass ORDER BY ClassNumber", {}, db);
     if (!classes.ok())
-        return classes.message();
+        return fail(classes.result);
     for (const Db::Row& c : classes.rows)
         season.classNames.insert(c.toInt("ClassNumber"), c.text("ClassName"));
     for (int meet = 1; meet <= Meets::Count; ++meet) {
         season.meets[meet - 1] = MeetStandings::buildMeetStandings(meet, db);
         if (!season.meets[meet - 1].ok())
-            return season.meets[meet - 1].result.message();
+            return fail(season.meets[meet - 1].result);
     }
     season.overall = OverallStandings::buildOverallStandings(db);
     if (!season.overall.ok())
-        return season.overall.result.message();
+        return fail(season.overall.result);
     const Db::Read placings = Db::read(
         "SELECT TblPlacing.Week AS Week, TblPlacing.Ring AS Ring, TblPlacing.ClassNumber AS "
         "ClassNumber, TblPlacing.Place AS Place, TblPlacing.RiderNumber AS RiderNumber, "
@@ -147,11 +154,10 @@ QString readSeason(const QSqlDatabase& db, Season& season) {
         "TblPlacing.RiderNumber",
         {}, db);
     if (!placings.ok())
-        return placings.message();
+        return fail(placings.result);
     QHash<QPair<int, QString>, QPair<QString, QString>>& partners = season.partners;
-    const QString unread = readPartners(db, partners);
-    if (!unread.isEmpty())
-        return unread;
+    if (const Db::Result unread = readPartners(db, partners); !unread.ok)
+        return fail(unread);
     for (const Db::Row& p : placings.rows) {
         Placed placed;
         placed.place = p.toInt("Place");
@@ -166,10 +172,10 @@ QString readSeason(const QSqlDatabase& db, Season& season) {
         }
         season.placings[p.toInt("Week")][p.toInt("Ring")][p.toInt("ClassNumber")].append(placed);
     }
-    const QString teams = readTeams(db, season);
-    if (!teams.isEmpty())
-        return teams;
-    return readMarks(db, season);
+    if (const Db::Result teams = readTeams(db, season); !teams.ok)
+        return fail(teams);
+    read.result = readMarks(db, season);
+    return read;
 }
 
 // The rings a meet's pages cover: the district's, and any other a placing was stored in.
@@ -608,20 +614,20 @@ QString madeText(const QDateTime& when) {
 }
 
 Rendered render(const Options& options, const QSqlDatabase& db, const Rendered* previous) {
-    Season season;
     // One read transaction: a save committed between two reads can never show on half the pages.
     if (const Db::Result begun = Db::begin(db); !begun.ok) {
         Rendered failed;
         failed.error = begun.message();
         return failed;
     }
-    const QString error = readSeason(db, season);
+    const Db::ReadOf<Season> read = readSeason(db);
     Db::rollback(db);
-    if (!error.isEmpty()) {
+    if (!read.ok()) {
         Rendered failed;
-        failed.error = error;
+        failed.error = read.message();
         return failed;
     }
+    const Season& season = read.value;
 
     Builder pages(options, previous);
     const QString seasonMark = season.seasonState.pageText();
