@@ -43,11 +43,11 @@ const QString EligibleWhere =
                    "AND TblRing.RingNumber = ?");
 
 Db::ReadOf<QVector<Choice>> readEligible(const ClassInRing& key) {
-    const Db::Read read =
-        Db::read("SELECT TblPerson.LastName AS LastName, TblPerson.FirstName AS FirstName, "
-                 "TblPerson.RiderNumber AS PersonNumber" +
-                     RingEntries::fromClause() + EligibleWhere + " ORDER BY TblPerson.RiderNumber",
-                 {key.meet, key.classNumber, key.ring});
+    const Db::Read read = Db::read(
+        "SELECT TblPerson.LastName AS LastName, TblPerson.FirstName AS FirstName, "
+        "TblPerson.RiderNumber AS PersonNumber" +
+            RingEntries::fromEntriesFirst() + EligibleWhere + " ORDER BY TblPerson.RiderNumber",
+        {key.meet, key.classNumber, key.ring});
     Db::ReadOf<QVector<Choice>> eligible{{}, read.result};
     if (!read.ok())
         return eligible;

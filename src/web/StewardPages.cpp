@@ -338,7 +338,7 @@ ClassForm readClassForm(const ClassInRing& key, const QSqlDatabase& db) {
     const Db::Read riders =
         Db::read("SELECT DISTINCT TblPerson.RiderNumber AS RiderNumber, TblPerson.FirstName AS "
                  "FirstName, TblPerson.LastName AS LastName" +
-                     RingEntries::fromClause() +
+                     RingEntries::fromEntriesFirst() +
                      " WHERE TblEntry.Week = ? AND TblRing.RingNumber = ? AND "
                      "TblEntry.ClassNumber = ? ORDER BY TblPerson.RiderNumber",
                  {key.meet, key.ring, key.classNumber}, db);
