@@ -130,10 +130,9 @@ StewardAnswer StewardDesk::answer(const StewardRequest& request) {
         beforeAnswer();
     if (request.path == StewardPages::PairPath.toLatin1())
         return request.method == "POST" ? pair(request.body) : pairPage();
-    StewardAnswer failure;
-    const Device device = deviceOf(request.cookie, &failure);
+    const Device device = deviceOf(request.cookie);
     if (!device.known)
-        return failure;
+        return device.refused;
     if (request.path == StewardPages::SendPath.toLatin1())
         return send(device, request.body);
     if (request.path == StewardPages::ClassPath.toLatin1())
@@ -149,23 +148,25 @@ StewardAnswer StewardDesk::refusal(int status, int kind, const ClassInRing& key)
     return page(status, StewardPages::refusalPage(r));
 }
 
-StewardDesk::Device StewardDesk::deviceOf(const QByteArray& cookie, StewardAnswer* failure) {
+StewardDesk::Device StewardDesk::deviceOf(const QByteArray& cookie) {
     Device device;
     device.token = cookieValue(cookie, CookieName);
+    const auto refuse = [](const StewardAnswer& answer) {
+        Device none;
+        none.refused = answer;
+        return none;
+    };
     const auto unpaired = [&] {
-        *failure = refusal(401, int(StewardPages::Refusal::Kind::NotPaired));
-        return Device{};
+        return refuse(refusal(401, int(StewardPages::Refusal::Kind::NotPaired)));
     };
     if (device.token.isEmpty())
         return unpaired();
     const Stations::Found found = Stations::findByTokenHash(Stations::tokenHash(device.token));
-    if (!found.ok()) {
-        *failure =
-            page(500, StewardPaths::messagePage(
-                          "Not Read", "The office could not read its stations (" +
-                                          found.result.message() + "). Try again in a moment."));
-        return Device{};
-    }
+    if (!found.ok())
+        return refuse(page(
+            500, StewardPaths::messagePage("Not Read", "The office could not read its stations (" +
+                                                           found.result.message() +
+                                                           "). Try again in a moment.")));
     if (!found.found)
         return unpaired();
     device.known = true;

@@ -47,8 +47,9 @@ private:
         int station = 0;
         QString name;
         QByteArray token;
+        StewardAnswer refused; // what the phone is told when the device is not known
     };
-    Device deviceOf(const QByteArray& cookie, StewardAnswer* failure);
+    Device deviceOf(const QByteArray& cookie);
     StewardAnswer pairPage();
     StewardAnswer pair(const QByteArray& body);
     StewardAnswer refusal(int status, int kind, const ClassInRing& key = {});
