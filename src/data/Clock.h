@@ -12,7 +12,8 @@ QDateTime nowUtc();
 // Now in the station's local time.
 QDateTime now();
 
-// Tests only: the source of now (in any time spec); an empty one restores the system's clock.
+// Tests only: the source of now (UTC or local, either is taken); an empty one restores the
+// system's clock.
 void setSource(std::function<QDateTime()> source);
 
 } // namespace Clock
