@@ -82,10 +82,16 @@ void Window::cancelAsked() {
 }
 
 QLabel* Window::addLabel(const QString& name, const QString& caption) {
-    auto* label = new QLabel(caption, this);
+    return plainLabel(this, name, caption);
+}
+
+QLabel* Window::plainLabel(QWidget* parent, const QString& name, const QString& caption,
+                           bool wrapped) {
+    auto* label = new QLabel(caption, parent);
     label->setObjectName(name);
     // Labels carry names as typed; a name like "<b>Oak</b>" must never be read as markup.
     label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(wrapped);
     return label;
 }
 

@@ -22,6 +22,9 @@ struct Result;
 class Window : public QWidget {
     Q_OBJECT
 public:
+    // A named label of plain text under any parent, wrapping its lines when told to.
+    static QLabel* plainLabel(QWidget* parent, const QString& name, const QString& caption = {},
+                              bool wrapped = false);
     static const QString SubmitError;
 
     // Where the window goes when first shown.

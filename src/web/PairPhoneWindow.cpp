@@ -22,11 +22,8 @@ QPointer<PairPhoneWindow>& theWindow() {
     return window;
 }
 
-QLabel* namedLabel(QWidget* parent, const QString& name, const QString& text = {}) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
+QLabel* centredLabel(QWidget* parent, const QString& name, const QString& text = {}) {
+    QLabel* label = Window::plainLabel(parent, name, text, true);
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -55,25 +52,25 @@ PairPhoneWindow::PairPhoneWindow(QWidget* parent) : Window(parent) {
     setObjectName("FrmPairPhone");
     setWindowTitle("Pair a Phone");
     QLabel* title = Title::label(this, "Pair a Phone", Title::WindowPoints);
-    QLabel* how = namedLabel(this, "LblPairHow",
-                             "On the steward's phone, open the address below (or scan the code), "
-                             "type this pairing code and a name for the phone, such as Ring 2 "
-                             "steward.");
-    m_code = namedLabel(this, "LblPairingCode");
+    QLabel* how = centredLabel(this, "LblPairHow",
+                               "On the steward's phone, open the address below (or scan the code), "
+                               "type this pairing code and a name for the phone, such as Ring 2 "
+                               "steward.");
+    m_code = centredLabel(this, "LblPairingCode");
     QFont big = m_code->font();
     big.setPointSize(40);
     big.setBold(true);
     big.setFamily("Liberation Mono");
     m_code->setFont(big);
     m_code->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_picture = namedLabel(this, "ImgPairingCode");
+    m_picture = centredLabel(this, "ImgPairingCode");
     m_picture->setMinimumSize(CodePixels, CodePixels);
-    m_addressLine = namedLabel(this, "LblPairingAddress");
+    m_addressLine = centredLabel(this, "LblPairingAddress");
     QFont bold = m_addressLine->font();
     bold.setPointSize(14);
     bold.setBold(true);
     m_addressLine->setFont(bold);
-    m_time = namedLabel(this, "LblPairingTime");
+    m_time = centredLabel(this, "LblPairingTime");
 
     auto* again = new QPushButton("New Code", this);
     again->setObjectName("CmdNewCode");

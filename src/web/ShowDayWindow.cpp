@@ -43,11 +43,7 @@ QPointer<ShowDayWindow>& theWindow() {
 }
 
 QLabel* namedLabel(QWidget* parent, const QString& name, const QString& text = {}) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
+    return Window::plainLabel(parent, name, text, true);
 }
 
 QLabel* bigLabel(QWidget* parent, const QString& name, int points) {
