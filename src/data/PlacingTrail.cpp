@@ -330,14 +330,15 @@ QString stageText(Stage stage, const QString& station) {
 
 Stages stages(int meet, const QSqlDatabase& db) {
     Stages out;
-    const Db::Read read = Db::read(
-        "SELECT p.Ring AS Ring, p.ClassNumber AS ClassNumber, "
-        "(SELECT c.Action FROM TblPlacingChange c WHERE c.Week = p.Week AND c.Ring = p.Ring "
-        "AND c.ClassNumber = p.ClassNumber ORDER BY c.ChangeNumber DESC LIMIT 1) AS LastAction, "
-        "(SELECT c.Station FROM TblPlacingChange c WHERE c.Week = p.Week AND c.Ring = p.Ring "
-        "AND c.ClassNumber = p.ClassNumber ORDER BY c.ChangeNumber DESC LIMIT 1) AS LastStation "
-        "FROM (SELECT DISTINCT Week, Ring, ClassNumber FROM TblPlacing WHERE Week = ?) p",
-        {meet}, db);
+    const Db::Read read =
+        Db::read("SELECT p.Ring AS Ring, p.ClassNumber AS ClassNumber, c.Action AS LastAction, "
+                 "c.Station AS LastStation "
+                 "FROM (SELECT DISTINCT Ring, ClassNumber FROM TblPlacing WHERE Week = ?) p "
+                 "LEFT JOIN (" +
+                     newestRowsOfMeet() +
+                     ") n ON n.Ring = p.Ring AND n.ClassNumber = p.ClassNumber "
+                     "LEFT JOIN TblPlacingChange c ON c.ChangeNumber = n.Newest",
+                 {meet, meet}, db);
     out.result = read.result;
     for (const Db::Row& r : read.rows) {
         const ClassInRing at{meet, r.toInt("Ring"), r.toInt("ClassNumber")};
@@ -365,6 +366,11 @@ Stages stages(int meet, const QSqlDatabase& db) {
             out.placed.insert(key, Stage::NotHeld);
     }
     return out;
+}
+
+QString newestRowsOfMeet() {
+    return QStringLiteral("SELECT Ring, ClassNumber, max(ChangeNumber) AS Newest "
+                          "FROM TblPlacingChange WHERE Week = ? GROUP BY Ring, ClassNumber");
 }
 
 QString stamp() {

@@ -188,6 +188,11 @@ QString stageText(Stage stage, const QString& station);
 // The stage of every placed class of a meet.
 Stages stages(int meet, const QSqlDatabase& db = Db::main());
 
+// A subquery of the newest trail row of each class of a meet (Ring, ClassNumber, Newest) in one
+// pass over the trail, binding the meet once: joined where a search of the trail for each
+// class would read the whole trail again for every class (the table has no index to use).
+QString newestRowsOfMeet();
+
 // Seam for tests: the station's name.
 void setStation(std::function<QString()> step);
 // Now by the program's clock in UTC, as stored in ChangedAt.

@@ -1,6 +1,7 @@
 #include "data/Stations.h"
 
 #include "data/Clock.h"
+#include "data/PlacingTrail.h"
 
 #include <QCryptographicHash>
 
@@ -119,17 +120,20 @@ QVector<Db::Statement> submissionWrites(const Submission& s) {
 
 ToCheckList toCheck(int meet, const QSqlDatabase& db) {
     ToCheckList out;
+    // The class's newest trail row is the phone's, and the class has placings.
     const Db::Read read = Db::read(
         "SELECT s.Week AS Week, s.Ring AS Ring, s.ClassNumber AS ClassNumber, "
         "t.StationName AS StationName, s.ReceivedAt AS ReceivedAt, s.ChangeNumber AS ChangeNumber "
         "FROM TblSubmission s JOIN TblStation t ON t.StationNumber = s.StationNumber "
-        "WHERE s.Week = ? AND s.ChangeNumber > 0 AND s.ChangeNumber = "
-        "(SELECT max(c.ChangeNumber) FROM TblPlacingChange c WHERE c.Week = s.Week "
-        "AND c.Ring = s.Ring AND c.ClassNumber = s.ClassNumber) "
-        "AND EXISTS (SELECT 1 FROM TblPlacing p WHERE p.Week = s.Week AND p.Ring = s.Ring "
-        "AND p.ClassNumber = s.ClassNumber) "
-        "ORDER BY s.ReceivedAt, s.ChangeNumber",
-        {meet}, db);
+        "JOIN (" +
+            PlacingTrail::newestRowsOfMeet() +
+            ") n ON n.Ring = s.Ring AND n.ClassNumber = s.ClassNumber "
+            "AND n.Newest = s.ChangeNumber "
+            "JOIN (SELECT DISTINCT Ring, ClassNumber FROM TblPlacing WHERE Week = ?) p "
+            "ON p.Ring = s.Ring AND p.ClassNumber = s.ClassNumber "
+            "WHERE s.Week = ? AND s.ChangeNumber > 0 "
+            "ORDER BY s.ReceivedAt, s.ChangeNumber",
+        {meet, meet, meet}, db);
     out.result = read.result;
     for (const Db::Row& r : read.rows)
         out.classes.append({{r.toInt("Week"), r.toInt("Ring"), r.toInt("ClassNumber")},
