@@ -55,6 +55,7 @@ namespace {
 constexpr int StationCount = 20;
 constexpr int SentClasses = 200;
 constexpr int CheckedSince = 50; // every fourth class sent
+constexpr int NameWidth = 74;
 
 struct Day {
     int stations = 0;
@@ -154,7 +155,8 @@ void timePair(const StepTimer& timer, const StepTimer::Step& step, const StepTim
     }
     timer.print(step.name, ms);
     timer.print("  floor: " + floor.name, floorMs);
-    std::printf("  %-60s %6.2f x of the floor\n", "", median(ms) / std::max(1e-6, median(floorMs)));
+    std::printf("%-*s %8.2f x of the floor\n", NameWidth + 6, "",
+                median(ms) / std::max(1e-6, median(floorMs)));
 }
 
 QLabel* floorLabel(QWidget* parent, QLayout* layout, const QString& text, int points = 0) {
@@ -364,7 +366,7 @@ int main(int argc, char* argv[]) {
                 LargeSeason::trailRows(), day.stations, day.submissions, day.checked, waitingInAll,
                 waiting, meet, runs);
 
-    const StepTimer timer(runs, 62, true);
+    const StepTimer timer(runs, NameWidth, true);
 
     // Show Day, sharing, with its 20 phones listed.
     QSize showDaySize;

@@ -31,6 +31,7 @@ class TestBoothCards : public QObject {
 private slots:
     void cardsToCheckListsPhoneClassesOldestFirst();
     void aMatchingCardChecksAndADifferingOneSaysWhoSent();
+    void aClassAPhoneClearedWaitsForNoCard();
     void showChangesNamesThePhone();
 };
 
@@ -261,6 +262,38 @@ void TestBoothCards::aMatchingCardChecksAndADifferingOneSaysWhoSent() {
     form->close();
     Ui::settle();
     QCOMPARE(cards(window).size(), 2);
+    window->close();
+}
+
+// A phone that takes back every place of a class leaves it without placings: the newest trail
+// row is the phone's, yet there is no card to check it against.
+void TestBoothCards::aClassAPhoneClearedWaitsForNoCard() {
+    BoothFixture fx;
+    seed(fx);
+    ShowClock clock;
+    sendTheDay(clock);
+    const int ring2 =
+        fx.value("SELECT StationNumber FROM TblStation WHERE StationName = 'Ring 2 steward'")
+            .toInt();
+    clock.minute = 20;
+    QVERIFY(send(ring2, "Ring 2 steward", {2, 1, 3}, {}));
+    QCOMPARE(fx.value("SELECT count(*) FROM TblPlacing WHERE Week = 2 AND Ring = 1 AND "
+                      "ClassNumber = 3")
+                 .toInt(),
+             0);
+    QCOMPARE(newestAction({2, 1, 3}), PlacingTrail::Save);
+    PlacingsScreen* screen = openScreen(fx);
+    QPointer<CardsToCheckWindow> window = openCards(screen);
+    QVERIFY(window);
+    QCOMPARE(cards(window),
+             (QStringList{"Class 7 - Hunt Seat Equitation, ring 2: sent from the phone Ring 2 "
+                          "steward at " +
+                              ShowClock::shown(9, 50),
+                          "Class 5 - Saddle Seat Pattern, ring 1: sent from the phone <b>R1</b> "
+                          "at " +
+                              ShowClock::shown(10, 0)}));
+    QCOMPARE(Ui::items(Ui::get<QListWidget>(screen, "LbClassStates"))[2],
+             QString("3 - Hunt Seat Fitting and Showing: not placed"));
     window->close();
 }
 
