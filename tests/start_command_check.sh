@@ -17,7 +17,9 @@ fail() {
 
 [ $rc -eq 0 ] || fail "the dry run ended with $rc: $plan"
 grep -q -E -- '-o hoofline( |$)' <<<"$plan" || fail "the program is not linked"
-others="$(grep -E 'tests/|bench/|tst_|bench_|testsupport|benchsupport|reliability_helper' <<<"$plan")"
+# The source folder's own path is left out: a checkout named like showday-bench/ is no benchmark.
+others="$(grep -E 'tests/|bench/|tst_|bench_|testsupport|benchsupport|reliability_helper' \
+    <<<"${plan//"$(realpath "$root")"/}")"
 [ -z "$others" ] || fail "tests or benchmarks are built too:
 $(head -5 <<<"$others" | cut -c1-160)"
 # A dry run builds nothing.
