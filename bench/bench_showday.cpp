@@ -178,11 +178,18 @@ QImage squarePicture(int pixels) {
     return picture;
 }
 
-// The rows the station list shows, read with one plain query, into a table of the same shape.
+// The rows the station list shows, read with one plain query, into a table of the same shape:
+// a table of as many rows keeps its rows and buttons and takes the new texts.
 void fillStationsFloor(QTableWidget* table) {
     const Db::Rows rows =
         BenchSession::rows("SELECT StationName, PairedAt, LastSeen, ClassesSent FROM TblStation "
                            "WHERE UnpairedAt IS NULL ORDER BY StationNumber");
+    if (table->rowCount() == rows.size()) {
+        for (int row = 0; row < rows.size(); ++row)
+            for (int c = 0; c < 4; ++c)
+                table->item(row, c)->setText(rows[row].value(c).toString());
+        return;
+    }
     table->setRowCount(0);
     table->setRowCount(int(rows.size()));
     for (int row = 0; row < rows.size(); ++row) {
@@ -388,16 +395,24 @@ int main(int argc, char* argv[]) {
     QCoreApplication::sendPostedEvents();
     floorWindow = openShowDayFloor(showDay->size());
     auto* stationsFloor = floorWindow->findChild<QTableWidget*>("LstStations");
+    // Between refreshes every phone's figures change, as after a round of sends.
+    const auto everyPhoneSent = [] {
+        if (!Db::exec("UPDATE TblStation SET ClassesSent = ClassesSent + 1").ok)
+            std::fprintf(stderr, "the phones' figures could not be changed\n");
+    };
     timePair(timer,
-             {"Show Day: the list of paired phones refreshed",
+             {"Show Day: the list of paired phones refreshed (each phone sent)",
               [&] {
                   emit ResultsSharing::desk().stationsChanged();
                   showDay->repaint();
-              }},
-             {"the same rows read with one plain query, the table filled", [&] {
+              },
+              everyPhoneSent},
+             {"the same rows read with one plain query, the table filled",
+              [&] {
                   fillStationsFloor(stationsFloor);
                   floorWindow->repaint();
-              }});
+              },
+              everyPhoneSent});
     std::printf("  %d phones listed\n",
                 showDay->findChild<QTableWidget*>("LstStations")->rowCount());
     floorWindow.reset();
