@@ -15,27 +15,50 @@ double StepTimer::once(const std::function<void()>& run) {
     return t.nsecsElapsed() / 1e6;
 }
 
-QList<double> StepTimer::time(const Step& step) const {
-    QList<double> ms;
-    for (int i = 0; i < m_runs; ++i) {
-        if (step.prepare)
-            step.prepare();
+double StepTimer::timeRun(const Step& step) const {
+    if (step.prepare)
+        step.prepare();
+    if (m_settle)
+        QCoreApplication::processEvents();
+    return once([&] {
+        step.run();
         if (m_settle)
             QCoreApplication::processEvents();
-        ms << once([&] {
-            step.run();
-            if (m_settle)
-                QCoreApplication::processEvents();
-        });
-    }
+    });
+}
+
+QList<double> StepTimer::time(const Step& step) const {
+    QList<double> ms;
+    for (int i = 0; i < m_runs; ++i)
+        ms << timeRun(step);
     print(step.name, ms);
     return ms;
 }
 
-void StepTimer::print(const QString& name, QList<double> ms) const {
+QList<double> StepTimer::time(const Step& step, const Step& floor) const {
+    QList<double> ms, floorMs;
+    for (int i = 0; i < m_runs; ++i) {
+        ms << timeRun(step);
+        floorMs << timeRun(floor);
+    }
+    print(step.name, ms, floorMs);
+    print(floor.name, floorMs);
+    return ms;
+}
+
+double StepTimer::median(QList<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    return ms.isEmpty() ? 0 : ms[ms.size() / 2];
+}
+
+void StepTimer::print(const QString& name, QList<double> ms, QList<double> floor) const {
     if (ms.isEmpty())
         return;
     std::sort(ms.begin(), ms.end());
-    std::printf("%-*s median %8.2f ms   slowest %8.2f ms\n", m_nameWidth, qPrintable(name),
+    std::printf("%-*s median %8.2f ms   slowest %8.2f ms", m_nameWidth, qPrintable(name),
                 ms[ms.size() / 2], ms.last());
+    const double floorMedian = median(floor);
+    if (floorMedian > 0)
+        std::printf("   %5.2f x of the floor", median(ms) / floorMedian);
+    std::printf("\n");
 }

@@ -22,14 +22,20 @@ public:
 
     // Runs the step as often as asked, prints its line and returns the times of its runs.
     QList<double> time(const Step& step) const;
-    // Prints a line for times measured otherwise.
-    void print(const QString& name, QList<double> ms) const;
+    // Runs the step and its floor in turns, so both meet the same load of the shared machine;
+    // prints the step's line with its median's ratio to the floor's beside it, then the floor's.
+    QList<double> time(const Step& step, const Step& floor) const;
+    // Prints a line for times measured otherwise; with floor times, their ratio beside them.
+    void print(const QString& name, QList<double> ms, QList<double> floor = {}) const;
+    static double median(QList<double> ms);
     // One run, timed.
     static double once(const std::function<void()>& run);
 
     int runs() const { return m_runs; }
 
 private:
+    double timeRun(const Step& step) const;
+
     int m_runs;
     int m_nameWidth;
     bool m_settle;
