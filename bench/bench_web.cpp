@@ -24,6 +24,7 @@
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -105,8 +106,13 @@ static int runBenchmark(int argc, char* argv[]) {
 
     // The booth's save, alone and with the board rendering after every save on its thread.
     const ClassInRing key{.meet = 2, .ring = 1, .classNumber = 5};
-    const ClassPlacings::Picks picks = picksOf(key);
+    // Each save swaps the first two places: a save that changes no place writes nothing, so
+    // saving the stored places again would time no write at all.
+    ClassPlacings::Picks picks = picksOf(key);
+    StepTimer::require(!picks[0].isEmpty() && !picks[1].isEmpty(),
+                       "the benchmarked class has fewer than two places");
     const auto save = [&] {
+        std::swap(picks[0], picks[1]);
         const Db::Result saved = ClassPlacings::save(key, picks);
         StepTimer::require(saved.ok, "a placings save failed: " + saved.message());
     };
