@@ -14,8 +14,9 @@ public:
     SnapshotSeason();
 
     static QDateTime moment(); // 19 Dec 2026, 16:45 UTC
-    // Fixed clocks, an ordered key source for random orders, choosers that cancel, and
-    // scripted message boxes that are recorded rather than held against a script.
+    // Fixed clocks, an ordered key source for random orders, a fixed pairing code, choosers
+    // that cancel, and scripted message boxes that are recorded rather than held against a
+    // script.
     static void fixSeams();
     // The season's teams by name.
     static int team(const QString& name);
