@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <cstdio>
 
@@ -40,7 +41,7 @@ ClassPlacings::Picks picksOf(const ClassInRing& key) {
 
 } // namespace
 
-int main(int argc, char* argv[]) {
+static int runBenchmark(int argc, char* argv[]) {
     BenchSession session(argc, argv);
     const int runs = session.runs(21);
     LargeSeason::Counts counts;
@@ -106,13 +107,15 @@ int main(int argc, char* argv[]) {
     const ClassInRing key{.meet = 2, .ring = 1, .classNumber = 5};
     const ClassPlacings::Picks picks = picksOf(key);
     const auto save = [&] {
-        if (!ClassPlacings::save(key, picks).ok)
-            std::fprintf(stderr, "a placings save failed\n");
+        const Db::Result saved = ClassPlacings::save(key, picks);
+        StepTimer::require(saved.ok, "a placings save failed: " + saved.message());
     };
     timer.time({"Placings save (one class, ring and meet)", save});
     {
         ResultsBoard board(session.seasonFile());
         Db::setSeasonChanged([&board] { board.seasonChanged(); });
+        // Unhooked before the board goes, also when a failed save stops the benchmark.
+        const auto unhook = qScopeGuard([] { Db::setSeasonChanged({}); });
         board.setLive(true);
         const auto settle = [&] {
             while (!board.isIdle())
@@ -128,7 +131,6 @@ int main(int argc, char* argv[]) {
             settle();
         }
         timer.print("Placings save while the board renders beside it", whileRendering);
-        Db::setSeasonChanged({});
     }
     std::printf("pages: %d, %lld bytes in all\n", pages, static_cast<long long>(bytes));
 
@@ -143,4 +145,8 @@ int main(int argc, char* argv[]) {
         std::printf("site written to %s\n", qPrintable(QDir(folder).filePath("District7-Results")));
     }
     return 0;
+}
+
+int main(int argc, char* argv[]) {
+    return StepTimer::stopOnFailure([&] { return runBenchmark(argc, argv); });
 }
