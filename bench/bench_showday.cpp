@@ -118,11 +118,6 @@ bool seedShowDay(Day* day) {
     return true;
 }
 
-double median(QList<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    return ms.isEmpty() ? 0 : ms[ms.size() / 2];
-}
-
 // Shown as the program shows a window: the events its widgets posted are delivered, then it
 // is painted, as the user first sees it.
 void showPainted(QWidget* window) {
@@ -137,26 +132,6 @@ void closeWindow(QWidget* window) {
     window->close();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// Times a step and its floor, alternating run by run, and prints both and their ratio.
-void timePair(const StepTimer& timer, const StepTimer::Step& step, const StepTimer::Step& floor) {
-    QList<double> ms, floorMs;
-    for (int i = 0; i < timer.runs(); ++i) {
-        for (const auto& [s, into] : {std::pair{&step, &ms}, std::pair{&floor, &floorMs}}) {
-            if (s->prepare)
-                s->prepare();
-            QCoreApplication::processEvents();
-            *into << StepTimer::once([&] {
-                s->run();
-                QCoreApplication::processEvents();
-            });
-        }
-    }
-    timer.print(step.name, ms);
-    timer.print("  floor: " + floor.name, floorMs);
-    std::printf("%-*s %8.2f x of the floor\n", NameWidth + 6, "",
-                median(ms) / std::max(1e-6, median(floorMs)));
 }
 
 QLabel* floorLabel(QWidget* parent, QLayout* layout, const QString& text, int points = 0) {
@@ -320,9 +295,7 @@ bool drawSignFloor(const ResultsSignSheet::Sign& sign, const QString& path) {
     return p.end();
 }
 
-} // namespace
-
-int main(int argc, char* argv[]) {
+int runBenchmark(int argc, char* argv[]) {
     BenchSession session(argc, argv);
     const int runs = session.runs(21);
     LargeSeason::Counts counts;
@@ -378,17 +351,17 @@ int main(int argc, char* argv[]) {
     // Show Day, sharing, with its 20 phones listed.
     QSize showDaySize;
     std::unique_ptr<QWidget> floorWindow;
-    timePair(timer,
-             {"Show Day: open (sharing, 20 phones listed)",
-              [&] {
-                  ShowDayWindow* window = ShowDayWindow::open();
-                  QCoreApplication::sendPostedEvents();
-                  window->repaint();
-                  showDaySize = window->size();
-              },
-              [&] { closeWindow(ShowDayWindow::current()); }},
-             {"a bare window of as many widgets, the phones read plainly",
-              [&] { floorWindow = openShowDayFloor(showDaySize); }, [&] { floorWindow.reset(); }});
+    timer.time({"Show Day: open (sharing, 20 phones listed)",
+                [&] {
+                    ShowDayWindow* window = ShowDayWindow::open();
+                    QCoreApplication::sendPostedEvents();
+                    window->repaint();
+                    showDaySize = window->size();
+                },
+                [&] { closeWindow(ShowDayWindow::current()); }},
+               {"  floor: a bare window of as many widgets, the phones read plainly",
+                [&] { floorWindow = openShowDayFloor(showDaySize); },
+                [&] { floorWindow.reset(); }});
     closeWindow(ShowDayWindow::current());
 
     ShowDayWindow* showDay = ShowDayWindow::open();
@@ -397,22 +370,21 @@ int main(int argc, char* argv[]) {
     auto* stationsFloor = floorWindow->findChild<QTableWidget*>("LstStations");
     // Between refreshes every phone's figures change, as after a round of sends.
     const auto everyPhoneSent = [] {
-        if (!Db::exec("UPDATE TblStation SET ClassesSent = ClassesSent + 1").ok)
-            std::fprintf(stderr, "the phones' figures could not be changed\n");
+        StepTimer::require(Db::exec("UPDATE TblStation SET ClassesSent = ClassesSent + 1").ok,
+                           "the phones' figures could not be changed");
     };
-    timePair(timer,
-             {"Show Day: the list of paired phones refreshed (each phone sent)",
-              [&] {
-                  emit ResultsSharing::desk().stationsChanged();
-                  showDay->repaint();
-              },
-              everyPhoneSent},
-             {"the same rows read with one plain query, the table filled",
-              [&] {
-                  fillStationsFloor(stationsFloor);
-                  floorWindow->repaint();
-              },
-              everyPhoneSent});
+    timer.time({"Show Day: the list of paired phones refreshed (each phone sent)",
+                [&] {
+                    emit ResultsSharing::desk().stationsChanged();
+                    showDay->repaint();
+                },
+                everyPhoneSent},
+               {"  floor: the same rows read with one plain query, the table filled",
+                [&] {
+                    fillStationsFloor(stationsFloor);
+                    floorWindow->repaint();
+                },
+                everyPhoneSent});
     std::printf("  %d phones listed\n",
                 showDay->findChild<QTableWidget*>("LstStations")->rowCount());
     floorWindow.reset();
@@ -427,22 +399,21 @@ int main(int argc, char* argv[]) {
     const ResultsSignSheet::Sign sign{"7", "Showground Guest", address, picture};
     Report::Document signDocument;
     timer.time({"QR sign: the code's picture made and saved", [&] {
-                    if (!showDay->codeImage(ResultsSignSheet::CodePixels).save(picture, "PNG"))
-                        std::fprintf(stderr, "the code's picture could not be saved\n");
+                    StepTimer::require(
+                        showDay->codeImage(ResultsSignSheet::CodePixels).save(picture, "PNG"),
+                        "the code's picture could not be saved");
                 }});
     timer.time({"QR sign: lay out", [&] { signDocument = *ResultsSignSheet(sign).build(); }});
     const QString signPdf = QDir(session.folder()).filePath("RptResultsQrCode.pdf");
     const QString floorPdf = QDir(session.folder()).filePath("SignFloor.pdf");
-    timePair(timer,
-             {"QR sign: lay out and write as PDF",
-              [&] {
-                  if (!Report::writePdf(*ResultsSignSheet(sign).build(), signPdf).ok)
-                      std::fprintf(stderr, "the sign's PDF failed\n");
-              }},
-             {"the same texts and picture drawn by hand onto a QPdfWriter", [&] {
-                  if (!drawSignFloor(sign, floorPdf))
-                      std::fprintf(stderr, "the sign's floor failed\n");
-              }});
+    timer.time(
+        {"QR sign: lay out and write as PDF",
+         [&] {
+             StepTimer::require(Report::writePdf(*ResultsSignSheet(sign).build(), signPdf).ok,
+                                "the sign's PDF failed");
+         }},
+        {"  floor: the same texts and picture drawn by hand onto a QPdfWriter",
+         [&] { StepTimer::require(drawSignFloor(sign, floorPdf), "the sign's floor failed"); }});
     auto* wifi = showDay->findChild<QLineEdit*>("TxtWifi");
     wifi->setText("Showground Guest");
     auto* print = showDay->findChild<QPushButton*>("CmdPrintQrCode");
@@ -464,21 +435,20 @@ int main(int argc, char* argv[]) {
 
     // Pair a Phone, a new code each time it opens.
     QSize pairSize;
-    timePair(timer,
-             {"Pair a Phone: open (new code and its QR code)",
-              [&] {
-                  PairPhoneWindow* window = PairPhoneWindow::open(address + "pair");
-                  QCoreApplication::sendPostedEvents();
-                  window->repaint();
-                  pairSize = window->size();
-              },
-              [&] {
-                  for (QWidget* w : QApplication::topLevelWidgets())
-                      if (w->objectName() == "FrmPairPhone")
-                          closeWindow(w);
-              }},
-             {"a bare window of as many widgets", [&] { floorWindow = openPairFloor(pairSize); },
-              [&] { floorWindow.reset(); }});
+    timer.time({"Pair a Phone: open (new code and its QR code)",
+                [&] {
+                    PairPhoneWindow* window = PairPhoneWindow::open(address + "pair");
+                    QCoreApplication::sendPostedEvents();
+                    window->repaint();
+                    pairSize = window->size();
+                },
+                [&] {
+                    for (QWidget* w : QApplication::topLevelWidgets())
+                        if (w->objectName() == "FrmPairPhone")
+                            closeWindow(w);
+                }},
+               {"  floor: a bare window of as many widgets",
+                [&] { floorWindow = openPairFloor(pairSize); }, [&] { floorWindow.reset(); }});
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == "FrmPairPhone")
             closeWindow(w);
@@ -488,51 +458,54 @@ int main(int argc, char* argv[]) {
     QSize cardsSize;
     CardsToCheckWindow* cards = nullptr;
     QListWidget* cardsFloor = nullptr;
-    timePair(timer,
-             {QString("Cards to Check: open (meet %1, %2 classes)").arg(meet).arg(waiting),
-              [&] {
-                  cards = new CardsToCheckWindow([](const ClassInRing&) {});
-                  cards->showMeet(meet);
-                  cards->present();
-                  QCoreApplication::sendPostedEvents();
-                  cards->repaint();
-                  cardsSize = cards->size();
-              },
-              [&] { closeWindow(cards); }},
-             {"a bare window, the meet's submissions read with one plain query",
-              [&] { floorWindow = openCardsFloor(cardsSize, meet, &cardsFloor); },
-              [&] { floorWindow.reset(); }});
+    timer.time({QString("Cards to Check: open (meet %1, %2 classes)").arg(meet).arg(waiting),
+                [&] {
+                    cards = new CardsToCheckWindow([](const ClassInRing&) {});
+                    cards->showMeet(meet);
+                    cards->present();
+                    QCoreApplication::sendPostedEvents();
+                    cards->repaint();
+                    cardsSize = cards->size();
+                },
+                [&] { closeWindow(cards); }},
+               {"  floor: a bare window, the meet's submissions read with one plain query",
+                [&] { floorWindow = openCardsFloor(cardsSize, meet, &cardsFloor); },
+                [&] { floorWindow.reset(); }});
     closeWindow(cards);
     cards = new CardsToCheckWindow([](const ClassInRing&) {});
     cards->showMeet(meet);
     cards->present();
     floorWindow = openCardsFloor(cards->size(), meet, &cardsFloor);
-    timePair(timer,
-             {"Cards to Check: the list refreshed",
-              [&] {
-                  cards->refresh();
-                  cards->repaint();
-              }},
-             {"the meet's submissions read with one plain query, the list filled", [&] {
-                  fillCardsFloor(cardsFloor, meet);
-                  floorWindow->repaint();
-              }});
+    timer.time({"Cards to Check: the list refreshed",
+                [&] {
+                    cards->refresh();
+                    cards->repaint();
+                }},
+               {"  floor: the meet's submissions read with one plain query, the list filled", [&] {
+                    fillCardsFloor(cardsFloor, meet);
+                    floorWindow->repaint();
+                }});
     std::printf("  %d classes listed\n", int(cards->listed().size()));
     closeWindow(cards);
     floorWindow.reset();
 
     // The placings screen's states of the meet's classes, phones' among them.
-    timePair(timer,
-             {QString("Placings screen: states of meet %1's classes").arg(meet),
-              [&] {
-                  if (!PlacingTrail::stages(meet).ok())
-                      std::fprintf(stderr, "the states could not be read\n");
-              }},
-             {"the meet's placed classes read with one plain query", [&] {
-                  (void)BenchSession::rows(
-                      "SELECT DISTINCT Ring, ClassNumber FROM TblPlacing WHERE Week = ?", {meet});
-              }});
+    timer.time({QString("Placings screen: states of meet %1's classes").arg(meet),
+                [&] {
+                    StepTimer::require(PlacingTrail::stages(meet).ok(),
+                                       "the states could not be read");
+                }},
+               {"  floor: the meet's placed classes read with one plain query", [&] {
+                    (void)BenchSession::rows(
+                        "SELECT DISTINCT Ring, ClassNumber FROM TblPlacing WHERE Week = ?", {meet});
+                }});
 
     ResultsSharing::shutDown();
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    return StepTimer::stopOnFailure([&] { return runBenchmark(argc, argv); });
 }

@@ -245,7 +245,7 @@ void TestBoothCards::aClassAPhoneClearedWaitsForNoCard() {
         fx.value("SELECT StationNumber FROM TblStation WHERE StationName = 'Ring 2 steward'")
             .toInt();
     clock.minute = 20;
-    QVERIFY(send(ring2, "Ring 2 steward", {2, 1, 3}, {}));
+    QVERIFY(BoothFixture::sendFromPhone(ring2, "Ring 2 steward", {2, 1, 3}, {}));
     QCOMPARE(fx.value("SELECT count(*) FROM TblPlacing WHERE Week = 2 AND Ring = 1 AND "
                       "ClassNumber = 3")
                  .toInt(),
