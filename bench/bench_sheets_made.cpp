@@ -1,11 +1,14 @@
 // The sheets out of date and the results state over the largest season with a trail of 5,000
 // placing changes: every results sheet noted before the trail was written (so each is out of
 // date and counts every change since), the list the Reports sub-menu shows, and the state
-// each results sheet reads. Prints the median and the slowest of each step in milliseconds.
+// each results sheet reads. Prints the median and the slowest of each step in milliseconds;
+// the list beside its floor, the trail rows after the sheets' position read once and nothing
+// counted, and how many times the floor it takes.
 //   bench_sheets_made [runs]
 #include "BenchSession.h"
 #include "StepTimer.h"
 
+#include "data/Db.h"
 #include "standings/ResultsStatus.h"
 #include "standings/SheetsMade.h"
 
@@ -23,6 +26,15 @@ bool noteEverySheet() {
     return ok && SheetsMade::note(Sheet::OverallStandings, 0, at, Report::Output::Csv).ok;
 }
 
+// The plainest way to the same rows: every trail row after the position, read once.
+int readTrailAfter(int position) {
+    const Db::Read read =
+        Db::read("SELECT ChangeNumber, Week, Ring, ClassNumber, Place, RiderBefore, RiderAfter, "
+                 "Action FROM TblPlacingChange WHERE ChangeNumber > ? ORDER BY ChangeNumber",
+                 {position});
+    return read.ok() ? int(read.rows.size()) : -1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -31,6 +43,7 @@ int main(int argc, char* argv[]) {
     LargeSeason::Counts counts;
     if (!session.openSeason({}, &counts))
         return 1;
+    const int position = SheetsMade::trailPosition().changeNumber;
     if (!noteEverySheet() || !LargeSeason::addTrail(5000)) {
         std::fprintf(stderr, "the sheets made or the trail could not be written\n");
         return 1;
@@ -39,12 +52,6 @@ int main(int argc, char* argv[]) {
     int changes = 0;
     int toCheck = 0;
     const QList<StepTimer::Step> steps = {
-        {"Sheets out of date: the list",
-         [&] {
-             const SheetsMade::List late = SheetsMade::outOfDate();
-             listed = int(late.sheets.size());
-             changes = late.ok() && listed ? late.sheets.last().changes : -1;
-         }},
         {"Sheets made: note one (replace)",
          [] {
              if (!SheetsMade::note(SheetsMade::Sheet::TeamStandings, 2, 0, Report::Output::Pdf).ok)
@@ -58,6 +65,22 @@ int main(int argc, char* argv[]) {
                 counts.teams, counts.riders, counts.entries, counts.placings,
                 LargeSeason::trailRows(), runs);
     const StepTimer timer(runs, 40, false);
+    // The list and its floor alternate, so both meet the same load of the shared machine.
+    QList<double> list, floor;
+    int floorRows = 0;
+    for (int i = 0; i < runs; ++i) {
+        list << StepTimer::once([&] {
+            const SheetsMade::List late = SheetsMade::outOfDate();
+            listed = int(late.sheets.size());
+            changes = late.ok() && listed ? late.sheets.last().changes : -1;
+        });
+        floor << StepTimer::once([&] { floorRows = readTrailAfter(position); });
+    }
+    timer.print("Sheets out of date: the list", list);
+    timer.print("floor: the trail after the sheets, read", floor);
+    std::printf("%-40s %5.2f x of the floor (%d trail rows read by the floor)\n",
+                "Sheets out of date: the list", StepTimer::median(list) / StepTimer::median(floor),
+                floorRows);
     for (const StepTimer::Step& step : steps)
         timer.time(step);
     std::printf("listed %d sheets out of date (overall standings: %d changes since); "

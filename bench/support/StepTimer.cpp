@@ -15,6 +15,13 @@ double StepTimer::once(const std::function<void()>& run) {
     return t.nsecsElapsed() / 1e6;
 }
 
+double StepTimer::median(QList<double> ms) {
+    if (ms.isEmpty())
+        return 0;
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
 QList<double> StepTimer::time(const Step& step) const {
     QList<double> ms;
     for (int i = 0; i < m_runs; ++i) {

@@ -26,6 +26,8 @@ public:
     void print(const QString& name, QList<double> ms) const;
     // One run, timed.
     static double once(const std::function<void()>& run);
+    // The median of times measured.
+    static double median(QList<double> ms);
 
     int runs() const { return m_runs; }
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <span>
 
 // The trail of every placing change (TblPlacingChange): one row per changed place, written in
 // the same transaction as the placings it describes, and what it tells about a class: who was
@@ -187,6 +188,11 @@ QString stageText(Stage stage, const QString& station);
 
 // The stage of every placed class of a meet.
 Stages stages(int meet, const QSqlDatabase& db = Db::main());
+
+// The stage of a class read from its trail rows (oldest first, from its first row; the rows
+// up to any point between two changes give its stage then) and whether it has placings:
+// what stages() tells of it. Only number, place, before, after and action are read.
+Stage stageOf(std::span<const ChangedPlace> rows, bool placed);
 
 // Seam for tests: the station's name.
 void setStation(std::function<QString()> step);

@@ -3,6 +3,12 @@
 #include "data/PlacingTrail.h"
 #include "data/Wording.h"
 
+#include <QMap>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <span>
+
 namespace SheetsMade {
 
 namespace {
@@ -49,22 +55,72 @@ Report::Output outputStored(const QString& stored) {
     return Report::Output::Print;
 }
 
-// A sheet of one meet counts the places of that meet, a season sheet those of every meet,
-// that differ now from what it shows: for each place changed since, the rider before its
-// first change against the rider after its last. A place changed and changed back counts
-// nothing; a check changes no place.
-const QString Late = QStringLiteral(
-    "SELECT Sheet, Week, MadeAt, Output, Changes FROM ("
-    " SELECT Sheet, Week, MadeAt, Output,"
-    " (SELECT count(*) FROM (SELECT min(c.ChangeNumber) AS FirstNumber,"
-    " max(c.ChangeNumber) AS LastNumber FROM TblPlacingChange c"
-    " WHERE c.ChangeNumber > TblSheetMade.ChangeNumber AND c.Action <> ?"
-    " AND (TblSheetMade.Week IS NULL OR c.Week = TblSheetMade.Week)"
-    " GROUP BY c.Week, c.Ring, c.ClassNumber, c.Place) g"
-    " WHERE (SELECT f.RiderBefore FROM TblPlacingChange f WHERE f.ChangeNumber = g.FirstNumber)"
-    " IS NOT (SELECT l.RiderAfter FROM TblPlacingChange l WHERE l.ChangeNumber = g.LastNumber))"
-    " AS Changes FROM TblSheetMade)"
-    " WHERE Changes > 0 ORDER BY MadeAt, Sheet, Week");
+// Every making of a sheet, oldest first.
+const QString Made = QStringLiteral("SELECT Sheet, Week, MadeAt, ChangeNumber, Output FROM "
+                                    "TblSheetMade ORDER BY MadeAt, Sheet, Week");
+
+// The whole trail of every class changed after a trail position, oldest row first: what a
+// sheet made at that position or later can differ by.
+const QString ChangedClasses = QStringLiteral(
+    "SELECT ChangeNumber, Week, Ring, ClassNumber, Place, RiderBefore, RiderAfter, Action"
+    " FROM TblPlacingChange WHERE (Week, Ring, ClassNumber) IN"
+    " (SELECT Week, Ring, ClassNumber FROM TblPlacingChange WHERE ChangeNumber > ?)"
+    " ORDER BY ChangeNumber");
+
+using Trails = QMap<ClassInRing, QVector<PlacingTrail::ChangedPlace>>;
+
+Trails trailsOf(const Db::Rows& rows) {
+    Trails out;
+    QVector<PlacingTrail::ChangedPlace>* last = nullptr;
+    ClassInRing lastKey;
+    for (const Db::Row& r : rows) {
+        const ClassInRing key{r.value(1).toInt(), r.value(2).toInt(), r.value(3).toInt()};
+        if (!last || key != lastKey) {
+            last = &out[key];
+            lastKey = key;
+        }
+        PlacingTrail::ChangedPlace& row = last->emplace_back();
+        row.number = r.value(0).toInt();
+        row.place = r.value(4).toInt();
+        row.before = r.value(5).toString();
+        row.after = r.value(6).toString();
+        row.action = r.value(7).toString();
+    }
+    return out;
+}
+
+// The rows of a trail after a position.
+std::span<const PlacingTrail::ChangedPlace>
+rowsAfter(const QVector<PlacingTrail::ChangedPlace>& rows, int position) {
+    const auto from =
+        std::upper_bound(rows.begin(), rows.end(), position,
+                         [](int n, const PlacingTrail::ChangedPlace& r) { return n < r.number; });
+    return {from, rows.end()};
+}
+
+// The places of a class that differ now from a sheet made at `position`: for each place
+// changed since, the rider before its first change against the rider after its last. A place
+// changed and changed back counts nothing; a check changes no place.
+int placesChanged(const QVector<PlacingTrail::ChangedPlace>& rows, int position) {
+    struct Place {
+        int place;
+        QString first;
+        QString last;
+    };
+    QVarLengthArray<Place, PlacingTrail::Places + 1> places;
+    for (const PlacingTrail::ChangedPlace& r : rowsAfter(rows, position)) {
+        if (r.action == PlacingTrail::Check)
+            continue;
+        auto it = std::find_if(places.begin(), places.end(),
+                               [&](const Place& p) { return p.place == r.place; });
+        if (it == places.end())
+            places.append({r.place, r.before, r.after});
+        else
+            it->last = r.after;
+    }
+    return int(std::count_if(places.begin(), places.end(),
+                             [](const Place& p) { return p.first != p.last; }));
+}
 
 } // namespace
 
@@ -118,9 +174,12 @@ QString OutOfDate::text(const QDateTime& now) const {
 
 List outOfDate() {
     List out;
-    const Db::Read read = Db::read(Late, {PlacingTrail::Check});
-    out.result = read.result;
-    for (const Db::Row& row : read.rows) {
+    const Db::Read made = Db::read(Made);
+    out.result = made.result;
+    if (!made.ok())
+        return out;
+    QVector<std::pair<OutOfDate, int>> sheets; // each with its trail position
+    for (const Db::Row& row : made.rows) {
         const Kind* kind = kindNamed(row.text("Sheet"));
         if (!kind)
             continue; // a sheet this program does not make
@@ -129,8 +188,24 @@ List outOfDate() {
         late.meet = row.value("Week").isNull() ? 0 : row.toInt("Week");
         late.madeAt = QDateTime::fromString(row.text("MadeAt"), Qt::ISODate);
         late.how = outputStored(row.text("Output"));
-        late.changes = row.toInt("Changes");
-        out.sheets << late;
+        sheets.append({late, row.toInt("ChangeNumber")});
+    }
+    if (sheets.isEmpty())
+        return out;
+    const int oldest = std::min_element(sheets.begin(), sheets.end(), [](auto& a, auto& b) {
+                           return a.second < b.second;
+                       })->second;
+    const Db::Read trail = Db::read(ChangedClasses, {oldest});
+    out.result = trail.result;
+    if (!trail.ok())
+        return out;
+    const Trails trails = trailsOf(trail.rows);
+    for (auto& [late, position] : sheets) {
+        for (auto it = trails.cbegin(); it != trails.cend(); ++it)
+            if (late.meet == 0 || it.key().meet == late.meet)
+                late.changes += placesChanged(it.value(), position);
+        if (late.changes > 0)
+            out.sheets << late;
     }
     return out;
 }
