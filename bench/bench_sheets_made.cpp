@@ -2,8 +2,9 @@
 // placing changes: every results sheet noted before the trail was written (so each is out of
 // date and counts every change since), the list the Reports sub-menu shows, and the state
 // each results sheet reads. Prints the median and the slowest of each step in milliseconds;
-// the list beside its floor, the trail rows after the sheets' position read once and nothing
-// counted, and how many times the floor it takes.
+// the list beside its floor, the trail rows after the oldest sheet's position read once and
+// nothing counted, and how many times the floor it takes; the list again with the sheets made
+// at five positions along the trail.
 //   bench_sheets_made [runs]
 #include "BenchSession.h"
 #include "StepTimer.h"
@@ -26,6 +27,18 @@ bool noteEverySheet() {
     return ok && SheetsMade::note(Sheet::OverallStandings, 0, at, Report::Output::Csv).ok;
 }
 
+// Notes the five sheets at five positions along the trail, the oldest a sixth of the way.
+bool noteAlongTheTrail(int last) {
+    using SheetsMade::Sheet;
+    bool ok = true;
+    for (int meet = 1; meet <= 3; ++meet)
+        ok =
+            ok &&
+            SheetsMade::note(Sheet::TeamStandings, meet, last * meet / 6, Report::Output::Print).ok;
+    ok = ok && SheetsMade::note(Sheet::RiderResults, 0, last * 4 / 6, Report::Output::Pdf).ok;
+    return ok && SheetsMade::note(Sheet::OverallStandings, 0, last * 5 / 6, Report::Output::Csv).ok;
+}
+
 // The plainest way to the same rows: every trail row after the position, read once.
 int readTrailAfter(int position) {
     const Db::Read read =
@@ -33,6 +46,33 @@ int readTrailAfter(int position) {
                  "Action FROM TblPlacingChange WHERE ChangeNumber > ? ORDER BY ChangeNumber",
                  {position});
     return read.ok() ? int(read.rows.size()) : -1;
+}
+
+struct Listed {
+    int sheets = 0;
+    int changes = 0; // of the newest making
+};
+
+// Times the list against its floor, the two alternating so both meet the same load of the
+// shared machine, and prints both and how many times the floor the list takes.
+Listed timeList(const StepTimer& timer, const QString& name, int oldest) {
+    Listed out;
+    QList<double> list, floor;
+    int floorRows = 0;
+    for (int i = 0; i < timer.runs(); ++i) {
+        list << StepTimer::once([&] {
+            const SheetsMade::List late = SheetsMade::outOfDate();
+            out.sheets = int(late.sheets.size());
+            out.changes = late.ok() && out.sheets ? late.sheets.last().changes : -1;
+        });
+        floor << StepTimer::once([&] { floorRows = readTrailAfter(oldest); });
+    }
+    timer.print(name, list);
+    timer.print("  floor: the trail after the oldest, read", floor);
+    std::printf("%-44s %5.2f x of the floor (%d trail rows read by the floor)\n",
+                qPrintable("  " + name), StepTimer::median(list) / StepTimer::median(floor),
+                floorRows);
+    return out;
 }
 
 } // namespace
@@ -48,8 +88,6 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "the sheets made or the trail could not be written\n");
         return 1;
     }
-    int listed = 0;
-    int changes = 0;
     int toCheck = 0;
     const QList<StepTimer::Step> steps = {
         {"Sheets made: note one (replace)",
@@ -64,27 +102,19 @@ int main(int argc, char* argv[]) {
     std::printf("%d teams, %d riders, %d entries, %d placings, %d trail rows; %d runs each\n",
                 counts.teams, counts.riders, counts.entries, counts.placings,
                 LargeSeason::trailRows(), runs);
-    const StepTimer timer(runs, 40, false);
-    // The list and its floor alternate, so both meet the same load of the shared machine.
-    QList<double> list, floor;
-    int floorRows = 0;
-    for (int i = 0; i < runs; ++i) {
-        list << StepTimer::once([&] {
-            const SheetsMade::List late = SheetsMade::outOfDate();
-            listed = int(late.sheets.size());
-            changes = late.ok() && listed ? late.sheets.last().changes : -1;
-        });
-        floor << StepTimer::once([&] { floorRows = readTrailAfter(position); });
+    const StepTimer timer(runs, 44, false);
+    const Listed made = timeList(timer, "Sheets out of date: the list", position);
+    const int last = SheetsMade::trailPosition().changeNumber;
+    if (!noteAlongTheTrail(last)) {
+        std::fprintf(stderr, "the sheets made could not be written\n");
+        return 1;
     }
-    timer.print("Sheets out of date: the list", list);
-    timer.print("floor: the trail after the sheets, read", floor);
-    std::printf("%-40s %5.2f x of the floor (%d trail rows read by the floor)\n",
-                "Sheets out of date: the list", StepTimer::median(list) / StepTimer::median(floor),
-                floorRows);
+    const Listed along = timeList(timer, "Sheets out of date: made along the trail", last / 6);
     for (const StepTimer::Step& step : steps)
         timer.time(step);
-    std::printf("listed %d sheets out of date (overall standings: %d changes since); "
-                "%d classes to check in the season\n",
-                listed, changes, toCheck);
-    return listed == 5 ? 0 : 1;
+    std::printf("listed %d sheets out of date (overall standings: %d changes since), %d when "
+                "made along the trail (overall standings: %d); %d classes to check in the "
+                "season\n",
+                made.sheets, made.changes, along.sheets, along.changes, toCheck);
+    return made.sheets == 5 && along.sheets == 5 ? 0 : 1;
 }

@@ -140,12 +140,25 @@ void take(Walk& walk, const Step& step) {
         walk.done.append(step);
 }
 
+const ChangedPlace& changedPlace(const ChangedPlace& r) {
+    return r;
+}
+ChangedPlace changedPlace(const TrailRow& r) {
+    ChangedPlace out;
+    out.number = r.number;
+    out.place = r.place;
+    out.before = r.before;
+    out.after = r.after;
+    out.action = r.action;
+    return out;
+}
+
 // Walks trail rows of one class, oldest first, from the class's first row.
-Walk walkRows(std::span<const ChangedPlace> rows) {
+template <class Row> Walk walkRows(std::span<const Row> rows) {
     Walk out;
     Step step;
     int previous = 0;
-    for (const ChangedPlace& r : rows) {
+    for (const Row& r : rows) {
         if (r.number != previous + 1 && !step.changes.isEmpty()) {
             take(out, step);
             step = {};
@@ -153,7 +166,7 @@ Walk walkRows(std::span<const ChangedPlace> rows) {
         step.action = r.action;
         step.changes.append({r.place, r.before, r.after});
         step.numbers.append(r.number);
-        step.last = r;
+        step.last = changedPlace(r);
         previous = r.number;
     }
     if (!step.changes.isEmpty())
@@ -185,7 +198,7 @@ Walk walk(const ClassInRing& key, const QSqlDatabase& db) {
                      {},
                      r.text("Action"),
                      r.text("Station")});
-    Walk out = walkRows(rows);
+    Walk out = walkRows(std::span<const ChangedPlace>(rows));
     out.result = read.result;
     return out;
 }
@@ -394,14 +407,14 @@ Stages stages(int meet, const QSqlDatabase& db) {
     return out;
 }
 
-Stage stageOf(std::span<const ChangedPlace> rows, bool placed) {
+Stage stageOf(std::span<const TrailRow> rows, bool placed) {
     if (rows.empty())
         return stageFrom(placed, {}, false);
     if (placed)
         return stageFrom(true, rows.back().action, false);
     // Only a class with a closing can stand closed: the walk is for those alone.
     const bool closed = std::any_of(rows.begin(), rows.end(),
-                                    [](const ChangedPlace& r) { return r.action == NotHeld; });
+                                    [](const TrailRow& r) { return r.action == NotHeld; });
     if (!closed)
         return Stage::NotPlaced;
     const Walk w = walkRows(rows);

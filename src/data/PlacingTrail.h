@@ -189,10 +189,18 @@ QString stageText(Stage stage, const QString& station);
 // The stage of every placed class of a meet.
 Stages stages(int meet, const QSqlDatabase& db = Db::main());
 
+// One row of a class's trail as its stage is read from it.
+struct TrailRow {
+    int number = 0;
+    int place = 0;
+    QString before; // empty for none
+    QString after;
+    QString action;
+};
 // The stage of a class read from its trail rows (oldest first, from its first row; the rows
 // up to any point between two changes give its stage then) and whether it has placings:
-// what stages() tells of it. Only number, place, before, after and action are read.
-Stage stageOf(std::span<const ChangedPlace> rows, bool placed);
+// what stages() tells of it.
+Stage stageOf(std::span<const TrailRow> rows, bool placed);
 
 // Seam for tests: the station's name.
 void setStation(std::function<QString()> step);

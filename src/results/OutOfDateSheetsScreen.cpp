@@ -29,7 +29,10 @@ void OutOfDateSheetsScreen::refresh() {
     }
     for (const SheetsMade::OutOfDate& sheet : late.sheets)
         m_list->addItem(sheet.text());
-    m_state->setText(late.sheets.isEmpty()
-                         ? QString("Every sheet printed or saved shows the placings as they are.")
-                         : QString("Print these sheets again: their placings have changed."));
+    m_state->setText(
+        late.sheets.isEmpty()
+            ? QString("Every sheet printed or saved shows the placings as they are, and "
+                      "whether they are final.")
+            : QString("Print these sheets again: their placings, or whether they are "
+                      "final, have changed."));
 }

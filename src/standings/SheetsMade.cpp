@@ -4,6 +4,7 @@
 #include "data/Wording.h"
 
 #include <QMap>
+#include <QStringList>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -67,59 +68,120 @@ const QString ChangedClasses = QStringLiteral(
     " (SELECT Week, Ring, ClassNumber FROM TblPlacingChange WHERE ChangeNumber > ?)"
     " ORDER BY ChangeNumber");
 
-using Trails = QMap<ClassInRing, QVector<PlacingTrail::ChangedPlace>>;
+// The places held now: of the classes changed since a sheet, the others have none.
+const QString Placed = QStringLiteral("SELECT Week, Ring, ClassNumber, Place FROM TblPlacing");
 
-Trails trailsOf(const Db::Rows& rows) {
+using PlacingTrail::Stage;
+using PlacingTrail::TrailRow;
+
+// One class changed since the oldest sheet: its whole trail, the places it holds now and
+// its stage now.
+struct ClassTrail {
+    QVector<TrailRow> rows;
+    QVarLengthArray<int, PlacingTrail::Places> placesNow;
+    Stage stageNow = Stage::NotPlaced;
+};
+using Trails = QMap<ClassInRing, ClassTrail>;
+
+// A whole number as the engine gives it (64 bits), read without a conversion.
+int number(const Db::Row& r, int column) {
+    return int(r.value(column).toLongLong());
+}
+
+Trails trailsOf(const Db::Rows& rows, const Db::Rows& placed) {
     Trails out;
-    QVector<PlacingTrail::ChangedPlace>* last = nullptr;
+    ClassTrail* last = nullptr;
     ClassInRing lastKey;
     for (const Db::Row& r : rows) {
-        const ClassInRing key{r.value(1).toInt(), r.value(2).toInt(), r.value(3).toInt()};
+        // The rows of one change are of one class: the class is looked up once per change.
+        const ClassInRing key{number(r, 1), number(r, 2), number(r, 3)};
         if (!last || key != lastKey) {
             last = &out[key];
             lastKey = key;
         }
-        PlacingTrail::ChangedPlace& row = last->emplace_back();
-        row.number = r.value(0).toInt();
-        row.place = r.value(4).toInt();
-        row.before = r.value(5).toString();
-        row.after = r.value(6).toString();
-        row.action = r.value(7).toString();
+        last->rows.append({number(r, 0), number(r, 4), r.value(5).toString(), r.value(6).toString(),
+                           r.value(7).toString()});
     }
+    for (const Db::Row& r : placed) {
+        auto it = out.find({number(r, 0), number(r, 1), number(r, 2)});
+        if (it != out.end())
+            it->placesNow.append(number(r, 3));
+    }
+    for (ClassTrail& t : out)
+        t.stageNow = PlacingTrail::stageOf(t.rows, !t.placesNow.isEmpty());
     return out;
 }
 
 // The rows of a trail after a position.
-std::span<const PlacingTrail::ChangedPlace>
-rowsAfter(const QVector<PlacingTrail::ChangedPlace>& rows, int position) {
-    const auto from =
-        std::upper_bound(rows.begin(), rows.end(), position,
-                         [](int n, const PlacingTrail::ChangedPlace& r) { return n < r.number; });
+std::span<const TrailRow> rowsAfter(const QVector<TrailRow>& rows, int position) {
+    const auto from = std::upper_bound(rows.begin(), rows.end(), position,
+                                       [](int n, const TrailRow& r) { return n < r.number; });
     return {from, rows.end()};
 }
 
-// The places of a class that differ now from a sheet made at `position`: for each place
+// The places of a class that differ now from a sheet made before `since`: for each place
 // changed since, the rider before its first change against the rider after its last. A place
 // changed and changed back counts nothing; a check changes no place.
-int placesChanged(const QVector<PlacingTrail::ChangedPlace>& rows, int position) {
+int placesChanged(std::span<const TrailRow> since) {
     struct Place {
         int place;
-        QString first;
-        QString last;
+        const QString* first;
+        const QString* last;
     };
     QVarLengthArray<Place, PlacingTrail::Places + 1> places;
-    for (const PlacingTrail::ChangedPlace& r : rowsAfter(rows, position)) {
+    for (const TrailRow& r : since) {
         if (r.action == PlacingTrail::Check)
             continue;
         auto it = std::find_if(places.begin(), places.end(),
                                [&](const Place& p) { return p.place == r.place; });
         if (it == places.end())
-            places.append({r.place, r.before, r.after});
+            places.append({r.place, &r.before, &r.after});
         else
-            it->last = r.after;
+            it->last = &r.after;
     }
     return int(std::count_if(places.begin(), places.end(),
-                             [](const Place& p) { return p.first != p.last; }));
+                             [](const Place& p) { return *p.first != *p.last; }));
+}
+
+// Whether a class had placings before `since`: a place changed since held the rider before
+// its first change, any other place what it holds now.
+bool placedBefore(const ClassTrail& t, std::span<const TrailRow> since) {
+    QVarLengthArray<int, PlacingTrail::Places + 1> changed;
+    for (const TrailRow& r : since) {
+        if (changed.contains(r.place))
+            continue;
+        if (!r.before.isEmpty())
+            return true;
+        changed.append(r.place);
+    }
+    return std::any_of(t.placesNow.begin(), t.placesNow.end(),
+                       [&](int place) { return !changed.contains(place); });
+}
+
+// Checked, closed as not held, or neither: what of a class's stage a sheet's note tells.
+Stage doneness(Stage stage) {
+    return stage == Stage::Checked || stage == Stage::NotHeld ? stage : Stage::NotPlaced;
+}
+
+// What a class changed by since a sheet made at a trail position.
+struct Since {
+    int places = 0;
+    // Checked, closed, or its check or closing ended: its note would say otherwise now. A
+    // check or closing ended by a change of its placings is told by the places instead.
+    bool state = false;
+};
+
+Since sinceMade(const ClassTrail& t, int position) {
+    Since out;
+    const std::span<const TrailRow> since = rowsAfter(t.rows, position);
+    if (since.empty())
+        return out;
+    out.places = placesChanged(since);
+    const std::span<const TrailRow> before(t.rows.constData(), since.data() - t.rows.constData());
+    const Stage then = doneness(PlacingTrail::stageOf(before, placedBefore(t, since)));
+    const Stage now = doneness(t.stageNow);
+    out.state = then != now && !(now == Stage::NotPlaced && out.places > 0);
+    return out;
 }
 
 } // namespace
@@ -166,10 +228,16 @@ QString OutOfDate::text(const QDateTime& now) const {
     QString out = titleOf(sheet);
     if (meet > 0)
         out += QString(", Meet %1").arg(meet);
-    return out + QString(", %1 %2: %3 %4 changed since")
-                     .arg(outputOf(how).verb, when)
+    QStringList since;
+    if (changes > 0)
+        since << QString("%1 %2 changed")
                      .arg(changes)
                      .arg(Wording::word(changes, "placing", "placings"));
+    if (classes > 0)
+        since << QString("%1 %2 checked or closed")
+                     .arg(classes)
+                     .arg(Wording::word(classes, "class", "classes"));
+    return out + QString(", %1 %2: %3 since").arg(outputOf(how).verb, when, since.join(" and "));
 }
 
 List outOfDate() {
@@ -199,14 +267,33 @@ List outOfDate() {
     out.result = trail.result;
     if (!trail.ok())
         return out;
-    const Trails trails = trailsOf(trail.rows);
-    for (auto& [late, position] : sheets) {
-        for (auto it = trails.cbegin(); it != trails.cend(); ++it)
-            if (late.meet == 0 || it.key().meet == late.meet)
-                late.changes += placesChanged(it.value(), position);
-        if (late.changes > 0)
-            out.sheets << late;
+    const Db::Read placed = Db::read(Placed);
+    out.result = placed.result;
+    if (!placed.ok())
+        return out;
+    const Trails trails = trailsOf(trail.rows, placed.rows);
+    // Sheets made at one position (those printed together) share what changed since.
+    QVector<int> positions;
+    for (const auto& sheet : sheets)
+        positions << sheet.second;
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    for (auto it = trails.cbegin(); it != trails.cend(); ++it) {
+        QVarLengthArray<Since, 8> at;
+        for (int position : positions)
+            at.append(sinceMade(it.value(), position));
+        for (auto& [late, position] : sheets) {
+            if (late.meet != 0 && it.key().meet != late.meet)
+                continue;
+            const Since& since = at[std::lower_bound(positions.begin(), positions.end(), position) -
+                                    positions.begin()];
+            late.changes += since.places;
+            late.classes += since.state ? 1 : 0;
+        }
     }
+    for (const auto& sheet : sheets)
+        if (sheet.first.changes > 0 || sheet.first.classes > 0)
+            out.sheets << sheet.first;
     return out;
 }
 

@@ -52,8 +52,12 @@ struct OutOfDate {
     QDateTime madeAt; // UTC
     Report::Output how = Report::Output::Print;
     int changes = 0; // places that differ now from the sheet, over the meets it shows
-    // "Team Standings, Meet 2, printed 10:42: 3 placings changed since"; the time is local,
-    // with its date when it is not of the day of `now`.
+    // Classes of those meets whose note differs now: checked, closed as not held, or with a
+    // closing undone or redone since, or whose check ended with their places as printed.
+    int classes = 0;
+    // "Team Standings, Meet 2, printed 10:42: 3 placings changed since", "...: 1 class checked
+    // or closed since", "...: 3 placings changed and 1 class checked or closed since"; the
+    // time is local, with its date when it is not of the day of `now`.
     QString text(const QDateTime& now = Clock::now()) const;
 };
 
@@ -62,8 +66,10 @@ struct List {
     Db::Result result;
     bool ok() const { return result.ok; }
 };
-// The sheets made before a later change of the placings they show, while a place differs
-// from them. A check against the card changes no placing and puts no sheet out of date.
+// The sheets made before a later change of what they show: while a place differs from them,
+// or a class of theirs stands checked or closed otherwise than when they were made (its
+// note would say otherwise: Final for Provisional, or back). A check of a class that stood
+// checked changes nothing, and a save that changes no place writes nothing.
 List outOfDate();
 
 } // namespace SheetsMade
