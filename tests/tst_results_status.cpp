@@ -689,20 +689,37 @@ void TestResultsStatus::outOfDateText_data() {
     QTest::addColumn<int>("meet");
     QTest::addColumn<int>("how");
     QTest::addColumn<int>("changes");
+    QTest::addColumn<int>("classes");
     QTest::addColumn<QDateTime>("madeAt"); // local
     QTest::addColumn<QString>("text");
 
     const QDateTime morning(QDate(2026, 6, 13), QTime(10, 42, 30));
     QTest::newRow("printed today")
-        << int(SheetsMade::Sheet::TeamStandings) << 2 << int(Report::Output::Print) << 3 << morning
-        << "Team Standings, Meet 2, printed 10:42: 3 placings changed since";
+        << int(SheetsMade::Sheet::TeamStandings) << 2 << int(Report::Output::Print) << 3 << 0
+        << morning << "Team Standings, Meet 2, printed 10:42: 3 placings changed since";
     QTest::newRow("saved, one change")
-        << int(SheetsMade::Sheet::OverallStandings) << 0 << int(Report::Output::Csv) << 1 << morning
-        << "Overall Standings, saved 10:42: 1 placing changed since";
+        << int(SheetsMade::Sheet::OverallStandings) << 0 << int(Report::Output::Csv) << 1 << 0
+        << morning << "Overall Standings, saved 10:42: 1 placing changed since";
     QTest::newRow("another day")
-        << int(SheetsMade::Sheet::RiderResults) << 0 << int(Report::Output::Pdf) << 2
+        << int(SheetsMade::Sheet::RiderResults) << 0 << int(Report::Output::Pdf) << 2 << 0
         << morning.addDays(-1)
         << "Individual Results, saved 2026-06-12 10:42: 2 placings changed since";
+    QTest::newRow("one class")
+        << int(SheetsMade::Sheet::TeamStandings) << 1 << int(Report::Output::Print) << 0 << 1
+        << morning << "Team Standings, Meet 1, printed 10:42: 1 class checked or closed since";
+    QTest::newRow("classes") << int(SheetsMade::Sheet::OverallStandings) << 0
+                             << int(Report::Output::Pdf) << 0 << 2 << morning
+                             << "Overall Standings, saved 10:42: 2 classes checked or closed since";
+    QTest::newRow("placings and a class")
+        << int(SheetsMade::Sheet::TeamStandings) << 2 << int(Report::Output::Print) << 3 << 1
+        << morning
+        << "Team Standings, Meet 2, printed 10:42: 3 placings changed and 1 class checked or "
+           "closed since";
+    QTest::newRow("a placing and classes")
+        << int(SheetsMade::Sheet::RiderResults) << 0 << int(Report::Output::Xlsx) << 1 << 3
+        << morning
+        << "Individual Results, saved 10:42: 1 placing changed and 3 classes checked or closed "
+           "since";
 }
 
 void TestResultsStatus::outOfDateText() {
@@ -710,6 +727,7 @@ void TestResultsStatus::outOfDateText() {
     QFETCH(int, meet);
     QFETCH(int, how);
     QFETCH(int, changes);
+    QFETCH(int, classes);
     QFETCH(QDateTime, madeAt);
     QFETCH(QString, text);
     SheetsMade::OutOfDate late;
@@ -717,6 +735,7 @@ void TestResultsStatus::outOfDateText() {
     late.meet = meet;
     late.how = Report::Output(how);
     late.changes = changes;
+    late.classes = classes;
     late.madeAt = madeAt.toUTC();
     QCOMPARE(late.text(QDateTime(QDate(2026, 6, 13), QTime(18, 0))), text);
 }

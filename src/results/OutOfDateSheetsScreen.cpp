@@ -15,6 +15,9 @@ OutOfDateSheetsScreen::OutOfDateSheetsScreen(QWidget* parent) : ActivityScreen(p
     m_state->setWordWrap(true);
     layout.rows()->addWidget(m_state, 0, 0);
     m_list = layout.list("LstOutOfDateSheets", "Sheets Out of Date");
+    // A sheet with both placings and classes changed tells more than a line holds.
+    m_list->setWordWrap(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout.finish();
 }
 

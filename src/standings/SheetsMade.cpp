@@ -68,7 +68,8 @@ const QString ChangedClasses = QStringLiteral(
     " (SELECT Week, Ring, ClassNumber FROM TblPlacingChange WHERE ChangeNumber > ?)"
     " ORDER BY ChangeNumber");
 
-// The places held now: of the classes changed since a sheet, the others have none.
+// The places every class holds now; those of the classes changed since the oldest sheet are
+// kept.
 const QString Placed = QStringLiteral("SELECT Week, Ring, ClassNumber, Place FROM TblPlacing");
 
 using PlacingTrail::Stage;
@@ -229,7 +230,7 @@ QString OutOfDate::text(const QDateTime& now) const {
     if (meet > 0)
         out += QString(", Meet %1").arg(meet);
     QStringList since;
-    if (changes > 0)
+    if (changes > 0 || classes == 0)
         since << QString("%1 %2 changed")
                      .arg(changes)
                      .arg(Wording::word(changes, "placing", "placings"));
@@ -267,6 +268,8 @@ List outOfDate() {
     out.result = trail.result;
     if (!trail.ok())
         return out;
+    if (trail.rows.isEmpty())
+        return out; // nothing changed since any sheet was made
     const Db::Read placed = Db::read(Placed);
     out.result = placed.result;
     if (!placed.ok())

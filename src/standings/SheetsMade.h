@@ -9,15 +9,16 @@
 #include <QVector>
 
 // The results sheets as they left the program (printed or saved), and those a later change of
-// their placings has put out of date. Each sheet of each meet keeps its last making in
-// TblSheetMade: the sheet, the meet (none for the two season sheets), when (UTC, to the
-// millisecond, so the list keeps the order they were made in), how, and the
-// trail position (highest ChangeNumber of TblPlacingChange) its placings were read at.
+// their placings, or of whether their classes are checked or closed, has put out of date. Each
+// sheet of each meet keeps its last making in TblSheetMade: the sheet, the meet (none for the two
+// season sheets), when (UTC, to the millisecond, so the list keeps the order they were made in),
+// how, and the trail position (highest ChangeNumber of TblPlacingChange) its placings were read at.
 //   const SheetsMade::Position at = SheetsMade::trailPosition();  // before reading the sheet
 //   ... the sheet prints ...
 //   Db::Result r = SheetsMade::note(SheetsMade::Sheet::TeamStandings, 2, at.changeNumber, how);
 //   SheetsMade::List late = SheetsMade::outOfDate();
 //   late.sheets[0].text()   // "Team Standings, Meet 2, printed 10:42: 3 placings changed since"
+//                           // "Overall Standings, saved 10:45: 1 class checked or closed since"
 namespace SheetsMade {
 
 // The team standings show one meet; the rider results and the overall standings every meet.
