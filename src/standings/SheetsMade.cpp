@@ -60,11 +60,15 @@ Report::Output outputStored(const QString& stored) {
 const QString Made = QStringLiteral("SELECT Sheet, Week, MadeAt, ChangeNumber, Output FROM "
                                     "TblSheetMade ORDER BY MadeAt, Sheet, Week");
 
-// The whole trail of every class changed after a trail position, oldest row first: what a
-// sheet made at that position or later can differ by.
-const QString ChangedClasses = QStringLiteral(
+// The trail after a trail position, oldest row first: what a sheet made there or later can
+// differ by.
+const QString Recent = QStringLiteral(
     "SELECT ChangeNumber, Week, Ring, ClassNumber, Place, RiderBefore, RiderAfter, Action"
-    " FROM TblPlacingChange WHERE (Week, Ring, ClassNumber) IN"
+    " FROM TblPlacingChange WHERE ChangeNumber > ? ORDER BY ChangeNumber");
+// The trail up to that position of the classes changed after it: their stage then.
+const QString History = QStringLiteral(
+    "SELECT ChangeNumber, Week, Ring, ClassNumber, Place, RiderBefore, RiderAfter, Action"
+    " FROM TblPlacingChange WHERE ChangeNumber <= ? AND (Week, Ring, ClassNumber) IN"
     " (SELECT Week, Ring, ClassNumber FROM TblPlacingChange WHERE ChangeNumber > ?)"
     " ORDER BY ChangeNumber");
 
@@ -89,20 +93,27 @@ int number(const Db::Row& r, int column) {
     return int(r.value(column).toLongLong());
 }
 
-Trails trailsOf(const Db::Rows& rows, const Db::Rows& placed) {
-    Trails out;
+// Adds trail rows, oldest first, to the trails of their classes.
+void addRows(Trails& trails, const Db::Rows& rows) {
     ClassTrail* last = nullptr;
     ClassInRing lastKey;
     for (const Db::Row& r : rows) {
         // The rows of one change are of one class: the class is looked up once per change.
         const ClassInRing key{number(r, 1), number(r, 2), number(r, 3)};
         if (!last || key != lastKey) {
-            last = &out[key];
+            last = &trails[key];
             lastKey = key;
         }
         last->rows.append({number(r, 0), number(r, 4), r.value(5).toString(), r.value(6).toString(),
                            r.value(7).toString()});
     }
+}
+
+// The classes changed since the oldest sheet, from their rows up to it and after it.
+Trails trailsOf(const Db::Rows& history, const Db::Rows& recent, const Db::Rows& placed) {
+    Trails out;
+    addRows(out, history);
+    addRows(out, recent);
     for (const Db::Row& r : placed) {
         auto it = out.find({number(r, 0), number(r, 1), number(r, 2)});
         if (it != out.end())
@@ -264,17 +275,21 @@ List outOfDate() {
     const int oldest = std::min_element(sheets.begin(), sheets.end(), [](auto& a, auto& b) {
                            return a.second < b.second;
                        })->second;
-    const Db::Read trail = Db::read(ChangedClasses, {oldest});
-    out.result = trail.result;
-    if (!trail.ok())
+    const Db::Read recent = Db::read(Recent, {oldest});
+    out.result = recent.result;
+    if (!recent.ok())
         return out;
-    if (trail.rows.isEmpty())
+    if (recent.rows.isEmpty())
         return out; // nothing changed since any sheet was made
+    const Db::Read history = Db::read(History, {oldest, oldest});
+    out.result = history.result;
+    if (!history.ok())
+        return out;
     const Db::Read placed = Db::read(Placed);
     out.result = placed.result;
     if (!placed.ok())
         return out;
-    const Trails trails = trailsOf(trail.rows, placed.rows);
+    const Trails trails = trailsOf(history.rows, recent.rows, placed.rows);
     // Sheets made at one position (those printed together) share what changed since.
     QVector<int> positions;
     for (const auto& sheet : sheets)
