@@ -2,9 +2,9 @@
 // placing changes: every results sheet noted before the trail was written (so each is out of
 // date and counts every change since), the list the Reports sub-menu shows, and the state
 // each results sheet reads. Prints the median and the slowest of each step in milliseconds;
-// the list beside its floor, the trail rows after the oldest sheet's position read once and
-// nothing counted, and how many times the floor it takes; the list again with the sheets made
-// at five positions along the trail.
+// the list with its ratio to its floor, the trail rows after the oldest sheet's position read
+// once and nothing counted; the list again with the sheets made at five positions along the
+// trail.
 //   bench_sheets_made [runs]
 #include "BenchSession.h"
 #include "StepTimer.h"
@@ -39,61 +39,53 @@ bool noteAlongTheTrail(int last) {
     return ok && SheetsMade::note(Sheet::OverallStandings, 0, last * 5 / 6, Report::Output::Csv).ok;
 }
 
-// The plainest way to the same rows: every trail row after the position, read once.
-int readTrailAfter(int position) {
-    const Db::Read read =
-        Db::read("SELECT ChangeNumber, Week, Ring, ClassNumber, Place, RiderBefore, RiderAfter, "
-                 "Action FROM TblPlacingChange WHERE ChangeNumber > ? ORDER BY ChangeNumber",
-                 {position});
-    return read.ok() ? int(read.rows.size()) : -1;
-}
-
 struct Listed {
     int sheets = 0;
     int changes = 0; // of the newest making
 };
 
-// Times the list against its floor, the two alternating so both meet the same load of the
-// shared machine, and prints both and how many times the floor the list takes.
+// Times the list against its floor, the plainest way to the rows it needs: every trail row
+// after the oldest sheet's position, read once and nothing counted.
 Listed timeList(const StepTimer& timer, const QString& name, int oldest) {
     Listed out;
-    QList<double> list, floor;
     int floorRows = 0;
-    for (int i = 0; i < timer.runs(); ++i) {
-        list << StepTimer::once([&] {
-            const SheetsMade::List late = SheetsMade::outOfDate();
-            out.sheets = int(late.sheets.size());
-            out.changes = late.ok() && out.sheets ? late.sheets.last().changes : -1;
-        });
-        floor << StepTimer::once([&] { floorRows = readTrailAfter(oldest); });
-    }
-    timer.print(name, list);
-    timer.print("  floor: the trail after the oldest, read", floor);
-    std::printf("%-44s %5.2f x of the floor (%d trail rows read by the floor)\n",
-                qPrintable("  " + name), StepTimer::median(list) / StepTimer::median(floor),
-                floorRows);
+    timer.time(
+        {name,
+         [&] {
+             const SheetsMade::List late = SheetsMade::outOfDate();
+             StepTimer::require(late.ok(), "the list was not read: " + late.result.message());
+             out.sheets = int(late.sheets.size());
+             out.changes = out.sheets ? late.sheets.last().changes : -1;
+         }},
+        {"  floor: the trail after the oldest, read", [&] {
+             const Db::Read read =
+                 Db::read("SELECT ChangeNumber, Week, Ring, ClassNumber, Place, RiderBefore, "
+                          "RiderAfter, Action FROM TblPlacingChange WHERE ChangeNumber > ? "
+                          "ORDER BY ChangeNumber",
+                          {oldest});
+             StepTimer::require(read.ok(), "the trail was not read: " + read.message());
+             floorRows = int(read.rows.size());
+         }});
+    std::printf("  (%d trail rows read by the floor)\n", floorRows);
     return out;
 }
 
-} // namespace
-
-int main(int argc, char* argv[]) {
+int runBenchmark(int argc, char* argv[]) {
     BenchSession session(argc, argv);
     const int runs = session.runs(21);
     LargeSeason::Counts counts;
     if (!session.openSeason({}, &counts))
         return 1;
     const int position = SheetsMade::trailPosition().changeNumber;
-    if (!noteEverySheet() || !LargeSeason::addTrail(5000)) {
-        std::fprintf(stderr, "the sheets made or the trail could not be written\n");
-        return 1;
-    }
+    StepTimer::require(noteEverySheet() && LargeSeason::addTrail(5000),
+                       "the sheets made or the trail could not be written");
     int toCheck = 0;
     const QList<StepTimer::Step> steps = {
         {"Sheets made: note one (replace)",
          [] {
-             if (!SheetsMade::note(SheetsMade::Sheet::TeamStandings, 2, 0, Report::Output::Pdf).ok)
-                 std::fprintf(stderr, "a note failed\n");
+             StepTimer::require(
+                 SheetsMade::note(SheetsMade::Sheet::TeamStandings, 2, 0, Report::Output::Pdf).ok,
+                 "a note failed");
          }},
         {"Results state of meet 2", [] { ResultsStatus::ofMeet(2); }},
         {"Results state of the season",
@@ -105,10 +97,7 @@ int main(int argc, char* argv[]) {
     const StepTimer timer(runs, 44, false);
     const Listed made = timeList(timer, "Sheets out of date: the list", position);
     const int last = SheetsMade::trailPosition().changeNumber;
-    if (!noteAlongTheTrail(last)) {
-        std::fprintf(stderr, "the sheets made could not be written\n");
-        return 1;
-    }
+    StepTimer::require(noteAlongTheTrail(last), "the sheets made could not be written");
     const Listed along = timeList(timer, "Sheets out of date: made along the trail", last / 6);
     for (const StepTimer::Step& step : steps)
         timer.time(step);
@@ -117,4 +106,10 @@ int main(int argc, char* argv[]) {
                 "season\n",
                 made.sheets, made.changes, along.sheets, along.changes, toCheck);
     return made.sheets == 5 && along.sheets == 5 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    return StepTimer::stopOnFailure([&] { return runBenchmark(argc, argv); });
 }
