@@ -207,7 +207,6 @@ void TestWebShowDay::phonesArePairedListedAndUnpaired() {
     QVERIFY(!ResultsSharing::acceptsPlacings());
     QCOMPARE(rows(), QStringList());
     window->close();
-    PairingCode::setDigitSource({});
 }
 
 QTEST_MAIN(TestWebShowDay)
