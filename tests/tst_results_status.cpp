@@ -706,20 +706,21 @@ void TestResultsStatus::outOfDateText_data() {
         << "Individual Results, saved 2026-06-12 10:42: 2 placings changed since";
     QTest::newRow("one class")
         << int(SheetsMade::Sheet::TeamStandings) << 1 << int(Report::Output::Print) << 0 << 1
-        << morning << "Team Standings, Meet 1, printed 10:42: 1 class checked or closed since";
-    QTest::newRow("classes") << int(SheetsMade::Sheet::OverallStandings) << 0
-                             << int(Report::Output::Pdf) << 0 << 2 << morning
-                             << "Overall Standings, saved 10:42: 2 classes checked or closed since";
+        << morning
+        << "Team Standings, Meet 1, printed 10:42: 1 class checked, closed or reopened since";
+    QTest::newRow("classes")
+        << int(SheetsMade::Sheet::OverallStandings) << 0 << int(Report::Output::Pdf) << 0 << 2
+        << morning << "Overall Standings, saved 10:42: 2 classes checked, closed or reopened since";
     QTest::newRow("placings and a class")
         << int(SheetsMade::Sheet::TeamStandings) << 2 << int(Report::Output::Print) << 3 << 1
         << morning
-        << "Team Standings, Meet 2, printed 10:42: 3 placings changed and 1 class checked or "
-           "closed since";
+        << "Team Standings, Meet 2, printed 10:42: 3 placings changed and 1 class checked, "
+           "closed or reopened since";
     QTest::newRow("a placing and classes")
         << int(SheetsMade::Sheet::RiderResults) << 0 << int(Report::Output::Xlsx) << 1 << 3
         << morning
-        << "Individual Results, saved 10:42: 1 placing changed and 3 classes checked or closed "
-           "since";
+        << "Individual Results, saved 10:42: 1 placing changed and 3 classes checked, closed "
+           "or reopened since";
 }
 
 void TestResultsStatus::outOfDateText() {
@@ -796,7 +797,7 @@ void TestResultsStatus::outOfDateCountsThePlacesThatDiffer() {
         if (n > 0)
             since << QString("%1 %2 changed").arg(n).arg(n == 1 ? "placing" : "placings");
         if (classes > 0)
-            since << QString("%1 %2 checked or closed")
+            since << QString("%1 %2 checked, closed or reopened")
                          .arg(classes)
                          .arg(classes == 1 ? "class" : "classes");
         return ": " + since.join(" and ") + " since";
@@ -819,7 +820,7 @@ void TestResultsStatus::outOfDateWhenClassesAreCheckedOrClosed_data() {
     const QString standings1 = "Team Standings, Meet 1: ";
     const QString standings2 = "Team Standings, Meet 2: ";
     const QString overall = "Overall Standings: ";
-    const QString oneClass = "1 class checked or closed since";
+    const QString oneClass = "1 class checked, closed or reopened since";
     const QStringList placed = {"save 2 1 15 12 7"};
     const QStringList checked = {"save 2 1 15 12 7", "check 2 1 15 12 7"};
     QTest::newRow("checked after the print")
@@ -844,8 +845,9 @@ void TestResultsStatus::outOfDateWhenClassesAreCheckedOrClosed_data() {
         << QStringList{standings2 + "2 placings changed and " + oneClass,
                        overall + "2 placings changed and " + oneClass};
     QTest::newRow("two classes") << placed << QStringList{"check 2 1 15 12 7", "close 2 1 3"}
-                                 << QStringList{standings2 + "2 classes checked or closed since",
-                                                overall + "2 classes checked or closed since"};
+                                 << QStringList{
+                                        standings2 + "2 classes checked, closed or reopened since",
+                                        overall + "2 classes checked, closed or reopened since"};
     // A save that changes a place ends the check: with the places back as printed, only the
     // class tells that the sheet's "Final" no longer holds.
     QTest::newRow("a check ended, the places as printed")

@@ -246,7 +246,7 @@ QString OutOfDate::text(const QDateTime& now) const {
                      .arg(changes)
                      .arg(Wording::word(changes, "placing", "placings"));
     if (classes > 0)
-        since << QString("%1 %2 checked or closed")
+        since << QString("%1 %2 checked, closed or reopened")
                      .arg(classes)
                      .arg(Wording::word(classes, "class", "classes"));
     return out + QString(", %1 %2: %3 since").arg(outputOf(how).verb, when, since.join(" and "));

@@ -18,7 +18,8 @@
 //   Db::Result r = SheetsMade::note(SheetsMade::Sheet::TeamStandings, 2, at.changeNumber, how);
 //   SheetsMade::List late = SheetsMade::outOfDate();
 //   late.sheets[0].text()   // "Team Standings, Meet 2, printed 10:42: 3 placings changed since"
-//                           // "Overall Standings, saved 10:45: 1 class checked or closed since"
+//                           // "Overall Standings, saved 10:45: 1 class checked, closed or reopened
+//                           since"
 namespace SheetsMade {
 
 // The team standings show one meet; the rider results and the overall standings every meet.
@@ -56,9 +57,9 @@ struct OutOfDate {
     // Classes of those meets whose note differs now: checked, closed as not held, or with a
     // closing undone or redone since, or whose check ended with their places as printed.
     int classes = 0;
-    // "Team Standings, Meet 2, printed 10:42: 3 placings changed since", "...: 1 class checked
-    // or closed since", "...: 3 placings changed and 1 class checked or closed since"; the
-    // time is local, with its date when it is not of the day of `now`.
+    // "Team Standings, Meet 2, printed 10:42: 3 placings changed since", "...: 1 class checked,
+    // closed or reopened since", "...: 3 placings changed and 1 class checked, closed or
+    // reopened since"; the time is local, with its date when it is not of the day of `now`.
     QString text(const QDateTime& now = Clock::now()) const;
 };
 
