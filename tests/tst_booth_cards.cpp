@@ -158,6 +158,14 @@ void TestBoothCards::cardsToCheckListsPhoneClassesOldestFirst() {
         for (const char* rider : {"Ann", "Lee", "Hart", "Eli", "Five", "Di Elm", "Nia"})
             QVERIFY2(!line.contains(rider), qPrintable(line));
     QVERIFY(!Ui::get<QLabel>(window, "LblNoCards")->isVisible());
+    // The oldest card stands chosen, so Check Against Card works at once.
+    auto* list = Ui::get<QListWidget>(window, "LbCardsToCheck");
+    QCOMPARE(list->selectedItems(), QList<QListWidgetItem*>{list->item(0)});
+    QVERIFY(Ui::get<QPushButton>(window, "CmdCheckCard")->isEnabled());
+    // Another card chosen stays chosen when the list is read again.
+    list->item(2)->setSelected(true);
+    window->refresh();
+    QCOMPARE(list->selectedItems(), QList<QListWidgetItem*>{list->item(2)});
     const QString keep = qEnvironmentVariable("HOOFLINE_SCREENSHOTS");
     if (!keep.isEmpty()) {
         QVERIFY(window->grab().save(QDir(keep).filePath("cards-to-check.png")));
@@ -170,6 +178,10 @@ void TestBoothCards::cardsToCheckListsPhoneClassesOldestFirst() {
     QCOMPARE(states[4], QString("5 - Saddle Seat Pattern: entered by phone <b>R1</b>"));
     QCOMPARE(states[9], QString("10 - Western Equitation: entered"));
     QCOMPARE(states[12], QString("13 - Trail: checked"));
+    // A line wider than the list (a long phone name) can be read whole where it is cut.
+    for (const QListWidgetItem* item :
+         Ui::get<QListWidget>(screen, "LbClassStates")->findItems("*", Qt::MatchWildcard))
+        QCOMPARE(item->toolTip(), item->text());
 
     // Another meet has its own cards.
     screen->setMeet(1);

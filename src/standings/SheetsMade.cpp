@@ -252,7 +252,9 @@ QString OutOfDate::text(const QDateTime& now) const {
     return out + QString(", %1 %2: %3 since").arg(outputOf(how).verb, when, since.join(" and "));
 }
 
-List outOfDate() {
+namespace {
+
+List readOutOfDate() {
     List out;
     const Db::Read made = Db::read(Made);
     out.result = made.result;
@@ -313,6 +315,14 @@ List outOfDate() {
         if (sheet.first.changes > 0 || sheet.first.classes > 0)
             out.sheets << sheet.first;
     return out;
+}
+
+} // namespace
+
+List outOfDate() {
+    // One read transaction, so a save between the reads cannot set the counts against
+    // each other.
+    return Db::inTransaction(readOutOfDate);
 }
 
 } // namespace SheetsMade
