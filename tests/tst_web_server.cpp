@@ -842,7 +842,8 @@ void TestWebServer::everyPageAnsweredFromEitherThread() {
     QVERIFY(!m_server->isRunning());
     for (auto& phone : phones)
         QVERIFY(phone->closedWithin(1000));
-    QCOMPARE(threadsNamed("ResultsServer"), 0);
+    // (Qt detaches its threads: the kernel lists one a moment past the end of its run)
+    QTRY_COMPARE_WITH_TIMEOUT(threadsNamed("ResultsServer"), 0, 1000);
     QVERIFY(!RawClient(port).connected());
 }
 
