@@ -195,8 +195,10 @@ private:
 
     void ask(int epoll, Client& c, int index, QRandomGenerator& random) {
         // A phone keeps to its page; the fast clients open any.
-        c.path = c.poller ? m_paths[index % m_paths.size()]
-                          : m_paths[random.bounded(int(m_paths.size()))];
+        // at(), never operator[]: the client threads share the list, and a non-const index
+        // detaches it from each of them at once.
+        c.path = c.poller ? m_paths.at(index % m_paths.size())
+                          : m_paths.at(random.bounded(int(m_paths.size())));
         c.out = "GET " + c.path.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
         if (c.poller && c.tags.contains(c.path))
             c.out += "If-None-Match: " + c.tags.value(c.path) + "\r\n";
@@ -309,7 +311,7 @@ private:
     }
 
     quint16 m_port;
-    const QStringList m_paths; // read by every load thread: never detached
+    const QStringList m_paths;
     Shape m_shape;
     int m_threads;
 };
