@@ -285,6 +285,8 @@ private slots:
     void answersUnavailableBeforeAnyPublish();
     void unreadableRequestIsClosedUnanswered();
     void portInUseIsToldWithAFreePort();
+    void secondBoardOnTheSamePortIsRefused_data();
+    void secondBoardOnTheSamePortIsRefused();
     void addressesReadAndWrittenAsQtNetworkDoes_data();
     void addressesReadAndWrittenAsQtNetworkDoes();
     void servesOnAnIPv6Address();
@@ -551,6 +553,36 @@ void TestWebServer::portInUseIsToldWithAFreePort() {
     m_server->stop();
     QVERIFY(!m_server->isRunning());
     QVERIFY(!RawClient(free).connected());
+}
+
+void TestWebServer::secondBoardOnTheSamePortIsRefused_data() {
+    QTest::addColumn<int>("firstThreads");
+    QTest::addColumn<int>("secondThreads");
+    QTest::newRow("both on two threads") << 2 << 2;
+    QTest::newRow("the first on two, the second on one") << 2 << 1;
+    QTest::newRow("the first on one, the second on two") << 1 << 2;
+}
+
+// Boards on several threads share their port between their threads: never with another
+// board, which would take some of the phones to its own pages.
+void TestWebServer::secondBoardOnTheSamePortIsRefused() {
+    QFETCH(int, firstThreads);
+    QFETCH(int, secondThreads);
+    const quint16 port = startServer({}, 0, firstThreads);
+    QVERIFY(port);
+    ResultsServer second;
+    second.setThreads(secondThreads);
+    second.publish(pageSet("B"));
+    const QString error = second.start(port, {HostAddress::localHost()});
+    QVERIFY(!second.isRunning());
+    QVERIFY2(error.startsWith(QString("Port %1 is already in use by another program").arg(port)),
+             qPrintable(error));
+    for (int i = 0; i < 16; ++i) {
+        RawClient phone(port, ("127.0.4." + QByteArray::number(i + 1)).constData());
+        phone.send(get("/index.html"));
+        QCOMPARE(parse(phone.receive()).body,
+                 QByteArray("<!DOCTYPE html><p>set A page /index.html</p>"));
+    }
 }
 
 void TestWebServer::publishSwapsTheSetWhole() {

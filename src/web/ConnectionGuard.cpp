@@ -150,14 +150,21 @@ ConnectionGuard::~ConnectionGuard() {
         ::close(m_fd);
 }
 
-int ConnectionGuard::listen(const HostAddress& address, quint16 port, bool shared) {
+int ConnectionGuard::listen(const HostAddress& address, quint16 port, Sharing sharing) {
+    if (sharing == Sharing::FirstOfBoard && port != 0) {
+        // A plain listener fails where anything listens, sharing or not. (Port 0 is given
+        // free by the kernel.)
+        ConnectionGuard probe;
+        if (const int error = probe.listen(address, port))
+            return error;
+    }
     const bool v6 = address.isIPv6();
     m_fd = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (m_fd < 0)
         return errno;
     const int one = 1;
     ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    if (shared)
+    if (sharing != Sharing::Alone)
         ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one);
     sockaddr_storage storage{};
     socklen_t length = address.toSocketAddress(port, &storage);

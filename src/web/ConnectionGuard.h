@@ -158,9 +158,12 @@ public:
     ConnectionGuard(const ConnectionGuard&) = delete;
     ConnectionGuard& operator=(const ConnectionGuard&) = delete;
 
-    // errno of the failure, 0 once listening. shared: other listeners of this program may take
-    // the same port (SO_REUSEPORT), and the kernel spreads new connections between them.
-    int listen(const HostAddress& address, quint16 port, bool shared = false);
+    // How the port is held: alone, or by each thread of a board (SO_REUSEPORT; the kernel
+    // spreads new connections between them). The first of a board makes sure nothing else
+    // listens there, or another program sharing the port would take half of the phones.
+    enum class Sharing { Alone, FirstOfBoard, JoiningBoard };
+    // errno of the failure, 0 once listening.
+    int listen(const HostAddress& address, quint16 port, Sharing sharing = Sharing::Alone);
     int descriptor() const { return m_fd; }
     quint16 port() const { return m_port; }
 

@@ -726,12 +726,15 @@ protected:
         std::vector<std::unique_ptr<ConnectionGuard>> guards;
         ServerLoop loop(m_plan.shelf, m_plan.places, m_index, m_plan.limits, m_wake,
                         m_plan.steward);
-        const bool shared = m_plan.places->threads() > 1;
+        using Sharing = ConnectionGuard::Sharing;
+        const Sharing sharing = m_plan.places->threads() == 1 ? Sharing::Alone
+                                : m_index == 0                ? Sharing::FirstOfBoard
+                                                              : Sharing::JoiningBoard;
         StartOutcome outcome;
         quint16 port = m_port;
         for (const HostAddress& address : m_plan.addresses) {
             auto guard = std::make_unique<ConnectionGuard>();
-            const int error = guard->listen(address, port, shared);
+            const int error = guard->listen(address, port, sharing);
             if (error || !loop.addListener(guard.get())) {
                 guards.clear();
                 outcome.suggestedPort = freePortNear(port, m_plan.addresses);
