@@ -99,7 +99,7 @@ private:
     QMutex m_mutex;
     int m_live = 0;
     std::unordered_map<AddressKey, int, AddressKeyHash> m_perAddress;
-    struct PerThread {
+    struct alignas(64) PerThread { // a cache line each: every thread writes its own
         std::atomic<qint64> unsent = 0;
         std::atomic<qint64> taken = 0;
     };
