@@ -32,7 +32,7 @@ ClassSheets::Request request(int classNumber, ClassSheets::Order order) {
 
 } // namespace
 
-int main(int argc, char* argv[]) {
+static int runBenchmark(int argc, char* argv[]) {
     BenchSession session(argc, argv);
     const int runs = session.runs(21);
     LargeSeason::Counts counts;
@@ -106,8 +106,9 @@ int main(int argc, char* argv[]) {
              ClassPlacings::Picks picks;
              for (int i = 0; i < ClassPlacings::Places && i < loaded.offer.eligible.size(); ++i)
                  picks[i] = loaded.offer.eligible[i].riderNumber;
-             if (!ClassPlacings::save({.meet = 2, .ring = 1, .classNumber = 15}, picks).ok)
-                 std::fprintf(stderr, "the placings could not be saved\n");
+             const Db::Result saved =
+                 ClassPlacings::save({.meet = 2, .ring = 1, .classNumber = 15}, picks);
+             StepTimer::require(saved.ok, "the placings could not be saved: " + saved.message());
          }},
     };
     std::printf("%d teams, %d riders, %d entries, %d pairings, %d placings; %d runs each\n",
@@ -125,4 +126,8 @@ int main(int argc, char* argv[]) {
         standardSheet.pageCount(),
         int(ClassPlacings::load({.meet = 2, .ring = 1, .classNumber = 17}).offer.eligible.size()));
     return 0;
+}
+
+int main(int argc, char* argv[]) {
+    return StepTimer::stopOnFailure([&] { return runBenchmark(argc, argv); });
 }

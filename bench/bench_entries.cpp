@@ -1,5 +1,6 @@
 // The entry grid over the largest season: opening the grid for a team, scrolling rows and
-// columns, a tick in a full class, and Submit. Two seasons: the yardstick one (300 teams of
+// columns, a tick in a full class, and Submit (a save that fails stops the benchmark with its
+// message rather than be timed). Two seasons: the yardstick one (300 teams of
 // three or four riders) and one of 10 teams with 100 riders each, every class of every team
 // at its limit. Prints the median and the slowest of each step in milliseconds, and opening
 // against its floor: a bare window of the grid's size with as many tick boxes and rider labels,
@@ -23,11 +24,6 @@
 namespace {
 
 void show(QWidget* window);
-
-double median(QList<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    return ms.isEmpty() ? 0 : ms[ms.size() / 2];
-}
 
 EntryGridWindow* openGrid(int team) {
     EntryGridWindow* grid = EntryGridWindow::open(team, 1);
@@ -66,6 +62,11 @@ std::unique_ptr<QWidget> openFloor(const QSize& size, int riders) {
     return window;
 }
 
+// A refused or failed save stops the benchmark: it would time the refusal, not a save.
+void saved(const EntrySave::Outcome& outcome) {
+    StepTimer::require(outcome.saved(), "save failed: " + outcome.text);
+}
+
 void closeGrid(EntryGridWindow* grid) {
     grid->close();
     QCoreApplication::sendPostedEvents();
@@ -91,6 +92,7 @@ bool runSeason(BenchSession& session, const QString& title, const LargeSeason::S
     for (int i = 0; i < runs; ++i) {
         EntryGridWindow* shown = nullptr;
         opening << StepTimer::once([&] { shown = openGrid(team); });
+        StepTimer::require(shown, QString("The grid of team %1 did not open.").arg(team));
         windowSize = shown->size();
         closeGrid(shown);
         floor << StepTimer::once([&] { openFloor(windowSize, riders); });
@@ -99,7 +101,7 @@ bool runSeason(BenchSession& session, const QString& title, const LargeSeason::S
     timer.print("open the grid (" + tag + ")", opening);
     timer.print("floor: a bare window of as many boxes (" + tag + ")", floor);
     std::printf("%-58s %8.2f x of the floor\n", qPrintable("open the grid (" + tag + ")"),
-                median(opening) / median(floor));
+                StepTimer::median(opening) / StepTimer::median(floor));
 
     EntryGridWindow* grid = openGrid(team);
     if (!grid)
@@ -126,28 +128,19 @@ bool runSeason(BenchSession& session, const QString& title, const LargeSeason::S
     if (!full->isChecked())
         full->setChecked(true);
     const QVector<EntryRow> rows = grid->shownRows();
-    timer.time(
-        {QString("Submit: save %1 entries (%2)").arg(EntrySave::entryCount(rows)).arg(tag), [&] {
-             const QVector<EntryRow> shown = grid->shownRows();
-             if (const EntrySave::Outcome o = EntrySave::save(1, shown); !o.saved())
-                 std::fprintf(stderr, "save failed: %s\n", qPrintable(o.text));
-         }});
+    timer.time({QString("Submit: save %1 entries (%2)").arg(EntrySave::entryCount(rows)).arg(tag),
+                [&] { saved(EntrySave::save(1, grid->shownRows())); }});
     // The grid's own Submit first reads again what it read when it opened.
     QStringList numbers;
     for (const EntryRow& row : rows)
         numbers << row.riderNumber;
     const EntrySave::BasisRead read = EntrySave::readBasis(1, grid->teamCode(), numbers);
-    if (!read.ok())
-        std::fprintf(stderr, "basis not read: %s\n", qPrintable(read.result.message()));
+    StepTimer::require(read.ok(), "basis not read: " + read.result.message());
     const EntrySave::Basis& basis = read.basis;
     timer.time({QString("Submit over what the grid read: save %1 entries (%2)")
                     .arg(EntrySave::entryCount(rows))
                     .arg(tag),
-                [&] {
-                    if (const EntrySave::Outcome o = EntrySave::save(1, grid->shownRows(), &basis);
-                        !o.saved())
-                        std::fprintf(stderr, "save failed: %s\n", qPrintable(o.text));
-                }});
+                [&] { saved(EntrySave::save(1, grid->shownRows(), &basis)); }});
     closeGrid(grid);
     session.closeSeason();
     return true;
@@ -156,13 +149,15 @@ bool runSeason(BenchSession& session, const QString& title, const LargeSeason::S
 } // namespace
 
 int main(int argc, char* argv[]) {
-    BenchSession session(argc, argv); // 800 x 600 pixels: both bars in use
-    const int runs = session.runs(21);
-    if (!runSeason(session, "Yardstick season", {}, runs))
-        return 1;
-    LargeSeason::Size hundred;
-    hundred.teams = 10;
-    if (!runSeason(session, "Teams of 100 riders", hundred, runs))
-        return 1;
-    return 0;
+    return StepTimer::stopOnFailure([&] {
+        BenchSession session(argc, argv); // 800 x 600 pixels: both bars in use
+        const int runs = session.runs(21);
+        if (!runSeason(session, "Yardstick season", {}, runs))
+            return 1;
+        LargeSeason::Size hundred;
+        hundred.teams = 10;
+        if (!runSeason(session, "Teams of 100 riders", hundred, runs))
+            return 1;
+        return 0;
+    });
 }

@@ -13,9 +13,9 @@
 
 namespace {
 
+// A step whose work failed stops the benchmark rather than be timed.
 void say(bool ok, const char* what) {
-    if (!ok)
-        std::fprintf(stderr, "%s failed\n", what);
+    StepTimer::require(ok, QString("%1 failed").arg(what));
 }
 
 ClassPlacings::Picks stored(const ClassInRing& key) {
@@ -35,7 +35,7 @@ void saveMoved(const ClassInRing& key) {
 
 } // namespace
 
-int main(int argc, char* argv[]) {
+static int runBenchmark(int argc, char* argv[]) {
     BenchSession session(argc, argv);
     const int runs = session.runs(21);
     LargeSeason::Counts counts;
@@ -88,4 +88,8 @@ int main(int argc, char* argv[]) {
         timer.time(step);
     std::printf("trail rows at the end: %d\n", LargeSeason::trailRows());
     return 0;
+}
+
+int main(int argc, char* argv[]) {
+    return StepTimer::stopOnFailure([&] { return runBenchmark(argc, argv); });
 }

@@ -21,8 +21,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -40,7 +42,7 @@ ClassPlacings::Picks picksOf(const ClassInRing& key) {
 
 } // namespace
 
-int main(int argc, char* argv[]) {
+static int runBenchmark(int argc, char* argv[]) {
     BenchSession session(argc, argv);
     const int runs = session.runs(21);
     LargeSeason::Counts counts;
@@ -104,15 +106,22 @@ int main(int argc, char* argv[]) {
 
     // The booth's save, alone and with the board rendering after every save on its thread.
     const ClassInRing key{.meet = 2, .ring = 1, .classNumber = 5};
-    const ClassPlacings::Picks picks = picksOf(key);
+    // Each save swaps the first two places: a save that changes no place writes nothing, so
+    // saving the stored places again would time no write at all.
+    ClassPlacings::Picks picks = picksOf(key);
+    StepTimer::require(!picks[0].isEmpty() && !picks[1].isEmpty(),
+                       "the benchmarked class has fewer than two places");
     const auto save = [&] {
-        if (!ClassPlacings::save(key, picks).ok)
-            std::fprintf(stderr, "a placings save failed\n");
+        std::swap(picks[0], picks[1]);
+        const Db::Result saved = ClassPlacings::save(key, picks);
+        StepTimer::require(saved.ok, "a placings save failed: " + saved.message());
     };
     timer.time({"Placings save (one class, ring and meet)", save});
     {
         ResultsBoard board(session.seasonFile());
         Db::setSeasonChanged([&board] { board.seasonChanged(); });
+        // Unhooked before the board goes, also when a failed save stops the benchmark.
+        const auto unhook = qScopeGuard([] { Db::setSeasonChanged({}); });
         board.setLive(true);
         const auto settle = [&] {
             while (!board.isIdle())
@@ -128,7 +137,6 @@ int main(int argc, char* argv[]) {
             settle();
         }
         timer.print("Placings save while the board renders beside it", whileRendering);
-        Db::setSeasonChanged({});
     }
     std::printf("pages: %d, %lld bytes in all\n", pages, static_cast<long long>(bytes));
 
@@ -143,4 +151,8 @@ int main(int argc, char* argv[]) {
         std::printf("site written to %s\n", qPrintable(QDir(folder).filePath("District7-Results")));
     }
     return 0;
+}
+
+int main(int argc, char* argv[]) {
+    return StepTimer::stopOnFailure([&] { return runBenchmark(argc, argv); });
 }

@@ -9,8 +9,6 @@
 #include "data/Clock.h"
 #include "data/Globals.h"
 #include "data/PlacingTrail.h"
-#include "data/StationSends.h"
-#include "data/Stations.h"
 #include "ui/Messages.h"
 
 #include <QComboBox>
@@ -50,35 +48,6 @@ struct ShowClock {
     static QString shown(int h, int m) { return at(h, m).toLocalTime().toString("HH:mm"); }
 };
 
-int pairPhone(const QString& name) {
-    int number = 0;
-    if (!Stations::pair(name, Stations::tokenHash(name.toUtf8()), &number).ok)
-        qWarning("pairing failed");
-    return number;
-}
-
-// A phone's places for a class, sent as the steward's form would send them.
-bool send(int station, const QString& name, const ClassInRing& key, const QStringList& riders) {
-    const PlacingTrail::BasisRead read = PlacingTrail::readBasis(key);
-    if (!read.ok())
-        return false;
-    const PlacingTrail::Basis& basis = read.basis;
-    StationSends::Sent sent;
-    static int id = 0;
-    sent.id = QString("form-%1").arg(++id);
-    sent.station = station;
-    sent.stationName = name;
-    sent.key = key;
-    sent.basis = basis.changeNumber;
-    for (int i = 0; i < riders.size(); ++i)
-        sent.numbers[i] = riders[i];
-    const StationSends::Outcome out = ClassPlacings::saveSent(sent);
-    if (out.status != 200)
-        qWarning("send refused: %d (answer %d) %s", out.status, int(out.answer),
-                 qPrintable(out.message));
-    return out.status == 200 && out.wrote;
-}
-
 // Oakwood rides in ring 1 at meets 1 and 2, Elm in ring 2 at meet 2. Ann Lee (12), Bo Hart (7)
 // and Nia Nine (9) of Oakwood, Eli Five (5) and Di Elm (21) of Elm are entered in classes 3, 5,
 // 7, 10, 13 and 14 at meet 2; Oakwood's riders in class 5 at meet 1 too.
@@ -104,22 +73,22 @@ void seed(BoothFixture& fx) {
 // By ring or by class the order would differ. Around them: the same class at meet 1, a class
 // checked since, one corrected at the office since, and one entered at the office only.
 void sendTheDay(ShowClock& clock) {
-    const int ring2 = pairPhone("Ring 2 steward");
-    const int ring1 = pairPhone("<b>R1</b>");
+    const int ring2 = BoothFixture::pairPhone("Ring 2 steward");
+    const int ring1 = BoothFixture::pairPhone("<b>R1</b>");
     clock.hour = 8;
-    QVERIFY(send(ring1, "<b>R1</b>", {1, 1, 5}, {"12", "7"}));
+    QVERIFY(BoothFixture::sendFromPhone(ring1, "<b>R1</b>", {1, 1, 5}, {"12", "7"}));
     clock.hour = 9;
     clock.minute = 50;
-    QVERIFY(send(ring2, "Ring 2 steward", {2, 2, 7}, {"5", "21"}));
+    QVERIFY(BoothFixture::sendFromPhone(ring2, "Ring 2 steward", {2, 2, 7}, {"5", "21"}));
     clock.hour = 10;
     clock.minute = 0;
-    QVERIFY(send(ring1, "<b>R1</b>", {2, 1, 5}, {"12", "7"}));
+    QVERIFY(BoothFixture::sendFromPhone(ring1, "<b>R1</b>", {2, 1, 5}, {"12", "7"}));
     clock.minute = 5;
-    QVERIFY(send(ring2, "Ring 2 steward", {2, 1, 3}, {"7", "12"}));
+    QVERIFY(BoothFixture::sendFromPhone(ring2, "Ring 2 steward", {2, 1, 3}, {"7", "12"}));
     clock.minute = 7;
-    QVERIFY(send(ring1, "<b>R1</b>", {2, 1, 13}, {"9"}));
+    QVERIFY(BoothFixture::sendFromPhone(ring1, "<b>R1</b>", {2, 1, 13}, {"9"}));
     QCOMPARE(ClassPlacings::checkCard({2, 1, 13}, {"9"}).done, ClassPlacings::CheckDone::Checked);
-    QVERIFY(send(ring2, "Ring 2 steward", {2, 2, 14}, {"21"}));
+    QVERIFY(BoothFixture::sendFromPhone(ring2, "Ring 2 steward", {2, 2, 14}, {"21"}));
     clock.minute = 9;
     QVERIFY(ClassPlacings::save({2, 2, 14}, {"5"}).ok);
     QVERIFY(ClassPlacings::save({2, 1, 10}, {"12"}).ok);
@@ -188,6 +157,14 @@ void TestBoothCards::cardsToCheckListsPhoneClassesOldestFirst() {
         for (const char* rider : {"Ann", "Lee", "Hart", "Eli", "Five", "Di Elm", "Nia"})
             QVERIFY2(!line.contains(rider), qPrintable(line));
     QVERIFY(!Ui::get<QLabel>(window, "LblNoCards")->isVisible());
+    // The oldest card stands chosen, so Check Against Card works at once.
+    auto* list = Ui::get<QListWidget>(window, "LbCardsToCheck");
+    QCOMPARE(list->selectedItems(), QList<QListWidgetItem*>{list->item(0)});
+    QVERIFY(Ui::get<QPushButton>(window, "CmdCheckCard")->isEnabled());
+    // Another card chosen stays chosen when the list is read again.
+    list->item(2)->setSelected(true);
+    window->refresh();
+    QCOMPARE(list->selectedItems(), QList<QListWidgetItem*>{list->item(2)});
     const QString keep = qEnvironmentVariable("HOOFLINE_SCREENSHOTS");
     if (!keep.isEmpty()) {
         QVERIFY(window->grab().save(QDir(keep).filePath("cards-to-check.png")));
@@ -200,6 +177,10 @@ void TestBoothCards::cardsToCheckListsPhoneClassesOldestFirst() {
     QCOMPARE(states[4], QString("5 - Saddle Seat Pattern: entered by phone <b>R1</b>"));
     QCOMPARE(states[9], QString("10 - Western Equitation: entered"));
     QCOMPARE(states[12], QString("13 - Trail: checked"));
+    // A line wider than the list (a long phone name) can be read whole where it is cut.
+    for (const QListWidgetItem* item :
+         Ui::get<QListWidget>(screen, "LbClassStates")->findItems("*", Qt::MatchWildcard))
+        QCOMPARE(item->toolTip(), item->text());
 
     // Another meet has its own cards.
     screen->setMeet(1);

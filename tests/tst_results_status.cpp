@@ -2,6 +2,7 @@
 #include "PdfText.h"
 #include "ResultsFixture.h"
 
+#include "booth/ClassPlacings.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/Globals.h"
@@ -150,6 +151,61 @@ QStringList outOfDateTexts() {
     return out;
 }
 
+// Oakwood rides ring 1 at meets 1 and 2; its riders 12 and 7 are entered in the Cloverleaf
+// Race (15) at both meets, and 12 in class 3 at meet 2, which nobody rode.
+void seedBooth() {
+    const int oak = TestFixture::addTeam("Oakwood", "B");
+    TestFixture::addRider("12", "Ann", "Lee", oak);
+    TestFixture::addRider("7", "Bo", "Hart", oak);
+    for (int meet : {1, 2}) {
+        TestFixture::assignRing(oak, 1, meet);
+        TestFixture::addEntry("12", 15, meet);
+        TestFixture::addEntry("7", 15, meet);
+    }
+    TestFixture::addEntry("12", 3, 2);
+}
+
+// Runs "save|check|close|undo|redo meet ring class [riders]" through the booth's own writes;
+// empty when every step went through, otherwise the step that did not.
+QString atTheBooth(const QStringList& steps) {
+    for (const QString& step : steps) {
+        const QStringList w = step.split(' ');
+        const ClassInRing key{w[1].toInt(), w[2].toInt(), w[3].toInt()};
+        ClassPlacings::Picks picks{};
+        for (int i = 4; i < w.size(); ++i)
+            picks[i - 4] = w[i];
+        bool done = false;
+        if (w[0] == "save") {
+            done = ClassPlacings::save(key, picks).ok;
+        } else if (w[0] == "check") {
+            done = ClassPlacings::checkCard(key, picks).done == ClassPlacings::CheckDone::Checked;
+        } else if (w[0] == "close") {
+            done = ClassPlacings::closeNotHeld(key).done == ClassPlacings::NotHeldDone::Closed;
+        } else if (w[0] == "undo" || w[0] == "redo") {
+            const bool redo = w[0] == "redo";
+            const ClassPlacings::UndoPlan plan =
+                redo ? ClassPlacings::planRedo(key) : ClassPlacings::planUndo(key);
+            done = plan.ok() && plan.any &&
+                   (redo ? ClassPlacings::redo(key, plan.lastNumber)
+                         : ClassPlacings::undo(key, plan.lastNumber))
+                           .done == ClassPlacings::UndoDone::PutBack;
+        }
+        if (!done)
+            return step;
+    }
+    return {};
+}
+
+// The list as the screen shows it, without the times the sheets were made.
+QStringList outOfDateUntimed() {
+    static const QRegularExpression made(
+        ", (printed|saved) (\\d{4}-\\d\\d-\\d\\d )?\\d\\d:\\d\\d:");
+    QStringList out;
+    for (const QString& text : outOfDateTexts())
+        out << QString(text).replace(made, ":");
+    return out;
+}
+
 // The local time the list gives the sheet's making.
 QString madeAtOf(SheetsMade::Sheet sheet, int meet = 0) {
     for (const SheetsMade::OutOfDate& s : SheetsMade::outOfDate().sheets)
@@ -260,6 +316,8 @@ private slots:
     void outOfDateText();
     void outOfDateCountsThePlacesThatDiffer_data();
     void outOfDateCountsThePlacesThatDiffer();
+    void outOfDateWhenClassesAreCheckedOrClosed_data();
+    void outOfDateWhenClassesAreCheckedOrClosed();
     void firstMeetOfTheSeason_data();
     void firstMeetOfTheSeason();
     void notHeldCountsAsDone();
@@ -631,20 +689,38 @@ void TestResultsStatus::outOfDateText_data() {
     QTest::addColumn<int>("meet");
     QTest::addColumn<int>("how");
     QTest::addColumn<int>("changes");
+    QTest::addColumn<int>("classes");
     QTest::addColumn<QDateTime>("madeAt"); // local
     QTest::addColumn<QString>("text");
 
     const QDateTime morning(QDate(2026, 6, 13), QTime(10, 42, 30));
     QTest::newRow("printed today")
-        << int(SheetsMade::Sheet::TeamStandings) << 2 << int(Report::Output::Print) << 3 << morning
-        << "Team Standings, Meet 2, printed 10:42: 3 placings changed since";
+        << int(SheetsMade::Sheet::TeamStandings) << 2 << int(Report::Output::Print) << 3 << 0
+        << morning << "Team Standings, Meet 2, printed 10:42: 3 placings changed since";
     QTest::newRow("saved, one change")
-        << int(SheetsMade::Sheet::OverallStandings) << 0 << int(Report::Output::Csv) << 1 << morning
-        << "Overall Standings, saved 10:42: 1 placing changed since";
+        << int(SheetsMade::Sheet::OverallStandings) << 0 << int(Report::Output::Csv) << 1 << 0
+        << morning << "Overall Standings, saved 10:42: 1 placing changed since";
     QTest::newRow("another day")
-        << int(SheetsMade::Sheet::RiderResults) << 0 << int(Report::Output::Pdf) << 2
+        << int(SheetsMade::Sheet::RiderResults) << 0 << int(Report::Output::Pdf) << 2 << 0
         << morning.addDays(-1)
         << "Individual Results, saved 2026-06-12 10:42: 2 placings changed since";
+    QTest::newRow("one class")
+        << int(SheetsMade::Sheet::TeamStandings) << 1 << int(Report::Output::Print) << 0 << 1
+        << morning
+        << "Team Standings, Meet 1, printed 10:42: 1 class checked, closed or reopened since";
+    QTest::newRow("classes")
+        << int(SheetsMade::Sheet::OverallStandings) << 0 << int(Report::Output::Pdf) << 0 << 2
+        << morning << "Overall Standings, saved 10:42: 2 classes checked, closed or reopened since";
+    QTest::newRow("placings and a class")
+        << int(SheetsMade::Sheet::TeamStandings) << 2 << int(Report::Output::Print) << 3 << 1
+        << morning
+        << "Team Standings, Meet 2, printed 10:42: 3 placings changed and 1 class checked, "
+           "closed or reopened since";
+    QTest::newRow("a placing and classes")
+        << int(SheetsMade::Sheet::RiderResults) << 0 << int(Report::Output::Xlsx) << 1 << 3
+        << morning
+        << "Individual Results, saved 10:42: 1 placing changed and 3 classes checked, closed "
+           "or reopened since";
 }
 
 void TestResultsStatus::outOfDateText() {
@@ -652,6 +728,7 @@ void TestResultsStatus::outOfDateText() {
     QFETCH(int, meet);
     QFETCH(int, how);
     QFETCH(int, changes);
+    QFETCH(int, classes);
     QFETCH(QDateTime, madeAt);
     QFETCH(QString, text);
     SheetsMade::OutOfDate late;
@@ -659,6 +736,7 @@ void TestResultsStatus::outOfDateText() {
     late.meet = meet;
     late.how = Report::Output(how);
     late.changes = changes;
+    late.classes = classes;
     late.madeAt = madeAt.toUTC();
     QCOMPARE(late.text(QDateTime(QDate(2026, 6, 13), QTime(18, 0))), text);
 }
@@ -667,24 +745,28 @@ void TestResultsStatus::outOfDateCountsThePlacesThatDiffer_data() {
     QTest::addColumn<QStringList>("changes"); // "meet ring class place before after action"
     QTest::addColumn<int>("standings");       // counted on meet 2's Team Standings
     QTest::addColumn<int>("overall");         // counted on the Overall Standings
-    // Printed: 10 first and 20 second in classes 1 and 2 at meet 1 and 5 and 6 at meet 2.
+    // Classes checked or closed otherwise than printed, counted on both sheets.
+    QTest::addColumn<int>("classes");
+    // Printed: 10 first and 20 second in classes 1 and 2 at meet 1 and 5 and 6 at meet 2, all
+    // checked. A class whose places come back as printed is no longer checked all the same:
+    // the sheets' "Final" no longer holds.
     QTest::newRow("a place changed and changed back")
-        << QStringList{"2 1 5 1 10 20 save", "2 1 5 1 20 10 save"} << 0 << 0;
+        << QStringList{"2 1 5 1 10 20 save", "2 1 5 1 20 10 save"} << 0 << 0 << 1;
     QTest::newRow("changed back by an undo")
-        << QStringList{"2 1 5 1 10 20 save", "2 1 5 1 20 10 undo"} << 0 << 0;
+        << QStringList{"2 1 5 1 10 20 save", "2 1 5 1 20 10 undo"} << 0 << 0 << 1;
     QTest::newRow("one place saved twice")
-        << QStringList{"2 1 5 3 - 10 save", "2 1 5 3 10 20 save"} << 1 << 1;
+        << QStringList{"2 1 5 3 - 10 save", "2 1 5 3 10 20 save"} << 1 << 1 << 0;
     QTest::newRow("two places swapped")
-        << QStringList{"2 1 5 1 10 20 save", "2 1 5 2 20 10 save"} << 2 << 2;
+        << QStringList{"2 1 5 1 10 20 save", "2 1 5 2 20 10 save"} << 2 << 2 << 0;
     QTest::newRow("a changed place checked")
-        << QStringList{"2 1 5 1 10 20 save", "2 1 5 1 20 20 check"} << 1 << 1;
+        << QStringList{"2 1 5 1 10 20 save", "2 1 5 1 20 20 check"} << 1 << 1 << 0;
     // The same place of another ring, class or meet is a place of its own.
     QTest::newRow("the place in another ring")
-        << QStringList{"2 1 5 1 10 20 save", "2 2 5 1 20 10 save"} << 2 << 2;
+        << QStringList{"2 1 5 1 10 20 save", "2 2 5 1 20 10 save"} << 2 << 2 << 0;
     QTest::newRow("the place in another class")
-        << QStringList{"2 1 5 1 10 20 save", "2 1 6 1 20 10 save"} << 2 << 2;
+        << QStringList{"2 1 5 1 10 20 save", "2 1 6 1 20 10 save"} << 2 << 2 << 0;
     QTest::newRow("the place at another meet")
-        << QStringList{"1 1 1 1 10 20 save", "2 1 1 1 20 10 save"} << 1 << 2;
+        << QStringList{"1 1 1 1 10 20 save", "2 1 1 1 20 10 save"} << 1 << 2 << 0;
 }
 
 // "n placings changed since" counts the places that differ now from the sheet, not the saves.
@@ -692,6 +774,7 @@ void TestResultsStatus::outOfDateCountsThePlacesThatDiffer() {
     QFETCH(QStringList, changes);
     QFETCH(int, standings);
     QFETCH(int, overall);
+    QFETCH(int, classes);
     ResultsFixture fx;
     seedPlacings({});
     using SheetsMade::Sheet;
@@ -709,19 +792,102 @@ void TestResultsStatus::outOfDateCountsThePlacesThatDiffer() {
         fx.addChange({.meet = w[0].toInt(), .ring = w[1].toInt(), .classNumber = w[2].toInt()},
                      w[3].toInt(), rider(w[4]), rider(w[5]), w[6]);
     }
-    auto counted = [](int n) {
-        return n == 0
-                   ? QString()
-                   : QString(": %1 %2 changed since").arg(n).arg(n == 1 ? "placing" : "placings");
+    auto counted = [&](int n) {
+        QStringList since;
+        if (n > 0)
+            since << QString("%1 %2 changed").arg(n).arg(n == 1 ? "placing" : "placings");
+        if (classes > 0)
+            since << QString("%1 %2 checked, closed or reopened")
+                         .arg(classes)
+                         .arg(classes == 1 ? "class" : "classes");
+        return ": " + since.join(" and ") + " since";
     };
     QStringList expected;
-    if (standings > 0)
+    if (standings > 0 || classes > 0)
         expected << "Team Standings, Meet 2, printed " + madeAtOf(Sheet::TeamStandings, 2) +
                         counted(standings);
-    if (overall > 0)
+    if (overall > 0 || classes > 0)
         expected << "Overall Standings, saved " + madeAtOf(Sheet::OverallStandings) +
                         counted(overall);
     QCOMPARE(outOfDateTexts(), expected);
+}
+
+void TestResultsStatus::outOfDateWhenClassesAreCheckedOrClosed_data() {
+    QTest::addColumn<QStringList>("before"); // at the booth before the sheets are printed
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<QStringList>("listed"); // oldest first: meet 1's, meet 2's, the overall
+
+    const QString standings1 = "Team Standings, Meet 1: ";
+    const QString standings2 = "Team Standings, Meet 2: ";
+    const QString overall = "Overall Standings: ";
+    const QString oneClass = "1 class checked, closed or reopened since";
+    const QStringList placed = {"save 2 1 15 12 7"};
+    const QStringList checked = {"save 2 1 15 12 7", "check 2 1 15 12 7"};
+    QTest::newRow("checked after the print")
+        << placed << QStringList{"check 2 1 15 12 7"}
+        << QStringList{standings2 + oneClass, overall + oneClass};
+    QTest::newRow("closed as not held after the print")
+        << placed << QStringList{"close 2 1 3"}
+        << QStringList{standings2 + oneClass, overall + oneClass};
+    QTest::newRow("a closing undone after the print")
+        << QStringList{"close 2 1 3"} << QStringList{"undo 2 1 3"}
+        << QStringList{standings2 + oneClass, overall + oneClass};
+    QTest::newRow("a closing redone after the print")
+        << QStringList{"close 2 1 3", "undo 2 1 3"} << QStringList{"redo 2 1 3"}
+        << QStringList{standings2 + oneClass, overall + oneClass};
+    QTest::newRow("checked at another meet")
+        << QStringList{"save 1 1 15 12"} << QStringList{"check 1 1 15 12"}
+        << QStringList{standings1 + oneClass, overall + oneClass};
+    QTest::newRow("checked before the print") << checked << QStringList() << QStringList();
+    QTest::newRow("checked again") << checked << QStringList{"check 2 1 15 12 7"} << QStringList();
+    QTest::newRow("places and a check together")
+        << placed << QStringList{"save 2 1 15 7 12", "check 2 1 15 7 12"}
+        << QStringList{standings2 + "2 placings changed and " + oneClass,
+                       overall + "2 placings changed and " + oneClass};
+    QTest::newRow("two classes") << placed << QStringList{"check 2 1 15 12 7", "close 2 1 3"}
+                                 << QStringList{
+                                        standings2 + "2 classes checked, closed or reopened since",
+                                        overall + "2 classes checked, closed or reopened since"};
+    // A save that changes a place ends the check: with the places back as printed, only the
+    // class tells that the sheet's "Final" no longer holds.
+    QTest::newRow("a check ended, the places as printed")
+        << checked << QStringList{"save 2 1 15 7 12", "save 2 1 15 12 7"}
+        << QStringList{standings2 + oneClass, overall + oneClass};
+    QTest::newRow("a check ended by places changed")
+        << checked << QStringList{"save 2 1 15 7 12"}
+        << QStringList{standings2 + "2 placings changed since",
+                       overall + "2 placings changed since"};
+    QTest::newRow("a closing ended by placings")
+        << QStringList{"close 2 1 3"} << QStringList{"save 2 1 3 12"}
+        << QStringList{standings2 + "1 placing changed since", overall + "1 placing changed since"};
+    QTest::newRow("closed and taken back after the print")
+        << placed << QStringList{"close 2 1 3", "undo 2 1 3"} << QStringList();
+}
+
+// A sheet whose note would read otherwise now (Final, Provisional, a class not held) is out
+// of date even where no place changed: the booth's checks, closings, undos and redos on the
+// season file, the standings of each meet and the overall standings printed between.
+void TestResultsStatus::outOfDateWhenClassesAreCheckedOrClosed() {
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QFETCH(QStringList, listed);
+    ResultsFixture fx;
+    seedBooth();
+    QCOMPARE(atTheBooth(before), QString());
+    using SheetsMade::Sheet;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QVERIFY(SheetsMade::note(Sheet::TeamStandings, 1, lastChange(), Report::Output::Print,
+                             now.addSecs(-3))
+                .ok);
+    QVERIFY(SheetsMade::note(Sheet::TeamStandings, 2, lastChange(), Report::Output::Print,
+                             now.addSecs(-2))
+                .ok);
+    QVERIFY(SheetsMade::note(Sheet::OverallStandings, 0, lastChange(), Report::Output::Print,
+                             now.addSecs(-1))
+                .ok);
+    QCOMPARE(outOfDateUntimed(), QStringList());
+    QCOMPARE(atTheBooth(after), QString());
+    QCOMPARE(outOfDateUntimed(), listed);
 }
 
 void TestResultsStatus::firstMeetOfTheSeason_data() {

@@ -25,12 +25,15 @@ QString box(int i) {
 
 // The rows a number carries, as "entries/placings/pairings".
 QString carried(const QString& number) {
-    return QString("%1/%2/%3")
+    return QString("%1/%2/%3/%4")
         .arg(RosterFixture::count("SELECT count(*) FROM TblEntry WHERE RiderNumber = ?", {number}))
         .arg(
             RosterFixture::count("SELECT count(*) FROM TblPlacing WHERE RiderNumber = ?", {number}))
         .arg(RosterFixture::count(
             "SELECT count(*) FROM TblPairing WHERE RiderNumber = ? OR PartnerNumber = ?",
+            {number, number}))
+        .arg(RosterFixture::count(
+            "SELECT count(*) FROM TblPlacingChange WHERE RiderBefore = ? OR RiderAfter = ?",
             {number, number}));
 }
 
@@ -317,6 +320,12 @@ void TestRosterData::riderNumberQuestion_data() {
         "INSERT INTO TblEntry (ClassNumber, RiderNumber, Week) VALUES (1, '77', 1)";
     const QString own = "INSERT INTO TblPairing (Week, RiderNumber, PartnerNumber, PartnerFirst, "
                         "PartnerLast) VALUES (1, '77', '12', 'Ann', 'Lee')";
+    // Trail rows of saves of class 1 in ring 1: 77 placed first, then moved off by 12.
+    const QString trail = "INSERT INTO TblPlacingChange (ChangedAt, Week, Ring, ClassNumber, "
+                          "Place, RiderBefore, RiderAfter, Action, Station) VALUES "
+                          "('2026-12-19T14:02:00Z', 1, 1, 1, 1, %1, %2, 'save', 'OFFICE-1')";
+    const QString placedFirst = trail.arg("NULL", "'77'");
+    const QString movedOff = trail.arg("'77'", "'12'");
     const QString question = "Hoofline|Rider number 77 still has %1 from a former rider. Give %2 "
                              "to this rider?";
     QTest::newRow("nothing carried: no question") << QStringList() << false << QString() << true;
@@ -331,6 +340,17 @@ void TestRosterData::riderNumberQuestion_data() {
     QTest::newRow("entries, a placing and both sides of pairings")
         << QStringList{entry, entry, placing, partner, own} << false
         << question.arg("2 entries, 1 placing and 2 relay partners", "them") << false;
+    QTest::newRow("only placing changes left, Yes")
+        << QStringList{placedFirst, movedOff} << false << question.arg("2 placing changes", "them")
+        << true;
+    QTest::newRow("only placing changes left, No")
+        << QStringList{placedFirst, movedOff} << false << question.arg("2 placing changes", "them")
+        << false;
+    QTest::newRow("placing changes and a placing")
+        << QStringList{placing, placedFirst} << false
+        << question.arg("1 placing and 1 placing change", "them") << true;
+    QTest::newRow("a placing change with the number only before it")
+        << QStringList{movedOff} << false << question.arg("1 placing change", "it") << false;
     QTest::newRow("a rider has the number: the key refuses, no question")
         << QStringList{entry} << true << QString() << true;
 }

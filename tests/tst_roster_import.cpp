@@ -65,6 +65,8 @@ private slots:
     void columnsNotReadAreNamed();
     void thePreviewAsTextHoldsEverySection();
     void numbersAFormerRiderLeftAreRefusedUnlessTaken();
+    void numbersThePlacingTrailCarriesAreRefusedUnlessTaken_data();
+    void numbersThePlacingTrailCarriesAreRefusedUnlessTaken();
     void encodingsAndSeparatorsAreRecognised_data();
     void encodingsAndSeparatorsAreRecognised();
     void formulaLookingCellsAreKeptAsText();
@@ -373,6 +375,47 @@ void TestRosterImport::numbersAFormerRiderLeftAreRefusedUnlessTaken() {
                                         "5|77|New|Stranger|Elm (A)"}));
     QCOMPARE(refusals(taken), QStringList{"4|The rider number is missing"});
     QVERIFY(taken.carrying.isEmpty());
+}
+
+void TestRosterImport::numbersThePlacingTrailCarriesAreRefusedUnlessTaken_data() {
+    QTest::addColumn<QString>("left"); // rider 77's rows: p placing, a placed by a change (after
+                                       // it), b moved off by a change (before it)
+    QTest::addColumn<QString>("carries");
+    QTest::newRow("only placing changes") << "ab"
+                                          << "2 placing changes";
+    QTest::newRow("placing changes and a placing") << "pa"
+                                                   << "1 placing, 1 placing change";
+    QTest::newRow("the number only before a change") << "b"
+                                                     << "1 placing change";
+}
+
+// The trail still naming a deleted rider's number would put that rider's place onto a new
+// rider under it at the next undo or redo.
+void TestRosterImport::numbersThePlacingTrailCarriesAreRefusedUnlessTaken() {
+    QFETCH(QString, left);
+    QFETCH(QString, carries);
+    RosterImportFixture fx;
+    fx.addRider("12", "Old", "Partner", fx.addTeam("Yew", "C"));
+    const ClassInRing key{.meet = 1, .ring = 1, .classNumber = 1};
+    for (QChar kind : left) {
+        if (kind == 'p')
+            fx.addPlacing(key, 1, "77", 8);
+        else if (kind == 'a')
+            fx.addChange(key, 1, QVariant(), QString("77"), "save");
+        else
+            fx.addChange(key, 1, QString("77"), QString("12"), "save");
+    }
+    const RosterImport::Plan plan = planOf(fx, Heading + "Elm,A,77,New,Stranger\r\n"
+                                                         "Elm,A,4,Flo,Ito\r\n");
+    QVERIFY2(plan.ok(), qPrintable(plan.error));
+    QCOMPARE(plan.carrying.size(), 1);
+    QCOMPARE(plan.carrying[0].text(), "77: " + carries + " from a former rider");
+    const RosterImport::Plan refused = RosterImport::withCarried(plan, false);
+    QCOMPARE(refusals(refused), QStringList{"2|The rider number 77 still carries " + carries +
+                                            " from a former rider"});
+    QCOMPARE(added(refused), QStringList{"3|4|Flo|Ito|Elm (A)"});
+    QCOMPARE(added(RosterImport::withCarried(plan, true)),
+             (QStringList{"2|77|New|Stranger|Elm (A)", "3|4|Flo|Ito|Elm (A)"}));
 }
 
 void TestRosterImport::encodingsAndSeparatorsAreRecognised_data() {

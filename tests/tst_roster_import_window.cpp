@@ -253,7 +253,8 @@ void TestRosterImportWindow::thePreviewIsSavedAsText() {
 
 void TestRosterImportWindow::aNumberAFormerRiderLeftIsAddedOnlyWhenTicked_data() {
     QTest::addColumn<QString>("left");    // what rider 77 of Oakwood left: p placing, e entry,
-                                          // r relay pair as rider, q as the named partner
+                                          // r relay pair as rider, q as the named partner,
+                                          // a placing change to 77, b one from 77
     QTest::addColumn<QString>("carries"); // what the preview shows for line 2
     QTest::addColumn<bool>("take");
     QTest::newRow("a placing and entries, not ticked")
@@ -267,6 +268,15 @@ void TestRosterImportWindow::aNumberAFormerRiderLeftIsAddedOnlyWhenTicked_data()
     QTest::newRow("both sides of relay pairs and placings")
         << "rqpp"
         << "77: 2 placings, 2 relay partners from a former rider" << true;
+    QTest::newRow("placing changes only, not ticked")
+        << "ab"
+        << "77: 2 placing changes from a former rider" << false;
+    QTest::newRow("a placing and a placing change, ticked")
+        << "pa"
+        << "77: 1 placing, 1 placing change from a former rider" << true;
+    QTest::newRow("the number only before a placing change, not ticked")
+        << "b"
+        << "77: 1 placing change from a former rider" << false;
 }
 
 // Rider 77 of Oakwood was deleted; its placings, entries and relay pairs still carry 77. A
@@ -284,8 +294,12 @@ void TestRosterImportWindow::aNumberAFormerRiderLeftIsAddedOnlyWhenTicked() {
             fx.addEntry("77", 1, 1);
         else if (kind == 'r')
             fx.addPairing(1, "77", "12", "Old", "Partner");
-        else
+        else if (kind == 'q')
             fx.addPairing(1, "12", "77", "Gone", "Rider");
+        else
+            fx.addChange({.meet = 1, .ring = 1, .classNumber = 1}, 1,
+                         kind == 'a' ? QVariant() : QVariant("77"),
+                         kind == 'a' ? QVariant("77") : QVariant("12"), "save");
     }
     fx.chosen = fx.file("elm.csv", "Team,Division,Rider Number,First Name,Last Name\r\n"
                                    "Elm,A,77,New,Stranger\r\n"

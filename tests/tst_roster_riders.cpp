@@ -5,6 +5,7 @@
 #include "roster/RiderForm.h"
 #include "roster/RidersScreen.h"
 #include "roster/TeamsScreen.h"
+#include "ui/LongList.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace {
@@ -91,6 +93,8 @@ private slots:
     void search_data();
     void search();
     void emptySearchListsEveryRiderAndANewOneAtOnce();
+    void listScrollsAsFarAsItsWidestRider_data();
+    void listScrollsAsFarAsItsWidestRider();
     void addRiderLeavesWindowsUsable();
     void saveMessagesInOrder_data();
     void saveMessagesInOrder();
@@ -215,6 +219,40 @@ void TestRosterRiders::emptySearchListsEveryRiderAndANewOneAtOnce() {
     Ui::get<QComboBox>(screen, "LbSearchBy")->setCurrentIndex(0);
     screen->becameActive();
     QCOMPARE(listed(screen), QStringList({"12", "13"}));
+}
+
+void TestRosterRiders::listScrollsAsFarAsItsWidestRider_data() {
+    QTest::addColumn<QString>("widest");
+    QTest::newRow("Latin, accented") << "Ångström-Wäwwaw Łukasiewicz-Ölwwwwwwwwwwwwwww";
+    QTest::newRow("Greek") << "Ωμέγα Παπαδοπουλοςςςςςςςςςςςςςςςςςςςςςςςςςςςςςςςς";
+    QTest::newRow("Arabic") << "عبد الرحمن الهاشمي عبد الرحمن الهاشمي عبد الرحمن";
+}
+
+// The riders' list lays its rows out as one size: the widest rider, wherever it stands, still
+// sets how far the list scrolls sideways, as when each row is measured on its own.
+void TestRosterRiders::listScrollsAsFarAsItsWidestRider() {
+    QFETCH(QString, widest);
+    const QStringList texts = {"1 - Li, Al (Oakwood)",
+                               "2 - " + widest + ", Bea (Cedar Hollow Riding Club of the Downs)",
+                               "3 - Ng, Cy (Oakwood)"};
+    QListWidget filled, plain;
+    for (QListWidget* list : {&filled, &plain}) {
+        list->resize(200, 150);
+        list->show();
+    }
+    LongList::fill(&filled, texts, {"1", "2", "3"});
+    plain.addItems(texts);
+    // Both lay their rows out on the timer their filling started.
+    QApplication::processEvents();
+    QCOMPARE(Ui::items(&filled), texts);
+    QCOMPARE(filled.item(1)->data(Qt::UserRole).toString(), QString("2"));
+    QVERIFY(plain.horizontalScrollBar()->maximum() > 0);
+    QVERIFY(filled.horizontalScrollBar()->maximum() >= plain.horizontalScrollBar()->maximum());
+    // Never more than a few pixels of blank beyond the widest text.
+    QVERIFY(filled.horizontalScrollBar()->maximum() <= plain.horizontalScrollBar()->maximum() + 4);
+    for (int row = 0; row < texts.size(); ++row)
+        QCOMPARE(filled.visualItemRect(filled.item(row)).height(),
+                 plain.visualItemRect(plain.item(row)).height());
 }
 
 void TestRosterRiders::addRiderLeavesWindowsUsable() {

@@ -12,6 +12,7 @@
 #include "report/SpreadsheetWriter.h"
 #include "ui/FileChooser.h"
 #include "ui/Messages.h"
+#include "web/Pairing.h"
 #include "web/ResultsSharing.h"
 #include "web/SiteFolder.h"
 
@@ -87,6 +88,7 @@ void TestTestSupport::seamsAreResetWhenTheFixtureGoes() {
         ResultsSharing::setAddressSource([] { return QList<HostAddress>{}; });
         FileChooser::setChooser([](const FileChooser::Request&) { return QString("/left/over"); });
         RandomOrder::setKeySource([] { return quint64(7); });
+        PairingCode::setDigitSource([] { return quint32(4711); });
         // The fixture goes as a failed check would leave it: every seam still set.
     }
     QVERIFY(!Messages::isStrict());
@@ -105,6 +107,10 @@ void TestTestSupport::seamsAreResetWhenTheFixtureGoes() {
     // The class sheets draw from the system's generator again: two sevens in a row would be
     // a one in 2^128 chance.
     QVERIFY(RandomOrder::nextKey() != 7 || RandomOrder::nextKey() != 7);
+    // Pairing codes too: the same six digits twice would be a one in 10^12 chance.
+    const QString firstCode = PairingCode::shared().open();
+    QVERIFY(firstCode != "004711" || PairingCode::shared().open() != "004711");
+    PairingCode::shared().close();
 
     TestFixture fx(false);
     QVERIFY(DatabaseBuilder().buildDatabase(fx.databasePath(), fx.path("LabelFiles")).created);

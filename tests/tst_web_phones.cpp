@@ -151,7 +151,6 @@ void TestWebPhones::twoPhonesSendOneClass() {
     for (const char* shot : {"phone-form-tapped.png", "phone-sent.png", "phone-refused.png"})
         QVERIFY2(!QImage(QDir(shots).filePath(shot)).isNull(), shot);
     ResultsSharing::stop();
-    PairingCode::setDigitSource({});
 }
 
 QTEST_MAIN(TestWebPhones)

@@ -72,6 +72,12 @@ void TestWebShowDay::theLinkBesideUtilitiesOpensIt() {
             QVERIFY2(!other->geometry().intersects(showDay->geometry()),
                      qPrintable(other->objectName()));
     QCOMPARE(showDay->focusPolicy(), Qt::StrongFocus);
+    // Whole, and clear of the screen an activity opens right of the menu.
+    QVERIFY2(
+        showDay->sizeHint().width() <= showDay->width(),
+        qPrintable(
+            QString("needs %1 px, has %2").arg(showDay->sizeHint().width()).arg(showDay->width())));
+    QVERIFY(showDay->geometry().right() < MainWindow::ActivityLeft);
 
     QTest::keyClick(showDay, Qt::Key_Space);
     Ui::settle();
@@ -207,7 +213,6 @@ void TestWebShowDay::phonesArePairedListedAndUnpaired() {
     QVERIFY(!ResultsSharing::acceptsPlacings());
     QCOMPARE(rows(), QStringList());
     window->close();
-    PairingCode::setDigitSource({});
 }
 
 QTEST_MAIN(TestWebShowDay)

@@ -54,16 +54,46 @@ bool seedRoster(const Size& size, Counts& counts) {
 
 constexpr int Relay = 17;
 
-// The partners of a team's relay riders, one each: riders of other teams who ride no relay
-// themselves, none named twice by the team, so the team's grid saves as it stands. There are
-// fewer such riders than relay riders in the yardstick season, so teams share partners.
-QStringList relayPartners(int team, int relayRiders, const QStringList& pool, const Size& size) {
-    QStringList partners;
-    for (int k = 0; k < pool.size() && partners.size() < relayRiders; ++k) {
-        const QString& candidate = pool[((team - 1) * relayRiders + k) % pool.size()];
-        if (teamOf(candidate.toInt(), size) != team)
-            partners << candidate;
-    }
+// A rider rides the relay in one pair a meet, so at most half the riders ride it. Every team in
+// turn enters one more relay rider, up to the class's limit, while half the riders are not
+// reached; its `relay` riders are its first ones.
+QVector<int> relayRiders(const QVector<QStringList>& ridersOf, int limit, const Size& size) {
+    QVector<int> relay(size.teams + 1, 0);
+    int left = size.riders / 2;
+    for (int round = 0; round < limit && left > 0; ++round)
+        for (int t = 1; t <= size.teams && left > 0; ++t)
+            if (ridersOf[t].size() > round) {
+                ++relay[t];
+                --left;
+            }
+    return relay;
+}
+
+// The partners of each team's relay riders: riders of other teams who ride no relay, each
+// named once in the season's meet, so every team's grid saves as it stands. A relay rider for
+// whom no such rider is left rides no relay.
+QVector<QStringList> relayPartners(const QVector<QStringList>& ridersOf, const QVector<int>& relay,
+                                   const Size& size) {
+    QStringList pool;
+    for (int t = 1; t <= size.teams; ++t)
+        pool << ridersOf[t].mid(relay[t]);
+    QVector<bool> named(pool.size(), false);
+    QVector<QStringList> partners(size.teams + 1);
+    int next = 0;
+    for (int t = 1; t <= size.teams; ++t)
+        for (int i = 0; i < relay[t]; ++i) {
+            int found = -1;
+            for (int k = 0; k < pool.size() && found < 0; ++k) {
+                const int at = (next + k) % int(pool.size());
+                if (!named[at] && teamOf(pool[at].toInt(), size) != t)
+                    found = at;
+            }
+            if (found < 0)
+                break;
+            named[found] = true;
+            partners[t] << pool[found];
+            next = found + 1;
+        }
     return partners;
 }
 
@@ -88,10 +118,8 @@ bool seedMeets(const Size& size, Counts& counts,
     for (const ClassCatalogue::ClassRow& c : classes)
         if (c.number == Relay)
             relayLimit = int(c.maxEntries);
-    // Every team enters its first riders up to the limit, so the rest ride no relay.
-    QStringList pool;
-    for (int t = 1; t <= size.teams; ++t)
-        pool << ridersOf[t].mid(relayLimit);
+    const QVector<QStringList> partners =
+        relayPartners(ridersOf, relayRiders(ridersOf, relayLimit, size), size);
     for (int meet = 1; meet <= size.meets; ++meet) {
         for (int t = 1; t <= size.teams; ++t) {
             const int ring = ringOf(t, meet, size);
@@ -99,7 +127,8 @@ bool seedMeets(const Size& size, Counts& counts,
                        {ring, meet, t}))
                 return false;
             for (const ClassCatalogue::ClassRow& c : classes) {
-                const QStringList riders = ridersOf[t].mid(0, int(c.maxEntries));
+                const QStringList riders = ridersOf[t].mid(
+                    0, c.number == Relay ? int(partners[t].size()) : int(c.maxEntries));
                 for (int i = 0; i < riders.size(); ++i) {
                     if (!write("INSERT INTO TblEntry (ClassNumber, RiderNumber, Week) "
                                "VALUES (?, ?, ?)",
@@ -110,10 +139,8 @@ bool seedMeets(const Size& size, Counts& counts,
                 }
                 if (c.number != Relay)
                     continue;
-                // A season too small to leave riders outside the relays has none to pair.
-                const QStringList partners = relayPartners(t, int(riders.size()), pool, size);
-                for (int i = 0; i < riders.size() && i < partners.size(); ++i)
-                    if (!writePairing(meet, riders[i], partners[i], counts))
+                for (int i = 0; i < riders.size(); ++i)
+                    if (!writePairing(meet, riders[i], partners[t][i], counts))
                         return false;
             }
         }

@@ -3,9 +3,11 @@
 // The largest season the tables allow, for the benchmarks: 300 teams with a head and an
 // assistant coach each, 999 riders with three-character numbers ("001" to "999"), every
 // team in a ring at each of the three meets, every rider of a team entered in every class
-// up to the class's team limit (about 51,000 entries), every relay rider paired with a rider
-// of another team who rides no relay, so each team's entries save as they stand, and eight
-// placings for every class in every ring at every meet (1,632).
+// up to the class's team limit but the relay (about 48,000 entries), every relay rider paired
+// with a rider of another team who rides no relay and is named by no other relay rider, so
+// each team's entries save as they stand, and eight placings for every class in every ring at
+// every meet (1,632). A rider rides the relay in one pair a meet, so half the riders at most
+// (499 of 999) ride it: every team enters one or two relay riders, not its limit of three.
 //   LargeSeason::seed();            // into the open MainDb
 #include <QString>
 

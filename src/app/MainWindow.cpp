@@ -132,8 +132,9 @@ void MainWindow::buildWindow() {
     m_showDayLink->setObjectName("LblShowDay");
     m_showDayLink->setProperty(MenuRole, "link");
     m_showDayLink->setProperty(Selected, false);
-    m_showDayLink->setStyleSheet(LinkStyle);
-    m_showDayLink->setGeometry(ShowDayLeft, 456, 100, 26);
+    // Narrower padding: the link must end before the activity screen starts.
+    m_showDayLink->setStyleSheet(LinkStyle + "QLabel#LblShowDay { padding: 2px 3px; }");
+    m_showDayLink->setGeometry(ShowDayLeft, 456, ShowDayWidth, 26);
     m_showDayLink->setAction([this] {
         if (const auto& open = Activities::showDay().open)
             open(this);

@@ -35,8 +35,10 @@ public:
                   ActivityHeight == ActivityScreen::AreaHeight);
     // Raised above the centre of the screen by this much, in twips.
     static constexpr int RaiseTwips = 200;
-    // The "Show Day" link's left edge, beside "Utilities" on its line.
-    static constexpr int ShowDayLeft = 130;
+    // The "Show Day" link beside "Utilities" on its line, ending before an open activity's
+    // screen so that the screen never covers it.
+    static constexpr int ShowDayLeft = 124;
+    static constexpr int ShowDayWidth = ActivityLeft - ShowDayLeft - 3;
 
     // Resets title, menu, meet choice and open activity; again when the settings close.
     void startAfresh();

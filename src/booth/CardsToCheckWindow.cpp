@@ -109,6 +109,9 @@ void CardsToCheckWindow::refresh() {
         if (key == chosen)
             item->setSelected(true);
     }
+    // Else the oldest card: the one to check next.
+    if (m_list->selectedItems().isEmpty() && m_list->count() > 0)
+        m_list->item(0)->setSelected(true);
     m_none->setVisible(m_keys.isEmpty());
 }
 

@@ -138,6 +138,7 @@ void PlacingsScreen::refreshStages() {
             PlacingTrail::stageText(stages.of({m_meet, ring(), number}),
                                     stages.stations.value({m_meet, ring(), number})));
         item->setData(Qt::UserRole, number);
+        item->setToolTip(item->text()); // a long phone name runs past the list's edge
         m_stages->addItem(item);
     }
 }

@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QSysInfo>
 
+#include <algorithm>
+
 namespace PlacingTrail {
 
 namespace {
@@ -138,42 +140,80 @@ void take(Walk& walk, const Step& step) {
         walk.done.append(step);
 }
 
-Walk walk(const ClassInRing& key, const QSqlDatabase& db) {
+const ChangedPlace& changedPlace(const ChangedPlace& r) {
+    return r;
+}
+ChangedPlace changedPlace(const TrailRow& r) {
+    ChangedPlace out;
+    out.number = r.number;
+    out.place = r.place;
+    out.before = r.before;
+    out.after = r.after;
+    out.action = r.action;
+    return out;
+}
+
+// Walks trail rows of one class, oldest first, from the class's first row.
+template <class Row> Walk walkRows(std::span<const Row> rows) {
     Walk out;
-    const Db::Read read =
-        Db::read("SELECT ChangeNumber, ChangedAt, Place, RiderBefore, RiderAfter, Action, Station "
-                 "FROM TblPlacingChange WHERE Week = ? AND Ring = ? AND ClassNumber = ? "
-                 "ORDER BY ChangeNumber",
-                 {key.meet, key.ring, key.classNumber}, db);
-    out.result = read.result;
-    if (!read.ok())
-        return out;
     Step step;
     int previous = 0;
-    for (const Db::Row& r : read.rows) {
-        const int number = r.toInt("ChangeNumber");
-        if (number != previous + 1 && !step.changes.isEmpty()) {
+    for (const Row& r : rows) {
+        if (r.number != previous + 1 && !step.changes.isEmpty()) {
             take(out, step);
             step = {};
         }
-        step.action = r.text("Action");
-        step.changes.append({r.toInt("Place"), r.text("RiderBefore"), r.text("RiderAfter")});
-        step.numbers.append(number);
-        step.last = ChangedPlace{number,
-                                 r.text("ChangedAt"),
-                                 r.toInt("Place"),
-                                 r.text("RiderBefore"),
-                                 r.text("RiderAfter"),
-                                 {},
-                                 {},
-                                 r.text("Action"),
-                                 r.text("Station")};
-        previous = number;
+        step.action = r.action;
+        step.changes.append({r.place, r.before, r.after});
+        step.numbers.append(r.number);
+        step.last = changedPlace(r);
+        previous = r.number;
     }
     if (!step.changes.isEmpty())
         take(out, step);
     out.lastNumber = previous;
     return out;
+}
+
+Walk walk(const ClassInRing& key, const QSqlDatabase& db) {
+    const Db::Read read =
+        Db::read("SELECT ChangeNumber, ChangedAt, Place, RiderBefore, RiderAfter, Action, Station "
+                 "FROM TblPlacingChange WHERE Week = ? AND Ring = ? AND ClassNumber = ? "
+                 "ORDER BY ChangeNumber",
+                 {key.meet, key.ring, key.classNumber}, db);
+    if (!read.ok()) {
+        Walk out;
+        out.result = read.result;
+        return out;
+    }
+    QVector<ChangedPlace> rows;
+    rows.reserve(read.rows.size());
+    for (const Db::Row& r : read.rows)
+        rows.append({r.toInt("ChangeNumber"),
+                     r.text("ChangedAt"),
+                     r.toInt("Place"),
+                     r.text("RiderBefore"),
+                     r.text("RiderAfter"),
+                     {},
+                     {},
+                     r.text("Action"),
+                     r.text("Station")});
+    Walk out = walkRows(std::span<const ChangedPlace>(rows));
+    out.result = read.result;
+    return out;
+}
+
+// A closing as not held: one row at place 0.
+bool closes(const QVector<Change>& changes) {
+    return changes.size() == 1 && changes.first().place == 0;
+}
+
+// The one stage rule: placings make a class entered, checked while its newest row is a check;
+// without placings it stands closed while the latest change not undone closed it.
+Stage stageFrom(bool placed, const QString& newestAction, bool closingStands) {
+    if (placed)
+        return newestAction == Check ? Stage::Checked : Stage::Entered;
+    return closingStands ? Stage::NotHeld : Stage::NotPlaced;
 }
 
 } // namespace
@@ -341,7 +381,7 @@ Stages stages(int meet, const QSqlDatabase& db) {
     out.result = read.result;
     for (const Db::Row& r : read.rows) {
         const ClassInRing at{meet, r.toInt("Ring"), r.toInt("ClassNumber")};
-        out.placed.insert(at, r.text("LastAction") == Check ? Stage::Checked : Stage::Entered);
+        out.placed.insert(at, stageFrom(true, r.text("LastAction"), false));
         out.stations.insert(at, r.text("LastStation"));
     }
     if (!out.ok())
@@ -361,10 +401,24 @@ Stages stages(int meet, const QSqlDatabase& db) {
             out.result = last.result;
             return out;
         }
-        if (last.any && last.changes.size() == 1 && last.changes.first().place == 0)
+        if (last.any && closes(last.changes))
             out.placed.insert(key, Stage::NotHeld);
     }
     return out;
+}
+
+Stage stageOf(std::span<const TrailRow> rows, bool placed) {
+    if (rows.empty())
+        return stageFrom(placed, {}, false);
+    if (placed)
+        return stageFrom(true, rows.back().action, false);
+    // Only a class with a closing can stand closed: the walk is for those alone.
+    const bool closed = std::any_of(rows.begin(), rows.end(),
+                                    [](const TrailRow& r) { return r.action == NotHeld; });
+    if (!closed)
+        return Stage::NotPlaced;
+    const Walk w = walkRows(rows);
+    return stageFrom(false, {}, !w.done.isEmpty() && closes(w.done.last().changes));
 }
 
 QString stamp() {

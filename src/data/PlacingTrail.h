@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <span>
 
 // The trail of every placing change (TblPlacingChange): one row per changed place, written in
 // the same transaction as the placings it describes, and what it tells about a class: who was
@@ -187,6 +188,19 @@ QString stageText(Stage stage, const QString& station);
 
 // The stage of every placed class of a meet.
 Stages stages(int meet, const QSqlDatabase& db = Db::main());
+
+// One row of a class's trail as its stage is read from it.
+struct TrailRow {
+    int number = 0;
+    int place = 0;
+    QString before; // empty for none
+    QString after;
+    QString action;
+};
+// The stage of a class read from its trail rows (oldest first, from its first row; the rows
+// up to any point between two changes give its stage then) and whether it has placings:
+// what stages() tells of it.
+Stage stageOf(std::span<const TrailRow> rows, bool placed);
 
 // Seam for tests: the station's name.
 void setStation(std::function<QString()> step);

@@ -15,6 +15,9 @@ OutOfDateSheetsScreen::OutOfDateSheetsScreen(QWidget* parent) : ActivityScreen(p
     m_state->setWordWrap(true);
     layout.rows()->addWidget(m_state, 0, 0);
     m_list = layout.list("LstOutOfDateSheets", "Sheets Out of Date");
+    // A sheet with both placings and classes changed tells more than a line holds.
+    m_list->setWordWrap(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout.finish();
 }
 
@@ -29,7 +32,10 @@ void OutOfDateSheetsScreen::refresh() {
     }
     for (const SheetsMade::OutOfDate& sheet : late.sheets)
         m_list->addItem(sheet.text());
-    m_state->setText(late.sheets.isEmpty()
-                         ? QString("Every sheet printed or saved shows the placings as they are.")
-                         : QString("Print these sheets again: their placings have changed."));
+    m_state->setText(
+        late.sheets.isEmpty()
+            ? QString("Every sheet printed or saved shows the placings as they are, and "
+                      "whether they are final.")
+            : QString("Print these sheets again: their placings, or whether they are "
+                      "final, have changed."));
 }

@@ -6,8 +6,9 @@ class QLabel;
 class QListWidget;
 
 // Beside the Reports sub-menu: the results sheets printed or saved before a later change of
-// the placings they show, so the secretary prints exactly those again. Read afresh each time
-// it becomes active; a sheet made again drops off.
+// the placings they show or of their note (a class checked, closed or reopened since), so the
+// secretary prints exactly those again. Read afresh each time it becomes active; a sheet made again
+// drops off.
 class OutOfDateSheetsScreen : public ActivityScreen {
     Q_OBJECT
 public:

@@ -9,6 +9,7 @@ QString countedRecords(int count, const QString& one, const QString& many) {
 
 QString CarriedRecords::described() const {
     QStringList parts{countedRecords(placings, "placing", "placings"),
+                      countedRecords(placingChanges, "placing change", "placing changes"),
                       countedRecords(entries, "entry", "entries"),
                       countedRecords(partners, "relay partner", "relay partners")};
     parts.removeAll(QString());
@@ -22,8 +23,10 @@ CarriedRecords CarriedRecords::read(const QString& number) {
                  "(SELECT count(*) FROM TblEntry WHERE RiderNumber = ?) AS Entries, "
                  "(SELECT count(*) FROM TblPlacing WHERE RiderNumber = ?) AS Placings, "
                  "(SELECT count(*) FROM TblPairing WHERE RiderNumber = ? OR PartnerNumber = ?) "
-                 "AS Partners",
-                 {n, n, n, n, n});
+                 "AS Partners, "
+                 "(SELECT count(*) FROM TblPlacingChange WHERE RiderBefore = ? OR RiderAfter = ?) "
+                 "AS PlacingChanges",
+                 {n, n, n, n, n, n, n});
     CarriedRecords counts;
     counts.result = carried.result;
     if (!carried.ok() || carried.rows.isEmpty())
@@ -33,5 +36,6 @@ CarriedRecords CarriedRecords::read(const QString& number) {
     counts.entries = row.toInt("Entries");
     counts.placings = row.toInt("Placings");
     counts.partners = row.toInt("Partners");
+    counts.placingChanges = row.toInt("PlacingChanges");
     return counts;
 }

@@ -209,20 +209,17 @@ bool RiderForm::mayTakeNumber(const QString& number) {
                               carried.result.message());
         return false;
     }
-    const int entries = carried.entries;
-    const int placings = carried.placings;
-    const int partners = carried.partners;
     if (!carried.fromFormerRider())
         return true;
-    const QString what =
-        Wording::listed({countedRecords(entries, "entry", "entries"),
-                         countedRecords(placings, "placing", "placings"),
-                         countedRecords(partners, "relay partner", "relay partners")});
-    return Messages::ask(
-        this, Messages::AppTitle,
-        QString("Rider number %1 still has %2 from a former rider. Give %3 to "
-                "this rider?")
-            .arg(number, what, Wording::word(entries + placings + partners, "it", "them")));
+    const QString what = Wording::listed(
+        {countedRecords(carried.entries, "entry", "entries"),
+         countedRecords(carried.placings, "placing", "placings"),
+         countedRecords(carried.placingChanges, "placing change", "placing changes"),
+         countedRecords(carried.partners, "relay partner", "relay partners")});
+    return Messages::ask(this, Messages::AppTitle,
+                         QString("Rider number %1 still has %2 from a former rider. Give %3 to "
+                                 "this rider?")
+                             .arg(number, what, Wording::word(carried.total(), "it", "them")));
 }
 
 RiderForm::WriteOutcome RiderForm::writeRider() {

@@ -7,6 +7,7 @@
 #include "roster/RiderListSheet.h"
 #include "ui/Confirm.h"
 #include "ui/FieldSize.h"
+#include "ui/LongList.h"
 #include "ui/Messages.h"
 #include "ui/ScreenLayout.h"
 
@@ -17,12 +18,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <algorithm>
-#include <array>
 
 namespace {
-// Search-by positions and the field each one searches.
-const std::array<const char*, 4> SearchFields = {"LastName", "FirstName", "RiderNumber",
-                                                 "TeamName"};
+// The columns a search reads, in the order of the search-by choices: each choice searches its
+// own column. Read by position, as a refresh reads thousands of fields.
+enum Column { LastName, FirstName, RiderNumber, TeamName, ColumnCount };
 } // namespace
 
 RidersScreen::RidersScreen(QWidget* parent) : ActivityScreen(parent) {
@@ -69,28 +69,31 @@ RidersScreen::RidersScreen(QWidget* parent) : ActivityScreen(parent) {
 void RidersScreen::onSearchClicked() {
     // An empty search lists every rider, so a rider just added shows at once.
     const NameSearch search(m_searchFor->text());
-    const QString field = SearchFields.at(std::max(0, m_searchBy->currentIndex()));
+    const int searched = std::clamp(m_searchBy->currentIndex(), 0, ColumnCount - 1);
     // Matched here rather than with LIKE: SQLite folds only ASCII letters and no accents, and
     // "%" or "_" typed by the user must stand for themselves.
     const Db::Read riders =
-        Db::read("SELECT TblPerson.FirstName, TblPerson.LastName, TblPerson.RiderNumber, "
-                 "TblPerson.TeamCode, TblTeam.TeamCode AS TeamTeamCode, TblTeam.TeamName "
+        Db::read("SELECT TblPerson.LastName, TblPerson.FirstName, TblPerson.RiderNumber, "
+                 "TblTeam.TeamName "
                  "FROM TblPerson INNER JOIN TblTeam ON TblPerson.TeamCode = TblTeam.TeamCode");
     const QSignalBlocker quiet(m_results);
-    m_results->clear();
     if (!riders.ok()) {
+        m_results->clear();
         Messages::tellFailure(this, "riders", "read", riders.message());
         return;
     }
+    QStringList texts;
+    QVariantList numbers;
     for (const Db::Row& rider : riders.rows) {
-        if (!search.foundIn(rider.text(field)))
+        if (!search.foundIn(rider.value(searched).toString()))
             continue;
-        auto* item = new QListWidgetItem(
-            RosterText::riderItem(rider.text("RiderNumber"), rider.text("LastName"),
-                                  rider.text("FirstName"), rider.text("TeamName")));
-        item->setData(Qt::UserRole, rider.text("RiderNumber"));
-        m_results->addItem(item);
+        const QString number = rider.value(RiderNumber).toString();
+        texts << RosterText::riderItem(number, rider.value(LastName).toString(),
+                                       rider.value(FirstName).toString(),
+                                       rider.value(TeamName).toString());
+        numbers << number;
     }
+    LongList::fill(m_results, texts, numbers);
 }
 
 QString RidersScreen::selectedRider() const {

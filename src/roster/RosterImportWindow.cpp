@@ -101,7 +101,8 @@ RosterImportWindow::RosterImportWindow(RosterImport::Plan plan, const QString& p
     layout->addWidget(note);
     if (!m_plan.carrying.isEmpty()) {
         m_takeRecords = new QCheckBox("The riders added under these numbers take the former "
-                                      "rider's entries, relay partners and placings",
+                                      "rider's entries, relay partners, placings and placing "
+                                      "changes",
                                       this);
         m_takeRecords->setObjectName("ChkTakeRecords");
         layout->addWidget(m_takeRecords);

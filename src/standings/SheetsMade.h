@@ -9,15 +9,17 @@
 #include <QVector>
 
 // The results sheets as they left the program (printed or saved), and those a later change of
-// their placings has put out of date. Each sheet of each meet keeps its last making in
-// TblSheetMade: the sheet, the meet (none for the two season sheets), when (UTC, to the
-// millisecond, so the list keeps the order they were made in), how, and the
-// trail position (highest ChangeNumber of TblPlacingChange) its placings were read at.
+// their placings, or of whether their classes are checked or closed, has put out of date. Each
+// sheet of each meet keeps its last making in TblSheetMade: the sheet, the meet (none for the two
+// season sheets), when (UTC, to the millisecond, so the list keeps the order they were made in),
+// how, and the trail position (highest ChangeNumber of TblPlacingChange) its placings were read at.
 //   const SheetsMade::Position at = SheetsMade::trailPosition();  // before reading the sheet
 //   ... the sheet prints ...
 //   Db::Result r = SheetsMade::note(SheetsMade::Sheet::TeamStandings, 2, at.changeNumber, how);
 //   SheetsMade::List late = SheetsMade::outOfDate();
 //   late.sheets[0].text()   // "Team Standings, Meet 2, printed 10:42: 3 placings changed since"
+//                           // "Overall Standings, saved 10:45: 1 class checked, closed or reopened
+//                           since"
 namespace SheetsMade {
 
 // The team standings show one meet; the rider results and the overall standings every meet.
@@ -52,8 +54,12 @@ struct OutOfDate {
     QDateTime madeAt; // UTC
     Report::Output how = Report::Output::Print;
     int changes = 0; // places that differ now from the sheet, over the meets it shows
-    // "Team Standings, Meet 2, printed 10:42: 3 placings changed since"; the time is local,
-    // with its date when it is not of the day of `now`.
+    // Classes of those meets whose note differs now: checked, closed as not held, or with a
+    // closing undone or redone since, or whose check ended with their places as printed.
+    int classes = 0;
+    // "Team Standings, Meet 2, printed 10:42: 3 placings changed since", "...: 1 class checked,
+    // closed or reopened since", "...: 3 placings changed and 1 class checked, closed or
+    // reopened since"; the time is local, with its date when it is not of the day of `now`.
     QString text(const QDateTime& now = Clock::now()) const;
 };
 
@@ -62,8 +68,10 @@ struct List {
     Db::Result result;
     bool ok() const { return result.ok; }
 };
-// The sheets made before a later change of the placings they show, while a place differs
-// from them. A check against the card changes no placing and puts no sheet out of date.
+// The sheets made before a later change of what they show: while a place differs from them,
+// or a class of theirs stands checked or closed otherwise than when they were made (its
+// note would say otherwise: Final for Provisional, or back). A check of a class that stood
+// checked changes nothing, and a save that changes no place writes nothing.
 List outOfDate();
 
 } // namespace SheetsMade

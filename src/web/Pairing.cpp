@@ -1,6 +1,7 @@
 #include "web/Pairing.h"
 
 #include "data/Clock.h"
+#include "data/Seam.h"
 
 #include <QMessageAuthenticationCode>
 #include <QMutexLocker>
@@ -8,14 +9,11 @@
 
 namespace {
 
-std::function<quint32()>& digitSource() {
-    static std::function<quint32()> source;
-    return source;
-}
+Seam<quint32()> digitSource("PairingCode::digitSource");
 
 quint32 drawDigits() {
-    if (digitSource())
-        return digitSource()() % 1'000'000;
+    if (digitSource)
+        return digitSource() % 1'000'000;
     return QRandomGenerator::system()->bounded(1'000'000u);
 }
 
@@ -104,7 +102,7 @@ QString PairingCode::refusalText(Outcome outcome) {
 }
 
 void PairingCode::setDigitSource(std::function<quint32()> source) {
-    digitSource() = std::move(source);
+    digitSource.set(std::move(source));
 }
 
 namespace StewardSecret {

@@ -1,5 +1,7 @@
 #include "SnapshotSeason.h"
 
+#include "BoothFixture.h"
+
 #include "booth/RandomOrder.h"
 #include "data/Clock.h"
 #include "data/Globals.h"
@@ -8,6 +10,7 @@
 #include "report/ReportPreview.h"
 #include "ui/FileChooser.h"
 #include "ui/Messages.h"
+#include "web/Pairing.h"
 
 #include <QTimeZone>
 #include <memory>
@@ -51,6 +54,7 @@ void SnapshotSeason::fixSeams() {
         *key ^= *key << 17;
         return *key;
     });
+    PairingCode::setDigitSource([] { return quint32(305117); });
     FileChooser::setChooser([](const FileChooser::Request&) { return QString(); });
     ReportPreview::setPrinterChooser([](QWidget*, QPrinter&) { return false; });
     Messages::setScripted(true);
@@ -60,6 +64,26 @@ void SnapshotSeason::fixSeams() {
 
 int SnapshotSeason::team(const QString& name) {
     return TestFixture::value("SELECT TeamCode FROM TblTeam WHERE TeamName = ?", {name}).toInt();
+}
+
+void SnapshotSeason::pairAndSendFromPhones() {
+    const auto at = [](int hour, int minute) {
+        Clock::setSource(
+            [=] { return QDateTime(moment().date(), QTime(hour, minute), QTimeZone::utc()); });
+    };
+    at(15, 0);
+    const int ring1 = BoothFixture::pairPhone(MarkupStation);
+    at(15, 5);
+    const int ring2 = BoothFixture::pairPhone(Ring2Station);
+    at(16, 10);
+    const bool sent1 = BoothFixture::sendFromPhone(
+        ring1, MarkupStation, {.meet = 2, .ring = 1, .classNumber = 3}, {"5", "115"});
+    at(16, 20);
+    const bool sent2 = BoothFixture::sendFromPhone(
+        ring2, Ring2Station, {.meet = 2, .ring = 2, .classNumber = 1}, {"9", "20"});
+    Clock::setSource([] { return moment(); });
+    if (!ring1 || !ring2 || !sent1 || !sent2)
+        throw std::runtime_error("the phones' placings could not be sent");
 }
 
 void SnapshotSeason::seed() {

@@ -14,11 +14,18 @@ public:
     SnapshotSeason();
 
     static QDateTime moment(); // 19 Dec 2026, 16:45 UTC
-    // Fixed clocks, an ordered key source for random orders, choosers that cancel, and
-    // scripted message boxes that are recorded rather than held against a script.
+    // Fixed clocks, an ordered key source for random orders, a fixed pairing code, choosers
+    // that cancel, and scripted message boxes that are recorded rather than held against a
+    // script.
     static void fixSeams();
     // The season's teams by name.
     static int team(const QString& name);
+    // Show day, added once everything else is written so that stays as it was: two phones
+    // paired at 15:00 and 15:05, one named with markup, and from each a class of meet 2 sent
+    // at 16:10 and 16:20 (class 3 in ring 1, class 1 in ring 2), neither checked.
+    static void pairAndSendFromPhones();
+    static inline const QString MarkupStation = QStringLiteral("<b>Ring 1</b> & co");
+    static inline const QString Ring2Station = QStringLiteral("Ring 2 steward");
 
 private:
     void seed();

@@ -1,6 +1,7 @@
 #include "SnapshotWindows.h"
 
 #include "SnapshotDump.h"
+#include "SnapshotSeason.h"
 #include "Ui.h"
 
 #include "CompositionRoot.h"
@@ -8,6 +9,7 @@
 #include "app/MainWindow.h"
 #include "ui/FileChooser.h"
 #include "ui/Messages.h"
+#include "web/PairPhoneWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -57,6 +59,7 @@ void SnapshotWindows::run() {
     for (int activity : {4, 5, 6, 7, 8, 9, 10})
         openActivity(activity, "meet2-activity" + twoDigits(activity));
     links();
+    showDaySteps();
     SnapshotDump::writeText(m_out, "windows/steps.txt", m_steps);
     m_main->close();
     settle();
@@ -185,6 +188,23 @@ bool SnapshotWindows::chooseItem(QWidget* root, const QString& name, const QStri
     return false;
 }
 
+bool SnapshotWindows::typeKeys(QWidget* root, const QString& control, const QString& keys,
+                               bool enter) {
+    auto* w = root ? root->findChild<QWidget*>(control) : nullptr;
+    if (!w || !w->isVisible() || !w->isEnabled()) {
+        note(QString("%1: %2").arg(control, w ? "not enabled or hidden" : "missing"));
+        return false;
+    }
+    w->setFocus();
+    QTest::keyClicks(w, keys);
+    if (enter)
+        QTest::keyClick(w, Qt::Key_Return);
+    note(QString("type %1%2 into %3").arg(keys, enter ? " and Enter" : "", control));
+    settle();
+    noteMessages();
+    return true;
+}
+
 void SnapshotWindows::openMenu(int menu) {
     const QString prefix = QString(MenuNames[menu]) + "_";
     for (auto* b : m_main->findChildren<QPushButton*>())
@@ -203,6 +223,14 @@ void SnapshotWindows::chooseMeet(int meet) {
 }
 
 void SnapshotWindows::openActivity(int activity, const QString& step) {
+    openActivity(activity, step, [this, activity](QWidget* screen, const QString& name) {
+        screenSteps(activity, screen, name);
+    });
+}
+
+void SnapshotWindows::openActivity(
+    int activity, const QString& step,
+    const std::function<void(QWidget* screen, const QString& step)>& steps) {
     const Activities::Traits& traits = Activities::traits(activity);
     auto* button = m_main->findChild<QWidget*>("CmdActivity_" + QString::number(activity));
     if (!button || !button->isVisibleTo(m_main))
@@ -213,7 +241,7 @@ void SnapshotWindows::openActivity(int activity, const QString& step) {
     capture(m_main, name);
     QWidget* screen = m_main->openScreen();
     if (screen)
-        screenSteps(activity, screen, name);
+        steps(screen, name);
     else
         captureNew(name);
     m_main->closeCurrentActivity();
@@ -314,23 +342,87 @@ void SnapshotWindows::screenSteps(int activity, QWidget* screen, const QString& 
     }
 }
 
+void SnapshotWindows::clickLink(const QString& link) {
+    auto* label = m_main->findChild<QWidget*>(link);
+    if (!label) {
+        note("no link " + link);
+        return;
+    }
+    note("click " + link);
+    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(4, label->height() / 2));
+    settle();
+    noteMessages();
+}
+
 void SnapshotWindows::links() {
     for (const QString link : {"LblSettings", "LblUtilities"}) {
-        auto* label = m_main->findChild<QWidget*>(link);
-        if (!label) {
+        if (!m_main->findChild<QWidget*>(link)) {
             note("no link " + link);
             continue;
         }
-        note("click " + link);
-        QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(4, label->height() / 2));
-        settle();
-        noteMessages();
+        clickLink(link);
         if (link == QLatin1String("LblUtilities"))
             if (QWidget* utilities = Ui::window("FrmDataExport"))
                 utilitiesSteps(utilities);
         captureNew("link-" + link);
         settle();
         capture(m_main, "link-" + link + "-returned");
+    }
+}
+
+// Two phones paired and two classes sent from them, then: the Show Day window before sharing
+// with the phones listed; Pair a Phone for a fixed address, opened without sharing so no port
+// is listened on (the window shows the address it is given, never the network's); the booth's
+// Cards to Check with its check of a differing card, and a typed number refused at a place.
+void SnapshotWindows::showDaySteps() {
+    SnapshotSeason::pairAndSendFromPhones();
+    note(QString("show day: phones %1 and %2 paired; class 3 in ring 1 and class 1 in ring 2 "
+                 "of meet 2 sent from them")
+             .arg(SnapshotSeason::MarkupStation, SnapshotSeason::Ring2Station));
+    clickLink("LblShowDay");
+    captureNew("link-LblShowDay");
+    settle();
+    capture(m_main, "link-LblShowDay-returned");
+
+    const QString address = "http://192.168.1.20:8080/pair";
+    note("open Pair a Phone for " + address);
+    PairPhoneWindow::open(address);
+    captureNew("showday-pair-a-phone");
+
+    chooseMeet(2);
+    openActivity(Activities::Id::Placings, "showday-meet2-activity09",
+                 [this](QWidget* screen, const QString& step) { cardsToCheckSteps(screen, step); });
+}
+
+void SnapshotWindows::cardsToCheckSteps(QWidget* screen, const QString& step) {
+    chooseIndex(screen, "CbRing", 0);
+    chooseItem(screen, "CbClass", "3 - ");
+    capture(m_main, step + "-ring1-class3");
+    if (press(screen, "CmdCardsToCheck", step)) {
+        QWidget* cards = Ui::window("FrmCardsToCheck");
+        if (!cards) {
+            note(step + ": no Cards to Check window");
+        } else {
+            capture(cards, step + "-cards--FrmCardsToCheck");
+            chooseRow(cards, 0);
+            if (press(cards, "CmdCheckCard", step)) {
+                // The card has the phone's two riders the other way round.
+                QWidget* check = Ui::window("FrmCheckCard");
+                typeKeys(check, "TxtCard_0", "115", false);
+                typeKeys(check, "TxtCard_1", "5", false);
+                if (press(check, "CmdCheck", step))
+                    captureNew(step + "-card-differs", {cards});
+            }
+            closeWindow(cards);
+        }
+    }
+    chooseIndex(screen, "CbRing", 1);
+    chooseIndex(screen, "CbClass", 0);
+    capture(m_main, step + "-ring2-class1");
+    if (press(screen, "CmdAddPlacings", step)) {
+        // Ona O'Neil (1) rides in ring 1, not ring 2: refused beside the third place.
+        typeKeys(Ui::window("FrmPlaceAssign"), "CbPlacing_2", "1", true);
+        captureNew(step + "-ring2-class1-refused");
     }
 }
 

@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class MainWindow;
 class QWidget;
 
 // Walks the program as a user would, from the main window: every sub-menu, every activity
-// with its forms in add and edit modes, its previews and child windows, and the two links.
+// with its forms in add and edit modes, its previews and child windows, the three links, and
+// last show day: the phones' windows and the booth's checks of what phones sent.
 // Each window that opens is written as windows/<step>--<objectName>.tree.txt (its controls),
 // .classes.txt (the program's classes in it) and .png (as painted), then closed.
 // windows/steps.txt lists the steps in order, with every message box shown on the way.
@@ -31,11 +33,19 @@ private:
     bool chooseRow(QWidget* root, int row);
     bool chooseItem(QWidget* root, const QString& box, const QString& containing);
     bool chooseIndex(QWidget* root, const QString& box, int index);
+    // Keys typed into a control as a user types them, Enter after them when `enter`.
+    bool typeKeys(QWidget* root, const QString& control, const QString& keys, bool enter);
     void openMenu(int menu);
     void chooseMeet(int meet);
     void openActivity(int activity, const QString& step);
+    // The activity's screen taken through `steps`, then closed.
+    void openActivity(int activity, const QString& step,
+                      const std::function<void(QWidget* screen, const QString& step)>& steps);
     void screenSteps(int activity, QWidget* screen, const QString& step);
+    void clickLink(const QString& link);
     void links();
+    void showDaySteps();
+    void cardsToCheckSteps(QWidget* screen, const QString& step);
     void utilitiesSteps(QWidget* utilities);
 
     QDir m_out;

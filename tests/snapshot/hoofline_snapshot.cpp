@@ -18,11 +18,14 @@
 #include "results/TeamStandingsSheet.h"
 #include "roster/CoachListSheet.h"
 #include "roster/RiderListSheet.h"
+#include "web/QrCode.h"
 #include "web/ResultsPages.h"
+#include "web/ResultsSignSheet.h"
 #include "web/ResultsSite.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <ctime>
 #include <stdexcept>
@@ -42,6 +45,25 @@ ClassSheets::Request request(const ClassInRing& key, ClassSheets::Order order) {
                                             {key.classNumber})
                              .toString();
     return {key, QString("%1 - %2").arg(key.classNumber).arg(name), order};
+}
+
+// The sign of the results board at a fixed address, as Show Day prints it, with and without
+// the Wi-Fi's name.
+void writeSigns(const QDir& out) {
+    const QString address = "http://192.168.1.20:8080/";
+    QTemporaryDir folder;
+    const QString picture = folder.filePath("ResultsQrCode.png");
+    const QImage code =
+        QrCode::image(address, QrCode::scaleToFit(address, ResultsSignSheet::CodePixels));
+    if (!folder.isValid() || !code.save(picture, "PNG")) {
+        SnapshotDump::writeText(out, "sheets/results-sign.txt",
+                                {"no picture of the code: " + QrCode::problem()});
+        return;
+    }
+    const QString district = Global::districtNumber;
+    writeSheet(out, "results-sign-wifi",
+               ResultsSignSheet({district, "Showground Guest", address, picture}));
+    writeSheet(out, "results-sign-no-wifi", ResultsSignSheet({district, "", address, picture}));
 }
 
 void writeSheets(const QDir& out) {
@@ -82,6 +104,7 @@ void writeSheets(const QDir& out) {
         writeSheet(out, QString("team-standings-meet%1").arg(meet), TeamStandingsSheet(meet));
     writeSheet(out, "rider-results", RiderResultsSheet());
     writeSheet(out, "overall-standings", OverallStandingsSheet());
+    writeSigns(out);
 }
 
 void writePages(const QDir& out) {

@@ -1,8 +1,12 @@
 #include "BoothFixture.h"
 
+#include "booth/ClassPlacings.h"
 #include "booth/RandomOrder.h"
 #include "data/Db.h"
 #include "data/Globals.h"
+#include "data/PlacingTrail.h"
+#include "data/StationSends.h"
+#include "data/Stations.h"
 #include "ui/Messages.h"
 
 #include <stdexcept>
@@ -38,6 +42,34 @@ QStringList BoothFixture::placings(const ClassInRing& key) {
                    .arg(r.text("RiderNumber"))
                    .arg(r.value("Points").toDouble());
     return out;
+}
+
+int BoothFixture::pairPhone(const QString& name) {
+    int number = 0;
+    if (!Stations::pair(name, Stations::tokenHash(name.toUtf8()), &number).ok)
+        qWarning("pairing failed");
+    return number;
+}
+
+bool BoothFixture::sendFromPhone(int station, const QString& name, const ClassInRing& key,
+                                 const QStringList& riders) {
+    const PlacingTrail::BasisRead read = PlacingTrail::readBasis(key);
+    if (!read.ok())
+        return false;
+    StationSends::Sent sent;
+    static int id = 0;
+    sent.id = QString("form-%1").arg(++id);
+    sent.station = station;
+    sent.stationName = name;
+    sent.key = key;
+    sent.basis = read.basis.changeNumber;
+    for (int i = 0; i < riders.size(); ++i)
+        sent.numbers[i] = riders[i];
+    const StationSends::Outcome out = ClassPlacings::saveSent(sent);
+    if (out.status != 200)
+        qWarning("send refused: %d (answer %d) %s", out.status, int(out.answer),
+                 qPrintable(out.message));
+    return out.status == 200 && out.wrote;
 }
 
 ScriptedKeys::ScriptedKeys(QList<quint64> keys) {

@@ -20,6 +20,14 @@ public:
 
     // The placings of a class as "place:rider:points", by place.
     static QStringList placings(const ClassInRing& key);
+
+    // A ring steward's phone paired under `name` (its token the name itself); its station
+    // number, 0 when the pairing failed (and said so).
+    static int pairPhone(const QString& name);
+    // A phone's places for a class, sent as the steward's form sends them over the class as it
+    // stands; true when they were saved (a refusal is said).
+    static bool sendFromPhone(int station, const QString& name, const ClassInRing& key,
+                              const QStringList& riders);
 };
 
 // Replaces the random generator with keys given in order for as long as it lives.
