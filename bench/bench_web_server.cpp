@@ -1,16 +1,18 @@
-// The live results board beside nginx with one worker serving the same bytes, in one run and
-// under the same conditions: the loads alternate between the two, round after round, while
+// The live results board, with one server thread and with several, beside nginx with one
+// worker and with as many, serving the same bytes, in one run and under the same conditions:
+// the loads go to each of the four in turn, round after round, while
 // the booth saves placings and the pages are made and published again in a tight loop the
 // whole time. Loads: phones polling a page every 10 s with the tag they hold (300 and 1,000,
 // each poll on a connection of its own or on the one the phone keeps) beside 50 clients
 // opening pages as fast as they can, and 16 or 50 fast clients from one address. Then the
 // attacks of a hostile laptop on the board alone, with the program's memory before, at peak
 // and after each, and whether an ordinary phone is still answered. Prints requests per second,
-// p50 and p99 of both and the board's ratio to nginx (the floor), the time of a placings save
-// alone and under the load, and the longest call on the window thread.
-//   bench_web_server [seconds per turn, 5] [rounds, 3] [port for nginx, 18080]
-//   bench_web_server serve [seconds, 60]: the board alone with the pages, its port printed,
-//       for wrk or perf from outside (perf record -g -t <the thread ResultsServer>)
+// p50 and p99 of each, the CPU time of the server's threads or workers, the board's ratios to
+// nginx with as many (the floor), the time of a placings save alone and under each server's
+// load, and the longest call on the window thread.
+//   bench_web_server [seconds per turn, 5] [rounds, 3] [port for nginx, 18080] [threads, 2]
+//   bench_web_server serve [seconds, 60]: the boards and nginx with the pages, their ports
+//       printed, for wrk or perf from outside (perf record -g -t <a thread ResultsServer>)
 // nginx comes from Debian (apt-get install -y nginx); it runs as root's child on 127.0.0.1.
 #include "BenchSession.h"
 
@@ -27,6 +29,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -403,8 +406,8 @@ bool waitForPort(quint16 port) {
     return false;
 }
 
-// nginx with one worker, serving the pages as files with the board's cache header.
-bool writeSite(const QString& folder, const WebPages::PageSet& pages, quint16 port) {
+// nginx with its workers, serving the pages as files with the board's cache header.
+bool writeSite(const QString& folder, const WebPages::PageSet& pages, quint16 port, int workers) {
     for (auto it = pages.pages.cbegin(); it != pages.pages.cend(); ++it) {
         const QString path = folder + "/site" + it.key();
         QDir().mkpath(QFileInfo(path).path());
@@ -416,7 +419,7 @@ bool writeSite(const QString& folder, const WebPages::PageSet& pages, quint16 po
     if (!conf.open(QIODevice::WriteOnly))
         return false;
     const QString text =
-        QString("user root;\nworker_processes 1;\nworker_rlimit_nofile 16384;\ndaemon off;\n"
+        QString("user root;\nworker_processes %3;\nworker_rlimit_nofile 16384;\ndaemon off;\n"
                 "pid %1/nginx.pid;\nerror_log %1/error.log;\n"
                 "events { worker_connections 8192; }\nhttp {\n"
                 "  access_log off;\n  types { }\n  default_type \"text/html; charset=utf-8\";\n"
@@ -427,7 +430,8 @@ bool writeSite(const QString& folder, const WebPages::PageSet& pages, quint16 po
                 "  server {\n    listen 127.0.0.1:%2;\n    root %1/site;\n"
                 "    index index.html;\n    add_header Cache-Control no-cache;\n  }\n}\n")
             .arg(folder)
-            .arg(port);
+            .arg(port)
+            .arg(workers);
     return conf.write(text.toUtf8()) == text.toUtf8().size();
 }
 
@@ -454,6 +458,49 @@ qint64 tcpKernelKb() {
                 return words.value(at + 1).toLongLong() * 4;
         }
     return -1;
+}
+
+// ---- CPU time of the servers: the board's threads in this process, nginx's workers ----
+
+// utime + stime of a /proc stat file, in seconds.
+double cpuSecondsOf(const QString& statPath) {
+    QFile stat(statPath);
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    const QByteArrayList fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return double(fields.value(11).toLongLong() + fields.value(12).toLongLong()) /
+           double(sysconf(_SC_CLK_TCK));
+}
+
+// The ids of this process's threads with the name.
+QSet<QString> threadsNamed(const QByteArray& name) {
+    QSet<QString> ids;
+    for (const QString& task :
+         QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm("/proc/self/task/" + task + "/comm");
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
+            ids.insert(task);
+    }
+    return ids;
+}
+
+// The processes whose parent is the one given (nginx's workers of its master).
+QStringList childrenOf(qint64 parent) {
+    QStringList children;
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        pid.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile stat("/proc/" + pid + "/stat");
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        if (text.mid(text.lastIndexOf(')') + 2).split(' ').value(1).toLongLong() == parent)
+            children << pid;
+    }
+    return children;
 }
 
 // ---- The attacks: sockets on a thread of their own, bounded in count and time ----
@@ -625,12 +672,20 @@ void slowReaders(quint16 port, const QByteArray& largest, int addresses, int per
 
 } // namespace
 
+// One of the servers measured: a board with its threads or nginx with its workers.
+struct Server {
+    QString name;
+    quint16 port = 0;
+    std::function<double()> cpuSeconds; // of its serving threads or processes so far
+};
+
 int main(int argc, char* argv[]) {
     BenchSession session(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const bool serveOnly = session.argument(1, "") == "serve";
     const int seconds = serveOnly ? 5 : session.runs(5);
     const int rounds = std::max(1, session.argument(2, "3").toInt());
+    const int many = std::clamp(session.argument(4, "2").toInt(), 2, 16);
     LargeSeason::Counts counts;
     if (!session.openSeason({}, &counts))
         return 1;
@@ -664,65 +719,111 @@ int main(int argc, char* argv[]) {
     const QStringList paths = pages->pages.keys();
 
     Booth booth;
-    ResultsServer board;
-    board.publish(pages);
     for (int i = 0; i < 5; ++i) // the first saves warm the file's pages
         booth.save();
-    const QString error = board.start(0, {HostAddress::localHost()});
-    if (!error.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
 
-    const quint16 nginxPort = freePort(quint16(session.argument(3, "18080").toInt()));
-    const QString site = session.folder() + "/nginx";
-    QDir().mkpath(site);
-    if (!writeSite(site, *pages, nginxPort)) {
-        std::fprintf(stderr, "the pages could not be written for nginx\n");
-        return 1;
+    // The board with one server thread and with `many`, nginx with one worker and with `many`.
+    std::vector<Server> servers;
+    ResultsServer boards[2];
+    for (int b = 0; b < 2; ++b) {
+        const int count = b == 0 ? 1 : many;
+        const QSet<QString> before = threadsNamed("ResultsServer");
+        boards[b].setThreads(count);
+        boards[b].publish(pages);
+        const QString error = boards[b].start(0, {HostAddress::localHost()});
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        const QSet<QString> own = threadsNamed("ResultsServer") - before;
+        servers.push_back({QString("board x%1").arg(count), boards[b].port(), [own] {
+                               double sum = 0;
+                               for (const QString& id : own)
+                                   sum += cpuSecondsOf("/proc/self/task/" + id + "/stat");
+                               return sum;
+                           }});
     }
-    QProcess nginx;
-    nginx.setProcessChannelMode(QProcess::ForwardedChannels);
-    // nginx ends with the benchmark, however the benchmark ends.
-    nginx.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    // At the niceness of the board's server thread, which yields to the booth on purpose:
-    // the same share of a busy machine for both.
-    nginx.start("nice", {"-n", "10", "nginx", "-p", site, "-c", site + "/nginx.conf"});
-    if (!nginx.waitForStarted() || !waitForPort(nginxPort)) {
-        std::fprintf(stderr, "nginx did not start on port %d (apt-get install -y nginx)\n",
-                     nginxPort);
-        return 1;
+    QProcess nginx[2];
+    quint16 nginxPort = quint16(session.argument(3, "18080").toInt());
+    for (int n = 0; n < 2; ++n) {
+        const int workers = n == 0 ? 1 : many;
+        nginxPort = freePort(quint16(nginxPort + n));
+        const QString site = session.folder() + QString("/nginx%1").arg(workers);
+        QDir().mkpath(site);
+        if (!writeSite(site, *pages, nginxPort, workers)) {
+            std::fprintf(stderr, "the pages could not be written for nginx\n");
+            return 1;
+        }
+        nginx[n].setProcessChannelMode(QProcess::ForwardedChannels);
+        // nginx ends with the benchmark, however the benchmark ends.
+        nginx[n].setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        // At the niceness of the board's server threads, which yield to the booth on purpose:
+        // the same share of a busy machine for both.
+        nginx[n].start("nice", {"-n", "10", "nginx", "-p", site, "-c", site + "/nginx.conf"});
+        if (!nginx[n].waitForStarted() || !waitForPort(nginxPort)) {
+            std::fprintf(stderr, "nginx did not start on port %d (apt-get install -y nginx)\n",
+                         nginxPort);
+            return 1;
+        }
+        QStringList children;
+        for (int i = 0; i < 100 && children.size() < workers; ++i, QThread::msleep(20))
+            children = childrenOf(nginx[n].processId());
+        servers.push_back({QString("nginx x%1").arg(workers), nginxPort, [children] {
+                               double sum = 0;
+                               for (const QString& pid : children)
+                                   sum += cpuSecondsOf("/proc/" + pid + "/stat");
+                               return sum;
+                           }});
     }
+    const auto stopNginx = [&] {
+        for (QProcess& process : nginx) {
+            process.terminate();
+            process.waitForFinished(5000);
+        }
+    };
 
     if (serveOnly) {
-        std::printf("board on port %d, nginx on port %d, pid %lld\n", board.port(), nginxPort,
-                    qlonglong(QCoreApplication::applicationPid()));
+        for (const Server& server : servers)
+            std::printf("%s on port %d\n", qPrintable(server.name), server.port);
+        std::printf("pid %lld\n", qlonglong(QCoreApplication::applicationPid()));
         QThread::sleep(std::max(1, session.argument(2, "60").toInt()));
-        nginx.terminate();
-        nginx.waitForFinished(5000);
+        stopNginx();
         return 0;
     }
 
-    // The booth alone first, then under the loads; every call on this thread is timed.
-    std::vector<double> alone, loaded;
+    // The booth alone first, then under the loads; every call on this thread is timed, and
+    // each save counted to the server under load at the time.
+    const std::size_t serverCount = servers.size();
+    std::vector<double> alone;
+    std::vector<std::vector<double>> under(serverCount);
+    std::vector<double> worstSaveUnder(serverCount, 0);
     double worstSaveMs = 0, worstPublishMs = 0;
     long calls = 0;
+    std::atomic<int> serving = -1;
     // The save and the publish are the window thread's part; the rendering runs here only
     // for the benchmark (the program renders on a thread of its own).
-    auto boothTurn = [&](std::vector<double>& saves) {
-        saves.push_back(booth.save());
+    auto boothTurn = [&](std::vector<double>* saves) {
+        const int at = serving;
+        const double ms = booth.save();
+        if (saves)
+            saves->push_back(ms);
+        else if (at >= 0) {
+            under[std::size_t(at)].push_back(ms);
+            worstSaveUnder[std::size_t(at)] = std::max(worstSaveUnder[std::size_t(at)], ms);
+        }
         WebPages::PageSetPtr next = renderPages(last);
         QElapsedTimer call;
         call.start();
-        board.publish(next);
-        worstPublishMs = std::max(worstPublishMs, double(call.nsecsElapsed()) / 1e6);
-        worstSaveMs = std::max(worstSaveMs, saves.back());
-        calls += 2;
+        for (ResultsServer& board : boards)
+            board.publish(next);
+        worstPublishMs = std::max(worstPublishMs, double(call.nsecsElapsed()) / 1e6 / 2);
+        worstSaveMs = std::max(worstSaveMs, ms);
+        calls += 3;
     };
     for (QElapsedTimer quiet; !quiet.isValid() || quiet.elapsed() < 3000;) {
         if (!quiet.isValid())
             quiet.start();
-        boothTurn(alone);
+        boothTurn(&alone);
     }
     const double worstSaveAlone = worstSaveMs;
     worstSaveMs = worstPublishMs = 0;
@@ -735,88 +836,119 @@ int main(int argc, char* argv[]) {
         {"16 fast clients from one address", 16, 0, true, true},
         {"50 fast clients from one address", 50, 0, true, true},
     };
-    std::vector<std::vector<Figures>> boardRuns(shapes.size()), nginxRuns(shapes.size());
+    // runs[shape][server]: the figures of each round, and the CPU seconds of each turn.
+    std::vector<std::vector<std::vector<Figures>>> runs(
+        shapes.size(), std::vector<std::vector<Figures>>(serverCount));
+    std::vector<std::vector<std::vector<double>>> cpu(
+        shapes.size(), std::vector<std::vector<double>>(serverCount));
     const qint64 memoryBefore = residentKb();
     qint64 memoryPeak = memoryBefore;
     std::atomic<bool> loadsDone = false;
     std::thread conductor([&] {
         for (int round = 0; round < rounds; ++round)
             for (std::size_t s = 0; s < shapes.size(); ++s) {
-                // Alternating, the first of the pair turn about, so neither always goes first.
-                for (int turn = 0; turn < 2; ++turn) {
-                    const bool onBoard = (turn == 0) == (round % 2 == 0);
-                    const Tally tally =
-                        Load(onBoard ? board.port() : nginxPort, paths, shapes[s], threads)
-                            .run(seconds);
+                // Each server in turn, the first turned about each round so none always leads.
+                for (std::size_t turn = 0; turn < serverCount; ++turn) {
+                    const std::size_t at = (turn + std::size_t(round)) % serverCount;
+                    const Server& server = servers[at];
+                    const double cpuBefore = server.cpuSeconds();
+                    serving = int(at);
+                    const Tally tally = Load(server.port, paths, shapes[s], threads).run(seconds);
+                    serving = -1;
+                    const double used = server.cpuSeconds() - cpuBefore;
                     const Figures f = figuresOf(tally, seconds);
-                    (onBoard ? boardRuns : nginxRuns)[s].push_back(f);
-                    std::printf("  round %d, %-40s %-6s %9.0f req/s  p50 %6.2f  p99 %6.2f ms  "
-                                "errors %ld  refused %ld\n",
-                                round + 1, shapes[s].name, onBoard ? "board" : "nginx", f.perSecond,
-                                f.p50, f.p99, f.errors, f.refused);
+                    runs[s][at].push_back(f);
+                    cpu[s][at].push_back(used);
+                    std::printf("  round %d, %-40s %-9s %9.0f req/s  p50 %6.2f  p99 %6.2f ms  "
+                                "CPU %5.2f s  errors %ld  refused %ld\n",
+                                round + 1, shapes[s].name, qPrintable(server.name), f.perSecond,
+                                f.p50, f.p99, used, f.errors, f.refused);
                     std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 }
             }
         loadsDone = true;
     });
     while (!loadsDone) {
-        boothTurn(loaded);
+        boothTurn(nullptr);
         memoryPeak = std::max(memoryPeak, residentKb());
         QCoreApplication::processEvents();
     }
     conductor.join();
     const qint64 memoryAfter = residentKb();
 
-    std::printf("\n%d rounds of %d s per server and load, alternating, renders and saves running "
-                "throughout (medians of the rounds)\n",
-                rounds, seconds);
-    std::printf("%-40s | %28s | %28s | %s\n", "load", "board req/s   p50    p99 ms",
-                "nginx req/s   p50    p99 ms", "board / nginx (floor 1)");
+    std::printf("\n%d rounds of %d s per server and load, in turn, renders and saves running "
+                "throughout (medians of the rounds; CPU: seconds of the server's threads or "
+                "workers in a turn of %d s, and microseconds per request)\n",
+                rounds, seconds, seconds);
     for (std::size_t s = 0; s < shapes.size(); ++s) {
-        const Figures b = medianFigures(boardRuns[s]);
-        const Figures n = medianFigures(nginxRuns[s]);
-        std::printf("%-40s | %9.0f %7.2f %7.2f      | %9.0f %7.2f %7.2f      | %.2fx of the "
-                    "floor   (board: %ld polls, %ld errors, %ld refused; nginx: %ld polls, %ld "
-                    "errors, %ld refused)\n",
-                    shapes[s].name, b.perSecond, b.p50, b.p99, n.perSecond, n.p50, n.p99,
-                    b.perSecond / std::max(1.0, n.perSecond), b.polls, b.errors, b.refused, n.polls,
-                    n.errors, n.refused);
+        std::printf("%s\n", shapes[s].name);
+        std::vector<Figures> median(serverCount);
+        for (std::size_t at = 0; at < serverCount; ++at) {
+            median[at] = medianFigures(runs[s][at]);
+            const double used = medianOf(cpu[s][at]);
+            std::printf("  %-9s %9.0f req/s  p50 %6.2f  p99 %6.2f ms  CPU %5.2f s (%5.1f us a "
+                        "request)  %ld polls, %ld errors, %ld refused\n",
+                        qPrintable(servers[at].name), median[at].perSecond, median[at].p50,
+                        median[at].p99, used,
+                        1e6 * used / std::max(1.0, median[at].perSecond * seconds),
+                        median[at].polls, median[at].errors, median[at].refused);
+        }
+        const auto ratio = [&](std::size_t a, std::size_t b) {
+            return median[a].perSecond / std::max(1.0, median[b].perSecond);
+        };
+        std::printf("  board x1 / nginx x1 %.2fx of the floor; board x%d / nginx x%d %.2fx of "
+                    "the floor; board x%d / board x1 %.2fx; nginx x%d / nginx x1 %.2fx\n",
+                    ratio(0, 2), many, many, ratio(1, 3), many, ratio(1, 0), many, ratio(3, 2));
     }
-    std::printf("placings saves: %.2f ms median, %.2f ms 90th (%zu saves) alone; %.2f ms median, "
-                "%.2f ms 90th (%zu saves) under the loads: %+.0f%%\n",
-                medianOf(alone), ninetieth(alone), alone.size(), medianOf(loaded),
-                ninetieth(loaded), loaded.size(),
-                100.0 * (medianOf(loaded) / std::max(1e-9, medianOf(alone)) - 1));
-    std::printf("window thread: %ld timed calls under the loads: the longest save %.1f ms (%.1f "
-                "ms alone), the longest publish %.3f ms\n",
-                calls, worstSaveMs, worstSaveAlone, worstPublishMs);
-    {
-        const Figures sixteen = medianFigures(boardRuns[4]);
-        const Figures fifty = medianFigures(boardRuns[5]);
-        std::printf("the 16 admitted from one address beside 34 refused again and again: %.0f "
-                    "req/s, %.2fx of their pace alone\n",
-                    fifty.perSecond, fifty.perSecond / std::max(1.0, sixteen.perSecond));
+    std::printf("placings saves alone: %.2f ms median, %.2f ms 90th, %.1f ms longest (%zu "
+                "saves)\n",
+                medianOf(alone), ninetieth(alone), worstSaveAlone, alone.size());
+    for (std::size_t at = 0; at < serverCount; ++at)
+        std::printf("placings saves under %-9s: %.2f ms median, %.2f ms 90th, %.1f ms longest "
+                    "(%zu saves)\n",
+                    qPrintable(servers[at].name), medianOf(under[at]), ninetieth(under[at]),
+                    worstSaveUnder[at], under[at].size());
+    std::printf("window thread: %ld timed calls under the loads: the longest save %.1f ms, the "
+                "longest publish %.3f ms\n",
+                calls, worstSaveMs, worstPublishMs);
+    for (std::size_t b = 0; b < 2; ++b) {
+        const Figures sixteen = medianFigures(runs[4][b]);
+        const Figures fifty = medianFigures(runs[5][b]);
+        std::printf("%s: the 16 admitted from one address beside 34 refused again and again: "
+                    "%.0f req/s, %.2fx of their pace alone\n",
+                    qPrintable(servers[b].name), fifty.perSecond,
+                    fifty.perSecond / std::max(1.0, sixteen.perSecond));
+    }
+    for (std::size_t b = 0; b < 2; ++b) {
+        const QList<qint64> taken = boards[b].takenByThread();
+        QStringList each;
+        for (qint64 n : taken)
+            each << QString::number(n);
+        std::printf("%s: connections taken by each thread: %s\n", qPrintable(servers[b].name),
+                    qPrintable(each.join(", ")));
     }
     std::printf("program memory under the loads: %lld kB before, %lld kB at peak, %lld kB after\n",
                 qlonglong(memoryBefore), qlonglong(memoryPeak), qlonglong(memoryAfter));
-    nginx.terminate();
-    nginx.waitForFinished(5000);
+    stopNginx();
 
-    // The attacks, on the board alone with its pages published, each for a fixed time.
+    // The attacks, on each board alone with its pages published, each for a fixed time.
     const int attackSeconds = std::max(6, seconds * 2);
-    std::printf("\nattacks of %d s each (a phone asks once a second from an address of its own)\n",
-                attackSeconds);
-    printAttack("slowloris: 32 addresses x 16, a byte every 3 s",
-                attack(board.port(), attackSeconds, [&](std::atomic<bool>& stop) {
-                    slowloris(board.port(), 32, 16, 3000, stop);
-                }));
-    printAttack("idle: 2,000 connections from 500 addresses",
-                attack(board.port(), attackSeconds,
-                       [&](std::atomic<bool>& stop) { slowloris(board.port(), 500, 4, 0, stop); }));
-    printAttack("slow readers: 16 addresses x 16, largest page x 40",
-                attack(board.port(), attackSeconds, [&](std::atomic<bool>& stop) {
-                    slowReaders(board.port(), largestPath.toUtf8(), 16, 16, stop);
-                }));
-    board.stop();
+    for (std::size_t b = 0; b < 2; ++b) {
+        const quint16 port = boards[b].port();
+        std::printf("\nattacks of %d s each on %s (a phone asks once a second from an address of "
+                    "its own)\n",
+                    attackSeconds, qPrintable(servers[b].name));
+        printAttack("slowloris: 32 addresses x 16, a byte every 3 s",
+                    attack(port, attackSeconds,
+                           [&](std::atomic<bool>& stop) { slowloris(port, 32, 16, 3000, stop); }));
+        printAttack("idle: 2,000 connections from 500 addresses",
+                    attack(port, attackSeconds,
+                           [&](std::atomic<bool>& stop) { slowloris(port, 500, 4, 0, stop); }));
+        printAttack("slow readers: 16 addresses x 16, largest page x 40",
+                    attack(port, attackSeconds, [&](std::atomic<bool>& stop) {
+                        slowReaders(port, largestPath.toUtf8(), 16, 16, stop);
+                    }));
+        boards[b].stop();
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "web/PageAnswer.h"
 #include "web/ResultsServer.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -284,6 +285,8 @@ private slots:
     void answersUnavailableBeforeAnyPublish();
     void unreadableRequestIsClosedUnanswered();
     void portInUseIsToldWithAFreePort();
+    void secondBoardOnTheSamePortIsRefused_data();
+    void secondBoardOnTheSamePortIsRefused();
     void addressesReadAndWrittenAsQtNetworkDoes_data();
     void addressesReadAndWrittenAsQtNetworkDoes();
     void servesOnAnIPv6Address();
@@ -295,6 +298,9 @@ private slots:
     void hugeBodyIsNotHeld();
     void clientThatNeverReadsIsAborted();
     void connectionsPastTheCapsAreRefused();
+    void capsHoldOverEveryServerThread_data();
+    void capsHoldOverEveryServerThread();
+    void everyPageAnsweredFromEitherThread();
 
     void crowdKeepingConnectionsIsEveryOneAnswered_data();
     void crowdKeepingConnectionsIsEveryOneAnswered();
@@ -311,7 +317,7 @@ private slots:
 
 private:
     std::unique_ptr<ResultsServer> m_server;
-    quint16 startServer(const ConnectionLimits& limits = {}, int bodyBytes = 0);
+    quint16 startServer(const ConnectionLimits& limits = {}, int bodyBytes = 0, int threads = 1);
 };
 
 void TestWebServer::init() {
@@ -322,8 +328,9 @@ void TestWebServer::cleanup() {
     m_server.reset();
 }
 
-quint16 TestWebServer::startServer(const ConnectionLimits& limits, int bodyBytes) {
+quint16 TestWebServer::startServer(const ConnectionLimits& limits, int bodyBytes, int threads) {
     m_server->setLimits(limits);
+    m_server->setThreads(threads);
     m_server->publish(pageSet("A", bodyBytes));
     const QString error = m_server->start(0, {HostAddress::localHost()});
     if (!error.isEmpty())
@@ -548,6 +555,36 @@ void TestWebServer::portInUseIsToldWithAFreePort() {
     QVERIFY(!RawClient(free).connected());
 }
 
+void TestWebServer::secondBoardOnTheSamePortIsRefused_data() {
+    QTest::addColumn<int>("firstThreads");
+    QTest::addColumn<int>("secondThreads");
+    QTest::newRow("both on two threads") << 2 << 2;
+    QTest::newRow("the first on two, the second on one") << 2 << 1;
+    QTest::newRow("the first on one, the second on two") << 1 << 2;
+}
+
+// Boards on several threads share their port between their threads: never with another
+// board, which would take some of the phones to its own pages.
+void TestWebServer::secondBoardOnTheSamePortIsRefused() {
+    QFETCH(int, firstThreads);
+    QFETCH(int, secondThreads);
+    const quint16 port = startServer({}, 0, firstThreads);
+    QVERIFY(port);
+    ResultsServer second;
+    second.setThreads(secondThreads);
+    second.publish(pageSet("B"));
+    const QString error = second.start(port, {HostAddress::localHost()});
+    QVERIFY(!second.isRunning());
+    QVERIFY2(error.startsWith(QString("Port %1 is already in use by another program").arg(port)),
+             qPrintable(error));
+    for (int i = 0; i < 16; ++i) {
+        RawClient phone(port, ("127.0.4." + QByteArray::number(i + 1)).constData());
+        phone.send(get("/index.html"));
+        QCOMPARE(parse(phone.receive()).body,
+                 QByteArray("<!DOCTYPE html><p>set A page /index.html</p>"));
+    }
+}
+
 void TestWebServer::publishSwapsTheSetWhole() {
     const quint16 port = startServer({}, 20000);
     const QList<WebPages::PageSetPtr> sets = {pageSet("A", 20000), pageSet("B", 30000)};
@@ -732,6 +769,115 @@ Answer poll(std::unique_ptr<RawClient>& phone, quint16 port, const QByteArray& f
 }
 
 } // namespace
+
+namespace {
+
+// The threads of this process with the name, as the kernel lists them.
+int threadsNamed(const QByteArray& name) {
+    int count = 0;
+    for (const QString& task :
+         QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm("/proc/self/task/" + task + "/comm");
+        count += comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name;
+    }
+    return count;
+}
+
+} // namespace
+
+void TestWebServer::capsHoldOverEveryServerThread_data() {
+    QTest::addColumn<int>("perAddressCap");
+    QTest::addColumn<int>("totalCap");
+    QTest::addColumn<int>("addresses");
+    QTest::addColumn<int>("fromEach"); // connections opened from each address
+    QTest::addColumn<int>("kept");     // admitted over the whole board
+    // Spread by the kernel over two threads, a cap counted per thread would let through
+    // nearly twice as many.
+    QTest::newRow("16 from one address past a cap of 4") << 4 << 4096 << 1 << 16 << 4;
+    QTest::newRow("one from each of 16 addresses past 6 in all") << 16 << 6 << 16 << 1 << 6;
+    QTest::newRow("6 from each of 4 addresses past 3 each and 8 in all") << 3 << 8 << 4 << 6 << 8;
+}
+
+void TestWebServer::capsHoldOverEveryServerThread() {
+    QFETCH(int, perAddressCap);
+    QFETCH(int, totalCap);
+    QFETCH(int, addresses);
+    QFETCH(int, fromEach);
+    QFETCH(int, kept);
+    ConnectionLimits limits;
+    limits.maxPerAddress = perAddressCap;
+    limits.maxConnections = totalCap;
+    const quint16 port = startServer(limits, 0, 2);
+    QVERIFY(port);
+    struct Held {
+        std::unique_ptr<RawClient> client;
+        int address;
+    };
+    std::vector<Held> held;
+    for (int k = 0; k < fromEach; ++k)
+        for (int a = 0; a < addresses; ++a)
+            held.push_back({std::make_unique<RawClient>(
+                                port, ("127.0.3." + QByteArray::number(a + 1)).constData()),
+                            a});
+    // The refused are reset once held a moment; the admitted wait for their first request.
+    QTest::qWait(1500);
+    int admitted = 0;
+    std::vector<int> perAddress(std::size_t(addresses), 0);
+    for (Held& h : held) {
+        if (h.client->ended()) {
+            QCOMPARE(h.client->end(), RawClient::End::Reset);
+            QCOMPARE(h.client->pending(), QByteArray());
+            continue;
+        }
+        ++admitted;
+        ++perAddress[std::size_t(h.address)];
+        h.client->send(get("/index.html"));
+        QCOMPARE(parse(h.client->receive()).status, 200);
+    }
+    QCOMPARE(admitted, kept);
+    for (int count : perAddress)
+        QVERIFY2(count <= perAddressCap, QByteArray::number(count).constData());
+}
+
+void TestWebServer::everyPageAnsweredFromEitherThread() {
+    const quint16 port = startServer({}, 0, 2);
+    QVERIFY(port);
+    QCOMPARE(threadsNamed("ResultsServer"), 2);
+    const QByteArrayList paths = {"/index.html", "/meet1/standings.html", "/meet1/ring2.html"};
+    // Phones from addresses of their own, each keeping its connection: the kernel spreads
+    // them over both threads.
+    std::vector<std::unique_ptr<RawClient>> phones;
+    for (int i = 0; i < 64; ++i)
+        phones.push_back(std::make_unique<RawClient>(port, crowdAddress(i).constData()));
+    const auto everyPageFrom = [&](const QByteArray& set) {
+        int right = 0;
+        for (auto& phone : phones)
+            for (const QByteArray& path : paths) {
+                phone->send(get(path));
+                const Answer answer = parse(phone->receive());
+                right += answer.status == 200 &&
+                         answer.body == "<!DOCTYPE html><p>set " + set + " page " + path + "</p>";
+            }
+        return right;
+    };
+    QCOMPARE(everyPageFrom("A"), 64 * 3);
+    const QList<qint64> taken = m_server->takenByThread();
+    QCOMPARE(taken.size(), 2);
+    QVERIFY2(taken[0] > 0 && taken[1] > 0,
+             qPrintable(QString("%1 and %2 connections").arg(taken[0]).arg(taken[1])));
+    QCOMPARE(taken[0] + taken[1], 64);
+    // A set published reaches both threads: each kept connection is answered from it.
+    m_server->publish(pageSet("B"));
+    QCOMPARE(everyPageFrom("B"), 64 * 3);
+    // Stopping ends every connection on either thread and joins both threads.
+    m_server->stop();
+    QVERIFY(!m_server->isRunning());
+    for (auto& phone : phones)
+        QVERIFY(phone->closedWithin(1000));
+    // (Qt detaches its threads: the kernel lists one a moment past the end of its run)
+    QTRY_COMPARE_WITH_TIMEOUT(threadsNamed("ResultsServer"), 0, 1000);
+    QVERIFY(!RawClient(port).connected());
+}
 
 void TestWebServer::crowdKeepingConnectionsIsEveryOneAnswered_data() {
     QTest::addColumn<int>("phones");

@@ -16,10 +16,37 @@ std::size_t AddressKeyHash::operator()(const AddressKey& key) const {
     return std::size_t(high * 0x9e3779b97f4a7c15ull ^ (low + 0x632be59bd9b4e019ull + (high << 6)));
 }
 
-ConnectionRegister::ConnectionRegister(const ConnectionLimits& limits, int capacity)
-    : m_limits(limits), m_capacity(std::max(1, std::min(limits.maxConnections, capacity))) {
-    m_list.reserve(std::size_t(m_capacity));
+BoardPlaces::BoardPlaces(const ConnectionLimits& limits, int capacity, int threads)
+    : m_unsentCap(limits.maxUnsentTotal),
+      m_capacity(std::max(1, std::min(limits.maxConnections, capacity))),
+      m_threads(std::max(1, threads)), m_perThread(new PerThread[std::size_t(m_threads)]) {
     m_perAddress.reserve(std::size_t(std::min(m_capacity, 4096)));
+}
+
+void BoardPlaces::setUnsent(int thread, qint64 bytes) {
+    m_perThread[std::size_t(thread)].unsent.store(bytes, std::memory_order_relaxed);
+}
+
+qint64 BoardPlaces::unsentAllowed(int thread) const {
+    qint64 others = 0;
+    for (int t = 0; t < m_threads; ++t)
+        if (t != thread)
+            others += m_perThread[std::size_t(t)].unsent.load(std::memory_order_relaxed);
+    return std::max(m_unsentCap - others, m_unsentCap / m_threads);
+}
+
+void BoardPlaces::countTaken(int thread) {
+    m_perThread[std::size_t(thread)].taken.fetch_add(1, std::memory_order_relaxed);
+}
+
+qint64 BoardPlaces::taken(int thread) const {
+    return m_perThread[std::size_t(thread)].taken.load(std::memory_order_relaxed);
+}
+
+ConnectionRegister::ConnectionRegister(const ConnectionLimits& limits,
+                                       std::shared_ptr<BoardPlaces> places)
+    : m_limits(limits), m_places(std::move(places)) {
+    m_list.reserve(std::size_t(m_places->capacity() / m_places->threads() + 64));
 }
 
 ConnectionRegister::~ConnectionRegister() {
@@ -27,22 +54,36 @@ ConnectionRegister::~ConnectionRegister() {
         delete connection;
 }
 
-ConnectionRegister::Admission ConnectionRegister::admit(const AddressKey& address,
-                                                        qint64 now) const {
-    const auto held = m_perAddress.find(address);
-    if (held != m_perAddress.end() && held->second >= m_limits.maxPerAddress)
+ConnectionRegister::Admission ConnectionRegister::admit(const AddressKey& address, qint64 now) {
+    BoardPlaces& board = *m_places;
+    QMutexLocker lock(&board.m_mutex);
+    const auto held = board.m_perAddress.find(address);
+    if (held != board.m_perAddress.end() && held->second >= m_limits.maxPerAddress)
         return {};
-    if (live() < m_capacity)
-        return {true, nullptr};
-    // Full: a phone that was answered reopens its connection unnoticed, and an opener that
-    // has sent nothing for a while is no phone; one still sending or being answered stays.
-    // Ranked: lingering first, then the address holding the most, an opener before an idle
-    // one, the oldest first.
+    Connection* evict = nullptr;
+    if (board.m_live >= board.m_capacity) {
+        evict = evictable(now);
+        if (!evict)
+            return {};
+        evict->placeHandedOn = true;
+    } else {
+        ++board.m_live;
+    }
+    int* count = held != board.m_perAddress.end() ? &held->second : &board.m_perAddress[address];
+    ++*count;
+    return {true, evict, count};
+}
+
+// Full: a phone that was answered reopens its connection unnoticed, and an opener that has
+// sent nothing for a while is no phone; one still sending or being answered stays. Ranked:
+// lingering first, then the address holding the most, an opener before an idle one, the
+// oldest first. Called under the board's lock (the counts of addresses are shared).
+Connection* ConnectionRegister::evictable(qint64 now) const {
     using Rank = std::tuple<int, int, int, qint64>;
     Connection* best = nullptr;
     Rank bestRank;
     for (Connection* c : m_list) {
-        if (c->gone)
+        if (c->gone || c->placeHandedOn)
             continue;
         Rank rank;
         if (c->lingering)
@@ -58,15 +99,15 @@ ConnectionRegister::Admission ConnectionRegister::admit(const AddressKey& addres
             bestRank = rank;
         }
     }
-    return {best != nullptr, best};
+    return best;
 }
 
-Connection* ConnectionRegister::add(int fd, const AddressKey& address, qint64 now) {
+Connection* ConnectionRegister::add(int fd, const AddressKey& address, const Admission& admission,
+                                    qint64 now) {
     auto* connection = new Connection;
     connection->fd = fd;
     connection->address = address;
-    connection->perAddress = &m_perAddress[address];
-    ++*connection->perAddress;
+    connection->perAddress = admission.perAddress;
     connection->opened = now;
     connection->progressAt = now;
     connection->deadline = now + std::min(m_limits.firstRequestMs, m_limits.requestMs);
@@ -84,8 +125,12 @@ std::unique_ptr<Connection> ConnectionRegister::remove(Connection* connection) {
     m_list[std::size_t(slot)]->slot = slot;
     m_list.pop_back();
     connection->slot = -1;
+    BoardPlaces& board = *m_places;
+    QMutexLocker lock(&board.m_mutex);
     if (--*connection->perAddress <= 0)
-        m_perAddress.erase(connection->address);
+        board.m_perAddress.erase(connection->address);
+    if (!connection->placeHandedOn)
+        --board.m_live;
     connection->perAddress = nullptr;
     return owned;
 }
@@ -105,13 +150,22 @@ ConnectionGuard::~ConnectionGuard() {
         ::close(m_fd);
 }
 
-int ConnectionGuard::listen(const HostAddress& address, quint16 port) {
+int ConnectionGuard::listen(const HostAddress& address, quint16 port, Sharing sharing) {
+    if (sharing == Sharing::FirstOfBoard && port != 0) {
+        // A plain listener fails where anything listens, sharing or not. (Port 0 is given
+        // free by the kernel.)
+        ConnectionGuard probe;
+        if (const int error = probe.listen(address, port))
+            return error;
+    }
     const bool v6 = address.isIPv6();
     m_fd = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (m_fd < 0)
         return errno;
     const int one = 1;
     ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (sharing != Sharing::Alone)
+        ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one);
     sockaddr_storage storage{};
     socklen_t length = address.toSocketAddress(port, &storage);
     if (::bind(m_fd, reinterpret_cast<sockaddr*>(&storage), length) != 0 ||

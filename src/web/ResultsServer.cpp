@@ -32,10 +32,22 @@ struct ResultsServer::Shelf {
     mutable QMutex mutex;
     WebPages::PageSetPtr pages;
     std::atomic<quint64> generation = 0;
+    // The answers of the current set, made once for every server thread: the first to see a
+    // new set makes them, the others wait for it and take the same.
+    QMutex preparing;
+    PageAnswer::PreparedPtr prepared;
 
     WebPages::PageSetPtr current() const {
         QMutexLocker lock(&mutex);
         return pages;
+    }
+
+    PageAnswer::PreparedPtr answers() {
+        QMutexLocker lock(&preparing);
+        const WebPages::PageSetPtr set = current();
+        if (!prepared || prepared->source() != set.get())
+            prepared = PageAnswer::Prepared::make(set, prepared.get());
+        return prepared;
     }
 };
 
@@ -135,10 +147,11 @@ AddressKey addressKey(const sockaddr_storage& from) {
 // costs a few system calls a request and an idle connection a few hundred bytes.
 class ServerLoop {
 public:
-    ServerLoop(std::shared_ptr<ResultsServer::Shelf> shelf, const ConnectionLimits& limits,
-               int wake, StewardPost steward)
-        : m_shelf(std::move(shelf)), m_limits(limits), m_connections(limits, openFileCapacity()),
-          m_wake(wake), m_scratch(std::size_t(std::max<qint64>(limits.readBufferBytes, 256))),
+    ServerLoop(std::shared_ptr<ResultsServer::Shelf> shelf, std::shared_ptr<BoardPlaces> places,
+               int index, const ConnectionLimits& limits, int wake, StewardPost steward)
+        : m_shelf(std::move(shelf)), m_places(places), m_index(index), m_limits(limits),
+          m_connections(limits, std::move(places)), m_wake(wake),
+          m_scratch(std::size_t(std::max<qint64>(limits.readBufferBytes, 256))),
           m_steward(std::move(steward)), m_bell(std::make_shared<StewardDoorbell>()) {
         m_clock.start();
         const int shortest = std::min({limits.firstRequestMs, limits.requestMs, limits.idleMs});
@@ -232,10 +245,7 @@ private:
         if (m_prepared && generation == m_generation)
             return;
         m_generation = generation;
-        const WebPages::PageSetPtr pages = m_shelf->current();
-        if (m_prepared && m_prepared->source() == pages.get())
-            return;
-        m_prepared = PageAnswer::Prepared::make(pages, m_prepared.get());
+        m_prepared = m_shelf->answers();
     }
 
     // A refusal costs the accept and the reset only: no buffer, no object, no read.
@@ -261,7 +271,8 @@ private:
             }
             if (admission.evict)
                 drop(admission.evict, !quietlyClosable(admission.evict));
-            Connection* c = m_connections.add(fd, key, m_now);
+            Connection* c = m_connections.add(fd, key, admission, m_now);
+            m_places->countTaken(m_index);
             const int one = 1;
             ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             // The kernel would take megabytes of answers per client that does not read; the
@@ -598,8 +609,10 @@ private:
             }
             total += unsent;
         }
-        if (total > m_limits.maxUnsentTotal)
-            cutLargestQueues(total);
+        m_places->setUnsent(m_index, total);
+        const qint64 allowed = m_places->unsentAllowed(m_index);
+        if (total > allowed)
+            m_places->setUnsent(m_index, cutLargestQueues(total, allowed));
         if (m_listenersPaused) {
             m_listenersPaused = false;
             for (ConnectionGuard* guard : m_listeners)
@@ -617,8 +630,9 @@ private:
     }
 
     // Over the cap of bytes queued in all: the clients holding the most lose their
-    // connections (reset, so the kernel frees their queues too) until the rest fit.
-    void cutLargestQueues(qint64 total) {
+    // connections (reset, so the kernel frees their queues too) until the rest fit. Returns
+    // what is left.
+    qint64 cutLargestQueues(qint64 total, qint64 allowed) {
         std::vector<Connection*> holding;
         for (Connection* c : m_connections.all())
             if (c->unsent > 0)
@@ -626,11 +640,12 @@ private:
         std::sort(holding.begin(), holding.end(),
                   [](const Connection* a, const Connection* b) { return a->unsent > b->unsent; });
         for (Connection* c : holding) {
-            if (total <= m_limits.maxUnsentTotal)
+            if (total <= allowed)
                 break;
             total -= c->unsent;
             drop(c, true);
         }
+        return total;
     }
 
     // After a burst of connections the heap is mostly free but stays resident: return it.
@@ -646,6 +661,8 @@ private:
     }
 
     std::shared_ptr<ResultsServer::Shelf> m_shelf;
+    std::shared_ptr<BoardPlaces> m_places;
+    int m_index; // of this thread among the board's
     ConnectionLimits m_limits;
     ConnectionRegister m_connections;
     int m_wake;
@@ -673,14 +690,22 @@ private:
     std::vector<Connection*> m_parked; // waiting for the window thread's answer
 };
 
-// Runs the board's loop inside itself, so no request is ever handled on the window thread.
+// Runs one of the board's loops inside itself, so no request is ever handled on the window
+// thread. Every thread of a board listens on the same port and addresses.
 class ServerThread : public QThread {
 public:
-    ServerThread(std::shared_ptr<ResultsServer::Shelf> shelf, ConnectionLimits limits,
-                 QList<HostAddress> addresses, quint16 port, StewardPost steward)
-        : m_shelf(std::move(shelf)), m_limits(limits), m_addresses(std::move(addresses)),
-          m_port(port), m_wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
-          m_steward(std::move(steward)) {}
+    struct Plan {
+        std::shared_ptr<ResultsServer::Shelf> shelf;
+        std::shared_ptr<BoardPlaces> places;
+        ConnectionLimits limits;
+        QList<HostAddress> addresses;
+        StewardPost steward;
+    };
+    ServerThread(const Plan& plan, int index, quint16 port)
+        : m_plan(plan), m_index(index), m_port(port),
+          m_wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+        setObjectName("ResultsServer");
+    }
     ~ServerThread() override {
         if (m_wake >= 0)
             ::close(m_wake);
@@ -699,15 +724,20 @@ protected:
         // to the window thread and its saves (on Linux the nice value is the thread's own).
         setpriority(PRIO_PROCESS, 0, serverNiceness);
         std::vector<std::unique_ptr<ConnectionGuard>> guards;
-        ServerLoop loop(m_shelf, m_limits, m_wake, m_steward);
+        ServerLoop loop(m_plan.shelf, m_plan.places, m_index, m_plan.limits, m_wake,
+                        m_plan.steward);
+        using Sharing = ConnectionGuard::Sharing;
+        const Sharing sharing = m_plan.places->threads() == 1 ? Sharing::Alone
+                                : m_index == 0                ? Sharing::FirstOfBoard
+                                                              : Sharing::JoiningBoard;
         StartOutcome outcome;
         quint16 port = m_port;
-        for (const HostAddress& address : m_addresses) {
+        for (const HostAddress& address : m_plan.addresses) {
             auto guard = std::make_unique<ConnectionGuard>();
-            const int error = guard->listen(address, port);
+            const int error = guard->listen(address, port, sharing);
             if (error || !loop.addListener(guard.get())) {
                 guards.clear();
-                outcome.suggestedPort = freePortNear(port, m_addresses);
+                outcome.suggestedPort = freePortNear(port, m_plan.addresses);
                 outcome.error = listenError(error, address, port, outcome.suggestedPort);
                 m_outcome.set_value(outcome);
                 return;
@@ -721,12 +751,10 @@ protected:
     }
 
 private:
-    std::shared_ptr<ResultsServer::Shelf> m_shelf;
-    ConnectionLimits m_limits;
-    QList<HostAddress> m_addresses;
+    Plan m_plan;
+    int m_index;
     quint16 m_port;
     int m_wake;
-    StewardPost m_steward;
     std::promise<StartOutcome> m_outcome;
 };
 
@@ -742,36 +770,54 @@ void ResultsServer::setLimits(const ConnectionLimits& limits) {
     m_limits = limits;
 }
 
+void ResultsServer::setThreads(int threads) {
+    m_threadCount = std::clamp(threads, 1, 64);
+}
+
 void ResultsServer::setSteward(StewardPost post) {
     m_steward = std::move(post);
 }
 
 QString ResultsServer::start(quint16 port, const QList<HostAddress>& addresses) {
     stop();
-    auto* thread = new ServerThread(m_shelf, m_limits, listenAddresses(addresses), port, m_steward);
-    thread->setObjectName("ResultsServer");
-    std::future<StartOutcome> pending = thread->outcome();
-    thread->start();
-    const StartOutcome outcome = pending.get();
-    m_suggestedPort = outcome.suggestedPort;
-    if (!outcome.error.isEmpty()) {
-        thread->wait();
-        delete thread;
-        return outcome.error;
+    ServerThread::Plan plan{
+        m_shelf, std::make_shared<BoardPlaces>(m_limits, openFileCapacity(), m_threadCount),
+        m_limits, listenAddresses(addresses), m_steward};
+    // The first thread takes the port (any free one for 0); the others join it there.
+    quint16 listening = port;
+    for (int i = 0; i < m_threadCount; ++i) {
+        auto* thread = new ServerThread(plan, i, listening);
+        std::future<StartOutcome> pending = thread->outcome();
+        thread->start();
+        const StartOutcome outcome = pending.get();
+        if (!outcome.error.isEmpty()) {
+            thread->wait();
+            delete thread;
+            stop();
+            m_suggestedPort = outcome.suggestedPort;
+            return outcome.error;
+        }
+        m_threads.push_back(thread);
+        listening = outcome.port;
     }
-    m_thread = thread;
-    m_port = outcome.port;
+    m_places = plan.places;
+    m_suggestedPort = 0;
+    m_port = listening;
     return {};
 }
 
 void ResultsServer::stop() {
-    if (!m_thread)
-        return;
-    static_cast<ServerThread*>(m_thread)->finish();
-    m_thread->wait();
-    delete m_thread;
-    m_thread = nullptr;
+    for (QThread* thread : m_threads)
+        static_cast<ServerThread*>(thread)->finish();
+    for (QThread* thread : m_threads) {
+        thread->wait();
+        delete thread;
+    }
+    m_threads.clear();
+    m_places.reset();
     m_port = 0;
+    QMutexLocker lock(&m_shelf->preparing);
+    m_shelf->prepared.reset(); // the set's answers live no longer than the board
 }
 
 void ResultsServer::publish(WebPages::PageSetPtr pages) {
@@ -784,5 +830,15 @@ void ResultsServer::publish(WebPages::PageSetPtr pages) {
 }
 
 bool ResultsServer::isRunning() const {
-    return m_thread && m_thread->isRunning();
+    return !m_threads.empty() &&
+           std::all_of(m_threads.begin(), m_threads.end(),
+                       [](const QThread* thread) { return thread->isRunning(); });
+}
+
+QList<qint64> ResultsServer::takenByThread() const {
+    QList<qint64> taken;
+    if (m_places)
+        for (int t = 0; t < m_places->threads(); ++t)
+            taken.append(m_places->taken(t));
+    return taken;
 }
