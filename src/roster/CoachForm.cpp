@@ -40,11 +40,9 @@ const std::array<Box, 8> Boxes = {{
 } // namespace
 
 CoachForm* CoachForm::open(const Coach& coach) {
-    if (CoachForm* shown = SingleWindow::current(g_form)) {
-        shown->showCoach(coach);
-        return shown;
-    }
-    return SingleWindow::open(g_form, [&coach] { return new CoachForm(coach); });
+    return SingleWindow::showNext(
+        g_form, [&coach] { return new CoachForm(coach); },
+        [&coach](CoachForm* shown) { shown->showCoach(coach); });
 }
 
 CoachForm* CoachForm::current() {
@@ -88,6 +86,7 @@ void CoachForm::showCoach(const Coach& coach) {
     m_position->clear();
     m_position->addItems({HeadCoach, AssistantCoach});
     m_position->setCurrentIndex(!m_editMode ? -1 : coach.position == HeadCoach ? 0 : 1);
+    rememberFilled();
 }
 
 CoachForm::Stored CoachForm::read(int coachCode) {

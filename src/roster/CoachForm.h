@@ -29,8 +29,8 @@ public:
     };
     static Stored read(int coachCode);
 
-    // The one coach form, showing coach: the open one shows it instead of what it had, or a
-    // new one is made.
+    // The one coach form, showing coach: the open one shows it instead of what it had (asking
+    // first when it holds unsaved changes; No keeps them), or a new one is made.
     static CoachForm* open(const Coach& coach);
     // The open coach form, or null.
     static CoachForm* current();

@@ -58,11 +58,9 @@ QString numberTaken(const QString& number) {
 const QString RiderForm::StateAbbreviation = QStringLiteral("OH");
 
 RiderForm* RiderForm::open(const Rider& rider) {
-    if (RiderForm* shown = SingleWindow::current(g_form)) {
-        shown->showRider(rider);
-        return shown;
-    }
-    return SingleWindow::open(g_form, [&rider] { return new RiderForm(rider); });
+    return SingleWindow::showNext(
+        g_form, [&rider] { return new RiderForm(rider); },
+        [&rider](RiderForm* shown) { shown->showRider(rider); });
 }
 
 RiderForm* RiderForm::current() {
@@ -117,6 +115,7 @@ void RiderForm::showRider(const Rider& rider) {
     loadTeams();
     const QSignalBlocker quiet(m_team);
     m_team->setCurrentIndex(rider.teamCode ? m_team->findData(*rider.teamCode) : -1);
+    rememberFilled();
 }
 
 RiderForm::Stored RiderForm::read(const QString& riderNumber) {

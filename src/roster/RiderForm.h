@@ -10,7 +10,8 @@ class QComboBox;
 class QLineEdit;
 
 // Adds or edits one rider. It has no parent and no modality, so the other windows stay
-// usable; Add or Edit while it is open initialises the same form again.
+// usable; Add or Edit while it is open initialises the same form again, once its unsaved
+// changes may go.
 class RiderForm : public Window {
     Q_OBJECT
 public:
@@ -33,7 +34,8 @@ public:
     static Stored read(const QString& riderNumber);
 
     // The one rider form, showing rider (a new rider when none is given): the open one shows
-    // it instead of what it had, or a new one is made. The teams are read again each time.
+    // it instead of what it had (asking first when it holds unsaved changes; No keeps them),
+    // or a new one is made. The teams are read again each time it is filled.
     static RiderForm* open(const Rider& rider = {});
     // The open rider form, or null.
     static RiderForm* current();

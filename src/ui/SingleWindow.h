@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Confirm.h"
+
 #include <QPointer>
 
 // Windows of which the program shows one at a time (the coach form, the rider form): the
@@ -23,6 +25,19 @@ template <typename T, typename Factory> T* open(QPointer<T>& slot, Factory facto
 // The open window, or null.
 template <typename T> T* current(const QPointer<T>& slot) {
     return isOpen(slot) ? slot.data() : nullptr;
+}
+
+// The window in slot showing the next item: the open one shows it in place (so a window the
+// user moved stays put), but first asks Cancel's question when it holds unsaved changes, and
+// on No keeps them and shows nothing else; else a new one from factory.
+template <typename T, typename Factory, typename Show>
+T* showNext(QPointer<T>& slot, Factory factory, Show show) {
+    if (T* shown = current(slot)) {
+        if (!shown->hasUnsavedChanges() || Confirm::cancel(shown))
+            show(shown);
+        return shown;
+    }
+    return open(slot, factory);
 }
 
 } // namespace SingleWindow

@@ -76,6 +76,24 @@ Db::Read Window::readTeam(int teamCode) {
     return Db::read("SELECT 1 FROM TblTeam WHERE TeamCode = ?", {teamCode});
 }
 
+QVariantList Window::shownValues() const {
+    QVariantList values;
+    for (const QLineEdit* box : findChildren<QLineEdit*>())
+        values << box->text();
+    // Nothing chosen is told apart from an item with no text.
+    for (const QComboBox* choice : findChildren<QComboBox*>())
+        values << (choice->currentIndex() < 0 ? QVariant() : QVariant(choice->currentText()));
+    return values;
+}
+
+void Window::rememberFilled() {
+    m_filled = shownValues();
+}
+
+bool Window::hasUnsavedChanges() const {
+    return shownValues() != m_filled;
+}
+
 void Window::cancelAsked() {
     if (Confirm::cancel(this))
         close();

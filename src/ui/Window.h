@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 #include <QWidget>
 
 class QBoxLayout;
@@ -41,6 +42,9 @@ public:
     // Escape in window presses its Cancel button (CmdCancel) when it is there and enabled, so
     // Escape asks first wherever Cancel does. Every Window has it.
     static void cancelOnEscape(QWidget* window);
+    // What its text boxes and choices hold differs from what they held when the window was
+    // last filled (rememberFilled): typing and typing back is no change.
+    bool hasUnsavedChanges() const;
 
 signals:
     // The window has been closed by Submit/Save, Cancel, Close or its close box.
@@ -66,7 +70,12 @@ protected:
     // Close (CmdClose) alone at the right under a window that writes nothing; it closes
     // without asking.
     QPushButton* addCloseButton(QBoxLayout* layout);
+    // Takes what the text boxes and choices hold now as the values the window was filled with.
+    void rememberFilled();
 
 private:
+    QVariantList shownValues() const;
+
     bool m_closeTold = false;
+    QVariantList m_filled;
 };
