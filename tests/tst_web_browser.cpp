@@ -25,6 +25,7 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QtTest>
+#include <cstdlib>
 
 // The live results board as a phone's browser shows it: Debian's chromium, headless, against
 // the program's own server, and the Show Day window's QR code read back by a code reader.
@@ -175,6 +176,15 @@ void TestWebBrowser::theShowDayWindowsCodeReadsBack() {
              QStringList({"District 7", "Results on your phone", how,
                           "show's network is all it needs.", url}));
     QCOMPARE(sign->document().pages.first().images.size(), 1);
+    // The code stands centred across the page, right under the text that says how to use it.
+    const Report::Page& plain = sign->document().pages.first();
+    const QRect codeRect = plain.images.first().rect;
+    QVERIFY2(std::abs(codeRect.center().x() - Report::LetterWidth / 2) <= 15,
+             qPrintable(QString("centred at %1 twips").arg(codeRect.center().x())));
+    const Report::TextItem* heading = plain.findElement("LblHeading");
+    const Report::TextItem* howFirst = plain.findElement("LblHow");
+    QVERIFY(heading && howFirst);
+    const int headingToHow = howFirst->box.top() - heading->box.bottom();
     sign->close();
     Ui::settle();
     auto* wifi = Ui::get<QLineEdit>(window, "TxtWifi");
@@ -188,6 +198,15 @@ void TestWebBrowser::theShowDayWindowsCodeReadsBack() {
              QStringList({"District 7", "Results on your phone", "Join the Wi-Fi: <Show & Ground>",
                           how, "show's network is all it needs.", url}));
     QCOMPARE(WebSettings::wifi(), QString("<Show & Ground>")); // remembered for the next sign
+    {
+        // Without the Wi-Fi line the lines under it stand where it stood: no empty band.
+        const Report::Page& named = sign->document().pages.first();
+        const Report::TextItem* join = named.findElement("TxtWifi");
+        const Report::TextItem* heading = named.findElement("LblHeading");
+        QVERIFY(join && heading);
+        QCOMPARE(join->box.top() - heading->box.bottom(), headingToHow);
+        QCOMPARE(named.images.first().rect.center().x(), codeRect.center().x());
+    }
     sign->close();
 
     QVERIFY(Ui::click(window, "CmdStopSharing"));

@@ -99,4 +99,15 @@ int scaleToFit(const QString& text, int pixels) {
     return std::max(1, pixels / (code.width + 2 * QuietZone));
 }
 
+QImage imageOfSize(const QString& text, int pixels) {
+    const QImage code = image(text, scaleToFit(text, pixels));
+    if (code.isNull() || code.width() >= pixels)
+        return code;
+    QImage out(pixels, pixels, QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter painter(&out);
+    painter.drawImage((pixels - code.width()) / 2, (pixels - code.height()) / 2, code);
+    return out;
+}
+
 } // namespace QrCode

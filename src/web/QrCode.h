@@ -30,5 +30,8 @@ void setLibraryName(const QByteArray& name);
 QImage image(const QString& text, int scale);
 // The largest scale at which the code with its quiet zone fits into `pixels`.
 int scaleToFit(const QString& text, int pixels);
+// The code at that scale centred on a white square of `pixels` (a wider quiet zone), so a
+// box of that size shows it centred; larger than `pixels` only when even scale 1 is.
+QImage imageOfSize(const QString& text, int pixels);
 
 } // namespace QrCode

@@ -16,11 +16,13 @@ constexpr int HowHeight = 700;
 constexpr int CodeTwips = ResultsSignSheet::CodePixels * 15;
 constexpr int AddressHeight = 900;
 
-// Each line stands under the one before it, a gap apart.
+// Each line stands under the one before it, a gap apart; without a network's name the lines
+// under it move up into its place.
 constexpr int DistrictTop = 0;
 constexpr int HeadingTop = DistrictTop + DistrictHeight + Gap;
 constexpr int WifiTop = HeadingTop + HeadingHeight + Gap;
-constexpr int HowTop = WifiTop + WifiHeight + Gap;
+constexpr int WifiShare = WifiHeight + Gap;
+constexpr int HowTop = WifiTop + WifiShare;
 constexpr int CodeTop = HowTop + HowHeight + Gap;
 constexpr int AddressTop = CodeTop + CodeTwips + 2 * Gap;
 constexpr int SignHeight = AddressTop + AddressHeight;
@@ -29,27 +31,29 @@ static_assert(SignHeight <= Report::LetterHeight - 2 * Margin, "the sign fits on
 } // namespace
 
 Report::Definition ResultsSignSheet::definition() const {
+    const bool wifi = !m_sign.wifi.trimmed().isEmpty();
+    const int up = wifi ? 0 : WifiShare;
     Report::Definition def(Name);
     def.setCaption("Results QR Code");
     def.setMargins(Margin, Margin, Margin, Margin);
     def.setWidth(Width);
-    def.detail("Sign_Detail", SignHeight)
+    def.detail("Sign_Detail", SignHeight - up)
         .field("TxtDistrict", {0, DistrictTop, Width, DistrictHeight}, "District",
                Font::bolded(Family, 24), Align::Centre)
         .label("LblHeading", {0, HeadingTop, Width, HeadingHeight}, "Results on your phone",
                Font::bolded(Family, 32), Align::Centre)
         .field("TxtWifi", {0, WifiTop, Width, WifiHeight}, "WiFi", Font::bolded(Family, 20),
                Align::Centre)
-        .label("LblHow", {0, HowTop, Width, HowHeight},
+        .label("LblHow", {0, HowTop - up, Width, HowHeight},
                "Scan the code with the phone's camera, or type the address into its browser. "
                "The show's network is all it needs.",
                Font::regular(Family, 14), Align::Centre)
-        .image("ImgQrCode", {(Width - CodeTwips) / 2, CodeTop, CodeTwips, CodeTwips},
+        .image("ImgQrCode", {(Width - CodeTwips) / 2, CodeTop - up, CodeTwips, CodeTwips},
                m_sign.picture)
-        .field("TxtAddress", {0, AddressTop, Width, AddressHeight}, "Address",
+        .field("TxtAddress", {0, AddressTop - up, Width, AddressHeight}, "Address",
                Font::bolded(Family, 28), Align::Centre);
     // Without a network's name typed, the sign names none.
-    def.section("Sign_Detail").element("TxtWifi").setVisible(!m_sign.wifi.trimmed().isEmpty());
+    def.section("Sign_Detail").element("TxtWifi").setVisible(wifi);
     return def;
 }
 

@@ -241,7 +241,7 @@ QString ShowDayWindow::address() const {
 
 QImage ShowDayWindow::codeImage(int pixels) const {
     const QString url = address();
-    return url.isEmpty() ? QImage() : QrCode::image(url, QrCode::scaleToFit(url, pixels));
+    return url.isEmpty() ? QImage() : QrCode::imageOfSize(url, pixels);
 }
 
 void ShowDayWindow::startSharing() {

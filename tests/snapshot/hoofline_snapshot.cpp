@@ -53,8 +53,7 @@ void writeSigns(const QDir& out) {
     const QString address = "http://192.168.1.20:8080/";
     QTemporaryDir folder;
     const QString picture = folder.filePath("ResultsQrCode.png");
-    const QImage code =
-        QrCode::image(address, QrCode::scaleToFit(address, ResultsSignSheet::CodePixels));
+    const QImage code = QrCode::imageOfSize(address, ResultsSignSheet::CodePixels);
     if (!folder.isValid() || !code.save(picture, "PNG")) {
         SnapshotDump::writeText(out, "sheets/results-sign.txt",
                                 {"no picture of the code: " + QrCode::problem()});
