@@ -17,6 +17,9 @@
 #include "web/ResultsPages.h"
 
 #include <QPrinter>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -318,6 +321,7 @@ private slots:
     void outOfDateCountsThePlacesThatDiffer();
     void outOfDateWhenClassesAreCheckedOrClosed_data();
     void outOfDateWhenClassesAreCheckedOrClosed();
+    void outOfDateIsReadAsOfOneMoment();
     void firstMeetOfTheSeason_data();
     void firstMeetOfTheSeason();
     void notHeldCountsAsDone();
@@ -888,6 +892,43 @@ void TestResultsStatus::outOfDateWhenClassesAreCheckedOrClosed() {
     QCOMPARE(outOfDateUntimed(), QStringList());
     QCOMPARE(atTheBooth(after), QString());
     QCOMPARE(outOfDateUntimed(), listed);
+}
+
+// The list's reads (the trail, then the placings) stand in one read transaction: a save from
+// another station cannot land between them and set the counts against each other; it waits
+// until the list is read.
+void TestResultsStatus::outOfDateIsReadAsOfOneMoment() {
+    ResultsFixture fx;
+    seedPlacings({});
+    QVERIFY(SheetsMade::note(SheetsMade::Sheet::TeamStandings, 2, lastChange(), Report::Output::Pdf,
+                             Clock::now())
+                .ok);
+    fx.addChange({.meet = 2, .ring = 1, .classNumber = 5}, 1, "10", "20");
+    QString between;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other station");
+        other.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
+        other.setDatabaseName(fx.databasePath());
+        QVERIFY(other.open());
+        const auto save = [&other] {
+            QSqlQuery q(other);
+            return q.exec("UPDATE TblPlacing SET RiderNumber = '20' WHERE Week = 2 AND "
+                          "ClassNumber = 6 AND Place = 1")
+                       ? QString("saved")
+                       : "held off: " + q.lastError().text();
+        };
+        SheetsMade::setBetweenReads([&] { between = save(); });
+        const QStringList late = outOfDateTexts();
+        SheetsMade::setBetweenReads({});
+        QCOMPARE(late.size(), 1);
+        QVERIFY2(late.first().endsWith(": 1 placing changed since"), qPrintable(late.first()));
+        QVERIFY2(between.startsWith("held off: ") && between.contains("locked"),
+                 qPrintable(between));
+        // Once the list is read the save goes through.
+        QCOMPARE(save(), QString("saved"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("other station");
 }
 
 void TestResultsStatus::firstMeetOfTheSeason_data() {

@@ -1,6 +1,7 @@
 #include "standings/SheetsMade.h"
 
 #include "data/PlacingTrail.h"
+#include "data/Seam.h"
 #include "data/Wording.h"
 
 #include <QMap>
@@ -9,10 +10,13 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 namespace SheetsMade {
 
 namespace {
+
+Seam<void()> betweenReads("SheetsMade::betweenReads");
 
 struct Kind {
     Sheet sheet;
@@ -287,6 +291,8 @@ List readOutOfDate() {
     out.result = history.result;
     if (!history.ok())
         return out;
+    if (betweenReads)
+        betweenReads();
     const Db::Read placed = Db::read(Placed);
     out.result = placed.result;
     if (!placed.ok())
@@ -318,6 +324,10 @@ List readOutOfDate() {
 }
 
 } // namespace
+
+void setBetweenReads(std::function<void()> step) {
+    betweenReads.set(std::move(step));
+}
 
 List outOfDate() {
     // One read transaction, so a save between the reads cannot set the counts against

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVector>
+#include <functional>
 
 // The results sheets as they left the program (printed or saved), and those a later change of
 // their placings, or of whether their classes are checked or closed, has put out of date. Each
@@ -73,5 +74,7 @@ struct List {
 // note would say otherwise: Final for Provisional, or back). A check of a class that stood
 // checked changes nothing, and a save that changes no place writes nothing.
 List outOfDate();
+// Test seam: runs between the list's reads of the trail and of the placings.
+void setBetweenReads(std::function<void()> step);
 
 } // namespace SheetsMade
